@@ -1,0 +1,47 @@
+# Shared build settings and helpers for every target of the system.
+
+# GCC 12 reports many false "maybe uninitialized" warnings inside Qt and
+# std::optional at -O2; that one warning stays off.
+set(HARLO_WARNINGS -Wall -Wextra -Wno-maybe-uninitialized)
+if(HARLO_WERROR)
+  list(APPEND HARLO_WARNINGS -Werror)
+endif()
+
+if(HARLO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Where shipped files (defaults, models list, help pages, templates) are taken
+# from when the program folder is prepared; an installed copy may point
+# elsewhere through HARLO_DATA_DIR.
+set(HARLO_SHIPPED_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+
+function(harlo_target_defaults target)
+  target_compile_options(${target} PRIVATE ${HARLO_WARNINGS})
+  target_compile_definitions(${target} PRIVATE
+    HARLO_SHIPPED_DATA_DIR="${HARLO_SHIPPED_DATA_DIR}")
+endfunction()
+
+# harlo_add_test(name SOURCES a.cpp b.cpp LIBS x y [LABELS label] [QT])
+# One GoogleTest executable, its cases registered with CTest one by one.
+# Tests with QT get a QApplication on the offscreen platform, so that no
+# display is needed, and scripted prompts: a dialog that no test expected
+# fails instead of waiting for a click.
+function(harlo_add_test name)
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  harlo_target_defaults(${name})
+  if(T_QT)
+    # Widgets need an application object: this main makes one.
+    target_link_libraries(${name} PRIVATE ${T_LIBS} harlo_qt_test_main GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  endif()
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS "${T_LABELS}"
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+include(GoogleTest)

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace harlo {
+
+// Every fixed file and folder name of the system, spelt once. Code never joins
+// these names by hand: it asks for them here so that every program of the
+// system finds the same file.
+class Paths {
+public:
+    // Program folder names (relative to programFolder()).
+    static constexpr std::string_view DefaultsFile = "harlozarnl.defaults";
+    static constexpr std::string_view CardTypeFile = "cardtype.txt";
+    static constexpr std::string_view CommandFile = "commands.lst";
+    static constexpr std::string_view OutputFile = "output.dat";
+    static constexpr std::string_view SimCardFile = "simcard.ini";
+    static constexpr std::string_view DatabaseFolder = "database";
+    static constexpr std::string_view TestDatabase = "database/test_summary.db";
+    static constexpr std::string_view CalibrationDatabase = "calibrate.db";
+    static constexpr std::string_view CalibrationReport = "calibrate.log";
+    static constexpr std::string_view DestinationFile = "database/destination.harlo";
+    static constexpr std::string_view ModelsList = "database/models.list";
+    static constexpr std::string_view ProgramIcon = "database/harlol.ico";
+    static constexpr std::string_view DataFilesFolder = "data_files";
+    static constexpr std::string_view WaveFilesFolder = "wave_files";
+    static constexpr std::string_view SimuDataFolder = "SimuData";
+    static constexpr std::string_view SimuDataPciFolder = "SimuData/PCI";
+    static constexpr std::string_view AsciiFolder = "ASCII_files";
+    static constexpr std::string_view AsciiSetupsFolder = "ASCII_files/setups";
+    static constexpr std::string_view ReportFolder = "report_files";
+    static constexpr std::string_view ReportTemplatesFolder = "report_files/Templates";
+    static constexpr std::string_view HelpFolder = "help";
+
+    // System folder names (relative to systemFolder()), where the programs of
+    // the system leave flags and exchange small files.
+    static constexpr std::string_view WriteDataFlag = "writedata.flag";
+    static constexpr std::string_view FlickerDumpFlag = "flag.pf";
+    static constexpr std::string_view AverageFlag = "flag.avg";
+    static constexpr std::string_view MainBackupRedirect = "harlozarnl_log.dir";
+    static constexpr std::string_view OemBackupRedirect = "kalto_log.dir";
+    static constexpr std::string_view ToolsBackupRedirect = "harlo_log.dir";
+    static constexpr std::string_view CalibrationImportFile = "HARLOZARNL calibration.dat";
+    static constexpr std::string_view CalibrationOutputFile = "HARLO calibration.dat";
+    static constexpr std::string_view TunedFrequencyFile = "tempfreq.dat";
+    static constexpr std::string_view OldCalibrationFile = "iec1000/cal/cal3c.dat";
+
+    // HARLO_HOME, else ~/.local/share/harlo.
+    static std::filesystem::path programFolder();
+    // HARLO_SYSTEM_DIR, else <program folder>/system.
+    static std::filesystem::path systemFolder();
+    // HARLO_FLOPPY_DIR, else <program folder>/floppy.
+    static std::filesystem::path floppyFolder();
+    // HARLO_DATA_DIR, else the data folder of the build.
+    static std::filesystem::path shippedDataFolder();
+
+    static std::filesystem::path inProgram(std::string_view name);
+    static std::filesystem::path inSystem(std::string_view name);
+
+    // The analysis library's dump files, numbered 0 to 5.
+    static std::filesystem::path voltCurrDump(int n);
+    static std::filesystem::path flickerVoltDump(int n);
+
+    // Creates the folder tree (the system folder private to the user) and
+    // copies in every shipped file that is missing; files already there are
+    // the lab's own and are never overwritten. Throws std::filesystem_error.
+    static void prepareProgramFolder();
+
+    // Looks up a name in an existing folder without regard to case, for trees
+    // copied from systems whose file names ignore case. Returns the exact
+    // path when nothing matches.
+    static std::filesystem::path findIgnoringCase(const std::filesystem::path& folder,
+                                                  std::string_view name);
+};
+
+} // namespace harlo

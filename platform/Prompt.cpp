@@ -1,0 +1,193 @@
+#include "Prompt.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+
+namespace harlo {
+namespace {
+
+std::unique_ptr<Prompt>& installedPrompt()
+{
+    static std::unique_ptr<Prompt> prompt;
+    return prompt;
+}
+
+void printLine(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+std::unique_ptr<Prompt> promptFromEnvironment()
+{
+    if (qEnvironmentVariable("HARLO_PROMPT") != QLatin1String("scripted"))
+        return std::make_unique<QtPrompt>();
+    auto scripted = std::make_unique<ScriptedPrompt>([](const QString& description) {
+        printLine(QStringLiteral("harlo: no answer for the prompt %1; stopping").arg(description));
+        std::exit(3);
+    });
+    scripted->setEcho(true);
+    const QString scriptPath = qEnvironmentVariable("HARLO_PROMPT_SCRIPT");
+    if (!scriptPath.isEmpty()) {
+        QFile script(scriptPath);
+        QStringList lines;
+        if (script.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QTextStream in(&script);
+            while (!in.atEnd())
+                lines << in.readLine();
+        }
+        if (!script.isOpen() || !scripted->loadScript(lines)) {
+            printLine(QStringLiteral("harlo: the prompt answers in %1 cannot be read").arg(scriptPath));
+            std::exit(3);
+        }
+    }
+    return scripted;
+}
+
+QString kindName(ScriptedPrompt::Kind kind)
+{
+    switch (kind) {
+    case ScriptedPrompt::Kind::Message: return QStringLiteral("message");
+    case ScriptedPrompt::Kind::Input: return QStringLiteral("input");
+    case ScriptedPrompt::Kind::OpenFile: return QStringLiteral("open file");
+    case ScriptedPrompt::Kind::SaveFile: return QStringLiteral("save file");
+    }
+    return {};
+}
+
+} // namespace
+
+QString promptAnswerName(PromptAnswer answer)
+{
+    switch (answer) {
+    case PromptAnswer::Ok: return QStringLiteral("Ok");
+    case PromptAnswer::Cancel: return QStringLiteral("Cancel");
+    case PromptAnswer::Yes: return QStringLiteral("Yes");
+    case PromptAnswer::No: return QStringLiteral("No");
+    case PromptAnswer::Retry: return QStringLiteral("Retry");
+    case PromptAnswer::Abort: return QStringLiteral("Abort");
+    case PromptAnswer::Ignore: return QStringLiteral("Ignore");
+    }
+    return {};
+}
+
+Prompt& Prompt::instance()
+{
+    std::unique_ptr<Prompt>& prompt = installedPrompt();
+    if (!prompt)
+        prompt = promptFromEnvironment();
+    return *prompt;
+}
+
+void Prompt::install(std::unique_ptr<Prompt> prompt) { installedPrompt() = std::move(prompt); }
+
+ScriptedPrompt::ScriptedPrompt()
+    : ScriptedPrompt([](const QString& description) { throw UnexpectedPrompt(description.toStdString()); })
+{
+}
+
+ScriptedPrompt::ScriptedPrompt(FailureHandler onFailure) : onFailure_(std::move(onFailure)) {}
+
+void ScriptedPrompt::answer(PromptAnswer answer) { answers_.push_back(answer); }
+void ScriptedPrompt::answerInput(std::optional<QString> text) { inputs_.push_back(std::move(text)); }
+void ScriptedPrompt::answerFile(QString path) { files_.push_back(std::move(path)); }
+
+bool ScriptedPrompt::loadScript(const QStringList& lines)
+{
+    ScriptedPrompt parsed;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        bool known = false;
+        for (PromptAnswer a : {PromptAnswer::Ok, PromptAnswer::Cancel, PromptAnswer::Yes, PromptAnswer::No,
+                               PromptAnswer::Retry, PromptAnswer::Abort, PromptAnswer::Ignore}) {
+            if (line.compare(promptAnswerName(a), Qt::CaseInsensitive) == 0) {
+                parsed.answer(a);
+                known = true;
+            }
+        }
+        if (known)
+            continue;
+        if (line.startsWith(QLatin1String("input:")))
+            parsed.answerInput(line.mid(6));
+        else if (line == QLatin1String("input-cancel"))
+            parsed.answerInput(std::nullopt);
+        else if (line.startsWith(QLatin1String("file:")))
+            parsed.answerFile(line.mid(5));
+        else
+            return false;
+    }
+    answers_.insert(answers_.end(), parsed.answers_.begin(), parsed.answers_.end());
+    inputs_.insert(inputs_.end(), parsed.inputs_.begin(), parsed.inputs_.end());
+    files_.insert(files_.end(), parsed.files_.begin(), parsed.files_.end());
+    return true;
+}
+
+bool ScriptedPrompt::allAnswersUsed() const { return answers_.empty() && inputs_.empty() && files_.empty(); }
+
+void ScriptedPrompt::record(Kind kind, const QString& title, const QString& text, PromptButtons buttons,
+                            PromptIcon icon)
+{
+    records_.push_back({kind, title, text, buttons, icon});
+    if (echo_)
+        printLine(QStringLiteral("[%1] %2: %3").arg(kindName(kind), title, text));
+}
+
+void ScriptedPrompt::fail(const QString& what)
+{
+    onFailure_(what);
+}
+
+PromptAnswer ScriptedPrompt::showMessage(const QString& title, const QString& text, PromptButtons buttons,
+                                     PromptIcon icon)
+{
+    record(Kind::Message, title, text, buttons, icon);
+    if (answers_.empty()) {
+        fail(QStringLiteral("message \"%1\": \"%2\"").arg(title, text));
+        return PromptAnswer::Cancel;
+    }
+    const PromptAnswer answer = answers_.front();
+    answers_.pop_front();
+    if (echo_)
+        printLine(QStringLiteral("  -> %1").arg(promptAnswerName(answer)));
+    return answer;
+}
+
+std::optional<QString> ScriptedPrompt::askInput(const QString& title, const QString& text, const QString&)
+{
+    record(Kind::Input, title, text);
+    if (inputs_.empty()) {
+        fail(QStringLiteral("input \"%1\": \"%2\"").arg(title, text));
+        return std::nullopt;
+    }
+    std::optional<QString> answer = inputs_.front();
+    inputs_.pop_front();
+    return answer;
+}
+
+QString ScriptedPrompt::takeFile(Kind kind, const QString& title, const QString& folder)
+{
+    record(kind, title, folder);
+    if (files_.empty()) {
+        fail(QStringLiteral("%1 \"%2\"").arg(kindName(kind), title));
+        return {};
+    }
+    QString path = files_.front();
+    files_.pop_front();
+    return path;
+}
+
+QString ScriptedPrompt::askOpenFileName(const QString& title, const QString& folder, const QString&)
+{
+    return takeFile(Kind::OpenFile, title, folder);
+}
+
+QString ScriptedPrompt::askSaveFileName(const QString& title, const QString& folder, const QString&)
+{
+    return takeFile(Kind::SaveFile, title, folder);
+}
+
+} // namespace harlo

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace harlo {
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class PromptIcon { None, Information, Warning, Critical, Question };
+enum class PromptAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+QString promptAnswerName(PromptAnswer answer);
+
+// Every message box, input box and file dialog of a program goes through the
+// one installed Prompt, so that tests and unattended runs can answer them.
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+
+    PromptAnswer message(const QString& title, const QString& text, PromptButtons buttons = PromptButtons::Ok,
+                         PromptIcon icon = PromptIcon::None)
+    {
+        return showMessage(title, text, buttons, icon);
+    }
+    // Nothing when the operator cancels.
+    std::optional<QString> input(const QString& title, const QString& text, const QString& defaultValue = QString())
+    {
+        return askInput(title, text, defaultValue);
+    }
+    // An empty name when the operator cancels.
+    QString openFileName(const QString& title, const QString& folder, const QString& filter = QString())
+    {
+        return askOpenFileName(title, folder, filter);
+    }
+    QString saveFileName(const QString& title, const QString& folder, const QString& filter = QString())
+    {
+        return askSaveFileName(title, folder, filter);
+    }
+
+    // The installed prompt. Without one, HARLO_PROMPT=scripted selects a
+    // scripted prompt (answers from the file HARLO_PROMPT_SCRIPT, each prompt
+    // echoed to standard error, an unexpected one ends the program); anything
+    // else selects the Qt dialogs.
+    static Prompt& instance();
+    // Takes the given prompt for the rest of the run (nullptr: back to the
+    // choice above).
+    static void install(std::unique_ptr<Prompt> prompt);
+
+protected:
+    virtual PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons,
+                                     PromptIcon icon) = 0;
+    virtual std::optional<QString> askInput(const QString& title, const QString& text,
+                                            const QString& defaultValue) = 0;
+    virtual QString askOpenFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString askSaveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+};
+
+// Thrown by a scripted prompt when a prompt came that no answer was queued
+// for; the text names the prompt.
+class UnexpectedPrompt : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Answers prompts from a queue, records every prompt, and treats a prompt
+// with no queued answer as a failure.
+class ScriptedPrompt final : public Prompt {
+public:
+    enum class Kind { Message, Input, OpenFile, SaveFile };
+    struct Record {
+        Kind kind;
+        QString title;
+        QString text;
+        PromptButtons buttons = PromptButtons::Ok;
+        PromptIcon icon = PromptIcon::None;
+    };
+    // Called with the description of an unexpected prompt. The default
+    // throws UnexpectedPrompt. If it returns, the prompt is cancelled.
+    using FailureHandler = std::function<void(const QString& description)>;
+
+    ScriptedPrompt();
+    explicit ScriptedPrompt(FailureHandler onFailure);
+
+    // Queued answers, taken in order by the prompt of the matching kind.
+    void answer(PromptAnswer answer);
+    void answerInput(std::optional<QString> text);
+    void answerFile(QString path);
+
+    // Reads queued answers from text lines: "Ok", "Cancel", "Yes", "No",
+    // "Retry", "Abort", "Ignore", "input:<text>", "input-cancel", "file:<path>".
+    // Returns false and queues nothing when a line is not understood.
+    bool loadScript(const QStringList& lines);
+
+    void setEcho(bool echo) { echo_ = echo; }
+    const std::vector<Record>& records() const { return records_; }
+    bool allAnswersUsed() const;
+
+protected:
+    PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons,
+                             PromptIcon icon) override;
+    std::optional<QString> askInput(const QString& title, const QString& text, const QString& defaultValue) override;
+    QString askOpenFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString askSaveFileName(const QString& title, const QString& folder, const QString& filter) override;
+
+private:
+    void record(Kind kind, const QString& title, const QString& text, PromptButtons buttons = PromptButtons::Ok,
+                PromptIcon icon = PromptIcon::None);
+    void fail(const QString& what);
+    QString takeFile(Kind kind, const QString& title, const QString& folder);
+
+    FailureHandler onFailure_;
+    bool echo_ = false;
+    std::deque<PromptAnswer> answers_;
+    std::deque<std::optional<QString>> inputs_;
+    std::deque<QString> files_;
+    std::vector<Record> records_;
+};
+
+// The Qt dialogs.
+class QtPrompt final : public Prompt {
+public:
+protected:
+    PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons,
+                             PromptIcon icon) override;
+    std::optional<QString> askInput(const QString& title, const QString& text, const QString& defaultValue) override;
+    QString askOpenFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString askSaveFileName(const QString& title, const QString& folder, const QString& filter) override;
+};
+
+} // namespace harlo

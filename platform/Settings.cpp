@@ -1,0 +1,44 @@
+#include "Settings.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace harlo {
+namespace {
+
+QString configFolder()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
+}
+
+QString keyPath(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+
+} // namespace
+
+QString Settings::filePath(const QString& application)
+{
+    return configFolder() + QStringLiteral("/Norvale/") + application + QStringLiteral(".ini");
+}
+
+QString Settings::get(const QString& application, const QString& section, const QString& key,
+                      const QString& defaultValue)
+{
+    QSettings store(filePath(application), QSettings::IniFormat);
+    return store.value(keyPath(section, key), defaultValue).toString();
+}
+
+void Settings::save(const QString& application, const QString& section, const QString& key,
+                    const QString& value)
+{
+    QSettings store(filePath(application), QSettings::IniFormat);
+    store.setValue(keyPath(section, key), value);
+}
+
+void Settings::remove(const QString& application, const QString& section, const QString& key)
+{
+    QSettings store(filePath(application), QSettings::IniFormat);
+    store.remove(keyPath(section, key));
+}
+
+} // namespace harlo

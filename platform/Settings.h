@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace harlo {
+
+// The per-user settings store: one INI file per application name, kept under
+// <config>/Norvale/ where <config> is XDG_CONFIG_HOME or ~/.config. The path
+// is worked out at every call, so a test may point XDG_CONFIG_HOME at a
+// temporary folder at any time.
+class Settings {
+public:
+    static QString get(const QString& application, const QString& section, const QString& key,
+                       const QString& defaultValue = QString());
+    static void save(const QString& application, const QString& section, const QString& key,
+                     const QString& value);
+    static void remove(const QString& application, const QString& section, const QString& key);
+    static QString filePath(const QString& application);
+};
+
+} // namespace harlo

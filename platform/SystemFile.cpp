@@ -1,0 +1,77 @@
+#include "SystemFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace harlo {
+namespace {
+
+FilePtr adopt(int fd, const char* mode)
+{
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, mode);
+    if (!file)
+        ::close(fd);
+    return FilePtr(file);
+}
+
+} // namespace
+
+FilePtr openSystemFileForWrite(const std::filesystem::path& path, CreateMode mode)
+{
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    const char* streamMode = "wb";
+    switch (mode) {
+    case CreateMode::Exclusive: flags |= O_EXCL; break;
+    case CreateMode::Replace: flags |= O_TRUNC; break;
+    case CreateMode::Append: flags |= O_APPEND; streamMode = "ab"; break;
+    }
+    return adopt(::open(path.c_str(), flags, 0600), streamMode);
+}
+
+FilePtr openSystemFileForRead(const std::filesystem::path& path)
+{
+    return adopt(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC), "rb");
+}
+
+std::optional<std::string> readSystemFile(const std::filesystem::path& path)
+{
+    FilePtr file = openSystemFileForRead(path);
+    if (!file)
+        return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        content.append(buffer, got);
+    if (std::ferror(file.get()))
+        return std::nullopt;
+    return content;
+}
+
+bool removeSystemFile(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool isRegularFileNoFollow(const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace harlo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace harlo {
+
+// Files in the shared system folder are opened without following links, so
+// that a link planted there cannot redirect a write to another file.
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { if (file) std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+enum class CreateMode {
+    Exclusive, // fails when the name exists in any form
+    Replace,   // truncates an existing regular file, never a link
+    Append,    // appends to an existing regular file, never a link
+};
+
+// Opens for writing with mode 0600. Returns null (and leaves errno) on failure.
+FilePtr openSystemFileForWrite(const std::filesystem::path& path, CreateMode mode);
+
+// Opens an existing regular file for reading, never through a link.
+FilePtr openSystemFileForRead(const std::filesystem::path& path);
+
+// The whole content of a regular file, or nothing when it is absent, a link
+// or unreadable.
+std::optional<std::string> readSystemFile(const std::filesystem::path& path);
+
+// Removes the file when it is a regular file or a link (the link itself);
+// true when nothing of that name is left.
+bool removeSystemFile(const std::filesystem::path& path);
+
+bool isRegularFileNoFollow(const std::filesystem::path& path);
+
+} // namespace harlo

@@ -1,0 +1,98 @@
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace harlo {
+namespace {
+
+TEST(ScriptedPrompt, AnswersInOrderAndRecordsEveryPrompt)
+{
+    ScriptedPrompt prompt;
+    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(PromptAnswer::Cancel);
+    prompt.answerInput(QStringLiteral("000042"));
+    prompt.answerFile(QStringLiteral("/tmp/setup.harlo_setup"));
+
+    EXPECT_EQ(prompt.message("Warning", "Overwrite?", PromptButtons::YesNo, PromptIcon::Question), PromptAnswer::Yes);
+    EXPECT_EQ(prompt.input("Test number", "Enter the test number"), QStringLiteral("000042"));
+    EXPECT_EQ(prompt.message("Info", "Stop?", PromptButtons::OkCancel), PromptAnswer::Cancel);
+    EXPECT_EQ(prompt.openFileName("Open setup", "/tmp", "*.harlo_setup"), QStringLiteral("/tmp/setup.harlo_setup"));
+    EXPECT_TRUE(prompt.allAnswersUsed());
+
+    ASSERT_EQ(prompt.records().size(), 4u);
+    EXPECT_EQ(prompt.records()[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(prompt.records()[0].text, QStringLiteral("Overwrite?"));
+    EXPECT_EQ(prompt.records()[0].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompt.records()[0].icon, PromptIcon::Question);
+    EXPECT_EQ(prompt.records()[3].kind, ScriptedPrompt::Kind::OpenFile);
+}
+
+TEST(ScriptedPrompt, AnUnexpectedPromptFailsWithItsText)
+{
+    ScriptedPrompt prompt;
+    try {
+        prompt.message("Required a selected A/D card", "Run the card selection utility");
+        FAIL() << "an unexpected prompt must not pass silently";
+    } catch (const UnexpectedPrompt& error) {
+        EXPECT_NE(std::string(error.what()).find("Run the card selection utility"), std::string::npos);
+    }
+    EXPECT_THROW(prompt.input("Test number", "Enter"), UnexpectedPrompt);
+    EXPECT_THROW(prompt.saveFileName("Save", "/tmp", "*"), UnexpectedPrompt);
+}
+
+TEST(ScriptedPrompt, ReadsAScript)
+{
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(prompt.loadScript({"# answers for the demo", "yes", "input:12", "input-cancel", "file:/a b/c", "Ok"}));
+    EXPECT_EQ(prompt.message("t", "x", PromptButtons::YesNo), PromptAnswer::Yes);
+    EXPECT_EQ(prompt.message("t", "y"), PromptAnswer::Ok);
+    EXPECT_EQ(prompt.input("t", "n"), QStringLiteral("12"));
+    EXPECT_EQ(prompt.input("t", "n"), std::nullopt);
+    EXPECT_EQ(prompt.openFileName("t", "", ""), QStringLiteral("/a b/c"));
+
+    ScriptedPrompt strict;
+    EXPECT_FALSE(strict.loadScript({"Yes", "Maybe"}));
+    EXPECT_TRUE(strict.allAnswersUsed()) << "a script with a bad line queues nothing";
+}
+
+// The Qt backend, driven on the offscreen platform: a timer presses the
+// button that an operator would press.
+void pressLater(QMessageBox::StandardButton which)
+{
+    QTimer::singleShot(0, [which] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(which)->click();
+    });
+}
+
+TEST(QtPrompt, ReturnsTheButtonPressed)
+{
+    QtPrompt prompt;
+    pressLater(QMessageBox::No);
+    EXPECT_EQ(prompt.message("Warning", "Overwrite?", PromptButtons::YesNo, PromptIcon::Warning), PromptAnswer::No);
+    pressLater(QMessageBox::Retry);
+    EXPECT_EQ(prompt.message("Error", "No reply", PromptButtons::RetryCancel), PromptAnswer::Retry);
+}
+
+TEST(QtPrompt, InputBoxGivesTheTextOrNothing)
+{
+    QtPrompt prompt;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue(QStringLiteral("17"));
+        dialog->accept();
+    });
+    EXPECT_EQ(prompt.input("Test number", "Enter", "1"), QStringLiteral("17"));
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(prompt.input("Test number", "Enter", "1"), std::nullopt);
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,34 @@
+#include "Settings.h"
+#include "TempFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace harlo {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempFolder;
+
+TEST(Settings, SavedValuesComeBackAndDefaultsFillTheGaps)
+{
+    TempFolder config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.path().string());
+
+    EXPECT_EQ(Settings::get("Norvale", "HARLO Settings", "Send RST CMD", "1"), QStringLiteral("1"));
+    Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "0");
+    Settings::save("Norvale", "HARLO Settings", "IP Address", "192.168.0.10");
+    EXPECT_EQ(Settings::get("Norvale", "HARLO Settings", "Send RST CMD", "1"), QStringLiteral("0"));
+    EXPECT_EQ(Settings::get("Norvale", "HARLO Settings", "IP Address"), QStringLiteral("192.168.0.10"));
+    EXPECT_EQ(Settings::get("HARLOL", "HARLO Settings", "Send RST CMD", "1"), QStringLiteral("1"))
+        << "each application keeps its own file";
+
+    EXPECT_EQ(Settings::filePath("Norvale"), QString::fromStdString(config.path().string()) + "/Norvale/Norvale.ini");
+    EXPECT_TRUE(QFile::exists(Settings::filePath("Norvale")));
+
+    Settings::remove("Norvale", "HARLO Settings", "Send RST CMD");
+    EXPECT_EQ(Settings::get("Norvale", "HARLO Settings", "Send RST CMD", "default"), QStringLiteral("default"));
+}
+
+} // namespace
+} // namespace harlo
