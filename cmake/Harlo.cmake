@@ -45,3 +45,11 @@ function(harlo_add_test name)
 endfunction()
 
 include(GoogleTest)
+
+# harlo_add_program(name SOURCES ... LIBS ...): a Qt program of the system.
+function(harlo_add_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  harlo_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+endfunction()
