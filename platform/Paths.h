@@ -19,7 +19,7 @@ public:
     static constexpr std::string_view SimCardFile = "simcard.ini";
     static constexpr std::string_view DatabaseFolder = "database";
     static constexpr std::string_view TestDatabase = "database/test_summary.db";
-    static constexpr std::string_view CalibrationDatabase = "calibrate.db";
+    static constexpr std::string_view CalibrationDatabase = "database/calibrate.db";
     static constexpr std::string_view CalibrationReport = "calibrate.log";
     static constexpr std::string_view DestinationFile = "database/destination.harlo";
     static constexpr std::string_view ModelsList = "database/models.list";

@@ -1,0 +1,245 @@
+#include "Database.h"
+
+#include "DatabaseError.h"
+#include "FieldValue.h"
+#include "Paths.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <atomic>
+
+namespace harlo::db {
+namespace {
+
+QSqlDatabase connectionNamed(const QString& name) { return QSqlDatabase::database(name, false); }
+
+void closeConnection(const QString& name)
+{
+    {
+        QSqlDatabase connection = connectionNamed(name);
+        if (connection.isOpen())
+            connection.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+DatabaseError engineError(DatabaseError::Kind kind, const QSqlError& error, const QString& context)
+{
+    const QString engineText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return DatabaseError(kind, QStringLiteral("%1: %2").arg(context, engineText),
+                         error.nativeErrorCode().toInt());
+}
+
+QString sqlType(FieldType type)
+{
+    switch (type) {
+    case FieldType::Int16:
+    case FieldType::Int32: return QStringLiteral("INTEGER");
+    case FieldType::Single: return QStringLiteral("REAL");
+    default: return QStringLiteral("TEXT");
+    }
+}
+
+QString literal(const Column& column, const QVariant& value)
+{
+    const QVariant stored = toStorage(column, toFieldValue(column, value));
+    if (stored.typeId() == QMetaType::Double)
+        return QString::number(stored.toDouble(), 'g', 17);
+    if (stored.typeId() == QMetaType::Int)
+        return QString::number(stored.toInt());
+    return QStringLiteral("'%1'").arg(stored.toString().replace('\'', QStringLiteral("''")));
+}
+
+QString columnDefinition(const Column& column)
+{
+    QString sql = quotedName(column.name) + ' ' + sqlType(column.type);
+    if (column.defaultValue.isValid())
+        sql += QStringLiteral(" DEFAULT ") + literal(column, column.defaultValue);
+    return sql;
+}
+
+} // namespace
+
+QString quotedName(const QString& name)
+{
+    QString quoted = name;
+    return '"' + quoted.replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+Database::Database(const std::filesystem::path& file, DatabaseKind kind) : file_(file), kind_(kind)
+{
+    static std::atomic<int> connections{0};
+    connectionName_ = QStringLiteral("harlo-db-%1").arg(++connections);
+    const QString fileName = QString::fromStdString(file.string());
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        connection.setDatabaseName(fileName);
+        connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!connection.open()) {
+            const DatabaseError error =
+                engineError(DatabaseError::Kind::Open, connection.lastError(),
+                            QStringLiteral("The database %1 cannot be opened").arg(fileName));
+            connection = QSqlDatabase();
+            closeConnection(connectionName_);
+            throw error;
+        }
+    }
+    try {
+        // The first statement reads the file: a file that is no database
+        // fails here, and is left as it is.
+        QSqlQuery query(connectionNamed(connectionName_));
+        if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            throw engineError(DatabaseError::Kind::Open, query.lastError(),
+                              QStringLiteral("The database %1 cannot be opened").arg(fileName));
+        query.finish();
+        ensureSchema();
+    } catch (...) {
+        closeConnection(connectionName_);
+        throw;
+    }
+}
+
+Database::~Database() { closeConnection(connectionName_); }
+
+std::filesystem::path Database::testDatabaseFile(const std::filesystem::path& backupFolder)
+{
+    return backupFolder.empty() ? Paths::inProgram(Paths::TestDatabase) : backupFolder / Paths::TestDatabase;
+}
+
+std::filesystem::path Database::calibrationDatabaseFile(const std::filesystem::path& backupFolder)
+{
+    return backupFolder.empty() ? Paths::inProgram(Paths::CalibrationDatabase)
+                                : backupFolder / Paths::CalibrationDatabase;
+}
+
+QSqlQuery Database::prepare(const QString& sql)
+{
+    QSqlQuery query(connectionNamed(connectionName_));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw engineError(DatabaseError::Kind::Engine, query.lastError(),
+                          QStringLiteral("The database %1 refused a statement")
+                              .arg(QString::fromStdString(file_.string())));
+    return query;
+}
+
+void Database::execute(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw engineError(DatabaseError::Kind::Engine, query.lastError(),
+                          QStringLiteral("The database %1 refused a statement")
+                              .arg(QString::fromStdString(file_.string())));
+}
+
+void Database::execute(const QString& sql)
+{
+    QSqlQuery query = prepare(sql);
+    execute(query);
+}
+
+bool Database::exists(const SourceDefinition& source)
+{
+    QSqlQuery query =
+        prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ? AND lower(name) = lower(?)"));
+    query.addBindValue(source.isView() ? QStringLiteral("view") : QStringLiteral("table"));
+    query.addBindValue(source.name);
+    execute(query);
+    return query.next();
+}
+
+void Database::ensureSchema()
+{
+    bool complete = true;
+    for (Source source : sourcesOf(kind_)) {
+        const SourceDefinition& definition = db::definition(source);
+        if (!exists(definition))
+            complete = false;
+        else if (!definition.isView())
+            checkLayout(definition);
+    }
+    if (complete)
+        return;
+    // A second program may be creating the same new file: the write lock
+    // makes one wait for the other, and the check is made again under it.
+    Transaction transaction(*this);
+    for (Source source : sourcesOf(kind_)) {
+        const SourceDefinition& definition = db::definition(source);
+        if (exists(definition))
+            continue;
+        if (definition.isView())
+            execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(quotedName(definition.name), definition.viewSelect));
+        else
+            createTable(definition);
+    }
+    transaction.commit();
+}
+
+void Database::createTable(const SourceDefinition& table)
+{
+    QStringList columns;
+    QStringList names;
+    for (const Column& column : table.columns) {
+        columns << columnDefinition(column);
+        names << quotedName(column.name);
+    }
+    execute(QStringLiteral("CREATE TABLE %1 (%2) STRICT").arg(quotedName(table.name), columns.join(", ")));
+
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quotedName(table.name), names.join(','), QStringList(names.size(), QStringLiteral("?")).join(','));
+    for (const QVariantList& row : seedRows(table.source)) {
+        QSqlQuery query = prepare(insert);
+        for (std::size_t n = 0; n < table.columns.size(); ++n) {
+            const Column& column = table.columns[n];
+            query.addBindValue(toStorage(column, toFieldValue(column, row.at(qsizetype(n)))));
+        }
+        execute(query);
+    }
+}
+
+void Database::checkLayout(const SourceDefinition& table)
+{
+    QSqlQuery query = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table.name)));
+    execute(query);
+    std::size_t ordinal = 0;
+    QString found;
+    for (; query.next(); ++ordinal) {
+        found = query.value(1).toString();
+        if (ordinal >= table.columns.size()
+            || found.compare(table.columns[ordinal].name, Qt::CaseInsensitive) != 0)
+            break;
+    }
+    if (ordinal == table.columns.size() && !query.isValid())
+        return;
+    const QString expected =
+        ordinal < table.columns.size() ? table.columns[ordinal].name : QStringLiteral("no further column");
+    throw DatabaseError(DatabaseError::Kind::Layout,
+                        QStringLiteral("Table %1 of %2 does not have the fields the programs expect: "
+                                       "field %3 is \"%4\" where \"%5\" belongs.")
+                            .arg(table.name, QString::fromStdString(file_.string()))
+                            .arg(ordinal)
+                            .arg(query.isValid() ? found : QStringLiteral("missing"), expected));
+}
+
+Transaction::Transaction(Database& database) : database_(database)
+{
+    database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction()
+{
+    if (!open_)
+        return;
+    try {
+        database_.execute(QStringLiteral("ROLLBACK"));
+    } catch (const DatabaseError&) {
+        // The engine ends a failed transaction itself; nothing is left to undo.
+    }
+}
+
+void Transaction::commit()
+{
+    database_.execute(QStringLiteral("COMMIT"));
+    open_ = false;
+}
+
+} // namespace harlo::db
