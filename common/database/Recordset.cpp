@@ -71,19 +71,15 @@ void Recordset::setPosition(int position)
     cancelUpdate();
 }
 
-void Recordset::moveFirst()
+void Recordset::moveTo(int position)
 {
     if (rows_.empty())
         requireCurrent();
-    setPosition(0);
+    setPosition(position);
 }
 
-void Recordset::moveLast()
-{
-    if (rows_.empty())
-        requireCurrent();
-    setPosition(recordCount() - 1);
-}
+void Recordset::moveFirst() { moveTo(0); }
+void Recordset::moveLast() { moveTo(recordCount() - 1); }
 
 void Recordset::moveNext() { move(1); }
 void Recordset::movePrevious() { move(-1); }
@@ -148,6 +144,15 @@ QVariant Recordset::value(int ordinal) const
 }
 
 QVariant Recordset::value(const QString& fieldName) const { return value(ordinalOf(fieldName)); }
+
+QVariant Recordset::valueAt(int position, int ordinal) const
+{
+    checkOrdinal(ordinal);
+    if (position < 0 || position >= recordCount())
+        throw DatabaseError(DatabaseError::Kind::NoCurrentRecord,
+                            QStringLiteral("%1 has no record %2.").arg(definition_.name).arg(position));
+    return rows_[position][ordinal];
+}
 
 QVariant Recordset::converted(int ordinal, FieldType type) const
 {

@@ -51,6 +51,8 @@ public:
     // recordCount() past the last.
     int position() const { return position_; }
 
+    // Makes the record at a 0-based position current (clamped as move is).
+    void moveTo(int position);
     void moveFirst();
     void moveLast();
     void moveNext();
@@ -62,6 +64,8 @@ public:
 
     QVariant value(int ordinal) const;
     QVariant value(const QString& fieldName) const;
+    // A field of the record at a position, as stored, without moving.
+    QVariant valueAt(int position, int ordinal) const;
     // The value converted to the type asked for, by the rules of
     // toFieldValue; an empty field throws ValueDoesNotFit, except for text(),
     // which gives an empty text.
