@@ -1,0 +1,83 @@
+#pragma once
+
+#include "BinaryFile.h"
+#include "FileHeader.h"
+
+#include <filesystem>
+
+namespace harlo {
+
+// One stored block of a harmonics test, with the two display waveforms that
+// follow it when the block failed (by the stored failure code).
+struct HarmonicsRecord {
+    harlo_input input{};
+    harlo_output output{};
+    harlo_harmonic_var var{};
+    wave_block voltage_wave{};
+    wave_block current_wave{};
+};
+
+// One stored block of a flicker test, with the event waveform that follows
+// it when the block raised a fail event.
+struct FlickerRecord {
+    harlo_input input{};
+    harlo_output_f output{};
+    harlo_flicker_var var{};
+    event_wave_block event_wave{};
+};
+
+// Bytes a record takes in a file of the given version.
+std::size_t storedSize(const HarmonicsRecord& record, const harlo_version& version);
+std::size_t storedSize(const FlickerRecord& record);
+
+enum class ReadResult {
+    Record,    // a whole record was read
+    End,       // the file has no further record; the records are unchanged
+    Truncated, // the file ends inside the record: its parts hold what was there
+    Failed,    // a read error, or a record of the other kind was asked for
+};
+
+// Writes a test data file: the header, then records of the header's kind
+// appended one by one in the layout of the header's version.
+class DataFileWriter {
+public:
+    FileStatus create(const std::filesystem::path& path, const FileHeader& header);
+    FileStatus append(const HarmonicsRecord& record);
+    FileStatus append(const FlickerRecord& record);
+    // Ok when every byte reached the file.
+    FileStatus close();
+    bool isOpen() const { return file_.isOpen(); }
+
+private:
+    BinaryFile file_;
+    FileHeader header_;
+};
+
+// Reads a test data file: the checked header, then one record per call.
+class DataFileReader {
+public:
+    FileStatus open(const std::filesystem::path& path);
+    void close() { file_.close(); }
+    bool isOpen() const { return file_.isOpen(); }
+
+    const FileHeader& header() const { return header_; }
+    RecordKind kind() const { return recordKind(header_.setup); }
+
+    // Reads the parts in place, as the replay hands the caller's own records.
+    // An old file's output record fills only its first 4904 bytes.
+    ReadResult read(harlo_input& input, harlo_output& output, harlo_harmonic_var& var,
+                    wave_block& voltageWave, wave_block& currentWave);
+    ReadResult read(harlo_input& input, harlo_output_f& output, harlo_flicker_var& var,
+                    event_wave_block& eventWave);
+    ReadResult read(HarmonicsRecord& record);
+    ReadResult read(FlickerRecord& record);
+
+private:
+    ReadResult readInput(harlo_input& input);
+    ReadResult readPart(void* part, std::size_t bytes);
+
+    BinaryFile file_;
+    FileHeader header_;
+};
+
+} // namespace harlo

@@ -1,0 +1,60 @@
+#include "ScanLayout.h"
+
+#include <stdexcept>
+
+namespace harlo::sim {
+namespace {
+
+int phaseCount(const harlo_ini& ini) { return ini.load_type > 0 ? 3 : 1; }
+
+ScanChannel calibrated(Quantity quantity, int phase, const harlo_ini& ini, int calibrationIndex)
+{
+    return ScanChannel{quantity, phase, ini.chan_scale[calibrationIndex], ini.chan_offset[calibrationIndex]};
+}
+
+void place(ScanLayout& layout, std::size_t position, const ScanChannel& channel)
+{
+    if (position >= layout.size())
+        layout.resize(position + 1);
+    layout[position] = channel;
+}
+
+} // namespace
+
+ScanLayout harmonicsScanLayout(const harlo_ini& ini, int curChan, int analysisCode)
+{
+    const bool shortPhase = (analysisCode == 10 || analysisCode == 12) && ini.load_type == 0;
+    const int cpp = shortPhase ? 3 : 4;
+    ScanLayout layout;
+    for (int p = 0; p < phaseCount(ini); ++p) {
+        if (curChan == 0) {
+            place(layout, cpp * p, calibrated(Quantity::Voltage, p, ini, 4 * p));
+            for (int range = 1; range <= 3; ++range)
+                place(layout, cpp * p + range, calibrated(Quantity::Current, p, ini, 4 * p + range));
+            continue;
+        }
+        const int range = cpp - curChan;
+        if (range < 1 || range > 3)
+            throw std::invalid_argument("this current range choice names no range of the scan");
+        place(layout, 2 * p, calibrated(Quantity::Voltage, p, ini, 4 * p));
+        place(layout, 2 * p + 1, calibrated(Quantity::Current, p, ini, 4 * p + range));
+    }
+    return layout;
+}
+
+ScanLayout flickerScanLayout(const harlo_ini& ini, int curChan)
+{
+    ScanLayout layout(static_cast<std::size_t>(ini.channels));
+    const int phases = phaseCount(ini);
+    for (int p = 0; p < phases; ++p)
+        place(layout, p, calibrated(Quantity::Voltage, p, ini, 4 * p));
+    for (int p = 0; p < phases; ++p) {
+        const int range = curChan == 0 ? 2 : 4 - curChan;
+        const int position = curChan == 0 ? 4 * p + 2 : 2 * p + 1;
+        if (position < ini.channels && position >= phases)
+            place(layout, position, calibrated(Quantity::Current, p, ini, 4 * p + range));
+    }
+    return layout;
+}
+
+} // namespace harlo::sim

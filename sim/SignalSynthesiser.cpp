@@ -1,0 +1,79 @@
+#include "SignalSynthesiser.h"
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace harlo::sim {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+double harmonicValue(const Harmonic& harmonic, double fundamentalHz, double seconds)
+{
+    return std::numbers::sqrt2 * harmonic.rms
+        * std::sin(kTwoPi * harmonic.order * fundamentalHz * seconds + radians(harmonic.phaseDegrees));
+}
+
+double modulationValue(const Modulation& modulation, double seconds)
+{
+    const double halfSwing = modulation.changePercent / 200.0;
+    switch (modulation.shape) {
+    case ModulationShape::None:
+        return 0.0;
+    case ModulationShape::Sinusoidal:
+        return halfSwing * std::sin(kTwoPi * modulation.frequencyHz * seconds);
+    case ModulationShape::Rectangular: {
+        const double cycles = modulation.frequencyHz * seconds;
+        return cycles - std::floor(cycles) < 0.5 ? halfSwing : -halfSwing;
+    }
+    }
+    return 0.0;
+}
+
+} // namespace
+
+SignalSynthesiser::SignalSynthesiser(SignalSpec spec, double sampleRate)
+    : spec_(std::move(spec)), sampleRate_(sampleRate)
+{
+    if (!(sampleRate_ > 0.0) || !(spec_.frequencyHz > 0.0))
+        throw std::invalid_argument("the sample rate and the frequency must be positive");
+    for (const PhaseSignal& phase : spec_.phases)
+        for (const Waveform* waveform : {&phase.voltage, &phase.current})
+            for (const Harmonic& harmonic : waveform->harmonics)
+                if (harmonic.order < 1)
+                    throw std::invalid_argument("harmonic orders start at 1");
+}
+
+double SignalSynthesiser::waveformValue(const Waveform& waveform, double seconds) const
+{
+    double value = harmonicValue(Harmonic{1, waveform.rms, waveform.phaseDegrees}, spec_.frequencyHz, seconds);
+    for (const Harmonic& harmonic : waveform.harmonics)
+        value += harmonicValue(harmonic, spec_.frequencyHz, seconds);
+    return value;
+}
+
+double SignalSynthesiser::voltageEnvelope(double seconds) const
+{
+    double stepped = 1.0;
+    for (const VoltageStep& step : spec_.steps)
+        if (seconds >= step.atSeconds)
+            stepped += step.changePercent / 100.0;
+    return stepped * (1.0 + modulationValue(spec_.modulation, seconds));
+}
+
+double SignalSynthesiser::voltage(int phase, std::int64_t sample) const
+{
+    const double seconds = static_cast<double>(sample) / sampleRate_;
+    return voltageEnvelope(seconds) * waveformValue(spec_.phases.at(phase).voltage, seconds);
+}
+
+double SignalSynthesiser::current(int phase, std::int64_t sample) const
+{
+    const double seconds = static_cast<double>(sample) / sampleRate_;
+    return waveformValue(spec_.phases.at(phase).current, seconds);
+}
+
+} // namespace harlo::sim

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace harlo::sim {
+
+// One harmonic of a waveform: its order, RMS value and phase angle in
+// degrees of a sine (0 degrees: the harmonic rises through zero at t = 0).
+struct Harmonic {
+    int order = 1;
+    double rms = 0.0;
+    double phaseDegrees = 0.0;
+};
+
+// A periodic quantity: the fundamental (order 1) and any further orders.
+struct Waveform {
+    double rms = 0.0;
+    double phaseDegrees = 0.0;
+    std::vector<Harmonic> harmonics;
+};
+
+enum class ModulationShape { None, Sinusoidal, Rectangular };
+
+// Amplitude modulation of the voltages, as a flickermeter is tested: the
+// relative change is peak to peak (the amplitude swings by half of it each
+// way). A rectangular modulation of f Hz makes 2f changes a second, so r
+// changes per minute are f = r / 120.
+struct Modulation {
+    ModulationShape shape = ModulationShape::None;
+    double frequencyHz = 0.0;
+    double changePercent = 0.0;
+};
+
+// From `atSeconds` on, the voltage amplitudes change by `changePercent` of
+// their set value (steps add up).
+struct VoltageStep {
+    double atSeconds = 0.0;
+    double changePercent = 0.0;
+};
+
+struct PhaseSignal {
+    Waveform voltage;
+    Waveform current;
+};
+
+struct SignalSpec {
+    double frequencyHz = 50.0;
+    std::vector<PhaseSignal> phases;
+    Modulation modulation;
+    std::vector<VoltageStep> steps;
+};
+
+// The instantaneous voltages (V) and currents (A) of every phase at the
+// sample instants of a given rate, from a known composition, so that tests
+// and the demonstration know exactly what the analysis should find.
+class SignalSynthesiser {
+public:
+    SignalSynthesiser(SignalSpec spec, double sampleRate);
+
+    double voltage(int phase, std::int64_t sample) const;
+    double current(int phase, std::int64_t sample) const;
+
+    int phaseCount() const { return static_cast<int>(spec_.phases.size()); }
+    double sampleRate() const { return sampleRate_; }
+    const SignalSpec& spec() const { return spec_; }
+
+private:
+    double waveformValue(const Waveform& waveform, double seconds) const;
+    double voltageEnvelope(double seconds) const;
+
+    SignalSpec spec_;
+    double sampleRate_;
+};
+
+} // namespace harlo::sim

@@ -1,0 +1,168 @@
+#include "DataFile.h"
+#include "RawSampleFile.h"
+#include "RecordPattern.h"
+#include "SetupRecord.h"
+#include "SyntheticTest.h"
+#include "TempFolder.h"
+#include "Text.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace harlo {
+namespace {
+
+using testing::TempFolder;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+FileHeader header(int category, int analysisCode = 0, int frequencyChoice = 0)
+{
+    sim::SyntheticTest test;
+    test.testCategory = category;
+    test.analysisCode = analysisCode;
+    test.frequencyChoice = frequencyChoice;
+    return sim::makeHeader(test);
+}
+
+TEST(FileHeader, SyntheticHeadersOfEveryKindAreUsable)
+{
+    EXPECT_EQ(findHeaderProblem(header(HARLO_TEST_STEADY_HARMONICS)), "");
+    EXPECT_EQ(findHeaderProblem(header(HARLO_TEST_HARMONICS, 0, 1)), "");
+    EXPECT_EQ(findHeaderProblem(header(HARLO_TEST_HARMONICS, 0, 2)), "");
+    EXPECT_EQ(findHeaderProblem(header(HARLO_TEST_HARMONICS, 16)), "");
+    EXPECT_EQ(findHeaderProblem(header(HARLO_TEST_FLICKER)), "");
+    EXPECT_EQ(findHeaderProblem(header(HARLO_TEST_FLICKER, 0, 1)), "");
+}
+
+struct BadHeader {
+    const char* what;
+    int category;
+    std::function<void(FileHeader&)> spoil;
+    const char* field;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadHeader& c) { return out << c.what; }
+
+const BadHeader kBadHeaders[] = {
+    {"unknown category", 1, [](FileHeader& h) { h.setup.test_cat = 3; }, "test_cat"},
+    {"negative category", 1, [](FileHeader& h) { h.setup.test_cat = -1; }, "test_cat"},
+    {"unknown frequency choice", 1, [](FileHeader& h) { h.setup.freq = 3; }, "freq"},
+    {"unknown current range", 1, [](FileHeader& h) { h.setup.cur_chan = 4; }, "cur_chan"},
+    {"negative duration", 1, [](FileHeader& h) { h.setup.test_input.duration = -1.0f; }, "test_input.duration"},
+    {"duration not a number", 1, [](FileHeader& h) { h.setup.test_input.duration = kNaN; }, "test_input.duration"},
+    {"endless duration", 1, [](FileHeader& h) { h.setup.test_input.duration = kInfinity; }, "test_input.duration"},
+    {"window count past 32 bits", 1, [](FileHeader& h) { h.setup.test_input.duration = 1.0e7f; },
+     "test_input.duration"},
+    {"filter time not a number", 1, [](FileHeader& h) { h.setup.filter_time = kNaN; }, "filter_time"},
+    {"filter windows past 16 bits", 1, [](FileHeader& h) { h.setup.filter_time = 1.0e5f; }, "filter_time"},
+    {"no channel", 1, [](FileHeader& h) { h.ini.channels = 0; }, "channels"},
+    {"more channels than a card has", 1, [](FileHeader& h) { h.ini.channels = 17; }, "channels"},
+    {"unknown load type", 1, [](FileHeader& h) { h.ini.load_type = 3; }, "load_type"},
+    {"no cycle per window", 1, [](FileHeader& h) { h.ini.cycles_per_window = 0; }, "cycles_per_window"},
+    {"sample rate zero", 1, [](FileHeader& h) { h.ini.sample_rate = 0.0f; }, "sample_rate"},
+    {"sample rate not a number", 1, [](FileHeader& h) { h.ini.sample_rate = kNaN; }, "sample_rate"},
+    {"window of no sample", 1, [](FileHeader& h) { h.ini.window_samples = 0.5f; }, "window_samples"},
+    {"window past any card", 1, [](FileHeader& h) { h.ini.window_samples = 2.0e6f; }, "window_samples"},
+    {"unknown mains frequency", 1, [](FileHeader& h) { h.ini.f_nominal = 55.0f; }, "f_nominal"},
+    {"flicker on 400 Hz", 2, [](FileHeader& h) { h.ini.f_nominal = 400.0f; }, "f_nominal"},
+    {"unknown class code", 1, [](FileHeader& h) { h.ini.class_code = 7; }, "class_code"},
+    {"flicker code in a harmonics test", 1, [](FileHeader& h) { h.ini.class_code = 101; }, "class_code"},
+    {"harmonics code in a flicker test", 2, [](FileHeader& h) { h.ini.class_code = 1; }, "class_code"},
+    {"flicker code past 104", 2, [](FileHeader& h) { h.ini.class_code = 105; }, "class_code"},
+    {"saves past 32 bits", 1, [](FileHeader& h) { h.ini.misc[HARLO_MISC_SAVES_PERIODIC] = 1.0e12f; },
+     "misc saves_periodic"},
+    {"saves per failure past 16 bits", 1, [](FileHeader& h) { h.ini.misc[HARLO_MISC_SAVES_PER_FAILURE] = 40000.0f; },
+     "misc saves_per_failure"},
+    {"minimum peak not a number", 1, [](FileHeader& h) { h.ini.misc[HARLO_MISC_MIN_PEAK] = kNaN; }, "misc min_peak"},
+    {"offset windows past 16 bits", 1, [](FileHeader& h) { h.ini.misc[HARLO_MISC_PREFILTER_TIME] = 1.0e4f; },
+     "misc prefilter_time"},
+    {"no settling block", 2, [](FileHeader& h) { h.ini.misc[HARLO_MISC_SETTLE_BLOCKS] = 0.0f; },
+     "misc settle_blocks"},
+    {"flicker saves not a number", 2, [](FileHeader& h) { h.ini.misc[HARLO_MISC_FLICKER_SAVES_FIRST] = kNaN; },
+     "misc flicker saves_first"},
+    {"time window past its ring", 1,
+     [](FileHeader& h) {
+         h.setup.window_cycles = 16;
+         h.ini.windows_150s = 3750;
+     },
+     "windows_150s"},
+};
+
+class BadFileHeader : public ::testing::TestWithParam<BadHeader> {};
+
+TEST_P(BadFileHeader, IsRefusedNamingTheField)
+{
+    const BadHeader& c = GetParam();
+    FileHeader h = header(c.category);
+    c.spoil(h);
+    EXPECT_EQ(findHeaderProblem(h), c.field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadFileHeader, ::testing::ValuesIn(kBadHeaders));
+
+TEST(FileHeader, PrefilterTimeIsOnlyCheckedWhereItCounts)
+{
+    FileHeader steady = header(HARLO_TEST_STEADY_HARMONICS);
+    steady.ini.misc[HARLO_MISC_PREFILTER_TIME] = 1.0e4f;
+    EXPECT_EQ(findHeaderProblem(steady), "");
+}
+
+TEST(FileHeader, FileWithAnOutOfRangeHeaderIsRefused)
+{
+    TempFolder folder;
+    const auto path = folder.path() / "crafted.harlo_data";
+    FileHeader crafted = header(HARLO_TEST_HARMONICS);
+    crafted.ini.channels = 300;
+    {
+        BinaryFile file = BinaryFile::createForWriting(path);
+        ASSERT_TRUE(writeHeader(file, crafted));
+        ASSERT_TRUE(file.close());
+    }
+    DataFileReader data;
+    EXPECT_EQ(data.open(path), FileStatus::Invalid);
+    RawSampleFileReader raw;
+    EXPECT_EQ(raw.open(path), FileStatus::Invalid);
+}
+
+TEST(SetupRecord, StartsBlankWithTheNormalVariant)
+{
+    const setup_struct setup = initialSetup();
+    EXPECT_EQ(setup.sys_variant, HARLO_SYS_VARIANT_NORMAL);
+    EXPECT_EQ(std::string(setup.test_input.EUT, 80), std::string(80, ' '));
+    EXPECT_EQ(std::string(setup.default_input.comment, 160), std::string(160, ' '));
+    EXPECT_EQ(std::string(setup.cal.Update_time, 11), std::string(11, ' '));
+    EXPECT_EQ(setup.test_cat, 0);
+    EXPECT_EQ(setup.filter_time, 0.0f);
+    EXPECT_EQ(setup.cal.BaseFreq, 0);
+}
+
+TEST(SetupRecord, TextsTravelThroughTheFileInWindows1252)
+{
+    TempFolder folder;
+    const auto path = folder.path() / "texts.harlo_data";
+    FileHeader written = header(HARLO_TEST_HARMONICS);
+    putFixedField(written.setup.test_input.EUT, "Prüfling 3 – 230 V €");
+    putFixedField(written.setup.cal.Cal_by, std::string(40, 'x'));
+    DataFileWriter writer;
+    ASSERT_EQ(writer.create(path, written), FileStatus::Ok);
+    ASSERT_EQ(writer.close(), FileStatus::Ok);
+
+    const std::string bytes = testing::fileBytes(path);
+    const std::string eut = bytes.substr(10 + 32, 80);
+    EXPECT_EQ(eut.substr(0, 2), "Pr");
+    EXPECT_EQ(static_cast<unsigned char>(eut[2]), 0xFC);  // ü
+    EXPECT_EQ(static_cast<unsigned char>(eut[19]), 0x80); // €
+    EXPECT_EQ(eut.back(), ' ');
+
+    DataFileReader reader;
+    ASSERT_EQ(reader.open(path), FileStatus::Ok);
+    EXPECT_EQ(getFixedField(reader.header().setup.test_input.EUT), "Prüfling 3 – 230 V €");
+    EXPECT_EQ(getFixedField(reader.header().setup.cal.Cal_by), std::string(30, 'x'));
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,180 @@
+// The synthesised signals are checked against their specification with a
+// direct DFT, independent of any code of the system.
+
+#include "SampleGenerator.h"
+#include "SignalSynthesiser.h"
+
+#include <cmath>
+#include <complex>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+namespace harlo::sim {
+namespace {
+
+constexpr double kRate = 30720.0;
+constexpr int kWindow = 6144; // 10 cycles of 50 Hz
+
+// RMS and phase (degrees of a sine) of `order` times the fundamental over a
+// whole number of fundamental cycles.
+struct Line {
+    double rms;
+    double phaseDegrees;
+};
+
+Line dftLine(const std::vector<double>& x, double cyclesInWindow, int order)
+{
+    std::complex<double> sum;
+    const double n = static_cast<double>(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k)
+        sum += x[k] * std::polar(1.0, -2.0 * std::numbers::pi * order * cyclesInWindow * k / n);
+    const double amplitude = 2.0 * std::abs(sum) / n;
+    // A sine of phase p shows as a DFT line of angle p - 90 degrees.
+    double phase = std::arg(sum) * 180.0 / std::numbers::pi + 90.0;
+    phase = std::remainder(phase, 360.0);
+    return {amplitude / std::numbers::sqrt2, phase};
+}
+
+double rms(const std::vector<double>& x)
+{
+    double sum = 0.0;
+    for (double v : x)
+        sum += v * v;
+    return std::sqrt(sum / x.size());
+}
+
+std::vector<double> voltages(const SignalSynthesiser& s, int phase, int count, int first = 0)
+{
+    std::vector<double> x(count);
+    for (int k = 0; k < count; ++k)
+        x[k] = s.voltage(phase, first + k);
+    return x;
+}
+
+std::vector<double> currents(const SignalSynthesiser& s, int phase, int count)
+{
+    std::vector<double> x(count);
+    for (int k = 0; k < count; ++k)
+        x[k] = s.current(phase, k);
+    return x;
+}
+
+PhaseSignal phaseOf(Waveform voltage, Waveform current = {})
+{
+    PhaseSignal phase;
+    phase.voltage = std::move(voltage);
+    phase.current = std::move(current);
+    return phase;
+}
+
+SignalSpec threePhaseSpec()
+{
+    SignalSpec spec;
+    spec.frequencyHz = 50.0;
+    for (int p = 0; p < 3; ++p) {
+        PhaseSignal phase;
+        phase.voltage = {230.0, -120.0 * p, {{3, 2.3, 10.0}, {5, 1.1, -30.0}}};
+        phase.current = {4.0, -120.0 * p - 25.0, {{3, 2.0, 170.0}, {7, 0.5, 45.0}, {39, 0.05, 0.0}}};
+        spec.phases.push_back(phase);
+    }
+    return spec;
+}
+
+TEST(SignalSynthesiser, EveryPhaseHasTheRequestedHarmonicsAndPhases)
+{
+    const SignalSynthesiser synthesiser(threePhaseSpec(), kRate);
+    for (int p = 0; p < 3; ++p) {
+        const std::vector<double> v = voltages(synthesiser, p, kWindow);
+        const std::vector<double> i = currents(synthesiser, p, kWindow);
+        struct Expected { const std::vector<double>* x; int order; double rms; double phase; };
+        const Expected lines[] = {
+            {&v, 1, 230.0, -120.0 * p}, {&v, 3, 2.3, 10.0}, {&v, 5, 1.1, -30.0}, {&v, 2, 0.0, 0.0},
+            {&i, 1, 4.0, -120.0 * p - 25.0}, {&i, 3, 2.0, 170.0}, {&i, 7, 0.5, 45.0}, {&i, 39, 0.05, 0.0},
+        };
+        for (const Expected& e : lines) {
+            const Line line = dftLine(*e.x, 10.0, e.order);
+            EXPECT_NEAR(line.rms, e.rms, 1e-9) << "phase " << p << " order " << e.order;
+            if (e.rms > 0.0) {
+                EXPECT_NEAR(std::remainder(line.phaseDegrees - e.phase, 360.0), 0.0, 1e-6)
+                    << "phase " << p << " order " << e.order;
+            }
+        }
+        EXPECT_NEAR(rms(v), std::sqrt(230.0 * 230.0 + 2.3 * 2.3 + 1.1 * 1.1), 1e-9);
+    }
+}
+
+TEST(SignalSynthesiser, SinusoidalModulationSwingsTheAmplitudeByHalfTheChangeEachWay)
+{
+    SignalSpec spec;
+    spec.frequencyHz = 50.0;
+    spec.phases = {phaseOf({230.0, 0.0, {}})};
+    spec.modulation = {ModulationShape::Sinusoidal, 8.8, 2.0};
+    const double rate = 10000.0;
+    const SignalSynthesiser synthesiser(spec, rate);
+    // Over one second the 8.8 Hz envelope shows as sidebands 8.8 Hz either
+    // side of 50 Hz, each a quarter of the relative change.
+    const std::vector<double> v = voltages(synthesiser, 0, 50000); // 5 s: 44 modulation cycles
+    const double cycles = 250.0; // of 50 Hz in 5 s
+    const double carrier = dftLine(v, cycles, 1).rms;
+    EXPECT_NEAR(carrier, 230.0, 1e-6);
+    auto lineAt = [&](double hz) { return dftLine(v, hz * 5.0, 1).rms; };
+    EXPECT_NEAR(lineAt(50.0 + 8.8), 230.0 * 0.01 / 2.0, 1e-6);
+    EXPECT_NEAR(lineAt(50.0 - 8.8), 230.0 * 0.01 / 2.0, 1e-6);
+}
+
+TEST(SignalSynthesiser, RectangularModulationAndStepsSetTheAmplitudeLevels)
+{
+    SignalSpec spec;
+    spec.frequencyHz = 50.0;
+    spec.phases = {phaseOf({100.0, 90.0, {}})}; // the crest at t = 0 and every 20 ms
+    spec.modulation = {ModulationShape::Rectangular, 0.5, 4.0}; // one change a second
+    spec.steps = {{3.0, -10.0}};
+    const double rate = 10000.0;
+    const SignalSynthesiser synthesiser(spec, rate);
+    const double crest = 100.0 * std::numbers::sqrt2;
+    auto crestAt = [&](double seconds) { return synthesiser.voltage(0, std::llround(seconds * rate)); };
+    EXPECT_NEAR(crestAt(0.2), crest * 1.02, 1e-9);
+    EXPECT_NEAR(crestAt(1.2), crest * 0.98, 1e-9);
+    EXPECT_NEAR(crestAt(2.2), crest * 1.02, 1e-9);
+    EXPECT_NEAR(crestAt(3.2), crest * 0.90 * 0.98, 1e-9);
+}
+
+TEST(SampleGenerator, PointsCarryTheScaledSignalInScanOrderAndSaturate)
+{
+    SignalSpec spec;
+    spec.frequencyHz = 50.0;
+    spec.phases = {phaseOf({230.0, 90.0, {}}, {10.0, 90.0, {}})};
+    const SignalSynthesiser synthesiser(spec, kRate);
+    const ScanLayout layout = {
+        {Quantity::Voltage, 0, 0.02, 3},
+        {Quantity::Current, 0, 0.0005, -2},    // 14.1 A crest = 28284 points
+        {Quantity::Current, 0, 0.0002, 0},     // saturates
+        {Quantity::Unused, 0, 1.0, 0},
+    };
+    const SampleGenerator generator(synthesiser, layout);
+    std::vector<int16_t> block(4 * 8);
+    generator.fill(block, 0);
+    EXPECT_EQ(block[0], 3 + std::lround(230.0 * std::numbers::sqrt2 / 0.02));
+    EXPECT_EQ(block[1], -2 + std::lround(10.0 * std::numbers::sqrt2 / 0.0005));
+    EXPECT_EQ(block[2], 32767);
+    EXPECT_EQ(block[3], 0);
+    // The crest comes back one period (614.4 samples) later; half a period
+    // later the sign has turned and the other end saturates.
+    std::vector<int16_t> later(4);
+    generator.fill(later, 307);
+    EXPECT_LT(later[0], -16000);
+    generator.fill(later, 1536); // 2.5 periods: the trough
+    EXPECT_EQ(later[2], -32768);
+}
+
+TEST(SampleGenerator, RefusesAPhaseTheSignalDoesNotHave)
+{
+    SignalSpec spec;
+    spec.phases = {phaseOf({})};
+    const SignalSynthesiser synthesiser(spec, kRate);
+    EXPECT_THROW(SampleGenerator(synthesiser, ScanLayout{{Quantity::Voltage, 1, 1.0, 0}}), std::invalid_argument);
+}
+
+} // namespace
+} // namespace harlo::sim
