@@ -46,6 +46,8 @@ public:
     static constexpr std::string_view CalibrationOutputFile = "HARLO calibration.dat";
     static constexpr std::string_view TunedFrequencyFile = "tempfreq.dat";
     static constexpr std::string_view OldCalibrationFile = "iec1000/cal/cal3c.dat";
+    // Its presence marks an installed Exacq card driver.
+    static constexpr std::string_view ExacqDriverFile = "Program Files/Exacq/Drivers/EXACQDAQ.SYS";
 
     // HARLO_HOME, else ~/.local/share/harlo.
     static std::filesystem::path programFolder();

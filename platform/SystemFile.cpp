@@ -24,6 +24,18 @@ FilePtr adopt(int fd, const char* mode)
     return FilePtr(file);
 }
 
+std::optional<std::string> readWhole(std::FILE* file)
+{
+    std::string content;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, got);
+    if (std::ferror(file))
+        return std::nullopt;
+    return content;
+}
+
 } // namespace
 
 FilePtr openSystemFileForWrite(const std::filesystem::path& path, CreateMode mode)
@@ -46,16 +58,18 @@ FilePtr openSystemFileForRead(const std::filesystem::path& path)
 std::optional<std::string> readSystemFile(const std::filesystem::path& path)
 {
     FilePtr file = openSystemFileForRead(path);
+    return file ? readWhole(file.get()) : std::nullopt;
+}
+
+std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path)
+{
+    FilePtr file = openSystemFileForRead(path);
     if (!file)
         return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        content.append(buffer, got);
-    if (std::ferror(file.get()))
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) != 0 || (info.st_uid != geteuid() && info.st_uid != 0))
         return std::nullopt;
-    return content;
+    return readWhole(file.get());
 }
 
 bool removeSystemFile(const std::filesystem::path& path)

@@ -31,6 +31,10 @@ FilePtr openSystemFileForRead(const std::filesystem::path& path);
 // or unreadable.
 std::optional<std::string> readSystemFile(const std::filesystem::path& path);
 
+// The same, only when the file belongs to this user or to root: a file that
+// another local user could have planted is not trusted.
+std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path);
+
 // Removes the file when it is a regular file or a link (the link itself);
 // true when nothing of that name is left.
 bool removeSystemFile(const std::filesystem::path& path);

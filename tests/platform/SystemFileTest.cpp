@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -77,6 +78,22 @@ TEST(SystemFile, RemovingWhatIsNotThereSucceedsButAFolderIsLeft)
     EXPECT_FALSE(removeSystemFile(folder.path() / "sub"));
     EXPECT_TRUE(fs::is_directory(folder.path() / "sub"));
     EXPECT_FALSE(readSystemFile(folder.path() / "sub").has_value());
+}
+
+TEST(SystemFile, AFileOfAnotherUserIsNotTrusted)
+{
+    TempFolder folder;
+    const fs::path path = folder.path() / "HARLOZARNL calibration.dat";
+    {
+        FilePtr file = openSystemFileForWrite(path, CreateMode::Exclusive);
+        write(file, "mine");
+    }
+    EXPECT_EQ(readOwnedSystemFile(path), "mine");
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(readOwnedSystemFile(path).has_value());
+    EXPECT_EQ(readSystemFile(path), "mine");
 }
 
 } // namespace
