@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace harlo {
+
+// Reads items one after the other the way the lab's text files have always
+// been read: an item ends at a comma or at the end of a line; a quoted item
+// may hold commas and loses its quotes; blanks around an unquoted item are
+// not part of it.
+class DelimitedInput {
+public:
+    struct Item {
+        std::string text;
+        bool quoted = false;
+    };
+
+    explicit DelimitedInput(std::string_view content) : content_(content) {}
+
+    // Nothing at the end of the content.
+    std::optional<Item> next();
+    bool atEnd() const { return pos_ >= content_.size(); }
+
+private:
+    void skipBlanks();
+    void skipDelimiter();
+    bool atLineEnd() const;
+
+    std::string_view content_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace harlo
