@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ChannelCoding.h"
+#include "SignalSource.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace harlo {
+
+// When each sample of a scan is taken. Entry j of a scan reads `channel`
+// `offset` seconds after the scan begins and averages `conversions` readings
+// taken `conversionSeconds` apart into one delivered sample.
+struct ScanTiming {
+    struct Entry {
+        int channel = 0;
+        int conversions = 1;
+        double offset = 0.0;
+    };
+    std::vector<Entry> entries;
+    double scanSeconds = 0.0;
+    double conversionSeconds = 0.0;
+};
+
+// The samples a running card delivers into its ring. Nothing runs in the
+// background: the ring is brought up to the clock whenever the card is asked
+// about it, which is all a caller can observe. A ring that the reader has
+// not emptied in time is overwritten, as on the card.
+class SampleStream {
+public:
+    SampleStream(const SignalSource& signal, const ChannelCoding& coding) : signal_(signal), coding_(coding) {}
+
+    // 12-bit cards deliver codes in -2048 to 2047.
+    void start(const ScanTiming& timing, std::span<int16_t> ring, uint32_t startTick, bool twelveBit = false);
+    void stop() { running_ = false; }
+    bool running() const { return running_; }
+
+    // Fills the ring up to `nowTick`; returns the samples delivered since the
+    // start (whole scans only).
+    uint64_t catchUp(uint32_t nowTick);
+    uint64_t delivered() const { return delivered_; }
+    std::size_t ringSize() const { return ring_.size(); }
+    std::size_t channelCount() const { return timing_.entries.size(); }
+    int channelAt(std::size_t entry) const { return timing_.entries[entry].channel; }
+
+    // The sample delivered as number k since the start.
+    int16_t sample(uint64_t k) const;
+    // Milliseconds after the start at which `samples` samples are delivered.
+    double millisecondsFor(uint64_t samples) const;
+    uint32_t startTick() const { return startTick_; }
+
+private:
+    const SignalSource& signal_;
+    const ChannelCoding& coding_;
+    bool twelveBit_ = false;
+    ScanTiming timing_;
+    std::span<int16_t> ring_;
+    uint32_t startTick_ = 0;
+    double startSeconds_ = 0.0;
+    uint64_t delivered_ = 0;
+    bool running_ = false;
+};
+
+} // namespace harlo

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace harlo {
+
+// What the simulated cards sample: the physical value (volts or amps) that a
+// card channel carries at a moment, in seconds of the card's own time.
+class SignalSource {
+public:
+    virtual ~SignalSource() = default;
+    virtual double value(int channel, double seconds) const = 0;
+};
+
+} // namespace harlo

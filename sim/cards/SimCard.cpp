@@ -1,0 +1,28 @@
+#include "SimCard.h"
+
+namespace harlo {
+
+SimCard::SimCard(const SimCardConfig& config, std::shared_ptr<const SignalSource> signal,
+                 const ChannelCoding& coding, Clock& clock)
+    : config_(config), signal_(std::move(signal)), coding_(coding), clock_(clock),
+      stream_(*signal_, coding_)
+{
+}
+
+std::optional<int32_t> SimCard::injected(std::string_view call) const
+{
+    if (!config_.failCall.empty() && config_.failCall == call)
+        return config_.failStatus;
+    return std::nullopt;
+}
+
+std::optional<int32_t> SimCard::pollFault()
+{
+    if (!config_.pollStatus || !stream_.running())
+        return std::nullopt;
+    if (Clock::elapsed(stream_.startTick(), clock_.tickCount()) < config_.pollAfterMs)
+        return std::nullopt;
+    return config_.pollStatus;
+}
+
+} // namespace harlo

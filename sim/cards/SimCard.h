@@ -1,0 +1,57 @@
+#pragma once
+
+#include "CallLog.h"
+#include "ChannelCoding.h"
+#include "Clock.h"
+#include "SampleStream.h"
+#include "SimCardConfig.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace harlo {
+
+// What the simulated cards of all four families share: the configuration,
+// the signal at the inputs and its coding, the clock that paces sampling, the
+// log of every driver call, the level of the impedance relay line (line 2 of
+// digital port 0) and the injected faults.
+class SimCard {
+public:
+    SimCard(const SimCardConfig& config, std::shared_ptr<const SignalSource> signal, const ChannelCoding& coding,
+            Clock& clock);
+    virtual ~SimCard() = default;
+
+    const SimCardConfig& config() const { return config_; }
+    const CallLog& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+    // 1 when the relay line is driven high.
+    int relayLine() const { return relayLine_; }
+    const ChannelCoding& coding() const { return coding_; }
+
+protected:
+    template <typename... Args>
+    void log(std::string_view call, const Args&... args)
+    {
+        calls_.add(call, args...);
+    }
+    // The status the configuration injects into this call, if any.
+    std::optional<int32_t> injected(std::string_view call) const;
+    // The status an injected poll fault gives now, if any.
+    std::optional<int32_t> pollFault();
+    void setRelayLine(bool high) { relayLine_ = high ? 1 : 0; }
+    Clock& clock() { return clock_; }
+    SampleStream& stream() { return stream_; }
+    uint64_t catchUp() { return stream_.catchUp(clock_.tickCount()); }
+
+private:
+    SimCardConfig config_;
+    std::shared_ptr<const SignalSource> signal_;
+    ChannelCoding coding_;
+    Clock& clock_;
+    SampleStream stream_;
+    CallLog calls_;
+    int relayLine_ = 0;
+};
+
+} // namespace harlo

@@ -1,0 +1,167 @@
+#include "SimCardConfig.h"
+
+#include "NumberText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace harlo {
+namespace {
+
+std::string lower(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+std::string_view trim(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> words(std::string_view value)
+{
+    std::string spaced(value);
+    std::replace(spaced.begin(), spaced.end(), ',', ' ');
+    std::istringstream in(spaced);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;)
+        result.push_back(word);
+    return result;
+}
+
+SimFamily familyNamed(const std::string& name)
+{
+    const std::string key = lower(name);
+    if (key == "dataq")
+        return SimFamily::Dataq;
+    if (key == "ni-daq" || key == "nidaq" || key == "ni")
+        return SimFamily::NiDaq;
+    if (key == "exacq")
+        return SimFamily::Exacq;
+    if (key == "daqmx" || key == "ni-daqmx")
+        return SimFamily::Daqmx;
+    throw SimCardConfigError("unknown card family \"" + name + "\"");
+}
+
+int32_t defaultDeviceType(SimFamily family)
+{
+    switch (family) {
+    case SimFamily::NiDaq: return 39;
+    case SimFamily::Exacq: return 4;
+    default: return 0;
+    }
+}
+
+using Setter = std::function<void(SimCardConfig&, const std::string&)>;
+
+double number(const std::string& value)
+{
+    const std::optional<double> parsed = parseNumber(value);
+    if (!parsed)
+        throw SimCardConfigError("\"" + value + "\" is not a number");
+    return *parsed;
+}
+
+int32_t integer(const std::string& value)
+{
+    const std::optional<int32_t> parsed = toInt32(value);
+    if (!parsed)
+        throw SimCardConfigError("\"" + value + "\" is not a whole number");
+    return *parsed;
+}
+
+const std::map<std::string, Setter>& setters()
+{
+    static const std::map<std::string, Setter> table = {
+        {"card.family", [](SimCardConfig& c, const std::string& v) { c.family = familyNamed(v); }},
+        {"card.device_type", [](SimCardConfig& c, const std::string& v) { c.deviceType = integer(v); }},
+        {"card.max_rate", [](SimCardConfig& c, const std::string& v) { c.maxRate = number(v); }},
+        {"card.serial", [](SimCardConfig& c, const std::string& v) { c.serial = integer(v); }},
+        {"card.serial_text", [](SimCardConfig& c, const std::string& v) { c.serialText = v; }},
+        {"card.board", [](SimCardConfig& c, const std::string& v) { c.board = static_cast<int16_t>(integer(v)); }},
+        {"card.devices", [](SimCardConfig& c, const std::string& v) { c.devices = words(v); }},
+        {"card.product", [](SimCardConfig& c, const std::string& v) { c.product = v; }},
+        {"card.base_clock", [](SimCardConfig& c, const std::string& v) { c.baseClock = number(v); }},
+        {"card.clock_ppm", [](SimCardConfig& c, const std::string& v) { c.clockPpm = number(v); }},
+        {"signal.frequency", [](SimCardConfig& c, const std::string& v) { c.signal.frequency = number(v); }},
+        {"signal.voltage", [](SimCardConfig& c, const std::string& v) { c.signal.voltage = number(v); }},
+        {"signal.current", [](SimCardConfig& c, const std::string& v) { c.signal.current = number(v); }},
+        {"signal.current_angle", [](SimCardConfig& c, const std::string& v) { c.signal.currentAngle = number(v); }},
+        {"faults.fail_call", [](SimCardConfig& c, const std::string& v) { c.failCall = v; }},
+        {"faults.fail_status", [](SimCardConfig& c, const std::string& v) { c.failStatus = integer(v); }},
+        {"faults.alloc_fail",
+         [](SimCardConfig& c, const std::string& v) {
+             c.allocFailSizes.clear();
+             for (const std::string& size : words(v))
+                 c.allocFailSizes.push_back(integer(size));
+         }},
+        {"faults.poll_status", [](SimCardConfig& c, const std::string& v) { c.pollStatus = integer(v); }},
+        {"faults.poll_after_ms",
+         [](SimCardConfig& c, const std::string& v) { c.pollAfterMs = static_cast<uint32_t>(integer(v)); }},
+    };
+    return table;
+}
+
+} // namespace
+
+SimCardConfig SimCardConfig::parse(std::string_view text)
+{
+    SimCardConfig config;
+    std::string section;
+    bool familyGiven = false;
+    bool deviceTypeGiven = false;
+    std::istringstream in {std::string(text)};
+    int lineNumber = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++lineNumber;
+        std::string_view line = trim(raw);
+        if (const std::size_t comment = line.find_first_of(";#"); comment != std::string_view::npos)
+            line = trim(line.substr(0, comment));
+        if (line.empty())
+            continue;
+        const std::string where = "simcard.ini line " + std::to_string(lineNumber) + ": ";
+        if (line.front() == '[') {
+            if (line.back() != ']')
+                throw SimCardConfigError(where + "a section name must end with ]");
+            section = lower(trim(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            throw SimCardConfigError(where + "expected key = value");
+        const std::string key = section + "." + lower(trim(line.substr(0, equals)));
+        const std::string value(trim(line.substr(equals + 1)));
+        const auto setter = setters().find(key);
+        if (setter == setters().end())
+            throw SimCardConfigError(where + "unknown key \"" + key + "\"");
+        try {
+            setter->second(config, value);
+        } catch (const SimCardConfigError& error) {
+            throw SimCardConfigError(where + error.what());
+        }
+        familyGiven = familyGiven || key == "card.family";
+        deviceTypeGiven = deviceTypeGiven || key == "card.device_type";
+    }
+    if (!familyGiven)
+        throw SimCardConfigError("simcard.ini does not name the card family");
+    if (!deviceTypeGiven)
+        config.deviceType = defaultDeviceType(config.family);
+    if (config.serialText.empty())
+        config.serialText = std::to_string(config.serial);
+    if (config.product.empty())
+        config.product = "Simulated card";
+    return config;
+}
+
+} // namespace harlo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harlo {
+
+class SimCardConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class SimFamily { Dataq, NiDaq, Exacq, Daqmx };
+
+// The signal at the card's inputs: three phases 120 degrees apart; on each
+// phase p the voltage at channel 4p and the same current at its three range
+// channels 4p + 1 to 4p + 3. Values are RMS.
+struct SimSignalSettings {
+    double frequency = 50.0;
+    double voltage = 230.0;     // V
+    double current = 5.0;       // A
+    double currentAngle = 0.0;  // degrees the current lags the voltage
+};
+
+// What simcard.ini in the program folder says of the simulated card:
+//
+//   [card]
+//   family = DAQmx        ; DATAQ, NI-DAQ, Exacq or DAQmx
+//   device_type = 36      ; NI-DAQ device type, Exacq board type (4, 7, 8)
+//   max_rate = 250000     ; DAQmx maximum sample clock (family 6; 1250000 family 7)
+//   serial = 3054
+//   serial_text = SN3054  ; Exacq: the board's serial text (default: the decimal serial)
+//   board = 1             ; Exacq board number; 0: no board initialises
+//   devices = Dev1        ; DAQmx device names, separated by blanks
+//   product = Simulated card ; the product or board name the driver reports
+//   base_clock = 16000000 ; true base clock of DATAQ and NI-DAQ cards, Hz
+//   clock_ppm = 0         ; deviation of every sample clock from its nominal
+//
+//   [signal]
+//   frequency = 50
+//   voltage = 230
+//   current = 5
+//   current_angle = 0
+//
+//   [faults]
+//   fail_call = XDA_Ain_Start ; this call returns fail_status
+//   fail_status = 5
+//   alloc_fail = 65532        ; di_buffer_alloc fails for these sizes
+//   poll_status = -10         ; the status calls return this ...
+//   poll_after_ms = 600       ; ... from this long after the start on
+struct SimCardConfig {
+    SimFamily family = SimFamily::Daqmx;
+    int32_t deviceType = 0;
+    double maxRate = 250000.0;
+    int32_t serial = 0;
+    std::string serialText;
+    int16_t board = 1;
+    std::vector<std::string> devices {"Dev1"};
+    std::string product;
+    double baseClock = 16000000.0;
+    double clockPpm = 0.0;
+    SimSignalSettings signal;
+
+    std::string failCall;
+    int32_t failStatus = -1;
+    std::vector<int32_t> allocFailSizes;
+    std::optional<int32_t> pollStatus;
+    uint32_t pollAfterMs = 0;
+
+    // Throws SimCardConfigError, naming the line, for anything it does not
+    // understand.
+    static SimCardConfig parse(std::string_view text);
+
+    // The true clock behind a nominal one.
+    double trueClock(double nominal) const { return nominal * (1.0 + clockPpm * 1e-6); }
+};
+
+} // namespace harlo

@@ -1,0 +1,68 @@
+#include "SimCardConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace harlo {
+namespace {
+
+TEST(SimCardConfig, ReadsEveryKey)
+{
+    const SimCardConfig config = SimCardConfig::parse(R"(
+; a simulated NI-DAQmx card
+[Card]
+family = DAQmx
+max_rate = 1250000
+serial = 48879
+devices = Dev3, Dev1
+base_clock = 20000000
+clock_ppm = -12.5
+[signal]
+frequency = 60   # the mains of the lab
+voltage = 120
+current = 2.5
+current_angle = 30
+[faults]
+fail_call = DAQmxStartTask
+fail_status = -50103
+alloc_fail = 65532 32760
+poll_status = -10
+poll_after_ms = 600
+)");
+    EXPECT_EQ(config.family, SimFamily::Daqmx);
+    EXPECT_EQ(config.maxRate, 1250000.0);
+    EXPECT_EQ(config.serial, 48879);
+    EXPECT_EQ(config.serialText, "48879");
+    EXPECT_EQ(config.devices, (std::vector<std::string> {"Dev3", "Dev1"}));
+    EXPECT_DOUBLE_EQ(config.trueClock(20000000.0), 20000000.0 * (1 - 12.5e-6));
+    EXPECT_EQ(config.signal.frequency, 60.0);
+    EXPECT_EQ(config.signal.currentAngle, 30.0);
+    EXPECT_EQ(config.failCall, "DAQmxStartTask");
+    EXPECT_EQ(config.failStatus, -50103);
+    EXPECT_EQ(config.allocFailSizes, (std::vector<int32_t> {65532, 32760}));
+    EXPECT_EQ(config.pollStatus, -10);
+    EXPECT_EQ(config.pollAfterMs, 600u);
+}
+
+TEST(SimCardConfig, DefaultsFollowTheFamily)
+{
+    EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = NI-DAQ\n").deviceType, 39);
+    EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = exacq\n").deviceType, 4);
+    EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = DATAQ\nserial=12\n").serialText, "12");
+}
+
+TEST(SimCardConfig, RefusesWhatItDoesNotUnderstand)
+{
+    const char* cases[] = {
+        "",                                      // no family
+        "[card]\nfamily = PCMCIA\n",             // unknown family
+        "[card]\nfamily = DAQmx\nspeed = 3\n",   // unknown key
+        "[card]\nfamily = DAQmx\nserial = x1\n", // not a number
+        "[card\nfamily = DAQmx\n",               // broken section
+        "[card]\nfamily DAQmx\n",                // no "="
+    };
+    for (const char* text : cases)
+        EXPECT_THROW(SimCardConfig::parse(text), SimCardConfigError) << text;
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,156 @@
+#include "SimCardTesting.h"
+#include "SimDaqmx.h"
+
+#include <array>
+#include <gtest/gtest.h>
+
+namespace harlo {
+namespace {
+
+using namespace harlo::testing;
+
+class SimDaqmxTest : public ::testing::Test {
+protected:
+    // A single-phase harmonics test: four inputs at 30 720 samples a second.
+    DaqmxTask startInput(Daqmx& daqmx, uint32_t bufferSize, const std::string& channels = "Dev1/ai0,Dev1/ai3,Dev1/ai2,Dev1/ai1")
+    {
+        DaqmxTask task = 0;
+        EXPECT_EQ(daqmx.DAQmxCreateTask("", task), 0);
+        EXPECT_EQ(daqmx.DAQmxCreateAIVoltageChan(task, channels, "", Daqmx::TerminalReferencedSingleEnded, -5.0,
+                                                 5.0, Daqmx::UnitsVolts, ""),
+                  0);
+        EXPECT_EQ(daqmx.DAQmxCfgSampClkTiming(task, "OnboardClock", 30720.0, Daqmx::EdgeRising,
+                                              Daqmx::ContinuousSamples, 307200000),
+                  0);
+        EXPECT_EQ(daqmx.DAQmxSetBufInputBufSize(task, bufferSize), 0);
+        EXPECT_EQ(daqmx.DAQmxStartTask(task), 0);
+        return task;
+    }
+
+    SimCardConfig config = configFor(SimFamily::Daqmx);
+    VirtualClock clock {77};
+};
+
+TEST_F(SimDaqmxTest, ReadsBlocksAtTheSampleRate)
+{
+    auto daqmx = makeCard<SimDaqmx>(config, clock);
+    const DaqmxTask task = startInput(*daqmx, 491520);
+    clock.advance(1000);
+    uint32_t available = 0;
+    ASSERT_EQ(daqmx->DAQmxGetReadAvailSampPerChan(task, available), 0);
+    EXPECT_EQ(available, 30720u);
+
+    std::vector<int16_t> block(6144 * 4);
+    int32_t read = 0;
+    ASSERT_EQ(daqmx->DAQmxReadBinaryI16(task, 6144, 10.0, Daqmx::GroupByScanNumber, block, read), 0);
+    EXPECT_EQ(read, 6144);
+    const CalibrationValues calibration = testCalibration();
+    const std::array<int, 4> inputs = {0, 3, 2, 1};
+    for (std::size_t entry = 0; entry < inputs.size(); ++entry) {
+        const double expected = entry == 0 ? 230.0 : 5.0;
+        EXPECT_NEAR(decodedRms(calibration, block, entry, 4, inputs[entry]), expected, expected * 1e-3);
+    }
+
+    // Reading more than is there waits for it on the clock.
+    std::vector<int16_t> big(40000 * 4);
+    const uint32_t before = clock.tickCount();
+    ASSERT_EQ(daqmx->DAQmxReadBinaryI16(task, 40000, 10.0, Daqmx::GroupByScanNumber, big, read), 0);
+    const uint32_t waited = Clock::elapsed(before, clock.tickCount());
+    EXPECT_NEAR(waited, (6144 + 40000 - 30720) * 1000.0 / 30720, 2.0);
+    ASSERT_EQ(daqmx->DAQmxGetReadAvailSampPerChan(task, available), 0);
+    EXPECT_LE(available, 31u) << "the wait ends within the millisecond of the last scan";
+}
+
+TEST_F(SimDaqmxTest, ATimeoutAndAnOverwrittenBufferAreErrors)
+{
+    auto daqmx = makeCard<SimDaqmx>(config, clock);
+    const DaqmxTask task = startInput(*daqmx, 30720);
+    std::vector<int16_t> block(61440 * 4);
+    int32_t read = -1;
+    const uint32_t before = clock.tickCount();
+    EXPECT_EQ(daqmx->DAQmxReadBinaryI16(task, 61440, 1.0, Daqmx::GroupByScanNumber, block, read),
+              SimDaqmx::ErrorReadTimeout);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(Clock::elapsed(before, clock.tickCount()), 1000u);
+
+    clock.advance(1001); // more than one buffer of 30 720 scans unread
+    uint32_t available = 0;
+    EXPECT_EQ(daqmx->DAQmxGetReadAvailSampPerChan(task, available), SimDaqmx::ErrorSamplesOverwritten);
+    EXPECT_EQ(daqmx->DAQmxReadBinaryI16(task, 10, 1.0, Daqmx::GroupByScanNumber, block, read),
+              SimDaqmx::ErrorSamplesOverwritten);
+}
+
+TEST_F(SimDaqmxTest, OneInputTaskRunsAtATimeAndAResetEndsIt)
+{
+    auto daqmx = makeCard<SimDaqmx>(config, clock);
+    startInput(*daqmx, 1000);
+    DaqmxTask second = 0;
+    daqmx->DAQmxCreateTask("", second);
+    daqmx->DAQmxCreateAIVoltageChan(second, "Dev1/ai0", "", 10083, -5, 5, 10348, "");
+    daqmx->DAQmxCfgSampClkTiming(second, "OnboardClock", 10000.0, 10280, 10123, 100000);
+    EXPECT_EQ(daqmx->DAQmxStartTask(second), SimDaqmx::ErrorResourceReserved);
+    ASSERT_EQ(daqmx->DAQmxResetDevice("Dev1"), 0);
+    EXPECT_EQ(daqmx->DAQmxStartTask(second), 0);
+}
+
+TEST_F(SimDaqmxTest, ChannelListsAndDevicesAreChecked)
+{
+    config.devices = {"Dev2", "Dev1"};
+    auto daqmx = makeCard<SimDaqmx>(config, clock);
+    DaqmxTask task = 0;
+    daqmx->DAQmxCreateTask("", task);
+    const char* bad[] = {"", "Dev9/ai0", "Dev1/ai16", "Dev1/ao0", "Dev1/ai0,,Dev1/ai1", "Dev1/aix"};
+    for (const char* list : bad)
+        EXPECT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, list, "", 10083, -5, 5, 10348, ""),
+                  SimDaqmx::ErrorInvalidChannel)
+            << list;
+    EXPECT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, "Dev2/ai4:6, Dev1/ai0", "", 10083, -5, 5, 10348, ""), 0);
+    EXPECT_EQ(daqmx->DAQmxResetDevice("Dev3"), SimDaqmx::ErrorInvalidDevice);
+
+    std::array<char, 100> names {};
+    ASSERT_EQ(daqmx->DAQmxGetSysDevNames(names), 0);
+    EXPECT_STREQ(names.data(), "Dev2, Dev1");
+    double rate = 0;
+    daqmx->DAQmxGetSampClkMaxRate(task, rate);
+    EXPECT_EQ(rate, 250000.0);
+    EXPECT_EQ(daqmx->DAQmxCfgSampClkTiming(task, "OnboardClock", 250001.0, 10280, 10123, 1),
+              SimDaqmx::ErrorInvalidTiming);
+}
+
+TEST_F(SimDaqmxTest, DigitalLinesAndTheRelay)
+{
+    auto daqmx = makeCard<SimDaqmx>(config, clock);
+    DaqmxTask task = 0;
+    daqmx->DAQmxCreateTask("", task);
+    ASSERT_EQ(daqmx->DAQmxCreateDOChan(task, "Dev1/port0/line0:7", "", Daqmx::OneChannelForAllLines), 0);
+    daqmx->DAQmxStartTask(task);
+    const std::array<uint8_t, 9> lines = {0, 1, 1, 0, 0, 0, 0, 1, 0};
+    int32_t written = 0;
+    ASSERT_EQ(daqmx->DAQmxWriteDigitalLines(task, 1, true, 10.0, Daqmx::GroupByChannel, lines, written), 0);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(daqmx->relayLine(), 1);
+    EXPECT_EQ(daqmx->digitalLine(7), 1);
+    daqmx->DAQmxStopTask(task);
+    daqmx->DAQmxClearTask(task);
+    EXPECT_EQ(daqmx->taskCount(), 0u);
+    daqmx->DAQmxResetDevice("Dev1");
+    EXPECT_EQ(daqmx->relayLine(), 0) << "a reset drives the lines low";
+}
+
+TEST_F(SimDaqmxTest, ErrorTextsAndInjectedStatus)
+{
+    config.failCall = "DAQmxStartTask";
+    config.failStatus = -200022;
+    auto daqmx = makeCard<SimDaqmx>(config, clock);
+    const int32_t size = daqmx->DAQmxGetErrorString(SimDaqmx::ErrorSamplesOverwritten, {});
+    std::string text(size, 'x');
+    ASSERT_EQ(daqmx->DAQmxGetErrorString(SimDaqmx::ErrorSamplesOverwritten, text), 0);
+    EXPECT_EQ(text.find('\0'), std::size_t(size - 1)) << "the size counts the terminator";
+    EXPECT_NE(text.find("overwritten"), std::string::npos);
+    DaqmxTask task = 0;
+    daqmx->DAQmxCreateTask("", task);
+    EXPECT_EQ(daqmx->DAQmxStartTask(task), -200022);
+}
+
+} // namespace
+} // namespace harlo

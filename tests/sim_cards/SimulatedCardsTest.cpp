@@ -1,0 +1,54 @@
+#include "SimDaqmx.h"
+#include "SimulatedCards.h"
+
+#include "CalibrationTextFile.h"
+#include "DriverUnavailable.h"
+#include "Paths.h"
+#include "TempFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace harlo {
+namespace {
+
+using testing::TempFolder;
+
+void writeText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(SimulatedCards, WithoutSimcardIniEveryFamilyIsAbsent)
+{
+    TempFolder folder;
+    SimulatedCards cards = SimulatedCards::load(folder.path(), folder.path());
+    EXPECT_EQ(cards.card, nullptr);
+    EXPECT_THROW(cards.drivers.dataq->di_open(), DriverUnavailable);
+    EXPECT_THROW(cards.drivers.daqmx->DAQmxResetDevice("Dev1"), DriverUnavailable);
+}
+
+TEST(SimulatedCards, TheConfiguredFamilyIsPresentAndCodesByTheCalibrationFile)
+{
+    TempFolder program, system;
+    writeText(program.path() / Paths::SimCardFile, "[card]\nfamily = DAQmx\n[signal]\nvoltage = 100\n");
+    CalibrationTextFile calibration;
+    calibration.cardSerial = "1";
+    calibration.date = "01/02/2024";
+    calibration.time = "01:00:00 AM";
+    calibration.values.chanScale.fill(1.0f);
+    calibration.values.chanCoef.fill(0.01f); // 0.01 V a code
+    writeCalibrationTextFile(system.path() / Paths::CalibrationOutputFile, calibration);
+
+    VirtualClock clock;
+    SimulatedCards cards = SimulatedCards::load(program.path(), system.path(), clock);
+    ASSERT_NE(cards.card, nullptr);
+    EXPECT_THROW(cards.drivers.exacq->XDA_Board_Init(1, 0), DriverUnavailable);
+    EXPECT_EQ(cards.card->coding().code(0, 100.0, false), 10000);
+
+    writeText(program.path() / Paths::SimCardFile, "[card]\nfamily = DAQmx\nvolume = 11\n");
+    EXPECT_THROW(SimulatedCards::load(program.path(), system.path(), clock), SimCardConfigError);
+}
+
+} // namespace
+} // namespace harlo
