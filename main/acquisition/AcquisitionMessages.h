@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Prompt.h"
+
+#include <string>
+
+namespace harlo {
+
+// A message box of the acquisition side, with the program's title: the card
+// errors after which the program ends, and its other notices.
+PromptAnswer showAcquisitionMessage(const std::string& text, PromptButtons buttons = PromptButtons::Ok,
+                                    PromptIcon icon = PromptIcon::None);
+PromptAnswer showAcquisitionMessage(const std::string& title, const std::string& text, PromptButtons buttons,
+                                    PromptIcon icon = PromptIcon::None);
+
+} // namespace harlo

@@ -1,0 +1,24 @@
+#include "DaqmxCheck.h"
+
+#include "AcquisitionMessages.h"
+#include "ProgramEnd.h"
+
+#include <string>
+#include <vector>
+
+namespace harlo {
+
+void daqmx_check(Daqmx& driver, int32_t status)
+{
+    if (status >= 0)
+        return;
+    const int32_t size = driver.DAQmxGetErrorString(status, {});
+    std::vector<char> text(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+    if (size > 0)
+        driver.DAQmxGetErrorString(status, text);
+    text.back() = '\0';
+    showAcquisitionMessage("DAQmx error code = " + std::to_string(status) + "\r\nError message = " + text.data());
+    ProgramEnd::now(1);
+}
+
+} // namespace harlo
