@@ -53,3 +53,15 @@ function(harlo_add_program name)
   harlo_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
 endfunction()
+
+# Adds every sub-folder of the current folder that holds a CMakeLists.txt, in
+# name order, so that a new part of the system needs no edit elsewhere.
+function(harlo_add_subdirectories)
+  file(GLOB sub_dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT sub_dirs)
+  foreach(dir ${sub_dirs})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

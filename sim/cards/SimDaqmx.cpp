@@ -67,6 +67,14 @@ SimDaqmx::Task* SimDaqmx::find(DaqmxTask task)
     return found == tasks_.end() ? nullptr : &found->second;
 }
 
+int32_t SimDaqmx::taskFor(std::string_view call, DaqmxTask handle, Task*& task)
+{
+    if (const auto status = injected(call))
+        return *status;
+    task = find(handle);
+    return task ? 0 : ErrorInvalidTask;
+}
+
 bool SimDaqmx::isDevice(const std::string& device) const
 {
     const auto& names = config().devices;
@@ -184,11 +192,9 @@ int32_t SimDaqmx::startInput(Task& task)
 int32_t SimDaqmx::DAQmxStartTask(DaqmxTask handle)
 {
     log("DAQmxStartTask", handle);
-    if (const auto status = injected("DAQmxStartTask"))
-        return *status;
-    Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxStartTask", handle, task))
+        return status;
     if (task->started)
         return 0;
     if (!task->inputs.empty()) {
@@ -201,18 +207,21 @@ int32_t SimDaqmx::DAQmxStartTask(DaqmxTask handle)
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxStopTask(DaqmxTask handle)
+void SimDaqmx::stopInput(DaqmxTask handle)
 {
-    log("DAQmxStopTask", handle);
-    if (const auto status = injected("DAQmxStopTask"))
-        return *status;
-    Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
     if (runningInput_ == handle) {
         stream().stop();
         runningInput_ = 0;
     }
+}
+
+int32_t SimDaqmx::DAQmxStopTask(DaqmxTask handle)
+{
+    log("DAQmxStopTask", handle);
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxStopTask", handle, task))
+        return status;
+    stopInput(handle);
     task->started = false;
     return 0;
 }
@@ -220,14 +229,10 @@ int32_t SimDaqmx::DAQmxStopTask(DaqmxTask handle)
 int32_t SimDaqmx::DAQmxClearTask(DaqmxTask handle)
 {
     log("DAQmxClearTask", handle);
-    if (const auto status = injected("DAQmxClearTask"))
-        return *status;
-    if (!find(handle))
-        return ErrorInvalidTask;
-    if (runningInput_ == handle) {
-        stream().stop();
-        runningInput_ = 0;
-    }
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxClearTask", handle, task))
+        return status;
+    stopInput(handle);
     tasks_.erase(handle);
     return 0;
 }
@@ -238,11 +243,9 @@ int32_t SimDaqmx::DAQmxCreateAIVoltageChan(DaqmxTask handle, const std::string& 
 {
     log("DAQmxCreateAIVoltageChan", handle, physicalChannels, name, terminalConfig, minimum, maximum, units,
         customScale);
-    if (const auto status = injected("DAQmxCreateAIVoltageChan"))
-        return *status;
-    Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxCreateAIVoltageChan", handle, task))
+        return status;
     const auto inputs = parseChannels(physicalChannels, "ai");
     if (!inputs)
         return ErrorInvalidChannel;
@@ -256,11 +259,9 @@ int32_t SimDaqmx::DAQmxCreateDOChan(DaqmxTask handle, const std::string& lines, 
                                     int32_t grouping)
 {
     log("DAQmxCreateDOChan", handle, lines, name, grouping);
-    if (const auto status = injected("DAQmxCreateDOChan"))
-        return *status;
-    Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxCreateDOChan", handle, task))
+        return status;
     const auto parsed = parseChannels(lines, "port0/line");
     if (!parsed)
         return ErrorInvalidChannel;
@@ -271,10 +272,9 @@ int32_t SimDaqmx::DAQmxCreateDOChan(DaqmxTask handle, const std::string& lines, 
 int32_t SimDaqmx::DAQmxGetSampClkMaxRate(DaqmxTask handle, double& rate)
 {
     log("DAQmxGetSampClkMaxRate", handle);
-    if (const auto status = injected("DAQmxGetSampClkMaxRate"))
-        return *status;
-    if (!find(handle))
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxGetSampClkMaxRate", handle, task))
+        return status;
     rate = config().maxRate;
     return 0;
 }
@@ -283,11 +283,9 @@ int32_t SimDaqmx::DAQmxCfgSampClkTiming(DaqmxTask handle, const std::string& sou
                                         int32_t activeEdge, int32_t sampleMode, uint64_t samplesPerChannel)
 {
     log("DAQmxCfgSampClkTiming", handle, source, rate, activeEdge, sampleMode, samplesPerChannel);
-    if (const auto status = injected("DAQmxCfgSampClkTiming"))
-        return *status;
-    Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxCfgSampClkTiming", handle, task))
+        return status;
     if (!(rate > 0.0) || rate > config().maxRate)
         return ErrorInvalidTiming;
     task->rate = rate;
@@ -297,11 +295,9 @@ int32_t SimDaqmx::DAQmxCfgSampClkTiming(DaqmxTask handle, const std::string& sou
 int32_t SimDaqmx::DAQmxSetBufInputBufSize(DaqmxTask handle, uint32_t samplesPerChannel)
 {
     log("DAQmxSetBufInputBufSize", handle, samplesPerChannel);
-    if (const auto status = injected("DAQmxSetBufInputBufSize"))
-        return *status;
-    Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxSetBufInputBufSize", handle, task))
+        return status;
     task->bufferSize = samplesPerChannel;
     return 0;
 }
@@ -309,11 +305,9 @@ int32_t SimDaqmx::DAQmxSetBufInputBufSize(DaqmxTask handle, uint32_t samplesPerC
 int32_t SimDaqmx::DAQmxGetSampClkRate(DaqmxTask handle, double& rate)
 {
     log("DAQmxGetSampClkRate", handle);
-    if (const auto status = injected("DAQmxGetSampClkRate"))
-        return *status;
-    Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxGetSampClkRate", handle, task))
+        return status;
     rate = config().trueClock(task->rate);
     return 0;
 }
@@ -326,13 +320,11 @@ uint64_t SimDaqmx::scansAvailable(Task& task)
 int32_t SimDaqmx::DAQmxGetReadAvailSampPerChan(DaqmxTask handle, uint32_t& available)
 {
     log("DAQmxGetReadAvailSampPerChan", handle);
-    if (const auto status = injected("DAQmxGetReadAvailSampPerChan"))
-        return *status;
     if (const auto status = pollFault())
         return *status;
-    Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxGetReadAvailSampPerChan", handle, task))
+        return status;
     if (!task->started || runningInput_ != handle)
         return ErrorTaskNotStarted;
     const uint64_t scans = scansAvailable(*task);
@@ -415,8 +407,9 @@ int32_t SimDaqmx::DAQmxReadAnalogF64(DaqmxTask handle, int32_t samplesPerChannel
 int32_t SimDaqmx::DAQmxGetAIResolution(DaqmxTask handle, const std::string& channel, uint32_t& bits)
 {
     log("DAQmxGetAIResolution", handle, channel);
-    if (!find(handle))
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxGetAIResolution", handle, task))
+        return status;
     bits = 16;
     return 0;
 }
@@ -424,9 +417,9 @@ int32_t SimDaqmx::DAQmxGetAIResolution(DaqmxTask handle, const std::string& chan
 int32_t SimDaqmx::DAQmxGetAIRngHigh(DaqmxTask handle, const std::string& channel, double& high)
 {
     log("DAQmxGetAIRngHigh", handle, channel);
-    const Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxGetAIRngHigh", handle, task))
+        return status;
     high = task->maximum;
     return 0;
 }
@@ -434,9 +427,9 @@ int32_t SimDaqmx::DAQmxGetAIRngHigh(DaqmxTask handle, const std::string& channel
 int32_t SimDaqmx::DAQmxGetAIRngLow(DaqmxTask handle, const std::string& channel, double& low)
 {
     log("DAQmxGetAIRngLow", handle, channel);
-    const Task* task = find(handle);
-    if (!task)
-        return ErrorInvalidTask;
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxGetAIRngLow", handle, task))
+        return status;
     low = task->minimum;
     return 0;
 }
@@ -446,10 +439,10 @@ int32_t SimDaqmx::DAQmxWriteDigitalLines(DaqmxTask handle, int32_t samplesPerCha
                                          int32_t& samplesPerChannelWritten)
 {
     log("DAQmxWriteDigitalLines", handle, samplesPerChannel, autoStart, timeout, dataLayout, data);
-    if (const auto status = injected("DAQmxWriteDigitalLines"))
-        return *status;
-    Task* task = find(handle);
-    if (!task || task->outputLines.empty())
+    Task* task = nullptr;
+    if (const int32_t status = taskFor("DAQmxWriteDigitalLines", handle, task))
+        return status;
+    if (task->outputLines.empty())
         return ErrorInvalidTask;
     if (!task->started && !autoStart)
         return ErrorTaskNotStarted;

@@ -81,9 +81,12 @@ private:
     };
 
     Task* find(DaqmxTask task);
+    // The task of a call, after the status the configuration injects into it.
+    int32_t taskFor(std::string_view call, DaqmxTask handle, Task*& task);
     bool isDevice(const std::string& device) const;
     std::optional<std::vector<int>> parseChannels(const std::string& list, const std::string& kind) const;
     int32_t startInput(Task& task);
+    void stopInput(DaqmxTask handle);
     int32_t waitFor(Task& task, int32_t scans, double timeout);
     uint64_t scansAvailable(Task& task);
     template <typename T, typename Convert>

@@ -29,10 +29,14 @@ ChannelCoding codingFrom(const std::filesystem::path& systemFolder)
     return ChannelCoding();
 }
 
-template <typename Card>
-std::shared_ptr<Card> build(const SimCardConfig& config, const ChannelCoding& coding, Clock& clock)
+// Puts the card in place of its family's driver.
+template <typename Card, typename Driver>
+void install(SimulatedCards& cards, std::shared_ptr<Driver>& slot, const SimCardConfig& config,
+             const ChannelCoding& coding, Clock& clock)
 {
-    return std::make_shared<Card>(config, std::make_shared<SineSignal>(config.signal), coding, clock);
+    auto card = std::make_shared<Card>(config, std::make_shared<SineSignal>(config.signal), coding, clock);
+    slot = card;
+    cards.card = card;
 }
 
 } // namespace
@@ -41,30 +45,10 @@ SimulatedCards SimulatedCards::make(const SimCardConfig& config, const ChannelCo
 {
     SimulatedCards cards {CardDrivers::allAbsent(), nullptr};
     switch (config.family) {
-    case SimFamily::Dataq: {
-        auto card = build<SimDataq>(config, coding, clock);
-        cards.drivers.dataq = card;
-        cards.card = card;
-        break;
-    }
-    case SimFamily::NiDaq: {
-        auto card = build<SimNiDaq>(config, coding, clock);
-        cards.drivers.nidaq = card;
-        cards.card = card;
-        break;
-    }
-    case SimFamily::Exacq: {
-        auto card = build<SimExacq>(config, coding, clock);
-        cards.drivers.exacq = card;
-        cards.card = card;
-        break;
-    }
-    case SimFamily::Daqmx: {
-        auto card = build<SimDaqmx>(config, coding, clock);
-        cards.drivers.daqmx = card;
-        cards.card = card;
-        break;
-    }
+    case SimFamily::Dataq: install<SimDataq>(cards, cards.drivers.dataq, config, coding, clock); break;
+    case SimFamily::NiDaq: install<SimNiDaq>(cards, cards.drivers.nidaq, config, coding, clock); break;
+    case SimFamily::Exacq: install<SimExacq>(cards, cards.drivers.exacq, config, coding, clock); break;
+    case SimFamily::Daqmx: install<SimDaqmx>(cards, cards.drivers.daqmx, config, coding, clock); break;
     }
     return cards;
 }
