@@ -9,9 +9,17 @@ void Delay(double seconds, Clock& clock, EventPump& pump)
 {
     if (!(seconds > 0))
         return;
+    // Counted in microseconds first, so that a whole number of milliseconds
+    // given in seconds (0.07, 2.007) is not taken one millisecond long.
+    const double microseconds = std::min(seconds * 1e6, double(UINT32_MAX / 2) * 1000.0);
+    const auto whole = static_cast<uint64_t>(std::llround(microseconds));
+    DelayMilliseconds(static_cast<uint32_t>((whole + 999) / 1000), clock, pump);
+}
+
+void DelayMilliseconds(uint32_t milliseconds, Clock& clock, EventPump& pump)
+{
     constexpr uint32_t step = 10;
-    const double wanted = std::min(seconds * 1000.0, double(UINT32_MAX / 2));
-    const uint32_t total = static_cast<uint32_t>(std::ceil(wanted));
+    const uint32_t total = std::min(milliseconds, UINT32_MAX / 2);
     const uint32_t start = clock.tickCount();
     for (;;) {
         pump.pump();

@@ -2,6 +2,7 @@
 #include "Delay.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace harlo {
 namespace {
@@ -37,6 +38,29 @@ TEST(Delay, ZeroOrNegativeReturnsAtOnce)
     Delay(0, clock, pump);
     Delay(-3, clock, pump);
     EXPECT_EQ(clock.tickCount(), 42u);
+}
+
+TEST(Delay, WholeMillisecondsGivenInSecondsAreNotLengthened)
+{
+    // 2.007 s and 0.07 s are not exact in binary; the wait must still be
+    // 2007 and 70 ms, not one more.
+    for (const auto& [seconds, expected] : {std::pair{2.007, 2007u}, std::pair{0.07, 70u}, std::pair{0.0004, 1u}}) {
+        VirtualClock clock(1000);
+        CountingPump pump;
+        Delay(seconds, clock, pump);
+        EXPECT_EQ(Clock::elapsed(1000, clock.tickCount()), expected) << seconds;
+    }
+}
+
+TEST(Delay, MillisecondWaitEndsExactlyOnTime)
+{
+    VirtualClock clock(5);
+    CountingPump pump;
+    DelayMilliseconds(70, clock, pump);
+    EXPECT_EQ(clock.tickCount(), 75u);
+    DelayMilliseconds(0, clock, pump);
+    EXPECT_EQ(clock.tickCount(), 75u);
+    EXPECT_GT(pump.count, 0);
 }
 
 TEST(Clock, VirtualTimeOfDayMovesWithTheTick)

@@ -1,0 +1,238 @@
+// The command set of the simulated source: what each header does to the
+// state and what each query answers.
+#include "SourceCall.h"
+
+#include <algorithm>
+
+namespace harlo::sim {
+namespace {
+
+using Call = SimulatedSource::Call;
+using Kind = SimulatedSource::Command::Kind;
+
+constexpr double MaxImpedValue = 100; // ohms, either sign
+
+double measuredVoltage(Call& c)
+{
+    return c.state().output ? c.phase().voltage + c.personality().measureOffset : 0.0;
+}
+
+// Voltage commands act on every phase while the outputs are coupled.
+void setVoltage(Call& c, double volts)
+{
+    if (!c.state().coupled) {
+        c.phase().voltage = volts;
+        return;
+    }
+    for (SimulatedSource::Phase& phase : c.state().phases)
+        phase.voltage = volts;
+}
+
+void voltage(Call& c)
+{
+    if (c.query())
+        return c.reply(c.phase().voltage);
+    if (const auto volts = c.number(0, c.state().range))
+        setVoltage(c, *volts);
+}
+
+void voltageRange(Call& c)
+{
+    const SourcePersonality& p = c.personality();
+    if (c.query()) {
+        if (const auto value = c.queried(c.state().range, p.rangeLow, p.rangeHigh))
+            c.reply(*value);
+        return;
+    }
+    const auto wanted = c.number(0, p.rangeHigh);
+    if (!wanted)
+        return;
+    c.state().range = *wanted <= p.rangeLow ? p.rangeLow : p.rangeHigh;
+    for (SimulatedSource::Phase& phase : c.state().phases)
+        phase.voltage = std::min(phase.voltage, c.state().range);
+}
+
+void frequency(Call& c)
+{
+    const SourcePersonality& p = c.personality();
+    if (c.query()) {
+        if (const auto value = c.queried(c.state().frequency, p.freqLow, p.freqHigh))
+            c.reply(*value);
+        return;
+    }
+    if (const auto hertz = c.number(p.freqLow, p.freqHigh))
+        c.state().frequency = *hertz;
+}
+
+void current(Call& c)
+{
+    const SourcePersonality& p = c.personality();
+    if (c.query()) {
+        if (const auto value = c.queried(c.state().current, 0, p.currentLimit))
+            c.reply(*value);
+        return;
+    }
+    if (const auto amps = c.number(0, p.currentLimit))
+        c.state().current = *amps;
+}
+
+// A settable flag of the state: "1"/"0" to a query.
+std::function<void(Call&)> flagSetting(bool SimulatedSource::State::*field)
+{
+    return [field](Call& c) {
+        if (c.query())
+            return c.replyFlag(c.state().*field);
+        if (const auto on = c.flag())
+            c.state().*field = *on;
+    };
+}
+
+// A number of the personality, answered as it stands.
+std::function<void(Call&)> limit(double SourcePersonality::*field)
+{
+    return [field](Call& c) { c.reply(c.personality().*field); };
+}
+
+void impedancePart(Call& c, double SimulatedSource::Phase::*part, double low, double high)
+{
+    if (c.query()) {
+        if (const auto value = c.queried(c.phase().*part, low, high))
+            c.reply(*value);
+        return;
+    }
+    if (const auto ohms = c.number(low, high))
+        c.phase().*part = *ohms;
+}
+
+void selectPhase(Call& c)
+{
+    if (c.query())
+        return c.reply(double(c.state().selectedPhase));
+    if (const auto phase = c.number(1, c.personality().outputs))
+        c.state().selectedPhase = int(*phase);
+}
+
+const char* outputsWord(int outputs) { return outputs == 3 ? "THREE" : outputs == 2 ? "TWO" : "ONE"; }
+
+} // namespace
+
+const std::vector<SimulatedSource::Command>& SimulatedSource::commands()
+{
+    static const std::vector<Command> table = {
+        {"*IDN", Kind::Query, [](Call& c) { c.reply(c.personality().identification()); }},
+        {"*RST", Kind::Set, [](Call& c) { c.source.reset(); }},
+        {"*CLS", Kind::Set, [](Call& c) { c.source.errors_.clear(); }},
+        {"*OPT", Kind::Query, [](Call& c) { c.reply(c.personality().options); }},
+        {"*WAI", Kind::Set, [](Call&) {}},
+        {"*GTL", Kind::Set, [](Call& c) { c.state().remote = false; }},
+        {"ABORt", Kind::Set, [](Call&) {}},
+        {"FORM", Kind::Set,
+         [](Call& c) {
+             if (const auto form = c.number(1, 3))
+                 c.state().form = int(*form);
+         }},
+
+        {"SYSTem:ERRor[:NEXT]", Kind::Query,
+         [](Call& c) {
+             auto& errors = c.source.errors_;
+             if (errors.empty())
+                 return c.reply("0,\"No error\"");
+             c.reply(std::to_string(errors.front().first) + ",\"" + errors.front().second + "\"");
+             errors.pop_front();
+         }},
+        {"SYSTem:VERSion", Kind::Query, [](Call& c) { c.reply(c.personality().scpiVersion); }},
+        {"SYSTem:CONFigure:NOUTputs", Kind::Query, [](Call& c) { c.reply(outputsWord(c.personality().outputs)); }},
+        {"SYSTem:REMote", Kind::Set, [](Call& c) { c.state().remote = true; }},
+        {"SYSTem:LOCal", Kind::Set, [](Call& c) { c.state().remote = false; }},
+
+        {"LIMit:VOLTage", Kind::Query, limit(&SourcePersonality::voltLimit)},
+        {"LIMit:FREQuency:LOW", Kind::Query, limit(&SourcePersonality::freqLow)},
+        {"LIMit:FREQuency:HIGH", Kind::Query, limit(&SourcePersonality::freqHigh)},
+        {"LIMit:CURRent", Kind::Query, limit(&SourcePersonality::currentLimit)},
+        {"LIMit:PHASe", Kind::Query, limit(&SourcePersonality::phaseLimit)},
+
+        {"[SOURce:]FREQuency:MODE", Kind::Both,
+         [](Call& c) {
+             if (c.query())
+                 return c.reply(c.state().frequencySense ? "SENS" : "FIX");
+             if (const auto mode = c.word({"FIX", "FIXED", "SENS", "SENSE"}))
+                 c.state().frequencySense = mode->substr(0, 4) == "SENS";
+         }},
+        {"[SOURce:]FREQuency[:IMMediate]", Kind::Both, frequency},
+        {"[SOURce:]VOLTage:RANGe:AUTO", Kind::Both, flagSetting(&State::autoRange)},
+        {"[SOURce:]VOLTage:RANGe", Kind::Both, voltageRange},
+        {"[SOURce:]VOLTage:ALC", Kind::Both, flagSetting(&State::levelControl)},
+        {"[SOURce:]VOLTage:OFFSet", Kind::Both,
+         [](Call& c) {
+             if (c.query())
+                 return c.reply(c.phase().offset);
+             if (const auto volts = c.number(-c.state().range, c.state().range))
+                 c.phase().offset = *volts;
+         }},
+        {"[SOURce:]VOLTage:DC", Kind::Query, [](Call& c) { c.reply(c.phase().offset); }},
+        {"[SOURce:]VOLTage[:LEVel][:AC]", Kind::Both, voltage},
+        {"[SOURce:]CURRent:PROTection[:STATe]", Kind::Both, flagSetting(&State::protection)},
+        {"[SOURce:]CURRent:PROTection:DELay", Kind::Both,
+         [](Call& c) {
+             if (c.query())
+                 return c.reply(c.state().protectionDelay);
+             if (const auto seconds = c.number(0, 60))
+                 c.state().protectionDelay = *seconds;
+         }},
+        {"[SOURce:]CURRent[:LEVel]", Kind::Both, current},
+        {"[SOURce:]MODE", Kind::Both,
+         [](Call& c) {
+             if (c.query())
+                 return c.reply(c.state().mode);
+             if (const auto mode = c.word({"AC", "DC", "ACDC"}))
+                 c.state().mode = *mode;
+         }},
+        {"[SOURce:]PHASe", Kind::Query, [](Call& c) { c.reply(c.phase().angle); }},
+        {"[SOURce:]FUNCtion:CSINe", Kind::Query, [](Call& c) { c.reply(double(c.phase().clipLevel)); }},
+
+        {"OUTPut:IMPedance:REAL", Kind::Both,
+         [](Call& c) {
+             const SourcePersonality& p = c.personality();
+             impedancePart(c, &Phase::impedanceReal, p.impedanceRealMin, p.impedanceRealMax);
+         }},
+        {"OUTPut:IMPedance:REACtive", Kind::Both,
+         [](Call& c) {
+             const SourcePersonality& p = c.personality();
+             impedancePart(c, &Phase::impedanceReactive, p.impedanceReacMin, p.impedanceReacMax);
+         }},
+        {"OUTPut:IMPedance[:STATe]", Kind::Both, flagSetting(&State::impedanceOn)},
+        {"OUTPut:LUMET", Kind::Both,
+         [](Call& c) {
+             if (c.query())
+                 return c.reply(c.state().networkEngaged ? "ENG" : "BYP");
+             if (const auto mode = c.word({"ENG", "BYP"}))
+                 c.state().networkEngaged = *mode == "ENG";
+         }},
+        {"OUTPut[:STATe]", Kind::Both, flagSetting(&State::output)},
+
+        {"INSTrument:COUPle", Kind::Set,
+         [](Call& c) {
+             if (const auto coupling = c.word({"ALL", "NONE"}))
+                 c.state().coupled = *coupling == "ALL";
+         }},
+        {"INSTrument:NSELect", Kind::Both, selectPhase},
+
+        {"MEASure[:SCALar]:VOLTage[:AC]", Kind::Query, [](Call& c) { c.reply(measuredVoltage(c)); }},
+        {"MEASure[:SCALar]:CURRent:RANGe", Kind::Query, [](Call& c) { c.reply(1.0); }},
+        {"MEASure[:SCALar]:CURRent[:AC]", Kind::Query, [](Call& c) { c.reply(0.0); }},
+        {"TRACe:CATalog", Kind::Query, [](Call& c) { c.reply("\"" + c.personality().waveforms + "\""); }},
+        {"DISPlay:MODE", Kind::Query, [](Call& c) { c.reply(0.0); }},
+
+        {"IMPED:STATe", Kind::Both, flagSetting(&State::impedState)},
+        {"IMPED", Kind::Both,
+         [](Call& c) {
+             if (c.query())
+                 return c.reply(c.state().impedValue);
+             if (const auto ohms = c.number(-MaxImpedValue, MaxImpedValue))
+                 c.state().impedValue = *ohms;
+         }},
+    };
+    return table;
+}
+
+} // namespace harlo::sim
