@@ -8,7 +8,7 @@
 
 namespace harlo {
 
-QtSerialDevice::QtSerialDevice(const QString& deviceName) { port_.setPortName(deviceName); }
+QtSerialDevice::QtSerialDevice(const QString& deviceName) : device_(deviceName) { port_.setPortName(deviceName); }
 
 bool QtSerialDevice::apply(const SerialSettings& settings)
 {
@@ -24,7 +24,7 @@ bool QtSerialDevice::apply(const SerialSettings& settings)
 bool QtSerialDevice::open(const SerialSettings& settings)
 {
     if (!port_.open(QIODevice::ReadWrite)) {
-        error_ = QStringLiteral("%1: %2").arg(port_.portName(), port_.errorString());
+        error_ = QStringLiteral("%1: %2").arg(device_, port_.errorString());
         return false;
     }
     if (!apply(settings)) {
@@ -42,10 +42,14 @@ void QtSerialDevice::close()
         port_.close();
 }
 
-void QtSerialDevice::write(std::string_view bytes)
+bool QtSerialDevice::write(std::string_view bytes)
 {
-    port_.write(bytes.data(), qint64(bytes.size()));
+    if (port_.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+        error_ = port_.errorString();
+        return false;
+    }
     port_.flush();
+    return true;
 }
 
 std::size_t QtSerialDevice::queuedInDriver() const

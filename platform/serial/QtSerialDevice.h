@@ -19,7 +19,7 @@ public:
     bool isOpen() const override { return port_.isOpen(); }
     void close() override;
 
-    void write(std::string_view bytes) override;
+    bool write(std::string_view bytes) override;
     std::size_t bytesToWrite() override;
     void discardOutput() override;
     std::string readAvailable() override;
@@ -30,6 +30,7 @@ private:
     bool apply(const SerialSettings& settings);
     std::size_t queuedInDriver() const;
 
+    QString device_;
     QSerialPort port_;
     QString error_;
 };

@@ -30,7 +30,8 @@ public:
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
 
-    virtual void write(std::string_view bytes) = 0;
+    // False when the bytes cannot be written; errorText() then says why.
+    virtual bool write(std::string_view bytes) = 0;
     // Bytes written but not yet on the line.
     virtual std::size_t bytesToWrite() = 0;
     // Drops whatever has not gone out yet.

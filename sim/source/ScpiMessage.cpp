@@ -5,14 +5,6 @@
 namespace harlo::sim {
 namespace {
 
-std::string upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::string_view trim(std::string_view text)
 {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -49,7 +41,7 @@ std::vector<std::string> splitNodes(std::string_view header)
     std::vector<std::string> nodes;
     for (std::string_view node : splitOutsideQuotes(header, ':'))
         if (!node.empty())
-            nodes.push_back(upper(node));
+            nodes.push_back(upperCase(node));
     return nodes;
 }
 
@@ -80,7 +72,7 @@ std::vector<ScpiUnit> parseScpiMessage(std::string_view message)
 
         if (!header.empty() && header.front() == '*') {
             unit.common = true;
-            unit.nodes = {upper(header.substr(1))};
+            unit.nodes = {upperCase(header.substr(1))};
         } else {
             const bool absolute = !header.empty() && header.front() == ':';
             std::vector<std::string> nodes = splitNodes(header);
@@ -93,14 +85,22 @@ std::vector<ScpiUnit> parseScpiMessage(std::string_view message)
     return units;
 }
 
+std::string upperCase(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
 bool matchesMnemonic(std::string_view node, std::string_view mnemonic)
 {
     std::string shortForm;
     for (char c : mnemonic)
         if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)))
             shortForm += c;
-    const std::string wanted = upper(node);
-    return wanted == shortForm || wanted == upper(mnemonic);
+    const std::string wanted = upperCase(node);
+    return wanted == shortForm || wanted == upperCase(mnemonic);
 }
 
 } // namespace harlo::sim

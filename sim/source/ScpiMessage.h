@@ -28,4 +28,7 @@ std::vector<ScpiUnit> parseScpiMessage(std::string_view message);
 // "VOLT" and "VOLTAGE" both match "VOLTage".
 bool matchesMnemonic(std::string_view node, std::string_view mnemonic);
 
+// SCPI words compare without regard to case.
+std::string upperCase(std::string_view text);
+
 } // namespace harlo::sim

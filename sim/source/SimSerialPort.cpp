@@ -37,14 +37,15 @@ bool SimSerialPort::hears() const
     return rate == 0 || rate == settings_.baud;
 }
 
-void SimSerialPort::write(std::string_view bytes)
+bool SimSerialPort::write(std::string_view bytes)
 {
     if (!open_)
-        return;
+        return false;
     writes_.push_back({tick_(), std::string(bytes)});
     // At a wrong rate the source sees only noise and says nothing.
     if (hears())
         incoming_ += source_.receive(bytes);
+    return true;
 }
 
 std::string SimSerialPort::readAvailable()

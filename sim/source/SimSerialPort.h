@@ -29,12 +29,12 @@ public:
     bool isOpen() const override { return open_; }
     void close() override;
 
-    void write(std::string_view bytes) override;
+    bool write(std::string_view bytes) override;
     std::size_t bytesToWrite() override { return 0; }
     void discardOutput() override {}
     std::string readAvailable() override;
 
-    std::string errorText() const override { return {}; }
+    std::string errorText() const override { return open_ ? std::string() : "The port is closed."; }
 
     const std::vector<Write>& writes() const { return writes_; }
     const SerialSettings& settings() const { return settings_; }

@@ -79,9 +79,7 @@ std::optional<double> SimulatedSource::Call::number(double low, double high)
     const std::string* text = parameter();
     if (!text)
         return std::nullopt;
-    std::string word = *text;
-    for (char& c : word)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string word = upperCase(*text);
     if (word == "MIN" || word == "MINIMUM")
         return low;
     if (word == "MAX" || word == "MAXIMUM")
@@ -111,9 +109,7 @@ std::optional<std::string> SimulatedSource::Call::word(std::initializer_list<std
     const std::string* text = parameter();
     if (!text)
         return std::nullopt;
-    std::string upper = *text;
-    for (char& c : upper)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = upperCase(*text);
     for (std::string_view choice : choices)
         if (upper == choice)
             return upper;

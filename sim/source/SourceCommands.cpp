@@ -52,29 +52,25 @@ void voltageRange(Call& c)
         phase.voltage = std::min(phase.voltage, c.state().range);
 }
 
-void frequency(Call& c)
+// A number that a command sets within [low, high] and a query answers,
+// "MAX" and "MIN" standing for the bounds.
+void numberSetting(Call& c, double& value, double low, double high)
 {
-    const SourcePersonality& p = c.personality();
     if (c.query()) {
-        if (const auto value = c.queried(c.state().frequency, p.freqLow, p.freqHigh))
-            c.reply(*value);
+        if (const auto answer = c.queried(value, low, high))
+            c.reply(*answer);
         return;
     }
-    if (const auto hertz = c.number(p.freqLow, p.freqHigh))
-        c.state().frequency = *hertz;
+    if (const auto wanted = c.number(low, high))
+        value = *wanted;
 }
 
-void current(Call& c)
+void frequency(Call& c)
 {
-    const SourcePersonality& p = c.personality();
-    if (c.query()) {
-        if (const auto value = c.queried(c.state().current, 0, p.currentLimit))
-            c.reply(*value);
-        return;
-    }
-    if (const auto amps = c.number(0, p.currentLimit))
-        c.state().current = *amps;
+    numberSetting(c, c.state().frequency, c.personality().freqLow, c.personality().freqHigh);
 }
+
+void current(Call& c) { numberSetting(c, c.state().current, 0, c.personality().currentLimit); }
 
 // A settable flag of the state: "1"/"0" to a query.
 std::function<void(Call&)> flagSetting(bool SimulatedSource::State::*field)
@@ -95,13 +91,7 @@ std::function<void(Call&)> limit(double SourcePersonality::*field)
 
 void impedancePart(Call& c, double SimulatedSource::Phase::*part, double low, double high)
 {
-    if (c.query()) {
-        if (const auto value = c.queried(c.phase().*part, low, high))
-            c.reply(*value);
-        return;
-    }
-    if (const auto ohms = c.number(low, high))
-        c.phase().*part = *ohms;
+    numberSetting(c, c.phase().*part, low, high);
 }
 
 void selectPhase(Call& c)

@@ -1,0 +1,44 @@
+#include "LinkMessages.h"
+
+namespace harlo::LinkMessages {
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QString noConnection = QStringLiteral("Interface will be set to No Connection.");
+
+QString coded(const char* code, const QString& rest) { return QLatin1String(code) + Break + rest; }
+
+} // namespace
+
+QString E1001(const QString& description) { return coded("E1001", description); }
+QString E1002(const QString& description) { return coded("E1002", description); }
+
+QString E1004(const QString& description)
+{
+    return coded("E1004", description) + Break + QStringLiteral("A problem occurred trying to") + Break
+        + QStringLiteral("access the National Instruments") + Break + QStringLiteral("GPIB Controller. Please check")
+        + Break + QStringLiteral("your GPIB card installation.");
+}
+
+QString E1005(const QString& description) { return coded("E1005", description); }
+
+QString E1006SerialOpen(const QString& description)
+{
+    return coded("E1006", description) + Break + QStringLiteral("Com Port not available! Try another port.");
+}
+
+QString E1006LanNotConnected(const QString& description)
+{
+    return coded("E1006", description) + QStringLiteral("Trapped Error: Ethernet connection failed.") + crlf
+        + noConnection;
+}
+
+QString E1006LanError(int number, const QString& description)
+{
+    return coded("E1006", description) + QStringLiteral("Trapped error ") + QString::number(number) + crlf
+        + description + crlf + noConnection;
+}
+
+QString E1010(const QString& command) { return coded("E1010", QStringLiteral("Error sending ") + command); }
+
+} // namespace harlo::LinkMessages

@@ -1,0 +1,155 @@
+#include "LinkFixture.h"
+#include "SimSourceServer.h"
+#include "SourceSettings.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+namespace harlo {
+namespace {
+
+// A port on the loopback address where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+class LanLink : public testing::LinkFixture {
+protected:
+    LanLink()
+    {
+        link.InterfaceType = SourceLink::Lan;
+        link.setIpAddressBoxes([this] { return boxes; });
+    }
+
+    void listen()
+    {
+        ASSERT_TRUE(server.listen(0));
+        SourceSettings::save(SourceSettings::LanPortOverride, QString::number(server.port()));
+    }
+
+    QStringList boxes {"127", "0", "0", "1"};
+    sim::SimulatedSource source;
+    sim::SimSourceServer server {source};
+};
+
+TEST_F(LanLink, QueryOverTheLoopback)
+{
+    listen();
+    EXPECT_EQ(link.OpenSourceInterface(5025, 0, 1), 0);
+    EXPECT_EQ(link.IpAddress, "127.0.0.1");
+    EXPECT_TRUE(prompt->records().empty());
+
+    const uint32_t start = clock.tickCount();
+    EXPECT_EQ(link.SendSourceCommand("*idn?", 20), "");
+    EXPECT_EQ(elapsed(start), 0u) << "the LAN send does not pause";
+    EXPECT_EQ(link.ReadSourceReply(), "NORVALE,SIM-G100,SN10042,2.01");
+    EXPECT_EQ(elapsed(start), 50u + 101u) << "50 ms, then more than 100 ms before the first look";
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0].bytes, "*idn?\n");
+    EXPECT_EQ(Clock::elapsed(start, server.received()[0].tick), 0u);
+}
+
+TEST_F(LanLink, ReplyLosesATrailingLineFeedAndNulButKeepsACarriageReturn)
+{
+    listen();
+    link.OpenSourceInterface(5025, 0, 1);
+    source.personality().terminator = "\r\n";
+    link.SendSourceCommand("freq?", 0);
+    EXPECT_EQ(link.ReadSourceReply(), "50\r");
+    source.personality().terminator = std::string("\n\0", 2); // a C string after the line
+    link.SendSourceCommand("freq?", 0);
+    EXPECT_EQ(link.ReadSourceReply(), "50");
+}
+
+TEST_F(LanLink, SilentSourceIsReadForTenSeconds)
+{
+    listen();
+    link.OpenSourceInterface(5025, 0, 1);
+    const uint32_t start = clock.tickCount();
+    EXPECT_EQ(link.ReadSourceReply(), "");
+    EXPECT_EQ(elapsed(start), 50u + 101u + 50u * 201u);
+    EXPECT_EQ(link.LanTimeoutMs(), 10000);
+}
+
+TEST_F(LanLink, SecondOpenToTheSameAddressKeepsTheConnection)
+{
+    listen();
+    link.OpenSourceInterface(5025, 0, 1);
+    link.OpenSourceInterface(5025, 0, 1);
+    link.SendSourceCommand("*idn?", 0);
+    EXPECT_FALSE(link.ReadSourceReply().isEmpty());
+    EXPECT_TRUE(server.hasClient());
+}
+
+TEST_F(LanLink, NothingListeningIsE1006AfterAHundredTries)
+{
+    SourceSettings::save(SourceSettings::LanPortOverride, QString::number(closedPort()));
+    prompt->answer(PromptAnswer::Ok);
+    const uint32_t start = clock.tickCount();
+    EXPECT_EQ(link.OpenSourceInterface(5025, 0, 1), 0);
+    EXPECT_EQ(elapsed(start), 100u * 50u);
+    EXPECT_FALSE(link.SourceAborted);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text,
+              "E1006\n\rTrapped Error: Ethernet connection failed.\r\nInterface will be set to No Connection.");
+    EXPECT_EQ(prompt->records()[0].title, "");
+    EXPECT_EQ(prompt->records()[0].icon, PromptIcon::Critical);
+}
+
+TEST_F(LanLink, AnAddressThatIsNotFourNumbersIsNeverConnected)
+{
+    for (const QStringList& address : {QStringList {"localhost", "", "", ""}, QStringList {"10", "0", "0", "256"},
+                                       QStringList {"10", "0", "0", "1 "}}) {
+        boxes = address;
+        prompt->answer(PromptAnswer::Ok);
+        EXPECT_EQ(link.OpenSourceInterface(5025, 0, 1), 0);
+        EXPECT_TRUE(prompt->records().back().text.startsWith(
+            "E1006\n\rThe IP address \"" + address.join('.') + "\" is not four numbers from 0 to 255.Trapped error 40020\r\n"));
+    }
+}
+
+TEST_F(LanLink, SendingWithoutAConnectionIsE1002)
+{
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_EQ(link.SendSourceCommand("outp 1", 20), "E");
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text,
+              "E1002\n\rWrong protocol or connection state for the requested transaction.");
+    EXPECT_EQ(link.ReadSourceReply(), "") << "a read without a connection is empty";
+}
+
+// The simulated source program on the loopback address, as a lab would run
+// it for a demonstration.
+TEST_F(LanLink, SimulatedSourceProgram)
+{
+    QProcess simulator;
+    simulator.start(QStringLiteral(HARLO_SIMSOURCE_PATH),
+                    {"--port", "0", "--model", "SIM-L300", "--scpi-version", "1994.0"});
+    ASSERT_TRUE(simulator.waitForStarted(5000));
+    ASSERT_TRUE(simulator.waitForReadyRead(5000));
+    const QString banner = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+    const auto match = QRegularExpression(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)$")).match(banner);
+    ASSERT_TRUE(match.hasMatch()) << banner.toStdString();
+    SourceSettings::save(SourceSettings::LanPortOverride, match.captured(1));
+
+    Clock::install(nullptr);
+    SourceLink realTime;
+    realTime.InterfaceType = SourceLink::Lan;
+    realTime.setIpAddressBoxes([] { return QStringList {"127", "0", "0", "1"}; });
+    EXPECT_EQ(realTime.OpenSourceInterface(5025, 0, 1), 0);
+    realTime.SendSourceCommand("*idn?", 0);
+    EXPECT_EQ(realTime.ReadSourceReply(), "NORVALE,SIM-L300,SN10042,2.01");
+    realTime.SendSourceCommand("syst:vers?", 0);
+    EXPECT_EQ(realTime.ReadSourceReply(), "1994.0");
+    simulator.kill();
+    simulator.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace harlo
