@@ -1,0 +1,46 @@
+#pragma once
+
+#include "harlo_zarnl.h"
+
+#include <cstdint>
+#include <span>
+
+namespace harlo {
+
+// Which current range a phase's window was taken from, and its peak.
+struct channel_info {
+    int16_t range = 1;      // 1 low, 2 middle, 3 high
+    int16_t peak = 0;       // largest |current| in A/D points, zero removed
+    int32_t peak_index = 0; // its first sample index
+};
+
+// Where a phase's channels lie in the scan, and their calibration.
+struct scan_settings {
+    int32_t channels = 0;      // channels per scan
+    int channelsPerPhase = 4;  // 3 for one phase in 10- and 12-cycle windows
+    int currentRanges = 0;     // setup cur_chan: 0 all three ranges, 1 to 3 one range
+    int16_t maxRange[3] = {};  // largest usable peak per range, A/D points
+    int16_t offset[12] = {};   // zero per channel (4p + c)
+    float scale[12] = {};      // units per point per channel (4p + c)
+    int16_t minPeak = 0;       // peak below which the current is too weak
+
+    // The range that a one-range scan holds; 0 when the choice names none.
+    int fixedRange() const { return currentRanges == 0 ? 0 : channelsPerPhase - currentRanges; }
+};
+
+scan_settings makeScanSettings(const harlo_ini& ini, int currentRanges, int analysisCode, int16_t minPeak);
+
+// False when the scan settings name a current range that does not exist.
+bool scanSettingsUsable(const scan_settings& settings);
+
+enum extract_result : int16_t { EXTRACT_NORMAL = 0, EXTRACT_TOO_WEAK = -1, EXTRACT_OVER_RANGE = 1 };
+
+// extract_phase_channels: fills the phase's voltage and current (zero removed,
+// n samples each) from the block, choosing the current range: the lowest
+// range whose peak stays below its usable maximum, or, when all three
+// saturate, the low range with the high range's peak (result 1). A peak
+// below the minimum gives -1. `data` holds n scans.
+int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings,
+                               std::span<int16_t> v, std::span<int16_t> i, channel_info& info);
+
+} // namespace harlo

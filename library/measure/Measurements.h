@@ -1,0 +1,50 @@
+#pragma once
+
+// Small measurements of one window of 16-bit samples that the harmonics and
+// the flicker analyses share. Samples are A/D points with their zero already
+// removed; results are in points unless said otherwise.
+
+#include <cstdint>
+#include <span>
+
+namespace harlo {
+
+// A running mean of magnitudes.
+struct magnitude_mean {
+    double sum = 0.0;
+    float mean = 0.0f;
+    // Wider than the 16 bits it once had: a session adds a value every mains
+    // half-cycle, which would wrap a 16-bit count within minutes.
+    int32_t count = 0;
+};
+
+void add_to_magnitude_mean(magnitude_mean& record, double x);
+
+// Where the rising zero crossings of a window lie.
+struct crossings_record {
+    int32_t first_index = 0; // sample index of the first crossing
+    int32_t count = 0;
+    int32_t span = 0;         // index of the last crossing minus that of the first
+    float per_sample = 0.0f;  // crossings per sample between the first and the last
+};
+
+// The frequency in Hz of the waveform, from its rising zero crossings
+// (found on a five-sample running sum and placed between samples); a window
+// with fewer than two crossings counts as one period long.
+float estimate_frequency(std::span<const int16_t> samples, float sampleRate, crossings_record* crossings = nullptr);
+
+struct window_level {
+    float rms = 0.0f;
+    float mean = 0.0f; // the DC part
+};
+
+window_level window_rms(std::span<const int16_t> samples);
+
+// The mean product of voltage and current (points squared). With
+// `delayedCurrent` the product takes the current two samples earlier over
+// samples 2 to 8193, divided by 8194, as the single-phase acquisition of
+// 10- and 12-cycle windows longer than 8000 samples asks; it never reads past
+// the window.
+float window_active_power(std::span<const int16_t> v, std::span<const int16_t> i, bool delayedCurrent = false);
+
+} // namespace harlo

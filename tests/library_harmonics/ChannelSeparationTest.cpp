@@ -1,0 +1,118 @@
+#include "ChannelSeparation.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+constexpr int kScans = 16;
+
+harlo_ini calibration(int loadType, int channels)
+{
+    harlo_ini ini{};
+    ini.load_type = static_cast<int16_t>(loadType);
+    ini.channels = static_cast<int16_t>(channels);
+    ini.max_range[0] = 1000;
+    ini.max_range[1] = 2000;
+    ini.max_range[2] = 3000;
+    for (int c = 0; c < 12; ++c) {
+        ini.chan_offset[c] = static_cast<int16_t>(c * 3 - 4);
+        ini.chan_scale[c] = 0.01f * (c + 1);
+    }
+    return ini;
+}
+
+// A block whose positions hold their zero plus 0, except for one peak per
+// listed position at scan 5 + position (negative peaks count by magnitude).
+std::vector<int16_t> block(const harlo_ini& ini, std::initializer_list<std::pair<int, int>> peaks,
+                           const std::vector<int>& zeroOf)
+{
+    std::vector<int16_t> data(static_cast<std::size_t>(kScans) * ini.channels);
+    for (int k = 0; k < kScans; ++k)
+        for (int c = 0; c < ini.channels; ++c)
+            data[k * ini.channels + c] = static_cast<int16_t>(zeroOf[c] + k % 3);
+    for (const auto& [position, peak] : peaks)
+        data[(5 + position) * ini.channels + position] = static_cast<int16_t>(zeroOf[position] + peak);
+    return data;
+}
+
+TEST(ExtractPhaseChannels, AllRangesTakeTheLowestRangeThatFits)
+{
+    const harlo_ini ini = calibration(0, 4);
+    const scan_settings settings = makeScanSettings(ini, 0, 10, 10);
+    ASSERT_EQ(settings.channelsPerPhase, 3);
+    const std::vector<int> zero = {ini.chan_offset[0], ini.chan_offset[1], ini.chan_offset[2], ini.chan_offset[3]};
+    struct Case {
+        const char* what;
+        int low, middle, high;
+        int16_t result, range, peak;
+        int32_t peakIndex;
+    };
+    const Case cases[] = {
+        {"low fits", 500, 900, 950, 0, 1, 500, 6},
+        {"low fits though the middle would too", -999, 100, 100, 0, 1, 999, 6},
+        {"weak", 5, 5, 5, -1, 1, 5, 6},
+        {"low saturated, middle fits", 1000, 1999, 2500, 0, 2, 1999, 7},
+        {"low and middle saturated", 1100, 2000, 2999, 0, 3, 2999, 8},
+        {"all saturated: low range, high peak", 1100, 2100, -3100, 1, 1, 3100, 8},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int16_t> data = block(ini, {{1, c.low}, {2, c.middle}, {3, c.high}}, zero);
+        std::vector<int16_t> v(kScans), i(kScans);
+        channel_info info;
+        EXPECT_EQ(extract_phase_channels(data, kScans, 0, settings, v, i, info), c.result) << c.what;
+        EXPECT_EQ(info.range, c.range) << c.what;
+        EXPECT_EQ(info.peak, c.peak) << c.what;
+        EXPECT_EQ(info.peak_index, c.peakIndex) << c.what;
+        // The buffers hold the voltage and the chosen range, zero removed.
+        for (int k = 0; k < kScans; ++k) {
+            EXPECT_EQ(v[k], data[k * 4] - zero[0]) << c.what;
+            EXPECT_EQ(i[k], data[k * 4 + c.range] - zero[c.range]) << c.what;
+        }
+    }
+}
+
+TEST(ExtractPhaseChannels, OneRangeReadsTheSecondPositionOfThePhaseWithItsRangesCalibration)
+{
+    // Three phases, middle range only: positions 2p and 2p + 1, calibration
+    // 4p + 2.
+    const harlo_ini ini = calibration(2, 6);
+    const scan_settings settings = makeScanSettings(ini, 2, 10, 10);
+    ASSERT_EQ(settings.fixedRange(), 2);
+    const std::vector<int> zero = {ini.chan_offset[0], ini.chan_offset[2], ini.chan_offset[4],
+                                   ini.chan_offset[6], ini.chan_offset[8], ini.chan_offset[10]};
+    struct Case {
+        const char* what;
+        int peak;
+        int16_t result;
+    };
+    const Case cases[] = {{"fits", 1500, 0}, {"weak", 7, -1}, {"over its range", 2100, 1}};
+    for (const Case& c : cases) {
+        const std::vector<int16_t> data = block(ini, {{3, c.peak}}, zero);
+        std::vector<int16_t> v(kScans), i(kScans);
+        channel_info info;
+        EXPECT_EQ(extract_phase_channels(data, kScans, 1, settings, v, i, info), c.result) << c.what;
+        EXPECT_EQ(info.range, 2);
+        EXPECT_EQ(info.peak, c.peak) << c.what;
+        EXPECT_EQ(v[4], data[4 * 6 + 2] - ini.chan_offset[4]);
+        EXPECT_EQ(i[8], data[8 * 6 + 3] - ini.chan_offset[6]);
+    }
+}
+
+TEST(ScanSettings, RefuseARangeChoiceThatNamesNoRange)
+{
+    // One phase in 10-cycle windows has three positions a phase: the range
+    // is 3 - cur_chan, and cur_chan 3 names none.
+    struct Case { int loadType; int curChan; int code; bool usable; };
+    const Case cases[] = {{0, 0, 10, true}, {0, 1, 10, true}, {0, 2, 12, true}, {0, 3, 10, false},
+                          {0, 3, 16, true}, {2, 3, 10, true}, {0, 4, 10, false}};
+    for (const Case& c : cases) {
+        const harlo_ini ini = calibration(c.loadType, 4);
+        EXPECT_EQ(scanSettingsUsable(makeScanSettings(ini, c.curChan, c.code, 10)), c.usable)
+            << c.loadType << " " << c.curChan << " " << c.code;
+    }
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,131 @@
+// Harmonic orders of synchronously sampled windows, checked against the
+// content of synthesised and quantised signals.
+
+#include "HarmonicOrders.h"
+#include "SampleGenerator.h"
+#include "SignalSynthesiser.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+using sim::Harmonic;
+
+struct WindowCase {
+    const char* what;
+    double frequency;
+    int cycles;
+    int samples;
+};
+
+// The RMS value of each order as the analysis sees it: the quantised
+// window's line amplitude / sqrt 2 times the scale.
+std::vector<double> measuredRms(const WindowCase& c, const sim::Waveform& waveform, double unitsPerPoint,
+                                bool grouping = false)
+{
+    sim::SignalSpec spec;
+    spec.frequencyHz = c.frequency;
+    spec.phases = {{waveform, {}}};
+    const double rate = c.samples * c.frequency / c.cycles;
+    const sim::SignalSynthesiser synthesiser(spec, rate);
+    const sim::SampleGenerator generator(synthesiser, {{sim::Quantity::Voltage, 0, unitsPerPoint, 0}});
+    std::vector<int16_t> window(static_cast<std::size_t>(c.samples));
+    generator.fill(window, 0);
+
+    HarmonicOrders orders;
+    orders.plan(c.samples, c.cycles);
+    order_amplitudes out;
+    const double fundamental = orders.analyse(window, grouping, out);
+    EXPECT_NEAR(fundamental, out.amplitude[0] / std::numbers::sqrt2, 1e-12);
+    std::vector<double> rms(kHarmonicOrders);
+    for (int h = 0; h < kHarmonicOrders; ++h)
+        rms[h] = out.amplitude[h] / std::numbers::sqrt2 * unitsPerPoint;
+    return rms;
+}
+
+class HarmonicOrdersWindows : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(HarmonicOrdersWindows, EachOrderReadsItsSynthesisedValue)
+{
+    const WindowCase& c = GetParam();
+    sim::Waveform current{10.0, -30.0, {{2, 0.4, 15.0}, {3, 2.5, 180.0}, {5, 1.2, 33.0}, {7, 0.7, -70.0},
+                                        {13, 0.2, 10.0}, {39, 0.05, 90.0}, {40, 0.03, 0.0}}};
+    const double ampsPerPoint = 0.001; // the crest of about 20 A at 20000 points
+    const std::vector<double> rms = measuredRms(c, current, ampsPerPoint);
+    std::vector<double> expected(kHarmonicOrders, 0.0);
+    expected[0] = current.rms;
+    for (const Harmonic& h : current.harmonics)
+        expected[h.order - 1] = h.rms;
+    for (int h = 0; h < 40; ++h)
+        EXPECT_NEAR(rms[h], expected[h], 1e-4 * current.rms) << c.what << " order " << h + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HarmonicOrdersWindows,
+    ::testing::Values(WindowCase{"10 cycles of 50 Hz in 6144", 50.0, 10, 6144},
+                      WindowCase{"12 cycles of 60 Hz in 6144", 60.0, 12, 6144},
+                      WindowCase{"16 cycles of 50 Hz in 6144", 50.0, 16, 6144},
+                      WindowCase{"16 cycles of 60 Hz in 4096", 60.0, 16, 4096},
+                      WindowCase{"16 cycles of 50 Hz in 2048", 50.0, 16, 2048}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(HarmonicOrders, OrderLinesFollowTheCyclesOfTheWindow)
+{
+    HarmonicOrders tenCycles;
+    tenCycles.plan(6144, 10);
+    HarmonicOrders twelveCycles;
+    twelveCycles.plan(6144, 12);
+    EXPECT_EQ(tenCycles.lineOf(2), 30);   // order 3 at 150 Hz, 5 Hz lines
+    EXPECT_EQ(twelveCycles.lineOf(2), 36); // order 3 at 180 Hz
+    EXPECT_EQ(tenCycles.lineOf(49), 500);
+    // 20 cycles in 1536 samples reach order 38 only (line 760 < 768).
+    HarmonicOrders fourHundredHz;
+    fourHundredHz.plan(1536, 20);
+    EXPECT_EQ(fourHundredHz.lineOf(37), 760);
+    EXPECT_EQ(fourHundredHz.lineOf(38), -1);
+}
+
+// A line between the orders, placed by hand: it joins the group of the order
+// within five lines of it, at half its amplitude.
+TEST(HarmonicOrders, GroupingAddsHalfOfEachNeighbouringLineToCurrents)
+{
+    const int n = 6144;
+    std::vector<int16_t> window(n);
+    const double fundamental = 20000.0;
+    const double third = 3000.0;
+    const double between = 1000.0; // at line 32 (160 Hz): two lines above order 3
+    for (int k = 0; k < n; ++k) {
+        const double t = 2.0 * std::numbers::pi * k / n;
+        window[k] = static_cast<int16_t>(std::lround(fundamental * std::sin(10 * t) + third * std::sin(30 * t + 1.0)
+                                                     + between * std::sin(32 * t)));
+    }
+    HarmonicOrders orders;
+    orders.plan(n, 10);
+    order_amplitudes plain;
+    order_amplitudes grouped;
+    orders.analyse(window, false, plain);
+    orders.analyse(window, true, grouped);
+    EXPECT_NEAR(plain.amplitude[2], third, 0.5);
+    EXPECT_NEAR(grouped.amplitude[2], third + 0.5 * between, 0.5);
+    EXPECT_NEAR(grouped.amplitude[0], fundamental, 0.5); // line 32 is beyond the fundamental's upper five
+    EXPECT_NEAR(grouped.amplitude[3], 0.0, 0.5);         // order 4 (line 40) reaches down to 35 only
+}
+
+TEST(HarmonicOrders, ShortInputIsPaddedAndTheLinesOfTheOrdersAreKept)
+{
+    HarmonicOrders orders;
+    orders.plan(2048, 16);
+    std::vector<int16_t> samples(100, 1000);
+    order_amplitudes out;
+    orders.analyse(samples, false, out);
+    EXPECT_GT(out.amplitude[0], 0.0);
+    EXPECT_EQ(orders.windowSamples(), 2048);
+    EXPECT_NEAR(std::abs(out.line[0]) * 2.0 / 2048.0, out.amplitude[0], 1e-12);
+}
+
+} // namespace
+} // namespace harlo
