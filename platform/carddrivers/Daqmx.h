@@ -7,7 +7,7 @@
 
 namespace harlo {
 
-using DaqmxTask = uint32_t;
+using DaqmxTaskHandle = uint32_t;
 
 // The NI-DAQmx driver, as the acquisition code calls it. Every call returns a
 // 32-bit status: 0 success, positive a warning, negative an error, whose text
@@ -32,41 +32,41 @@ public:
     // Aborts every task of the device and returns it to its initial state.
     virtual int32_t DAQmxResetDevice(const std::string& device) = 0;
 
-    virtual int32_t DAQmxCreateTask(const std::string& name, DaqmxTask& task) = 0;
-    virtual int32_t DAQmxStartTask(DaqmxTask task) = 0;
-    virtual int32_t DAQmxStopTask(DaqmxTask task) = 0;
-    virtual int32_t DAQmxClearTask(DaqmxTask task) = 0;
+    virtual int32_t DAQmxCreateTask(const std::string& name, DaqmxTaskHandle& task) = 0;
+    virtual int32_t DAQmxStartTask(DaqmxTaskHandle task) = 0;
+    virtual int32_t DAQmxStopTask(DaqmxTaskHandle task) = 0;
+    virtual int32_t DAQmxClearTask(DaqmxTaskHandle task) = 0;
 
     // Physical channels such as "Dev1/ai0,Dev1/ai3" or "Dev1/ai0:3"; their
     // order is the order within a scan.
-    virtual int32_t DAQmxCreateAIVoltageChan(DaqmxTask task, const std::string& physicalChannels,
+    virtual int32_t DAQmxCreateAIVoltageChan(DaqmxTaskHandle task, const std::string& physicalChannels,
                                              const std::string& name, int32_t terminalConfig, double minimum,
                                              double maximum, int32_t units, const std::string& customScale) = 0;
     // Lines such as "Dev1/port0/line0:7".
-    virtual int32_t DAQmxCreateDOChan(DaqmxTask task, const std::string& lines, const std::string& name,
+    virtual int32_t DAQmxCreateDOChan(DaqmxTaskHandle task, const std::string& lines, const std::string& name,
                                       int32_t grouping) = 0;
 
-    virtual int32_t DAQmxGetSampClkMaxRate(DaqmxTask task, double& rate) = 0;
+    virtual int32_t DAQmxGetSampClkMaxRate(DaqmxTaskHandle task, double& rate) = 0;
     // `rate` per channel.
-    virtual int32_t DAQmxCfgSampClkTiming(DaqmxTask task, const std::string& source, double rate, int32_t activeEdge,
+    virtual int32_t DAQmxCfgSampClkTiming(DaqmxTaskHandle task, const std::string& source, double rate, int32_t activeEdge,
                                           int32_t sampleMode, uint64_t samplesPerChannel) = 0;
-    virtual int32_t DAQmxSetBufInputBufSize(DaqmxTask task, uint32_t samplesPerChannel) = 0;
-    virtual int32_t DAQmxGetSampClkRate(DaqmxTask task, double& rate) = 0;
+    virtual int32_t DAQmxSetBufInputBufSize(DaqmxTaskHandle task, uint32_t samplesPerChannel) = 0;
+    virtual int32_t DAQmxGetSampClkRate(DaqmxTaskHandle task, double& rate) = 0;
 
-    virtual int32_t DAQmxGetReadAvailSampPerChan(DaqmxTask task, uint32_t& available) = 0;
+    virtual int32_t DAQmxGetReadAvailSampPerChan(DaqmxTaskHandle task, uint32_t& available) = 0;
     // Waits until `samplesPerChannel` are there or `timeout` seconds passed;
     // raw codes, interleaved by scan when fillMode is GroupByScanNumber.
-    virtual int32_t DAQmxReadBinaryI16(DaqmxTask task, int32_t samplesPerChannel, double timeout, int32_t fillMode,
+    virtual int32_t DAQmxReadBinaryI16(DaqmxTaskHandle task, int32_t samplesPerChannel, double timeout, int32_t fillMode,
                                        std::span<int16_t> data, int32_t& samplesPerChannelRead) = 0;
     // The same in volts.
-    virtual int32_t DAQmxReadAnalogF64(DaqmxTask task, int32_t samplesPerChannel, double timeout, int32_t fillMode,
+    virtual int32_t DAQmxReadAnalogF64(DaqmxTaskHandle task, int32_t samplesPerChannel, double timeout, int32_t fillMode,
                                        std::span<double> data, int32_t& samplesPerChannelRead) = 0;
-    virtual int32_t DAQmxGetAIResolution(DaqmxTask task, const std::string& channel, uint32_t& bits) = 0;
-    virtual int32_t DAQmxGetAIRngHigh(DaqmxTask task, const std::string& channel, double& high) = 0;
-    virtual int32_t DAQmxGetAIRngLow(DaqmxTask task, const std::string& channel, double& low) = 0;
+    virtual int32_t DAQmxGetAIResolution(DaqmxTaskHandle task, const std::string& channel, uint32_t& bits) = 0;
+    virtual int32_t DAQmxGetAIRngHigh(DaqmxTaskHandle task, const std::string& channel, double& high) = 0;
+    virtual int32_t DAQmxGetAIRngLow(DaqmxTaskHandle task, const std::string& channel, double& low) = 0;
 
     // One value per line; line 2 of port 0 is the impedance relay line.
-    virtual int32_t DAQmxWriteDigitalLines(DaqmxTask task, int32_t samplesPerChannel, bool autoStart, double timeout,
+    virtual int32_t DAQmxWriteDigitalLines(DaqmxTaskHandle task, int32_t samplesPerChannel, bool autoStart, double timeout,
                                            int32_t dataLayout, std::span<const uint8_t> data,
                                            int32_t& samplesPerChannelWritten) = 0;
 

@@ -61,13 +61,13 @@ std::optional<int> number(std::string_view text)
 
 } // namespace
 
-SimDaqmx::Task* SimDaqmx::find(DaqmxTask task)
+SimDaqmx::Task* SimDaqmx::find(DaqmxTaskHandle task)
 {
     const auto found = tasks_.find(task);
     return found == tasks_.end() ? nullptr : &found->second;
 }
 
-int32_t SimDaqmx::taskFor(std::string_view call, DaqmxTask handle, Task*& task)
+int32_t SimDaqmx::taskFor(std::string_view call, DaqmxTaskHandle handle, Task*& task)
 {
     if (const auto status = injected(call))
         return *status;
@@ -159,7 +159,7 @@ int32_t SimDaqmx::DAQmxResetDevice(const std::string& device)
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxCreateTask(const std::string& name, DaqmxTask& task)
+int32_t SimDaqmx::DAQmxCreateTask(const std::string& name, DaqmxTaskHandle& task)
 {
     log("DAQmxCreateTask", name);
     if (const auto status = injected("DAQmxCreateTask"))
@@ -189,7 +189,7 @@ int32_t SimDaqmx::startInput(Task& task)
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxStartTask(DaqmxTask handle)
+int32_t SimDaqmx::DAQmxStartTask(DaqmxTaskHandle handle)
 {
     log("DAQmxStartTask", handle);
     Task* task = nullptr;
@@ -207,7 +207,7 @@ int32_t SimDaqmx::DAQmxStartTask(DaqmxTask handle)
     return 0;
 }
 
-void SimDaqmx::stopInput(DaqmxTask handle)
+void SimDaqmx::stopInput(DaqmxTaskHandle handle)
 {
     if (runningInput_ == handle) {
         stream().stop();
@@ -215,7 +215,7 @@ void SimDaqmx::stopInput(DaqmxTask handle)
     }
 }
 
-int32_t SimDaqmx::DAQmxStopTask(DaqmxTask handle)
+int32_t SimDaqmx::DAQmxStopTask(DaqmxTaskHandle handle)
 {
     log("DAQmxStopTask", handle);
     Task* task = nullptr;
@@ -226,7 +226,7 @@ int32_t SimDaqmx::DAQmxStopTask(DaqmxTask handle)
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxClearTask(DaqmxTask handle)
+int32_t SimDaqmx::DAQmxClearTask(DaqmxTaskHandle handle)
 {
     log("DAQmxClearTask", handle);
     Task* task = nullptr;
@@ -237,7 +237,7 @@ int32_t SimDaqmx::DAQmxClearTask(DaqmxTask handle)
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxCreateAIVoltageChan(DaqmxTask handle, const std::string& physicalChannels,
+int32_t SimDaqmx::DAQmxCreateAIVoltageChan(DaqmxTaskHandle handle, const std::string& physicalChannels,
                                            const std::string& name, int32_t terminalConfig, double minimum,
                                            double maximum, int32_t units, const std::string& customScale)
 {
@@ -255,7 +255,7 @@ int32_t SimDaqmx::DAQmxCreateAIVoltageChan(DaqmxTask handle, const std::string& 
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxCreateDOChan(DaqmxTask handle, const std::string& lines, const std::string& name,
+int32_t SimDaqmx::DAQmxCreateDOChan(DaqmxTaskHandle handle, const std::string& lines, const std::string& name,
                                     int32_t grouping)
 {
     log("DAQmxCreateDOChan", handle, lines, name, grouping);
@@ -269,7 +269,7 @@ int32_t SimDaqmx::DAQmxCreateDOChan(DaqmxTask handle, const std::string& lines, 
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxGetSampClkMaxRate(DaqmxTask handle, double& rate)
+int32_t SimDaqmx::DAQmxGetSampClkMaxRate(DaqmxTaskHandle handle, double& rate)
 {
     log("DAQmxGetSampClkMaxRate", handle);
     Task* task = nullptr;
@@ -279,7 +279,7 @@ int32_t SimDaqmx::DAQmxGetSampClkMaxRate(DaqmxTask handle, double& rate)
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxCfgSampClkTiming(DaqmxTask handle, const std::string& source, double rate,
+int32_t SimDaqmx::DAQmxCfgSampClkTiming(DaqmxTaskHandle handle, const std::string& source, double rate,
                                         int32_t activeEdge, int32_t sampleMode, uint64_t samplesPerChannel)
 {
     log("DAQmxCfgSampClkTiming", handle, source, rate, activeEdge, sampleMode, samplesPerChannel);
@@ -292,7 +292,7 @@ int32_t SimDaqmx::DAQmxCfgSampClkTiming(DaqmxTask handle, const std::string& sou
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxSetBufInputBufSize(DaqmxTask handle, uint32_t samplesPerChannel)
+int32_t SimDaqmx::DAQmxSetBufInputBufSize(DaqmxTaskHandle handle, uint32_t samplesPerChannel)
 {
     log("DAQmxSetBufInputBufSize", handle, samplesPerChannel);
     Task* task = nullptr;
@@ -302,7 +302,7 @@ int32_t SimDaqmx::DAQmxSetBufInputBufSize(DaqmxTask handle, uint32_t samplesPerC
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxGetSampClkRate(DaqmxTask handle, double& rate)
+int32_t SimDaqmx::DAQmxGetSampClkRate(DaqmxTaskHandle handle, double& rate)
 {
     log("DAQmxGetSampClkRate", handle);
     Task* task = nullptr;
@@ -317,7 +317,7 @@ uint64_t SimDaqmx::scansAvailable(Task& task)
     return catchUp() / task.inputs.size() - task.scansRead;
 }
 
-int32_t SimDaqmx::DAQmxGetReadAvailSampPerChan(DaqmxTask handle, uint32_t& available)
+int32_t SimDaqmx::DAQmxGetReadAvailSampPerChan(DaqmxTaskHandle handle, uint32_t& available)
 {
     log("DAQmxGetReadAvailSampPerChan", handle);
     if (const auto status = pollFault())
@@ -352,7 +352,7 @@ int32_t SimDaqmx::waitFor(Task& task, int32_t scans, double timeout)
 }
 
 template <typename T, typename Convert>
-int32_t SimDaqmx::read(DaqmxTask handle, int32_t scans, double timeout, int32_t fillMode, std::span<T> data,
+int32_t SimDaqmx::read(DaqmxTaskHandle handle, int32_t scans, double timeout, int32_t fillMode, std::span<T> data,
                        int32_t& read, Convert convert)
 {
     read = 0;
@@ -384,7 +384,7 @@ int32_t SimDaqmx::read(DaqmxTask handle, int32_t scans, double timeout, int32_t 
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxReadBinaryI16(DaqmxTask handle, int32_t samplesPerChannel, double timeout, int32_t fillMode,
+int32_t SimDaqmx::DAQmxReadBinaryI16(DaqmxTaskHandle handle, int32_t samplesPerChannel, double timeout, int32_t fillMode,
                                      std::span<int16_t> data, int32_t& samplesPerChannelRead)
 {
     log("DAQmxReadBinaryI16", handle, samplesPerChannel, timeout, fillMode, data);
@@ -394,7 +394,7 @@ int32_t SimDaqmx::DAQmxReadBinaryI16(DaqmxTask handle, int32_t samplesPerChannel
                 [](const Task&, int16_t code) { return code; });
 }
 
-int32_t SimDaqmx::DAQmxReadAnalogF64(DaqmxTask handle, int32_t samplesPerChannel, double timeout, int32_t fillMode,
+int32_t SimDaqmx::DAQmxReadAnalogF64(DaqmxTaskHandle handle, int32_t samplesPerChannel, double timeout, int32_t fillMode,
                                      std::span<double> data, int32_t& samplesPerChannelRead)
 {
     log("DAQmxReadAnalogF64", handle, samplesPerChannel, timeout, fillMode, data);
@@ -404,7 +404,7 @@ int32_t SimDaqmx::DAQmxReadAnalogF64(DaqmxTask handle, int32_t samplesPerChannel
                 [](const Task& task, int16_t code) { return code * (task.maximum - task.minimum) / FullScaleCodes; });
 }
 
-int32_t SimDaqmx::DAQmxGetAIResolution(DaqmxTask handle, const std::string& channel, uint32_t& bits)
+int32_t SimDaqmx::DAQmxGetAIResolution(DaqmxTaskHandle handle, const std::string& channel, uint32_t& bits)
 {
     log("DAQmxGetAIResolution", handle, channel);
     Task* task = nullptr;
@@ -414,7 +414,7 @@ int32_t SimDaqmx::DAQmxGetAIResolution(DaqmxTask handle, const std::string& chan
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxGetAIRngHigh(DaqmxTask handle, const std::string& channel, double& high)
+int32_t SimDaqmx::DAQmxGetAIRngHigh(DaqmxTaskHandle handle, const std::string& channel, double& high)
 {
     log("DAQmxGetAIRngHigh", handle, channel);
     Task* task = nullptr;
@@ -424,7 +424,7 @@ int32_t SimDaqmx::DAQmxGetAIRngHigh(DaqmxTask handle, const std::string& channel
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxGetAIRngLow(DaqmxTask handle, const std::string& channel, double& low)
+int32_t SimDaqmx::DAQmxGetAIRngLow(DaqmxTaskHandle handle, const std::string& channel, double& low)
 {
     log("DAQmxGetAIRngLow", handle, channel);
     Task* task = nullptr;
@@ -434,7 +434,7 @@ int32_t SimDaqmx::DAQmxGetAIRngLow(DaqmxTask handle, const std::string& channel,
     return 0;
 }
 
-int32_t SimDaqmx::DAQmxWriteDigitalLines(DaqmxTask handle, int32_t samplesPerChannel, bool autoStart,
+int32_t SimDaqmx::DAQmxWriteDigitalLines(DaqmxTaskHandle handle, int32_t samplesPerChannel, bool autoStart,
                                          double timeout, int32_t dataLayout, std::span<const uint8_t> data,
                                          int32_t& samplesPerChannelWritten)
 {

@@ -34,29 +34,29 @@ public:
     int32_t DAQmxGetDevProductType(const std::string& device, std::span<char> type) override;
     int32_t DAQmxGetDevSerialNum(const std::string& device, uint32_t& serial) override;
     int32_t DAQmxResetDevice(const std::string& device) override;
-    int32_t DAQmxCreateTask(const std::string& name, DaqmxTask& task) override;
-    int32_t DAQmxStartTask(DaqmxTask task) override;
-    int32_t DAQmxStopTask(DaqmxTask task) override;
-    int32_t DAQmxClearTask(DaqmxTask task) override;
-    int32_t DAQmxCreateAIVoltageChan(DaqmxTask task, const std::string& physicalChannels, const std::string& name,
+    int32_t DAQmxCreateTask(const std::string& name, DaqmxTaskHandle& task) override;
+    int32_t DAQmxStartTask(DaqmxTaskHandle task) override;
+    int32_t DAQmxStopTask(DaqmxTaskHandle task) override;
+    int32_t DAQmxClearTask(DaqmxTaskHandle task) override;
+    int32_t DAQmxCreateAIVoltageChan(DaqmxTaskHandle task, const std::string& physicalChannels, const std::string& name,
                                      int32_t terminalConfig, double minimum, double maximum, int32_t units,
                                      const std::string& customScale) override;
-    int32_t DAQmxCreateDOChan(DaqmxTask task, const std::string& lines, const std::string& name,
+    int32_t DAQmxCreateDOChan(DaqmxTaskHandle task, const std::string& lines, const std::string& name,
                               int32_t grouping) override;
-    int32_t DAQmxGetSampClkMaxRate(DaqmxTask task, double& rate) override;
-    int32_t DAQmxCfgSampClkTiming(DaqmxTask task, const std::string& source, double rate, int32_t activeEdge,
+    int32_t DAQmxGetSampClkMaxRate(DaqmxTaskHandle task, double& rate) override;
+    int32_t DAQmxCfgSampClkTiming(DaqmxTaskHandle task, const std::string& source, double rate, int32_t activeEdge,
                                   int32_t sampleMode, uint64_t samplesPerChannel) override;
-    int32_t DAQmxSetBufInputBufSize(DaqmxTask task, uint32_t samplesPerChannel) override;
-    int32_t DAQmxGetSampClkRate(DaqmxTask task, double& rate) override;
-    int32_t DAQmxGetReadAvailSampPerChan(DaqmxTask task, uint32_t& available) override;
-    int32_t DAQmxReadBinaryI16(DaqmxTask task, int32_t samplesPerChannel, double timeout, int32_t fillMode,
+    int32_t DAQmxSetBufInputBufSize(DaqmxTaskHandle task, uint32_t samplesPerChannel) override;
+    int32_t DAQmxGetSampClkRate(DaqmxTaskHandle task, double& rate) override;
+    int32_t DAQmxGetReadAvailSampPerChan(DaqmxTaskHandle task, uint32_t& available) override;
+    int32_t DAQmxReadBinaryI16(DaqmxTaskHandle task, int32_t samplesPerChannel, double timeout, int32_t fillMode,
                                std::span<int16_t> data, int32_t& samplesPerChannelRead) override;
-    int32_t DAQmxReadAnalogF64(DaqmxTask task, int32_t samplesPerChannel, double timeout, int32_t fillMode,
+    int32_t DAQmxReadAnalogF64(DaqmxTaskHandle task, int32_t samplesPerChannel, double timeout, int32_t fillMode,
                                std::span<double> data, int32_t& samplesPerChannelRead) override;
-    int32_t DAQmxGetAIResolution(DaqmxTask task, const std::string& channel, uint32_t& bits) override;
-    int32_t DAQmxGetAIRngHigh(DaqmxTask task, const std::string& channel, double& high) override;
-    int32_t DAQmxGetAIRngLow(DaqmxTask task, const std::string& channel, double& low) override;
-    int32_t DAQmxWriteDigitalLines(DaqmxTask task, int32_t samplesPerChannel, bool autoStart, double timeout,
+    int32_t DAQmxGetAIResolution(DaqmxTaskHandle task, const std::string& channel, uint32_t& bits) override;
+    int32_t DAQmxGetAIRngHigh(DaqmxTaskHandle task, const std::string& channel, double& high) override;
+    int32_t DAQmxGetAIRngLow(DaqmxTaskHandle task, const std::string& channel, double& low) override;
+    int32_t DAQmxWriteDigitalLines(DaqmxTaskHandle task, int32_t samplesPerChannel, bool autoStart, double timeout,
                                    int32_t dataLayout, std::span<const uint8_t> data,
                                    int32_t& samplesPerChannelWritten) override;
     int32_t DAQmxGetErrorString(int32_t errorCode, std::span<char> text) override;
@@ -80,24 +80,24 @@ private:
         uint64_t scansRead = 0;
     };
 
-    Task* find(DaqmxTask task);
+    Task* find(DaqmxTaskHandle task);
     // The task of a call, after the status the configuration injects into it.
-    int32_t taskFor(std::string_view call, DaqmxTask handle, Task*& task);
+    int32_t taskFor(std::string_view call, DaqmxTaskHandle handle, Task*& task);
     bool isDevice(const std::string& device) const;
     std::optional<std::vector<int>> parseChannels(const std::string& list, const std::string& kind) const;
     int32_t startInput(Task& task);
-    void stopInput(DaqmxTask handle);
+    void stopInput(DaqmxTaskHandle handle);
     int32_t waitFor(Task& task, int32_t scans, double timeout);
     uint64_t scansAvailable(Task& task);
     template <typename T, typename Convert>
-    int32_t read(DaqmxTask handle, int32_t scans, double timeout, int32_t fillMode, std::span<T> data,
+    int32_t read(DaqmxTaskHandle handle, int32_t scans, double timeout, int32_t fillMode, std::span<T> data,
                  int32_t& read, Convert convert);
     void dropLinesLow() { lines_.fill(0); setRelayLine(false); }
 
-    std::map<DaqmxTask, Task> tasks_;
-    DaqmxTask nextTask_ = 1;
+    std::map<DaqmxTaskHandle, Task> tasks_;
+    DaqmxTaskHandle nextTask_ = 1;
     std::array<int, 8> lines_ {};
-    DaqmxTask runningInput_ = 0;
+    DaqmxTaskHandle runningInput_ = 0;
 };
 
 } // namespace harlo

@@ -12,9 +12,9 @@ using namespace harlo::testing;
 class SimDaqmxTest : public ::testing::Test {
 protected:
     // A single-phase harmonics test: four inputs at 30 720 samples a second.
-    DaqmxTask startInput(Daqmx& daqmx, uint32_t bufferSize, const std::string& channels = "Dev1/ai0,Dev1/ai3,Dev1/ai2,Dev1/ai1")
+    DaqmxTaskHandle startInput(Daqmx& daqmx, uint32_t bufferSize, const std::string& channels = "Dev1/ai0,Dev1/ai3,Dev1/ai2,Dev1/ai1")
     {
-        DaqmxTask task = 0;
+        DaqmxTaskHandle task = 0;
         EXPECT_EQ(daqmx.DAQmxCreateTask("", task), 0);
         EXPECT_EQ(daqmx.DAQmxCreateAIVoltageChan(task, channels, "", Daqmx::TerminalReferencedSingleEnded, -5.0,
                                                  5.0, Daqmx::UnitsVolts, ""),
@@ -34,7 +34,7 @@ protected:
 TEST_F(SimDaqmxTest, ReadsBlocksAtTheSampleRate)
 {
     auto daqmx = makeCard<SimDaqmx>(config, clock);
-    const DaqmxTask task = startInput(*daqmx, 491520);
+    const DaqmxTaskHandle task = startInput(*daqmx, 491520);
     clock.advance(1000);
     uint32_t available = 0;
     ASSERT_EQ(daqmx->DAQmxGetReadAvailSampPerChan(task, available), 0);
@@ -64,7 +64,7 @@ TEST_F(SimDaqmxTest, ReadsBlocksAtTheSampleRate)
 TEST_F(SimDaqmxTest, ATimeoutAndAnOverwrittenBufferAreErrors)
 {
     auto daqmx = makeCard<SimDaqmx>(config, clock);
-    const DaqmxTask task = startInput(*daqmx, 30720);
+    const DaqmxTaskHandle task = startInput(*daqmx, 30720);
     std::vector<int16_t> block(61440 * 4);
     int32_t read = -1;
     const uint32_t before = clock.tickCount();
@@ -84,7 +84,7 @@ TEST_F(SimDaqmxTest, OneInputTaskRunsAtATimeAndAResetEndsIt)
 {
     auto daqmx = makeCard<SimDaqmx>(config, clock);
     startInput(*daqmx, 1000);
-    DaqmxTask second = 0;
+    DaqmxTaskHandle second = 0;
     daqmx->DAQmxCreateTask("", second);
     daqmx->DAQmxCreateAIVoltageChan(second, "Dev1/ai0", "", 10083, -5, 5, 10348, "");
     daqmx->DAQmxCfgSampClkTiming(second, "OnboardClock", 10000.0, 10280, 10123, 100000);
@@ -97,7 +97,7 @@ TEST_F(SimDaqmxTest, ChannelListsAndDevicesAreChecked)
 {
     config.devices = {"Dev2", "Dev1"};
     auto daqmx = makeCard<SimDaqmx>(config, clock);
-    DaqmxTask task = 0;
+    DaqmxTaskHandle task = 0;
     daqmx->DAQmxCreateTask("", task);
     const char* bad[] = {"", "Dev9/ai0", "Dev1/ai16", "Dev1/ao0", "Dev1/ai0,,Dev1/ai1", "Dev1/aix"};
     for (const char* list : bad)
@@ -120,7 +120,7 @@ TEST_F(SimDaqmxTest, ChannelListsAndDevicesAreChecked)
 TEST_F(SimDaqmxTest, DigitalLinesAndTheRelay)
 {
     auto daqmx = makeCard<SimDaqmx>(config, clock);
-    DaqmxTask task = 0;
+    DaqmxTaskHandle task = 0;
     daqmx->DAQmxCreateTask("", task);
     ASSERT_EQ(daqmx->DAQmxCreateDOChan(task, "Dev1/port0/line0:7", "", Daqmx::OneChannelForAllLines), 0);
     daqmx->DAQmxStartTask(task);
@@ -147,7 +147,7 @@ TEST_F(SimDaqmxTest, ErrorTextsAndInjectedStatus)
     ASSERT_EQ(daqmx->DAQmxGetErrorString(SimDaqmx::ErrorSamplesOverwritten, text), 0);
     EXPECT_EQ(text.find('\0'), std::size_t(size - 1)) << "the size counts the terminator";
     EXPECT_NE(text.find("overwritten"), std::string::npos);
-    DaqmxTask task = 0;
+    DaqmxTaskHandle task = 0;
     daqmx->DAQmxCreateTask("", task);
     EXPECT_EQ(daqmx->DAQmxStartTask(task), -200022);
 }

@@ -1,0 +1,156 @@
+#include "AD.h"
+
+#include "AcquisitionMessages.h"
+#include "DaqmxCheck.h"
+#include "ProgramEnd.h"
+#include "Recordset.h"
+
+namespace harlo {
+namespace {
+
+constexpr int LimitsHarmonicsExtraSeconds = 19;
+constexpr int LimitsFlickerExtraSeconds = 45;
+constexpr int CalibrationBaseFreq = 55;
+constexpr int16_t DataqRing = static_cast<int16_t>(65532); // passed as a 16-bit size
+constexpr int16_t DataqSmallRing = 32760;
+constexpr int RelayLine = 2;
+
+bool relayOn(const AcquisitionSetup& setup) { return setup.System_code == 2 && setup.flicker(); }
+
+// Each phase delivers its voltage, then its current ranges from the last
+// field of the channel assignment down.
+constexpr std::array<int, 12> RangeOrder = {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9};
+
+} // namespace
+
+AcquisitionInputs AD::readInputs(const AcquisitionSetup& setup, const std::filesystem::path& simuDataDir)
+{
+    setup.validate();
+    AcquisitionInputs inputs;
+    inputs.setup = setup;
+    inputs.cardCode = card_.CardCode;
+    inputs.daqmxDevice = card_.DaqmxDevice;
+    inputs.simuDataDir = simuDataDir;
+    inputs.previousDaqmxAIChannels = parameters_.DaqmxAIChannels;
+
+    db::Recordset calibration(testDb_, db::Source::Calibration);
+    calibration.moveLast();
+    inputs.baseFreq = calibration.int32(CalibrationBaseFreq);
+
+    if (setup.test_cat == 0) {
+        inputs.limitsExtraSeconds = parameters_.ExtraSeconds;
+    } else {
+        // The table comes from a fixed list, never from the setup's text.
+        db::Recordset limits(testDb_, *db::limitsTable(setup.limit_table));
+        limits.moveLast();
+        inputs.limitsExtraSeconds = setup.harmonics() ? limits.single(LimitsHarmonicsExtraSeconds)
+                                                      : float(limits.int16(LimitsFlickerExtraSeconds));
+    }
+
+    db::Recordset assignment(testDb_, db::Source::ChanAssignement);
+    assignment.moveLast();
+    for (int n = 1; n <= 12; ++n)
+        inputs.channelAssignment[n - 1] = assignment.int16(n);
+    return inputs;
+}
+
+void AD::Prepare(const AcquisitionSetup& setup, const std::filesystem::path& simuDataDir)
+{
+    parameters_ = computeAcquisitionParameters(readInputs(setup, simuDataDir));
+    switch (card_.CardCode) {
+    case DataqCard: prepareDataq(setup); break;
+    case NiDaqCard:
+    case NiDaqIntervalCard: prepareNiDaq(setup); break;
+    case ExacqCard:
+    case ExacqThreePhaseCard: prepareExacq(setup); break;
+    case DaqmxCard:
+    case DaqmxFastCard: prepareDaqmx(setup); break;
+    default: break; // simulation: the recorded file stands in for the card
+    }
+}
+
+std::array<int16_t, 12> AD::scanOrder(const AcquisitionSetup& setup) const
+{
+    // With one current range the list holds voltage and current of each
+    // phase in turn, the order the analysis reads, and keeps it.
+    const bool listOrder = setup.flicker() ? !setup.singlePhase() : setup.cur_chan != 0;
+    std::array<int16_t, 12> channels {};
+    for (int i = 0; i < 12; ++i)
+        channels[i] = parameters_.ChannelList[listOrder ? i : RangeOrder[i]].channel();
+    return channels;
+}
+
+void AD::prepareDataq(const AcquisitionSetup& setup)
+{
+    Dataq& dataq = *drivers_.dataq;
+    dataq.di_close();
+    dataq.di_open();
+    int32_t buffer = dataq.di_buffer_alloc(0, DataqRing);
+    if (buffer == 0 && setup.singlePhase()) {
+        buffer = dataq.di_buffer_alloc(0, DataqSmallRing);
+        if (buffer != 0)
+            parameters_.RingSize = DataqSmallRing;
+    }
+    if (buffer == 0) {
+        showAcquisitionMessage("Unable to allocate enough memory.  Please contact program vendor.");
+        ProgramEnd::now(1);
+    }
+    checkWindowFitsRing(card_.CardCode, parameters_);
+    dataq.di_list_length(parameters_.ChannelCount, 0);
+    dataq.di_inlist(parameters_.ChannelList);
+    dataq.di_burst_rate(static_cast<uint16_t>(parameters_.ScanInterval));
+}
+
+void AD::prepareNiDaq(const AcquisitionSetup& setup)
+{
+    NiDaq& nidaq = *drivers_.nidaq;
+    const int16_t device = card_.NiDevice;
+    int16_t deviceType = 0;
+    nidaq.DAQ_Clear(device);
+    nidaq.Init_DA_Brds(device, deviceType);
+    nidaq.DIG_Line_Config(device, 0, RelayLine, 1);
+    nidaq.DIG_Out_Line(device, 0, RelayLine, relayOn(setup) ? 1 : 0);
+    nidaq.AI_Configure(device, -1, 1, 10, 0, 0);
+    nidaq.DAQ_DB_Config(device, 1);
+    if (card_.CardCode != NiDaqCard)
+        return; // the interval-scanning card takes no list: the block copy orders its scans
+    const std::array<int16_t, 12> channels = scanOrder(setup);
+    std::array<int16_t, 12> gains {};
+    gains.fill(1);
+    nidaq.SCAN_Setup(device, parameters_.ChannelCount, channels, gains);
+}
+
+void AD::prepareExacq(const AcquisitionSetup& setup)
+{
+    Exacq& exacq = *drivers_.exacq;
+    const int16_t board = card_.ExacqBoard;
+    exacq.XDA_Ain_SetBufferSA(board, 0, ExacqRing);
+    exacq.XDA_Board_Init(board, 0);
+    exacq.XDA_Dout_Config(board, 0, -1, 0);
+    exacq.XDA_Dout_Write(board, 0, RelayLine, relayOn(setup) ? 1 : 0);
+    const std::array<int16_t, 12> channels = scanOrder(setup);
+    for (int i = 0; i < 12; ++i) {
+        ExacqChannels[i] = channels[i];
+        ExacqRanges[i] = 5.0;
+    }
+}
+
+void AD::prepareDaqmx(const AcquisitionSetup& setup)
+{
+    Daqmx& daqmx = *drivers_.daqmx;
+    if (relayOn(setup))
+        DaqmxDOData[RelayLine] = 1;
+    else
+        std::fill_n(DaqmxDOData.begin(), 8, uint8_t(0));
+    daqmx_check(daqmx, daqmx.DAQmxResetDevice(card_.DaqmxDevice));
+    daqmx_check(daqmx, daqmx.DAQmxCreateTask("", card_.DaqmxTask));
+    DaqmxDOLines = card_.DaqmxDevice + "/port0/line0:7";
+    daqmx_check(daqmx, daqmx.DAQmxCreateDOChan(card_.DaqmxTask, DaqmxDOLines, "", Daqmx::OneChannelForAllLines));
+    daqmx_check(daqmx, daqmx.DAQmxStartTask(card_.DaqmxTask));
+    daqmx_check(daqmx, daqmx.DAQmxWriteDigitalLines(card_.DaqmxTask, 1, true, 10.0, Daqmx::GroupByChannel,
+                                                    DaqmxDOData, DaqmxDOWritten));
+    daqmx_check(daqmx, daqmx.DAQmxStopTask(card_.DaqmxTask));
+    daqmx_check(daqmx, daqmx.DAQmxClearTask(card_.DaqmxTask));
+}
+
+} // namespace harlo
