@@ -63,6 +63,38 @@ int32_t defaultDeviceType(SimFamily family)
     }
 }
 
+// "order:rms:degrees" items separated by blanks or commas.
+std::vector<sim::Harmonic> harmonics(const std::string& value)
+{
+    std::vector<sim::Harmonic> result;
+    std::string spaced = value;
+    std::replace(spaced.begin(), spaced.end(), ',', ' ');
+    std::istringstream in(spaced);
+    for (std::string item; in >> item;) {
+        std::replace(item.begin(), item.end(), ':', ' ');
+        std::istringstream parts(item);
+        sim::Harmonic harmonic;
+        std::string extra;
+        if (!(parts >> harmonic.order >> harmonic.rms >> harmonic.phaseDegrees) || (parts >> extra)
+            || harmonic.order < 1)
+            throw SimCardConfigError("\"" + value + "\" is not a list of order:RMS:degrees");
+        result.push_back(harmonic);
+    }
+    return result;
+}
+
+sim::ModulationShape modulationShape(const std::string& name)
+{
+    const std::string key = lower(name);
+    if (key == "none")
+        return sim::ModulationShape::None;
+    if (key == "sinusoidal")
+        return sim::ModulationShape::Sinusoidal;
+    if (key == "rectangular")
+        return sim::ModulationShape::Rectangular;
+    throw SimCardConfigError("unknown modulation \"" + name + "\"");
+}
+
 using Setter = std::function<void(SimCardConfig&, const std::string&)>;
 
 double number(const std::string& value)
@@ -98,6 +130,16 @@ const std::map<std::string, Setter>& setters()
         {"signal.voltage", [](SimCardConfig& c, const std::string& v) { c.signal.voltage = number(v); }},
         {"signal.current", [](SimCardConfig& c, const std::string& v) { c.signal.current = number(v); }},
         {"signal.current_angle", [](SimCardConfig& c, const std::string& v) { c.signal.currentAngle = number(v); }},
+        {"signal.voltage_harmonics",
+         [](SimCardConfig& c, const std::string& v) { c.signal.voltageHarmonics = harmonics(v); }},
+        {"signal.current_harmonics",
+         [](SimCardConfig& c, const std::string& v) { c.signal.currentHarmonics = harmonics(v); }},
+        {"signal.modulation",
+         [](SimCardConfig& c, const std::string& v) { c.signal.modulation.shape = modulationShape(v); }},
+        {"signal.modulation_frequency",
+         [](SimCardConfig& c, const std::string& v) { c.signal.modulation.frequencyHz = number(v); }},
+        {"signal.modulation_percent",
+         [](SimCardConfig& c, const std::string& v) { c.signal.modulation.changePercent = number(v); }},
         {"faults.fail_call", [](SimCardConfig& c, const std::string& v) { c.failCall = v; }},
         {"faults.fail_status", [](SimCardConfig& c, const std::string& v) { c.failStatus = integer(v); }},
         {"faults.alloc_fail",

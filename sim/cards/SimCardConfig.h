@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SignalSynthesiser.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +26,9 @@ struct SimSignalSettings {
     double voltage = 230.0;     // V
     double current = 5.0;       // A
     double currentAngle = 0.0;  // degrees the current lags the voltage
+    std::vector<sim::Harmonic> voltageHarmonics;
+    std::vector<sim::Harmonic> currentHarmonics;
+    sim::Modulation modulation; // of the voltages
 };
 
 // What simcard.ini in the program folder says of the simulated card:
@@ -45,6 +50,11 @@ struct SimSignalSettings {
 //   voltage = 230
 //   current = 5
 //   current_angle = 0
+//   voltage_harmonics = 5:2.3:0  ; order:RMS:degrees, more separated by blanks
+//   current_harmonics = 3:1.2:180 5:0.6:0
+//   modulation = rectangular    ; none, sinusoidal or rectangular
+//   modulation_frequency = 8.8  ; Hz
+//   modulation_percent = 0.25   ; relative voltage change, peak to peak
 //
 //   [faults]
 //   fail_call = XDA_Ain_Start ; this call returns fail_status

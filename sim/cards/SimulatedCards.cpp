@@ -6,7 +6,7 @@
 #include "SimDataq.h"
 #include "SimExacq.h"
 #include "SimNiDaq.h"
-#include "SineSignal.h"
+#include "SynthesisedSignal.h"
 #include "SystemFile.h"
 
 namespace harlo {
@@ -34,7 +34,7 @@ template <typename Card, typename Driver>
 void install(SimulatedCards& cards, std::shared_ptr<Driver>& slot, const SimCardConfig& config,
              const ChannelCoding& coding, Clock& clock)
 {
-    auto card = std::make_shared<Card>(config, std::make_shared<SineSignal>(config.signal), coding, clock);
+    auto card = std::make_shared<Card>(config, std::make_shared<SynthesisedSignal>(config.signal), coding, clock);
     slot = card;
     cards.card = card;
 }

@@ -64,7 +64,6 @@ protected:
         config.family = family;
         config.deviceType = deviceType;
         config.baseClock = baseClock;
-        config.signal = {50.0, 230.0, 5.0, 0.0};
         SimulatedCards cards = SimulatedCards::make(config, ChannelCoding(), clock);
         drivers = cards.drivers;
         card.CardCode = cardCode;

@@ -3,7 +3,7 @@
 #include "AcquisitionTesting.h"
 #include "ChannelCoding.h"
 #include "SimDaqmx.h"
-#include "SineSignal.h"
+#include "SynthesisedSignal.h"
 #include "SimulatedCards.h"
 
 #include <QCoreApplication>
@@ -63,7 +63,7 @@ public:
 TEST_F(DaqmxCheckTest, TheTextIsCutAtTheCountedTerminator)
 {
     SimCardConfig config;
-    FullBufferDaqmx driver(config, std::make_shared<SineSignal>(config.signal), ChannelCoding(), clock);
+    FullBufferDaqmx driver(config, std::make_shared<SynthesisedSignal>(config.signal), ChannelCoding(), clock);
     prompt->answer(PromptAnswer::Ok);
     EXPECT_THROW(daqmx_check(driver, -1), ProgramEndRequested);
     EXPECT_TRUE(prompt->records().front().text.endsWith("Error message = ABCDE"));

@@ -21,6 +21,10 @@ frequency = 60   # the mains of the lab
 voltage = 120
 current = 2.5
 current_angle = 30
+current_harmonics = 3:1.5:180, 5:0.5:10
+modulation = Rectangular
+modulation_frequency = 8.8
+modulation_percent = 0.25
 [faults]
 fail_call = DAQmxStartTask
 fail_status = -50103
@@ -36,6 +40,14 @@ poll_after_ms = 600
     EXPECT_DOUBLE_EQ(config.trueClock(20000000.0), 20000000.0 * (1 - 12.5e-6));
     EXPECT_EQ(config.signal.frequency, 60.0);
     EXPECT_EQ(config.signal.currentAngle, 30.0);
+    ASSERT_EQ(config.signal.currentHarmonics.size(), 2u);
+    EXPECT_EQ(config.signal.currentHarmonics[1].order, 5);
+    EXPECT_EQ(config.signal.currentHarmonics[1].rms, 0.5);
+    EXPECT_EQ(config.signal.currentHarmonics[1].phaseDegrees, 10.0);
+    EXPECT_TRUE(config.signal.voltageHarmonics.empty());
+    EXPECT_EQ(config.signal.modulation.shape, sim::ModulationShape::Rectangular);
+    EXPECT_EQ(config.signal.modulation.frequencyHz, 8.8);
+    EXPECT_EQ(config.signal.modulation.changePercent, 0.25);
     EXPECT_EQ(config.failCall, "DAQmxStartTask");
     EXPECT_EQ(config.failStatus, -50103);
     EXPECT_EQ(config.allocFailSizes, (std::vector<int32_t> {65532, 32760}));
@@ -59,6 +71,9 @@ TEST(SimCardConfig, RefusesWhatItDoesNotUnderstand)
         "[card]\nfamily = DAQmx\nserial = x1\n", // not a number
         "[card\nfamily = DAQmx\n",               // broken section
         "[card]\nfamily DAQmx\n",                // no "="
+        "[card]\nfamily = DAQmx\n[signal]\ncurrent_harmonics = 3:1\n",  // no angle
+        "[card]\nfamily = DAQmx\n[signal]\ncurrent_harmonics = 0:1:0\n", // no order 0
+        "[card]\nfamily = DAQmx\n[signal]\nmodulation = square\n",
     };
     for (const char* text : cases)
         EXPECT_THROW(SimCardConfig::parse(text), SimCardConfigError) << text;

@@ -2,6 +2,7 @@
 #include "SimDaqmx.h"
 
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace harlo {
@@ -150,6 +151,52 @@ TEST_F(SimDaqmxTest, ErrorTextsAndInjectedStatus)
     DaqmxTaskHandle task = 0;
     daqmx->DAQmxCreateTask("", task);
     EXPECT_EQ(daqmx->DAQmxStartTask(task), -200022);
+}
+
+// Amplitude (RMS) and phase in degrees of the sine component of `cycles` per
+// window, from a plain DFT of one channel of the window.
+std::pair<double, double> component(const std::vector<double>& values, int cycles)
+{
+    double re = 0.0, im = 0.0;
+    const double n = double(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double angle = 2.0 * M_PI * cycles * double(i) / n;
+        re += values[i] * std::cos(angle);
+        im += values[i] * std::sin(angle);
+    }
+    return {std::hypot(re, im) * 2.0 / n / std::sqrt(2.0), std::atan2(re, im) * 180.0 / M_PI};
+}
+
+TEST_F(SimDaqmxTest, TheSignalCarriesTheConfiguredHarmonicsOnThreePhases)
+{
+    config.signal.currentHarmonics = {{3, 1.5, 0.0}, {7, 0.25, 90.0}};
+    auto daqmx = makeCard<SimDaqmx>(config, clock);
+    const DaqmxTaskHandle task = startInput(*daqmx, 30720, "Dev1/ai0,Dev1/ai1,Dev1/ai4,Dev1/ai5");
+    std::vector<int16_t> block(6144 * 4);
+    int32_t read = 0;
+    ASSERT_EQ(daqmx->DAQmxReadBinaryI16(task, 6144, 10.0, Daqmx::GroupByScanNumber, block, read), 0);
+
+    const CalibrationValues calibration = testCalibration();
+    auto channel = [&](std::size_t entry, int input) {
+        std::vector<double> values;
+        for (std::size_t i = entry; i < block.size(); i += 4)
+            values.push_back(decode(calibration, input, block[i]));
+        return values;
+    };
+    const auto [va, vaPhase] = component(channel(0, 0), 10); // ten mains cycles in the window
+    const auto [vb, vbPhase] = component(channel(2, 4), 10);
+    EXPECT_NEAR(va, 230.0, 0.23);
+    EXPECT_NEAR(vb, 230.0, 0.23);
+    // Entry 2 is converted two conversions (of the maximum rate) after entry 0.
+    auto skew = [](int order) { return order * 50.0 * 2 / 250000.0 * 360.0; };
+    EXPECT_NEAR(std::remainder(vaPhase - vbPhase, 360.0), 120.0 - skew(1), 0.01) << "phase B lags A by 120 degrees";
+    const auto [ia3, ia3Phase] = component(channel(1, 1), 30);
+    const auto [ib3, ib3Phase] = component(channel(3, 5), 30);
+    EXPECT_NEAR(ia3, 1.5, 1.5e-3);
+    EXPECT_NEAR(ib3, 1.5, 1.5e-3);
+    EXPECT_NEAR(std::remainder(ia3Phase - ib3Phase, 360.0), -skew(3), 0.01) << "third harmonics are in phase";
+    EXPECT_NEAR(component(channel(1, 1), 70).first, 0.25, 1e-3);
+    EXPECT_NEAR(component(channel(1, 1), 10).first, 5.0, 5e-3);
 }
 
 } // namespace

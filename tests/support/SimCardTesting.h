@@ -62,7 +62,6 @@ inline SimCardConfig configFor(SimFamily family)
     config.family = family;
     config.serial = 3054;
     config.serialText = "3054";
-    config.signal = {50.0, 230.0, 5.0, 0.0};
     return config;
 }
 
