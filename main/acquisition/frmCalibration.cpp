@@ -59,4 +59,13 @@ void frmCalibration::load(db::Database& testDb, bool replayOnly, const Calibrati
         setWindowIcon(branding.oemIcon);
 }
 
+frmCalibration* frmCalibration::open(db::Database& testDb, bool replayOnly, const CalibrationBranding& branding,
+                                     QWidget* parent)
+{
+    auto* window = new frmCalibration(parent);
+    window->load(testDb, replayOnly, branding);
+    window->show();
+    return window;
+}
+
 } // namespace harlo

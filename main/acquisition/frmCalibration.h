@@ -34,6 +34,11 @@ public:
 
     QLabel* label(int index) const { return lblLabels_[index]; }
 
+    // Opens the window, not modal, as the menu item "Calibration Info" does;
+    // it goes when the operator closes it.
+    static frmCalibration* open(db::Database& testDb, bool replayOnly, const CalibrationBranding& branding = {},
+                                QWidget* parent = nullptr);
+
 private:
     void showSummary(const CalibrationSummary& summary);
 

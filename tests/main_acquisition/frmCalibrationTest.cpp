@@ -8,7 +8,9 @@
 #include "TempFolder.h"
 
 #include <QDate>
+#include <QCoreApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QTime>
 #include <gtest/gtest.h>
 
@@ -100,6 +102,19 @@ TEST_F(frmCalibrationTest, TheOemEditionShowsItsOwnLabelAndPicture)
     window.load(database, false, {true, "Coupling network serial number:", QIcon(picture)});
     EXPECT_EQ(text(5), "Coupling network serial number:");
     EXPECT_FALSE(window.windowIcon().isNull());
+}
+
+TEST_F(frmCalibrationTest, TheMenuOpensTheWindowWithoutWaiting)
+{
+    addCalibration();
+    QPointer<frmCalibration> opened = frmCalibration::open(database, false);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_FALSE(opened->isModal());
+    EXPECT_EQ(opened->windowTitle(), "Summary information for calibration #7");
+    opened->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull()) << "closing the window lets it go";
 }
 
 } // namespace
