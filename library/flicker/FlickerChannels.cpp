@@ -1,0 +1,104 @@
+#include "FlickerChannels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace harlo {
+namespace {
+
+int16_t toCounts(double value)
+{
+    constexpr double kLow = std::numeric_limits<int16_t>::min();
+    constexpr double kHigh = std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(std::clamp(std::trunc(value), kLow, kHigh));
+}
+
+ChannelPeak peakOf(std::span<const int16_t> samples)
+{
+    ChannelPeak peak;
+    int largest = -1;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const int magnitude = std::abs(static_cast<int>(samples[k]));
+        if (magnitude > largest) {
+            largest = magnitude;
+            peak.position = static_cast<std::int32_t>(k);
+        }
+    }
+    peak.peak = static_cast<int16_t>(std::min(std::max(largest, 0), 32767));
+    return peak;
+}
+
+} // namespace
+
+PhaseChannels flickerPhaseChannels(int phase, int curChan, int channels, int phaseCount)
+{
+    PhaseChannels result;
+    result.phase = phase;
+    result.voltagePosition = phase;
+    result.currentRange = curChan == 0 ? 2 : 4 - curChan;
+    const int position = curChan == 0 ? 4 * phase + 2 : 2 * phase + 1;
+    const bool onAVoltage = position < phaseCount;
+    result.currentPosition = position < channels && !onAVoltage ? position : -1;
+    return result;
+}
+
+float extractVoltageChannel(std::span<int16_t> block, int channels, int position, std::span<int16_t> out,
+                            ChannelPeak& peak)
+{
+    const std::size_t n = out.size();
+    const auto stride = static_cast<std::size_t>(channels);
+    std::int64_t sum = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        sum += block[k * stride + static_cast<std::size_t>(position)];
+    const float mean = static_cast<float>(sum) / static_cast<float>(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        int16_t& sample = block[k * stride + static_cast<std::size_t>(position)];
+        sample = toCounts(static_cast<float>(sample) - mean);
+        out[k] = sample;
+    }
+    peak = peakOf(out);
+    return mean;
+}
+
+void extractCurrentChannel(std::span<const int16_t> block, int channels, int position, int16_t zero,
+                           std::span<int16_t> out, ChannelPeak& peak)
+{
+    if (position < 0) {
+        std::fill(out.begin(), out.end(), int16_t{0});
+        peak = ChannelPeak{};
+        return;
+    }
+    const auto stride = static_cast<std::size_t>(channels);
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = toCounts(static_cast<double>(block[k * stride + static_cast<std::size_t>(position)]) - zero);
+    peak = peakOf(out);
+}
+
+int displaySign(std::span<const int16_t> src, std::int32_t center)
+{
+    const bool inside = center >= 0 && static_cast<std::size_t>(center) < src.size();
+    return inside && src[static_cast<std::size_t>(center)] > 0 ? 1 : -1;
+}
+
+void cutDisplayWindow(std::span<const int16_t> src, std::int32_t center, int samplesPerCycle, int sign,
+                      std::span<int16_t> dst)
+{
+    const auto n = static_cast<std::int64_t>(src.size());
+    const std::int64_t c = samplesPerCycle;
+    std::int64_t start = center;
+    if (center >= c && center + c <= n - 1)
+        start = center - c;
+    else if (center + c > n - 1)
+        start = center - 2 * c;
+    // A block too short for two cycles shows what it has.
+    start = std::max<std::int64_t>(start, 0);
+    const std::int64_t length =
+        std::min({2 * c, static_cast<std::int64_t>(dst.size()), std::max<std::int64_t>(n - start, 0)});
+    std::fill(dst.begin(), dst.end(), int16_t{0});
+    for (std::int64_t k = 0; k < length; ++k)
+        dst[static_cast<std::size_t>(k)] = toCounts(sign * static_cast<double>(src[static_cast<std::size_t>(start + k)]));
+}
+
+} // namespace harlo

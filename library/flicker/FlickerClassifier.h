@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+
+namespace harlo {
+
+// The cumulative classifier of the instantaneous flicker sensation: counter k
+// (k = 1 to 150) counts the samples whose sensation reached the class
+// threshold T[k]; counter 0 counts every sample below 20000, and a sensation
+// of 20000 or more counts only in the total. The classes are kept as a
+// histogram of the highest class reached; the cumulative counters are its
+// sums from the top, which gives exactly the counts of incrementing counters
+// 0 to K for every sample.
+class FlickerClassifier {
+public:
+    static constexpr int kCounters = 151;
+    // No class takes a sensation this high.
+    static constexpr double kCeiling = 20000.0;
+
+    using Counters = std::array<double, kCounters>;
+
+    // T[k], k = 1 to 150 (0.02, 0.05, 0.1, ..., 10000).
+    static double threshold(int k);
+
+    void add(double sensation);
+    void clear();
+
+    // The cumulative counters 0 to 150.
+    Counters counters() const;
+    // Every sample added since the last clear, classified or not (N).
+    double total() const { return total_; }
+
+    // The counter index K of the highest threshold the sensation reached,
+    // or -1 for a sensation at or above the ceiling.
+    static int highestClass(double sensation);
+
+private:
+    Counters histogram_{};
+    double total_ = 0.0;
+};
+
+} // namespace harlo

@@ -1,0 +1,280 @@
+#include "FlickerSession.h"
+
+#include "ChangeFlickerEstimate.h"
+#include "FrequencyEstimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace harlo {
+namespace {
+
+// The compensation arrangement turns the current into the voltage drop of a
+// reference impedance through this factor.
+constexpr double kCompensationFactor = 0.00445;
+// Above this half-cycle current the inrush test marks the phase.
+constexpr float kInrushMarkAmps = 20.0f;
+constexpr std::size_t kEventWavePoints = 400;
+
+} // namespace
+
+bool FlickerSession::start(const harlo_ini& ini, const setup_struct& setup)
+{
+    if (!readFlickerSettings(ini, setup, settings_))
+        return false;
+    for (int p = 0; p < HARLO_PHASES; ++p) {
+        Phase& phase = phases_[static_cast<std::size_t>(p)];
+        phase = Phase{};
+        phase.channels = flickerPhaseChannels(p, settings_.curChan, settings_.channels, settings_.phases);
+        phase.voltage.assign(kMaxFlickerBlockSamples, 0);
+        phase.current.assign(kMaxFlickerBlockSamples, 0);
+        phase.input.assign(kMaxFlickerBlockSamples, 0.0);
+    }
+    changes_.start(settings_);
+    statistics_.start(settings_);
+    largestCurrent_ = 0.0f;
+    blockSamples_ = 0;
+    return true;
+}
+
+BlockStamp FlickerSession::stampOf(const FlickerBlock& block) const
+{
+    return BlockStamp{block.clock, block.number - settings_.settleBlocks};
+}
+
+FlickerBlockResult FlickerSession::analyseBlock(std::span<int16_t> data, std::int32_t samples,
+                                                const FlickerBlock& block, harlo_output_f& output,
+                                                harlo_stats_f& stats, event_wave_block& eventWave)
+{
+    const auto n = static_cast<std::size_t>(std::max(samples, 0));
+    if (n == 0 || n > static_cast<std::size_t>(kMaxFlickerBlockSamples)
+        || data.size() < n * static_cast<std::size_t>(settings_.channels))
+        return FlickerBlockResult::BadLength;
+    blockSamples_ = n;
+    output.i_over_threshold = 0;
+    for (int p = 0; p < settings_.phases; ++p) {
+        if (!extractPhase(p, data, n, output))
+            return FlickerBlockResult::NoSignal;
+        computeHalfCycles(p, n, block, output);
+        evaluate(p, block, output, stats);
+    }
+    if (output.event_flag == 1)
+        captureEventWave(block, output, stats, eventWave);
+    return FlickerBlockResult::Analysed;
+}
+
+bool FlickerSession::extractPhase(int p, std::span<int16_t> data, std::size_t n, harlo_output_f& output)
+{
+    Phase& phase = phases_[static_cast<std::size_t>(p)];
+    const PhaseChannels& channels = phase.channels;
+    const std::span<int16_t> voltage(phase.voltage.data(), n);
+    const std::span<int16_t> current(phase.current.data(), n);
+    ChannelPeak currentPeak, voltagePeak;
+    extractCurrentChannel(data, settings_.channels, channels.currentPosition,
+                          settings_.channelZero[static_cast<std::size_t>(channels.currentCalibration())], current,
+                          currentPeak);
+    extractVoltageChannel(data, settings_.channels, channels.voltagePosition, voltage, voltagePeak);
+    if (voltagePeak.peak < settings_.minPeak)
+        return false;
+
+    output.frequency[p] = estimateFrequency(voltage, settings_.sampleRate);
+    // Both windows are cut around the voltage peak, with its sign.
+    flicker_wave& wave = output.wave[p];
+    const int samplesPerCycle = static_cast<int>(static_cast<double>(n) / settings_.nominalFrequency);
+    const int sign = displaySign(voltage, voltagePeak.position);
+    cutDisplayWindow(voltage, voltagePeak.position, samplesPerCycle, sign, wave.v_samples);
+    cutDisplayWindow(current, voltagePeak.position, samplesPerCycle, sign, wave.i_samples);
+    wave.v_scale = scale(channels.voltageCalibration());
+    wave.i_scale = scale(channels.currentCalibration());
+    return true;
+}
+
+void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock& block, harlo_output_f& output)
+{
+    Phase& phase = phases_[static_cast<std::size_t>(p)];
+    if (block.number == 1) {
+        phase.totals = RunningTotals{};
+        changes_.clearHistory(p);
+        std::fill(std::begin(output.i_over20), std::end(output.i_over20), int16_t{0});
+        std::fill(std::begin(output.i_max), std::end(output.i_max), 0.0f);
+    }
+    const std::span<HalfCycleSums> segments(phase.halfCycles.data(), static_cast<std::size_t>(settings_.halfCycles));
+    sumHalfCycles(std::span<const int16_t>(phase.voltage.data(), n), std::span<const int16_t>(phase.current.data(), n),
+                  settings_.nhalf, segments, phase.totals);
+
+    const double voltageScale = scale(phase.channels.voltageCalibration());
+    const double currentScale = scale(phase.channels.currentCalibration());
+    half_cycle_set& voltages = output.v_bank[p];
+    half_cycle_set& currents = output.i_bank[p];
+    double currentSum = 0.0;
+    for (int s = 0; s < settings_.halfCycles; ++s) {
+        const HalfCycleSums& sums = segments[static_cast<std::size_t>(s)];
+        voltages.rms[s] = static_cast<float>(halfCycleRms(sums.voltageSquares, settings_.nhalf, voltageScale));
+        currents.rms[s] = static_cast<float>(halfCycleRms(sums.currentSquares, settings_.nhalf, currentScale));
+        currentSum += currents.rms[s];
+    }
+    phase.meanCurrent = currentSum / settings_.halfCycles;
+    formInput(p, n);
+
+    if (settings_.compensation && block.number < settings_.settleBlocks) {
+        // The settling voltage adds the drop of the impedance to the
+        // auxiliary bank, which nothing fills.
+        double sum = 0.0;
+        for (int s = 0; s < settings_.halfCycles; ++s)
+            sum += currents.rms[s] * settings_.impedance + output.aux_bank[p].rms[s];
+        phase.settlingVoltage = sum / settings_.halfCycles;
+    }
+    checkCurrents(p, output);
+    if (output.analysed_count < std::numeric_limits<int16_t>::max())
+        ++output.analysed_count;
+
+    if (block.number == settings_.settleBlocks) {
+        double reference = voltageScale * phase.totals.voltageAcRms();
+        if (settings_.compensation)
+            reference -= currentScale * phase.totals.currentAcRms() * settings_.impedance;
+        phase.reference = static_cast<float>(reference);
+        phase.carriedLast = phase.carriedBeforeLast = phase.reference;
+        return;
+    }
+    if (block.number > settings_.settleBlocks) {
+        phase.totals = RunningTotals{};
+        voltages.last = phase.carriedLast;
+        voltages.before_last = phase.carriedBeforeLast;
+        phase.carriedLast = voltages.rms[settings_.halfCycles - 1];
+        phase.carriedBeforeLast = voltages.rms[settings_.halfCycles - 2];
+    }
+}
+
+void FlickerSession::checkCurrents(int p, harlo_output_f& output)
+{
+    const Phase& phase = phases_[static_cast<std::size_t>(p)];
+    const float threshold = settings_.thresholdCurrent;
+    if (settings_.procedure == FlickerProcedure::Inrush) {
+        for (int s = 0; s < settings_.halfCycles; ++s) {
+            const float current = output.i_bank[p].rms[s];
+            if (settings_.compensation)
+                output.v_bank[p].rms[s] =
+                    static_cast<float>(phase.settlingVoltage - settings_.impedance * current);
+            if (current > threshold)
+                output.i_over_threshold = 1;
+            if (current > largestCurrent_) {
+                largestCurrent_ = current;
+                output.i_max[p] = largestCurrent_;
+                if (largestCurrent_ > kInrushMarkAmps)
+                    output.i_over20[p] = 1;
+            }
+        }
+    } else if (settings_.procedure == FlickerProcedure::Dmax24) {
+        if (phases_[0].meanCurrent > threshold)
+            output.i_over_threshold = 1;
+    }
+}
+
+void FlickerSession::formInput(int p, std::size_t n)
+{
+    Phase& phase = phases_[static_cast<std::size_t>(p)];
+    if (settings_.compensation) {
+        // The drop of the reference impedance, rectified.
+        const double perCount =
+            scale(phase.channels.currentCalibration()) * kCompensationFactor * settings_.impedance;
+        for (std::size_t k = 0; k < n; ++k)
+            phase.input[k] = std::abs(perCount * phase.current[k]);
+        return;
+    }
+    const double perCount = scale(phase.channels.voltageCalibration()) / settings_.nominalPeak;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double u = perCount * phase.voltage[k];
+        phase.input[k] = u * u - 0.5;
+    }
+}
+
+void FlickerSession::evaluate(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats)
+{
+    Phase& phase = phases_[static_cast<std::size_t>(p)];
+    const BlockStamp stamp = stampOf(block);
+    const std::int32_t settle = settings_.settleBlocks;
+    if (block.number == 1) {
+        phase.meter.start(settings_.coefficients);
+        statistics_.startPhase(p, output);
+    }
+    // The block is filtered over one second, or over what it holds when it
+    // is shorter.
+    const std::span<const double> input(phase.input.data(),
+                                        std::min(blockSamples_, static_cast<std::size_t>(settings_.blockSamples)));
+    if (block.number <= settle)
+        changes_.settlingBlock(output);
+    if (block.number < settle) {
+        phase.meter.run(input, false);
+        return;
+    }
+    if (block.number == settle) {
+        changes_.startSteadyState(p, phase.reference);
+        output.frequency[p] = phase.reference;
+        output.v_bank[p].last = phase.reference;
+        phase.meter.run(input, false);
+        statistics_.restart(p, output, stats, stamp);
+        changes_.restartRecords(p, output, stamp);
+        if (estimate_)
+            estimate_->resetPeriod(p);
+        return;
+    }
+    changes_.evaluateBlock(p, phase.reference, block.number == settle + 1, output, stamp, estimate_);
+    phase.meter.run(input, true);
+    statistics_.updateRunningPst(p, phase.meter.classifier(), output);
+    changes_.blockValues(p, output);
+    statistics_.fillChartSlot(p, output, stats, stamp, block.number);
+    if (statistics_.endPeriodIfDue(p, output, stats, stamp)) {
+        phase.meter.clearClasses();
+        if (estimate_)
+            estimate_->resetPeriod(p);
+    }
+    statistics_.raiseFailEvent(p, output, block.number, block.clock);
+}
+
+void FlickerSession::captureEventWave(const FlickerBlock& block, const harlo_output_f& output, harlo_stats_f& stats,
+                                      event_wave_block& eventWave) const
+{
+    const int p = std::clamp<int>(output.event_phase, 0, HARLO_PHASES - 1);
+    const std::vector<int16_t>& voltage = phases_[static_cast<std::size_t>(p)].voltage;
+    const std::size_t step = settings_.eventWaveFirstSamples ? 1 : blockSamples_ / kEventWavePoints;
+    const float scale = output.wave[p].v_scale;
+    eventWave.block_no = block.number;
+    eventWave.scale = scale;
+    for (std::size_t k = 0; k < kEventWavePoints; ++k) {
+        const std::size_t at = step * k;
+        const int16_t sample = at < blockSamples_ ? voltage[at] : int16_t{0};
+        eventWave.samples[k] = sample;
+        stats.event_wave[k] = scale * sample;
+    }
+}
+
+void FlickerSession::replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats,
+                                  const event_wave_block& eventWave)
+{
+    if (output.event_flag == 1)
+        for (std::size_t k = 0; k < kEventWavePoints; ++k)
+            stats.event_wave[k] = eventWave.samples[k] * eventWave.scale;
+    for (int p = 0; p < settings_.phases; ++p)
+        evaluateReplay(p, block, output, stats);
+}
+
+void FlickerSession::evaluateReplay(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats)
+{
+    const std::int32_t settle = settings_.settleBlocks;
+    if (block.number <= settle)
+        changes_.settlingBlock(output);
+    if (block.number < settle)
+        return;
+    if (block.number == settle) {
+        // The record of the last settling block carries the reference.
+        phases_[static_cast<std::size_t>(p)].reference = output.frequency[p];
+        statistics_.clearHistories(p, stats);
+        return;
+    }
+    const BlockStamp stamp = stampOf(block);
+    statistics_.fillChartSlot(p, output, stats, stamp, block.number);
+    statistics_.replaySeverity(p, output, stats);
+}
+
+} // namespace harlo

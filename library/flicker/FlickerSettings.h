@@ -1,0 +1,83 @@
+#pragma once
+
+#include "FlickerCoefficients.h"
+#include "harlo_zarnl.h"
+
+#include <array>
+#include <cstdint>
+
+namespace harlo {
+
+// The most samples a phase's block may hold: one second at 12000 samples a
+// second.
+inline constexpr int kMaxFlickerBlockSamples = 12000;
+
+// Which flicker test a session runs; a normal test is neither procedure.
+enum class FlickerProcedure { Normal, Inrush, Dmax24 };
+
+// The limits a flicker session judges by, after its class code: a Pst or
+// Plt limit of 0 switches that judgement off.
+struct FlickerLimits {
+    float dt = 0.0f;   // d(t) threshold in %, for Tmax
+    float dmax = 0.0f; // %
+    float dc = 0.0f;   // %
+    float pst = 0.0f;
+    float plt = 0.0f;
+};
+
+// Everything a flicker session takes from its settings, checked once at the
+// session's start.
+struct FlickerSettings {
+    // Block layout: samples per mains half-cycle, half-cycles per block and
+    // samples per block (one second).
+    int nhalf = 0;
+    int halfCycles = 0;
+    int blockSamples = 0;
+
+    float sampleRate = 0.0f;
+    float nominalVoltage = 0.0f;
+    float nominalFrequency = 0.0f;
+    double nominalPeak = 0.0; // u_nominal times the square root of 2
+
+    int phases = 1;   // phases analysed: 1, or 3 for a three-phase load
+    int channels = 1; // channels per scan
+    int curChan = 0;
+    std::array<float, 12> channelScale{};
+    std::array<int16_t, 12> channelZero{};
+
+    std::int32_t settleBlocks = 1;
+    int minPeak = 0; // counts
+    bool compensation = false;
+    double impedance = 0.0; // |Z| of the compensation, ohms
+
+    FlickerProcedure procedure = FlickerProcedure::Normal;
+    int16_t frequencyCode = 0; // setup freq: 0 50 Hz, 1 60 Hz
+    float tmaxLimitMs = 0.0f;  // setup dt_time
+    float thresholdCurrent = 0.0f;
+
+    float steadyTolerance = 0.0f;  // thresh_dc, %
+    float minChange = 0.0f;        // %
+    float frequencyLimit = 0.0f;   // Hz
+    float voltageTargetLimit = 0.0f; // V
+    float voltageDeviationLimit = 0.0f; // %
+    FlickerLimits limits;
+
+    bool eventWaveFirstSamples = false; // misc 21: the event waveform holds the first 400 samples
+
+    FlickerCoefficients coefficients;
+
+    bool normalTest() const { return procedure == FlickerProcedure::Normal; }
+};
+
+// Reads and checks the flicker settings of a session; designs the
+// flickermeter's coefficients when the limit set leaves them zero. False when
+// the settings do not describe a flicker block this library can analyse: the
+// mains half-cycle must hold a whole number of at least 10 samples, the block
+// no more than 120 half-cycles and 12000 samples, the scan every analysed
+// phase's voltage, and at least one block must settle the filters.
+bool readFlickerSettings(const harlo_ini& ini, const setup_struct& setup, FlickerSettings& settings);
+
+// The limits in use for a class code (100 to 104).
+FlickerLimits flickerLimitsInUse(const harlo_ini& ini);
+
+} // namespace harlo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "FlickerClassifier.h"
+#include "FlickerEvents.h"
+#include "FlickerSettings.h"
+#include "FlickerSeverity.h"
+#include "SlidingHistory.h"
+
+#include <array>
+
+namespace harlo {
+
+// One block a second: a Pst period is 594 blocks; its chart histories have
+// one slot per block.
+inline constexpr std::int32_t kBlocksPerPstPeriod = 594;
+
+// The chart slot of a block after settling.
+inline int chartSlot(std::int32_t window) { return static_cast<int>((window - 1) % kBlocksPerPstPeriod); }
+
+// The flicker statistics of a session: the percentiles and running Pst of
+// each block, the Pst and Plt of each period with their judgement, the chart
+// histories of the statistics block and the per-block fail event.
+class FlickerStatistics {
+public:
+    void start(const FlickerSettings& settings);
+
+    // Block 1: the phase's percentiles and running Pst start at zero.
+    void startPhase(int phase, harlo_output_f& output);
+    // The last settling block, live: empty histories and severity records.
+    void restart(int phase, harlo_output_f& output, harlo_stats_f& stats, const BlockStamp& stamp);
+    // The last settling block of a replay: empty histories.
+    void clearHistories(int phase, harlo_stats_f& stats);
+
+    // Percentiles and running Pst after the block's classification.
+    void updateRunningPst(int phase, const FlickerClassifier& classifier, harlo_output_f& output);
+
+    // The block's chart slot, display waveform, times and limits (live and
+    // replay).
+    void fillChartSlot(int phase, const harlo_output_f& output, harlo_stats_f& stats, const BlockStamp& stamp,
+                       std::int32_t blockNumber);
+
+    // The end of a Pst period, when the block took its last slot: fixes and
+    // judges Pst and Plt. Returns true when the period ended, so that the
+    // caller empties the classes.
+    bool endPeriodIfDue(int phase, harlo_output_f& output, harlo_stats_f& stats, const BlockStamp& stamp);
+
+    // The block's fail event, the last step of every phase.
+    void raiseFailEvent(int phase, harlo_output_f& output, std::int32_t blockNumber, const time_hms& clock) const;
+
+    // Replay: the Pst and Plt histories from the stored severity records.
+    void replaySeverity(int phase, const harlo_output_f& output, harlo_stats_f& stats);
+
+private:
+    struct PhaseState {
+        FlickerPercentiles percentiles;
+        double pltSumOfCubes = 0.0;
+        SlidingHistory pst;
+        SlidingHistory plt;
+    };
+
+    void putPst(int phase, std::int32_t index, float value, const time_hms& time, harlo_stats_f& stats);
+    void putPlt(int phase, std::int32_t index, float value, const time_hms& time, harlo_stats_f& stats);
+
+    FlickerSettings settings_;
+    std::array<PhaseState, HARLO_PHASES> phases_{};
+};
+
+} // namespace harlo

@@ -1,0 +1,169 @@
+#include "Flickermeter.h"
+#include "IecFlickerTables.h"
+#include "SignalSynthesiser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+using sim::ModulationShape;
+using testing::FluctuationPoint;
+
+struct Session {
+    double sampleRate;
+    double mainsHz;
+    double nominalVolts;
+};
+
+FlickerCoefficients coefficientsFor(const Session& session)
+{
+    return designFlickerCoefficients(session.sampleRate, session.mainsHz,
+                                     lampForNominalVoltage(session.nominalVolts));
+}
+
+// The flickermeter input of a modulated supply at its nominal voltage.
+class ModulatedSupply {
+public:
+    ModulatedSupply(const Session& session, ModulationShape shape, const FluctuationPoint& point)
+        : synthesiser_(spec(session, shape, point), session.sampleRate),
+          peak_(session.nominalVolts * std::numbers::sqrt2)
+    {
+    }
+
+    double input(std::int64_t sample) const
+    {
+        const double u = synthesiser_.voltage(0, sample) / peak_;
+        return u * u - 0.5;
+    }
+
+private:
+    static sim::SignalSpec spec(const Session& session, ModulationShape shape, const FluctuationPoint& point)
+    {
+        sim::SignalSpec spec;
+        spec.frequencyHz = session.mainsHz;
+        spec.phases.push_back(sim::PhaseSignal{sim::Waveform{session.nominalVolts, 0.0, {}}, {}});
+        spec.modulation = sim::Modulation{shape, point.frequencyHz, point.changePercent};
+        return spec;
+    }
+
+    sim::SignalSynthesiser synthesiser_;
+    double peak_;
+};
+
+// The largest sensation over at least two periods of the fluctuation, the
+// squaring and the sliding mean starting, as in a session, once the filters
+// have settled.
+double largestSensation(const Session& session, ModulationShape shape, const FluctuationPoint& point)
+{
+    const ModulatedSupply supply(session, shape, point);
+    Flickermeter meter;
+    meter.start(coefficientsFor(session));
+    const auto settle = static_cast<std::int64_t>(5.0 * session.sampleRate);
+    const auto measure = static_cast<std::int64_t>(std::max(3.0, 2.0 / point.frequencyHz) * session.sampleRate);
+    double largest = 0.0;
+    for (std::int64_t n = 0; n < settle; ++n)
+        meter.filter(supply.input(n));
+    // The sliding mean needs a few time constants to reach its level.
+    const auto rise = static_cast<std::int64_t>(2.0 * session.sampleRate);
+    for (std::int64_t n = settle; n < settle + rise + measure; ++n) {
+        const double s = meter.smooth(meter.filter(supply.input(n)));
+        if (n >= settle + rise)
+            largest = std::max(largest, s);
+    }
+    return largest;
+}
+
+std::string sessionName(const ::testing::TestParamInfo<Session>& info)
+{
+    return std::to_string(static_cast<int>(info.param.sampleRate)) + "Sps_"
+        + std::to_string(static_cast<int>(info.param.mainsHz)) + "Hz_"
+        + std::to_string(static_cast<int>(info.param.nominalVolts)) + "V";
+}
+
+class FlickermeterResponse : public ::testing::TestWithParam<Session> {};
+
+TEST_P(FlickermeterResponse, CalibrationFluctuationGivesSensationOne)
+{
+    const Session& session = GetParam();
+    const double change = session.nominalVolts <= 130.0 ? 0.321 : 0.250;
+    EXPECT_NEAR(largestSensation(session, ModulationShape::Sinusoidal, {8.8, change}), 1.0, 0.005);
+}
+
+TEST_P(FlickermeterResponse, SinusoidalTableGivesSensationOne)
+{
+    const Session& session = GetParam();
+    for (const FluctuationPoint& point : testing::sinusoidalTable(session.mainsHz, session.nominalVolts))
+        EXPECT_NEAR(largestSensation(session, ModulationShape::Sinusoidal, point), 1.0,
+                    testing::kSensationTolerance)
+            << point.frequencyHz << " Hz";
+}
+
+TEST_P(FlickermeterResponse, RectangularTableGivesSensationOne)
+{
+    const Session& session = GetParam();
+    for (const FluctuationPoint& point : testing::rectangularTable(session.mainsHz, session.nominalVolts))
+        EXPECT_NEAR(largestSensation(session, ModulationShape::Rectangular, point), 1.0,
+                    testing::kSensationTolerance)
+            << point.frequencyHz << " Hz";
+}
+
+TEST_P(FlickermeterResponse, SteadySupplyGivesNoSensation)
+{
+    EXPECT_LT(largestSensation(GetParam(), ModulationShape::None, {1.0, 0.0}), 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySessionRate, FlickermeterResponse,
+                         ::testing::Values(Session{10000, 50, 230}, Session{10000, 50, 120},
+                                           Session{12000, 60, 120}, Session{12000, 60, 230},
+                                           Session{9600, 60, 120}, Session{9600, 60, 230}),
+                         sessionName);
+
+TEST(Flickermeter, FirstTwoSamplesSetEveryStageToTheInput)
+{
+    Flickermeter meter;
+    meter.start(coefficientsFor({10000, 50, 230}));
+    EXPECT_EQ(meter.filter(0.25), 0.25);
+    EXPECT_EQ(meter.filter(-0.125), -0.125);
+    EXPECT_NE(meter.filter(0.0), 0.0);
+}
+
+TEST(Flickermeter, ClassifiesOnlyWhenAsked)
+{
+    Flickermeter meter;
+    meter.start(coefficientsFor({10000, 50, 230}));
+    const std::vector<double> block(10000, 0.0);
+    meter.run(block, false);
+    EXPECT_EQ(meter.classifier().total(), 0.0);
+    meter.run(block, true);
+    EXPECT_EQ(meter.classifier().total(), 10000.0);
+    meter.clearClasses();
+    EXPECT_EQ(meter.classifier().total(), 0.0);
+}
+
+TEST(Flickermeter, BlocksCarryTheFilterStates)
+{
+    // One long run and the same input cut into blocks give the same sensation.
+    const Session session{10000, 50, 230};
+    const ModulatedSupply supply(session, ModulationShape::Sinusoidal, {8.8, 0.25});
+    std::vector<double> input(30000);
+    for (std::size_t n = 0; n < input.size(); ++n)
+        input[n] = supply.input(static_cast<std::int64_t>(n));
+    Flickermeter whole, inBlocks;
+    whole.start(coefficientsFor(session));
+    inBlocks.start(coefficientsFor(session));
+    whole.run(input, true);
+    for (std::size_t first = 0; first < input.size(); first += 10000)
+        inBlocks.run(std::span<const double>(input).subspan(first, 10000), true);
+    EXPECT_EQ(whole.sensation(), inBlocks.sensation());
+    EXPECT_EQ(whole.classifier().counters(), inBlocks.classifier().counters());
+}
+
+} // namespace
+} // namespace harlo
