@@ -1,6 +1,6 @@
 #include "FlickerSession.h"
 
-#include "ChangeFlickerEstimate.h"
+#include "FlickerDump.h"
 #include "FrequencyEstimate.h"
 
 #include <algorithm>
@@ -33,9 +33,18 @@ bool FlickerSession::start(const harlo_ini& ini, const setup_struct& setup)
     }
     changes_.start(settings_);
     statistics_.start(settings_);
+    estimate_.start(ini, settings_.nhalf, settings_.halfCycles);
+    setDump(nullptr, false);
     largestCurrent_ = 0.0f;
     blockSamples_ = 0;
     return true;
+}
+
+void FlickerSession::setDump(FlickerDump* dump, bool changeLines)
+{
+    dump_ = dump;
+    changeLines_ = dump && changeLines;
+    estimate_.setDump(changeLines_ ? dump : nullptr);
 }
 
 BlockStamp FlickerSession::stampOf(const FlickerBlock& block) const
@@ -93,6 +102,9 @@ bool FlickerSession::extractPhase(int p, std::span<int16_t> data, std::size_t n,
 void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock& block, harlo_output_f& output)
 {
     Phase& phase = phases_[static_cast<std::size_t>(p)];
+    if (dump_)
+        dump_->voltageSamples(p, scale(phase.channels.voltageCalibration()),
+                              std::span<const int16_t>(phase.voltage.data(), n));
     if (block.number == 1) {
         phase.totals = RunningTotals{};
         changes_.clearHistory(p);
@@ -215,19 +227,18 @@ void FlickerSession::evaluate(int p, const FlickerBlock& block, harlo_output_f& 
         phase.meter.run(input, false);
         statistics_.restart(p, output, stats, stamp);
         changes_.restartRecords(p, output, stamp);
-        if (estimate_)
-            estimate_->resetPeriod(p);
+        estimate_.resetPeriod(p);
         return;
     }
-    changes_.evaluateBlock(p, phase.reference, block.number == settle + 1, output, stamp, estimate_);
+    changes_.evaluateBlock(p, phase.reference, block.number == settle + 1, output, stamp,
+                           changeLines_ ? &estimate_ : nullptr);
     phase.meter.run(input, true);
     statistics_.updateRunningPst(p, phase.meter.classifier(), output);
     changes_.blockValues(p, output);
     statistics_.fillChartSlot(p, output, stats, stamp, block.number);
     if (statistics_.endPeriodIfDue(p, output, stats, stamp)) {
         phase.meter.clearClasses();
-        if (estimate_)
-            estimate_->resetPeriod(p);
+        estimate_.resetPeriod(p);
     }
     statistics_.raiseFailEvent(p, output, block.number, block.clock);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeFlickerEstimate.h"
 #include "FlickerChannels.h"
 #include "FlickerSettings.h"
 #include "FlickerStatistics.h"
@@ -13,7 +14,7 @@
 
 namespace harlo {
 
-class ChangeFlickerEstimate;
+class FlickerDump;
 
 // The block the session frame hands over: its number in the session (the
 // block counter after it was counted) and its clock time.
@@ -52,8 +53,9 @@ public:
     void replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats,
                       const event_wave_block& eventWave);
 
-    // Follows the detected voltage steps for the dump (null: not at all).
-    void setChangeEstimate(ChangeFlickerEstimate* estimate) { estimate_ = estimate; }
+    // Writes each analysed voltage to `dump` (null: no dump) and, when
+    // `changeLines`, the change estimate's lines too.
+    void setDump(FlickerDump* dump, bool changeLines);
 
 private:
     struct Phase {
@@ -88,7 +90,9 @@ private:
     FlickerStatistics statistics_;
     float largestCurrent_ = 0.0f; // of the inrush test, over every phase and block
     std::size_t blockSamples_ = 0;
-    ChangeFlickerEstimate* estimate_ = nullptr;
+    ChangeFlickerEstimate estimate_;
+    FlickerDump* dump_ = nullptr;
+    bool changeLines_ = false;
 };
 
 } // namespace harlo

@@ -1,0 +1,162 @@
+#include "FlickerChannels.h"
+#include "FrequencyEstimate.h"
+#include "HalfCycleRms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+std::vector<int16_t> sine(std::size_t n, double samplesPerCycle, double amplitude, double phaseDegrees)
+{
+    std::vector<int16_t> samples(n);
+    for (std::size_t k = 0; k < n; ++k)
+        samples[k] = static_cast<int16_t>(std::lround(
+            amplitude * std::sin(2.0 * std::numbers::pi * k / samplesPerCycle + phaseDegrees * std::numbers::pi / 180.0)));
+    return samples;
+}
+
+std::vector<std::int32_t> halfCycleCounts(const std::vector<int16_t>& voltage, int nhalf, int halfCycles)
+{
+    std::vector<HalfCycleSums> sums(static_cast<std::size_t>(halfCycles));
+    RunningTotals totals;
+    sumHalfCycles(voltage, std::vector<int16_t>(voltage.size(), 0), nhalf, sums, totals);
+    std::vector<std::int32_t> counts;
+    for (const HalfCycleSums& s : sums)
+        counts.push_back(s.count);
+    return counts;
+}
+
+TEST(HalfCycles, BlockFromAZeroCrossingSplitsAtEveryCrossing)
+{
+    for (const int nhalf : {100, 80}) {
+        const auto counts = halfCycleCounts(sine(static_cast<std::size_t>(100 * nhalf), 2.0 * nhalf, 10000, 0), nhalf, 100);
+        for (std::size_t s = 0; s < counts.size(); ++s)
+            EXPECT_EQ(counts[s], nhalf) << "half-cycle " << s;
+    }
+}
+
+TEST(HalfCycles, BordersStayApartUntilACrossingFallsOnOne)
+{
+    // A block starting at 45 degrees: its first crossing lies 75 samples in,
+    // away from the border at 100, so borders keep 100 samples apart.
+    const auto counts = halfCycleCounts(sine(10000, 200.0, 10000, 45.0), 100, 100);
+    for (std::size_t s = 0; s + 1 < counts.size(); ++s)
+        EXPECT_EQ(counts[s], 100) << s;
+    // A signal slightly slower than the sampling: the borders wait for the
+    // crossings, one sample late at most.
+    const auto slow = halfCycleCounts(sine(10000, 200.4, 10000, 0.0), 100, 99);
+    for (std::size_t s = 0; s < slow.size(); ++s)
+        EXPECT_GE(slow[s], 100) << s;
+    int longer = 0;
+    for (const std::int32_t count : slow) {
+        EXPECT_LE(count, 101);
+        longer += count == 101;
+    }
+    EXPECT_GT(longer, 0);
+}
+
+TEST(HalfCycles, RmsOverTheNominalLengthAndTheReferenceOverEverything)
+{
+    const auto voltage = sine(10000, 200.0, 10000, 0);
+    std::vector<HalfCycleSums> sums(100);
+    RunningTotals totals;
+    sumHalfCycles(voltage, voltage, 100, sums, totals);
+    EXPECT_NEAR(halfCycleRms(sums[7].voltageSquares, 100, 0.02), 0.02 * 10000 / std::sqrt(2.0), 0.02);
+    EXPECT_NEAR(0.02 * totals.voltageAcRms(), 0.02 * 10000 / std::sqrt(2.0), 0.01);
+    EXPECT_EQ(totals.count, 10000.0);
+}
+
+TEST(FlickerChannels, PositionsOfTheScan)
+{
+    struct Case {
+        int phase, curChan, channels, phases;
+        int current, range;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 1, 2, 2},  // one phase, all ranges: middle range at 2
+        {0, 1, 2, 1, 1, 3},  // one range: at 1, range 4 - curChan
+        {0, 3, 2, 1, 1, 1},
+        {0, 0, 1, 1, -1, 2}, // a voltage-only scan
+        {0, 0, 3, 3, -1, 2}, // position 2 is phase C's voltage
+        {1, 0, 3, 3, -1, 2},
+        {1, 2, 12, 3, 3, 2},
+    };
+    for (const Case& c : cases) {
+        const PhaseChannels channels = flickerPhaseChannels(c.phase, c.curChan, c.channels, c.phases);
+        EXPECT_EQ(channels.voltagePosition, c.phase);
+        EXPECT_EQ(channels.currentPosition, c.current) << c.phase << " " << c.curChan << " " << c.channels;
+        EXPECT_EQ(channels.currentRange, c.range);
+        EXPECT_EQ(channels.currentCalibration(), 4 * c.phase + c.range);
+    }
+}
+
+TEST(FlickerChannels, VoltageLosesItsDcInTheBlockToo)
+{
+    // Two channels: the voltage at 0 with a DC part of 100 counts.
+    std::vector<int16_t> block;
+    for (const int16_t v : sine(1000, 200.0, 5000, 0)) {
+        block.push_back(static_cast<int16_t>(v + 100));
+        block.push_back(7);
+    }
+    std::vector<int16_t> voltage(1000);
+    ChannelPeak peak;
+    EXPECT_NEAR(extractVoltageChannel(block, 2, 0, voltage, peak), 100.0f, 0.01f);
+    EXPECT_EQ(voltage[50], 5000);
+    EXPECT_EQ(block[100], voltage[50]);
+    EXPECT_EQ(block[101], 7);
+    EXPECT_EQ(peak.peak, 5000);
+    EXPECT_EQ(peak.position, 50); // the first of equal peaks
+
+    std::vector<int16_t> current(1000);
+    extractCurrentChannel(block, 2, 1, 5, current, peak);
+    EXPECT_EQ(current[3], 2);
+    extractCurrentChannel(block, 2, -1, 5, current, peak);
+    EXPECT_EQ(current[3], 0);
+    EXPECT_EQ(peak.peak, 0);
+}
+
+TEST(FlickerChannels, DisplayWindowAroundThePeak)
+{
+    std::vector<int16_t> src(1000);
+    for (std::size_t k = 0; k < src.size(); ++k)
+        src[k] = static_cast<int16_t>(k);
+    struct Case {
+        std::int32_t center;
+        int first; // first sample shown
+    };
+    // 100 samples a cycle: one cycle before the peak, two before it in the
+    // last cycle, from the peak in the first.
+    const Case cases[] = {{500, 400}, {100, 0}, {899, 799}, {900, 700}, {950, 750}, {40, 40}, {99, 99}};
+    for (const Case& c : cases) {
+        std::vector<int16_t> dst(400, -1);
+        cutDisplayWindow(src, c.center, 100, 1, dst);
+        EXPECT_EQ(dst[0], c.first) << c.center;
+        EXPECT_EQ(dst[199], c.first + 199) << c.center;
+        EXPECT_EQ(dst[200], 0) << c.center; // two cycles, the rest zero
+    }
+    EXPECT_EQ(displaySign(src, 500), 1);
+    std::vector<int16_t> negative = {3, -9, 2};
+    EXPECT_EQ(displaySign(negative, 1), -1);
+    std::vector<int16_t> dst(4);
+    cutDisplayWindow(negative, 1, 1, -1, dst);
+    EXPECT_EQ(dst[0], -3);
+    EXPECT_EQ(dst[1], 9);
+}
+
+TEST(FrequencyEstimate, FromTheRisingCrossings)
+{
+    EXPECT_NEAR(estimateFrequency(sine(10000, 200.0, 10000, 0), 10000.0f), 50.0f, 1e-3f);
+    EXPECT_NEAR(estimateFrequency(sine(12000, 12000.0 / 60.3, 10000, 30), 12000.0f), 60.3f, 2e-3f);
+    // One rising crossing: the whole array counts as one period.
+    Crossings crossings;
+    EXPECT_FLOAT_EQ(estimateFrequency(sine(300, 200.0, 10000, 90), 10000.0f, &crossings), 10000.0f / 300.0f);
+    EXPECT_EQ(crossings.count, 1);
+}
+
+} // namespace
+} // namespace harlo

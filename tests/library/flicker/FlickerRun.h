@@ -1,0 +1,129 @@
+#pragma once
+
+#include "FlickerSession.h"
+#include "SampleGenerator.h"
+#include "ScanLayout.h"
+#include "SignalSynthesiser.h"
+#include "SyntheticTest.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace harlo::testing {
+
+// The limits and tolerances of the shipped flicker limit set.
+inline void setShippedFlickerLimits(FileHeader& header)
+{
+    float* misc = header.ini.misc;
+    misc[HARLO_MISC_LIMIT_SCALE] = 1.33f;
+    misc[HARLO_MISC_THRESH_DC] = 0.2f;
+    misc[HARLO_MISC_MIN_CHANGE] = 0.2f;
+    misc[HARLO_MISC_FREQ_LIMIT] = 0.25f;
+    misc[HARLO_MISC_VOLT_TARGET_LIMIT] = 4.6f;
+    misc[HARLO_MISC_VOLT_DEV_LIMIT] = 10.0f;
+    misc[HARLO_MISC_PLT_LIMIT] = 0.65f;
+    misc[HARLO_MISC_PST_LIMIT] = 1.0f;
+    misc[HARLO_MISC_DC_LIMIT] = 3.3f;
+    misc[HARLO_MISC_DMAX_LIMIT] = 4.0f;
+    misc[HARLO_MISC_DT_LIMIT] = 3.3f;
+    misc[HARLO_MISC_FLICKER_NORM] = 1.0f;
+    header.setup.dt_time = 500.0f;
+}
+
+// A synthetic flicker test of a few phases, each phase's voltage from its
+// own signal, run block by block through a flicker session as the session
+// frame would.
+class FlickerRun {
+public:
+    explicit FlickerRun(const sim::SyntheticTest& test) : header_(sim::makeHeader(test)), curChan_(test.currentRanges)
+    {
+        setShippedFlickerLimits(header_);
+    }
+
+    FileHeader& header() { return header_; }
+    harlo_ini& ini() { return header_.ini; }
+    setup_struct& setup() { return header_.setup; }
+
+    // Every phase's signal is its phase of `signal`, unless phase p is
+    // given a one-phase signal of its own.
+    void setSignal(const sim::SignalSpec& signal) { signal_ = signal; }
+    void setPhaseSignal(int phase, const sim::SignalSpec& signal) { phaseSignals_[static_cast<std::size_t>(phase)] = signal; }
+
+    bool start()
+    {
+        layout_ = sim::flickerScanLayout(ini(), curChan_);
+        synthesisers_.clear();
+        generators_.clear();
+        channels_.clear();
+        for (const sim::ScanChannel& channel : layout_) {
+            const auto& own = phaseSignals_[static_cast<std::size_t>(channel.phase)];
+            sim::ScanChannel alone = channel;
+            if (own)
+                alone.phase = 0;
+            synthesisers_.push_back(std::make_unique<sim::SignalSynthesiser>(own ? *own : signal_, ini().sample_rate));
+            generators_.push_back(std::make_unique<sim::SampleGenerator>(*synthesisers_.back(), sim::ScanLayout{alone}));
+            channels_.push_back(alone);
+        }
+        return session.start(ini(), setup());
+    }
+
+    std::int32_t blockSamples() const { return static_cast<std::int32_t>(header_.ini.sample_rate); }
+
+    // The next one-second block: its samples, then its analysis.
+    FlickerBlockResult next()
+    {
+        ++blockNumber_;
+        const std::size_t n = static_cast<std::size_t>(blockSamples());
+        data.assign(n * layout_.size(), 0);
+        const std::int64_t first = static_cast<std::int64_t>(blockNumber_ - 1) * static_cast<std::int64_t>(n);
+        for (std::size_t c = 0; c < layout_.size(); ++c) {
+            const sim::ScanChannel& channel = channels_[c];
+            for (std::size_t k = 0; k < n; ++k)
+                data[k * layout_.size() + c] = generators_[c]->point(channel, first + static_cast<std::int64_t>(k));
+        }
+        output.window_no = blockNumber_ - session.settings().settleBlocks;
+        const time_hms clock{10, static_cast<int16_t>(blockNumber_ / 60 % 60), static_cast<int16_t>(blockNumber_ % 60)};
+        return session.analyseBlock(data, static_cast<std::int32_t>(n), FlickerBlock{blockNumber_, clock}, output, stats,
+                                    eventWave);
+    }
+
+    void run(int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+            next();
+    }
+
+    std::int32_t blockNumber() const { return blockNumber_; }
+
+    FlickerSession session;
+    harlo_output_f output{};
+    harlo_stats_f stats{};
+    event_wave_block eventWave{};
+    std::vector<int16_t> data;
+
+private:
+    FileHeader header_;
+    int curChan_;
+    sim::SignalSpec signal_;
+    std::array<std::optional<sim::SignalSpec>, HARLO_PHASES> phaseSignals_;
+    sim::ScanLayout layout_;
+    // One generator per scan position, each over its own signal.
+    std::vector<std::unique_ptr<sim::SignalSynthesiser>> synthesisers_;
+    std::vector<std::unique_ptr<sim::SampleGenerator>> generators_;
+    std::vector<sim::ScanChannel> channels_;
+    std::int32_t blockNumber_ = 0;
+};
+
+// A supply of the given RMS on every phase (phases 120 degrees apart).
+inline sim::SignalSpec supply(double mainsHz, int phases, double rms, double currentRms = 0.0)
+{
+    sim::SignalSpec spec;
+    spec.frequencyHz = mainsHz;
+    for (int p = 0; p < phases; ++p)
+        spec.phases.push_back(sim::PhaseSignal{sim::Waveform{rms, -120.0 * p, {}}, sim::Waveform{currentRms, -120.0 * p, {}}});
+    return spec;
+}
+
+} // namespace harlo::testing

@@ -1,0 +1,258 @@
+#include "FlickerRun.h"
+#include "IecFlickerTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace harlo {
+namespace {
+
+using testing::FlickerRun;
+using testing::supply;
+
+sim::SyntheticTest flickerTest(int frequencyChoice, bool threePhase, int currentRanges = 0)
+{
+    sim::SyntheticTest test;
+    test.testCategory = HARLO_TEST_FLICKER;
+    test.frequencyChoice = frequencyChoice;
+    test.threePhase = threePhase;
+    test.currentRanges = currentRanges;
+    return test;
+}
+
+struct Layout {
+    int frequencyChoice;
+    bool threePhase;
+    int halfCycles;
+    int samplesPerHalfCycle;
+};
+
+std::string layoutName(const ::testing::TestParamInfo<Layout>& info)
+{
+    return std::string(info.param.frequencyChoice == 0 ? "50Hz" : "60Hz") + (info.param.threePhase ? "_3phase" : "_1phase");
+}
+
+class HalfCycleLayout : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(HalfCycleLayout, SineReadsItsRmsInEveryHalfCycle)
+{
+    const Layout& layout = GetParam();
+    FlickerRun run(flickerTest(layout.frequencyChoice, layout.threePhase));
+    const double mains = layout.frequencyChoice == 0 ? 50.0 : 60.0;
+    const int phases = layout.threePhase ? 3 : 1;
+    run.setSignal(supply(mains, phases, 230.0));
+    ASSERT_TRUE(run.start());
+    EXPECT_EQ(run.session.settings().halfCycles, layout.halfCycles);
+    EXPECT_EQ(run.session.settings().nhalf, layout.samplesPerHalfCycle);
+
+    const int settle = run.session.settings().settleBlocks;
+    run.run(settle);
+    for (int p = 0; p < phases; ++p)
+        EXPECT_NEAR(run.output.frequency[p], 230.0, 230.0 * 0.0005) << "reference of phase " << p;
+    ASSERT_EQ(run.next(), FlickerBlockResult::Analysed);
+    for (int p = 0; p < phases; ++p) {
+        for (int s = 0; s < layout.halfCycles; ++s)
+            EXPECT_NEAR(run.output.v_bank[p].rms[s], 230.0, 230.0 * 0.0005) << "phase " << p << " half-cycle " << s;
+        EXPECT_NEAR(run.output.frequency[p], mains, 0.01);
+        EXPECT_NEAR(run.output.phase[p].mean_rms, 230.0, 230.0 * 0.0005);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBlockLayout, HalfCycleLayout,
+                         ::testing::Values(Layout{0, false, 100, 100}, Layout{0, true, 100, 100},
+                                           Layout{1, false, 120, 100}, Layout{1, true, 120, 80}),
+                         layoutName);
+
+TEST(FlickerSession, RefusesSettingsItCannotAnalyse)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(FileHeader&);
+    };
+    const Case cases[] = {
+        {"a half-cycle of no whole number of samples", [](FileHeader& h) { h.ini.sample_rate = 10050.0f; }},
+        {"a 400 Hz supply", [](FileHeader& h) { h.ini.f_nominal = 400.0f; h.ini.sample_rate = 80000.0f; }},
+        {"more samples than a block may hold", [](FileHeader& h) { h.ini.sample_rate = 20000.0f; }},
+        {"no settling block", [](FileHeader& h) { h.ini.misc[HARLO_MISC_SETTLE_BLOCKS] = 0.0f; }},
+        {"a three-phase scan of one channel", [](FileHeader& h) { h.ini.load_type = 2; h.ini.channels = 1; }},
+        {"no current range", [](FileHeader& h) { h.setup.cur_chan = 4; }},
+    };
+    for (const Case& c : cases) {
+        FlickerRun run(flickerTest(0, false));
+        c.spoil(run.header());
+        EXPECT_FALSE(run.session.start(run.ini(), run.setup())) << c.what;
+    }
+}
+
+TEST(FlickerSession, MeasuresTheCurrentOfItsRange)
+{
+    FlickerRun run(flickerTest(0, false));
+    run.setSignal(supply(50.0, 1, 230.0, 5.0));
+    ASSERT_TRUE(run.start());
+    run.run(run.session.settings().settleBlocks + 1);
+    for (int s = 0; s < 100; ++s)
+        EXPECT_NEAR(run.output.i_bank[0].rms[s], 5.0, 0.005) << s;
+    EXPECT_EQ(run.output.wave[0].i_scale, run.ini().chan_scale[2]);
+}
+
+TEST(FlickerSession, VoltageOnlyScanHasNoCurrent)
+{
+    FlickerRun run(flickerTest(0, true));
+    run.setSignal(supply(50.0, 3, 230.0, 5.0));
+    ASSERT_TRUE(run.start());
+    run.run(run.session.settings().settleBlocks + 1);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(run.output.i_bank[p].rms[0], 0.0f) << p;
+        EXPECT_NEAR(run.output.v_bank[p].rms[0], 230.0, 0.2) << p;
+    }
+}
+
+TEST(FlickerSession, WeakPhaseEndsTheBlockAfterTheStrongOnes)
+{
+    FlickerRun run(flickerTest(0, true));
+    sim::SignalSpec signal = supply(50.0, 3, 230.0);
+    signal.phases[1].voltage.rms = 0.5; // below the minimum peak
+    run.setSignal(signal);
+    ASSERT_TRUE(run.start());
+    EXPECT_EQ(run.next(), FlickerBlockResult::NoSignal);
+    EXPECT_NEAR(run.output.v_bank[0].rms[10], 230.0, 0.2);
+    EXPECT_EQ(run.output.v_bank[1].rms[10], 0.0f);
+    EXPECT_EQ(run.output.analysed_count, 1);
+}
+
+TEST(FlickerSession, CompensationAnalysesPhaseAOnly)
+{
+    FlickerRun run(flickerTest(0, true));
+    run.setup().sys_variant = HARLO_SYS_VARIANT_COMPENSATION;
+    run.setSignal(supply(50.0, 3, 230.0));
+    ASSERT_TRUE(run.start());
+    run.run(run.session.settings().settleBlocks + 2);
+    EXPECT_NEAR(run.output.v_bank[0].rms[0], 230.0, 0.2);
+    EXPECT_EQ(run.output.v_bank[1].rms[0], 0.0f);
+    EXPECT_EQ(run.output.analysed_count, run.blockNumber());
+}
+
+TEST(FlickerSession, CompensationJudgesTheMeasuredVoltage)
+{
+    // The block's mean voltage is the measured one, so a supply at its
+    // nominal value passes the voltage target.
+    FlickerRun run(flickerTest(0, false));
+    run.setup().sys_variant = HARLO_SYS_VARIANT_COMPENSATION;
+    run.setSignal(supply(50.0, 1, 230.0));
+    ASSERT_TRUE(run.start());
+    run.run(run.session.settings().settleBlocks + 3);
+    EXPECT_NEAR(run.output.phase[0].mean_rms, 230.0, 0.2);
+    EXPECT_EQ(run.output.phase[0].fail_bits & HARLO_FLICKER_FAIL_VOLTAGE, 0);
+}
+
+TEST(FlickerSession, PhasesKeepTheirOwnState)
+{
+    // Each phase of a three-phase session gives what a one-phase session of
+    // its signal gives.
+    sim::SignalSpec steady = supply(50.0, 1, 230.0);
+    sim::SignalSpec modulated = supply(50.0, 1, 230.0);
+    modulated.phases[0].voltage.phaseDegrees = -120.0;
+    modulated.modulation = {sim::ModulationShape::Sinusoidal, 8.8, 0.25};
+    sim::SignalSpec rectangular = supply(50.0, 1, 230.0);
+    rectangular.phases[0].voltage.phaseDegrees = -240.0;
+    rectangular.modulation = {sim::ModulationShape::Rectangular, 3.0, 0.5};
+
+    FlickerRun three(flickerTest(0, true));
+    three.setPhaseSignal(0, steady);
+    three.setPhaseSignal(1, modulated);
+    three.setPhaseSignal(2, rectangular);
+    ASSERT_TRUE(three.start());
+    const int blocks = three.session.settings().settleBlocks + 20;
+    three.run(blocks);
+
+    const sim::SignalSpec* alone[] = {&steady, &modulated, &rectangular};
+    for (int p = 0; p < 3; ++p) {
+        FlickerRun one(flickerTest(0, false));
+        one.setSignal(*alone[p]);
+        ASSERT_TRUE(one.start());
+        one.run(blocks);
+        EXPECT_EQ(three.output.phase[p].pst_running, one.output.phase[0].pst_running) << p;
+        EXPECT_EQ(three.output.v_bank[p].rms[37], one.output.v_bank[0].rms[37]) << p;
+        EXPECT_EQ(three.stats.history[p].pst_run_hist[19], one.stats.history[0].pst_run_hist[19]) << p;
+    }
+    EXPECT_LT(three.output.phase[0].pst_running, 0.1f);
+    EXPECT_GT(three.output.phase[1].pst_running, 0.3f);
+}
+
+TEST(FlickerSession, FailingBlockCapturesTheEventWaveOfTheFirstFailingPhase)
+{
+    // 240 V on a 230 V test misses the voltage target on every phase.
+    FlickerRun run(flickerTest(0, true));
+    run.setSignal(supply(50.0, 3, 240.0));
+    ASSERT_TRUE(run.start());
+    const int settle = run.session.settings().settleBlocks;
+    run.run(settle);
+    EXPECT_EQ(run.output.event_flag, 0);
+    run.next();
+    EXPECT_EQ(run.output.event_flag, 1);
+    EXPECT_EQ(run.output.event_phase, 0);
+    EXPECT_EQ(run.output.event_block, settle + 1);
+    EXPECT_EQ(run.output.fail_any, 1);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(run.output.phase[p].fail_bits, HARLO_FLICKER_FAIL_VOLTAGE) << p;
+    EXPECT_EQ(run.eventWave.block_no, settle + 1);
+    EXPECT_EQ(run.eventWave.scale, run.ini().chan_scale[0]);
+    // Every 25th DC-free sample of phase A's block.
+    for (int k : {0, 1, 17, 399}) {
+        EXPECT_EQ(run.eventWave.samples[k], run.data[static_cast<std::size_t>(25 * k) * 3]) << k;
+        EXPECT_FLOAT_EQ(run.stats.event_wave[k], run.eventWave.scale * run.eventWave.samples[k]);
+    }
+    // The next failing block is an event of its own.
+    run.next();
+    EXPECT_EQ(run.output.event_block, settle + 2);
+}
+
+struct SeverityCase {
+    int frequencyChoice;
+    double nominalVolts;
+    double changesPerMinute;
+};
+
+std::string severityName(const ::testing::TestParamInfo<SeverityCase>& info)
+{
+    return std::string(info.param.frequencyChoice == 0 ? "50Hz_" : "60Hz_")
+        + std::to_string(static_cast<int>(info.param.nominalVolts)) + "V_"
+        + std::to_string(static_cast<int>(info.param.changesPerMinute)) + "perMinute";
+}
+
+class SeverityTable : public ::testing::TestWithParam<SeverityCase> {};
+
+TEST_P(SeverityTable, RectangularChangesGiveShortTermSeverityOne)
+{
+    const SeverityCase& c = GetParam();
+    const double mains = c.frequencyChoice == 0 ? 50.0 : 60.0;
+    testing::FluctuationPoint point{};
+    for (const testing::FluctuationPoint& p : testing::severityTable(mains, c.nominalVolts))
+        if (std::abs(p.frequencyHz * 120.0 - c.changesPerMinute) < 1e-9)
+            point = p;
+    ASSERT_GT(point.changePercent, 0.0);
+
+    sim::SyntheticTest test = flickerTest(c.frequencyChoice, false, 1);
+    test.nominalVoltage = static_cast<float>(c.nominalVolts);
+    FlickerRun run(test);
+    sim::SignalSpec signal = supply(mains, 1, c.nominalVolts);
+    signal.modulation = {sim::ModulationShape::Rectangular, point.frequencyHz, point.changePercent};
+    run.setSignal(signal);
+    ASSERT_TRUE(run.start());
+    run.run(run.session.settings().settleBlocks + 594);
+
+    const flicker_phase& phase = run.output.phase[0];
+    EXPECT_EQ(phase.pst_rec.count, 1);
+    EXPECT_NEAR(phase.pst_rec.value, 1.0, testing::kSeverityTolerance);
+    EXPECT_EQ(run.stats.history[0].pst_hist[0], phase.pst_rec.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(TableFive, SeverityTable,
+                         ::testing::Values(SeverityCase{0, 230, 2}, SeverityCase{0, 230, 110},
+                                           SeverityCase{0, 230, 1620}, SeverityCase{1, 120, 39}),
+                         severityName);
+
+} // namespace
+} // namespace harlo
