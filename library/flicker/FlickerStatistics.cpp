@@ -25,6 +25,13 @@ int16_t counted(int16_t count) { return count < std::numeric_limits<int16_t>::ma
 
 int displayWidth(float nominalFrequency) { return nominalFrequency == 50.0f ? 400 : 332; }
 
+// Only phase A's entries keep their times.
+void putEntry(SlidingHistory& history, int phase, std::int32_t index, float value, const time_hms& time,
+              std::span<float> values, std::span<int16_t[3]> phaseATimes)
+{
+    history.put(index, value, time, values, phase == 0 ? phaseATimes : std::span<int16_t[3]>{});
+}
+
 } // namespace
 
 void FlickerStatistics::start(const FlickerSettings& settings)
@@ -98,24 +105,6 @@ void FlickerStatistics::fillChartSlot(int phase, const harlo_output_f& output, h
     stats.u_nominal = settings_.nominalVoltage;
 }
 
-void FlickerStatistics::putPst(int phase, std::int32_t index, float value, const time_hms& time,
-                               harlo_stats_f& stats)
-{
-    std::span<int16_t[3]> times;
-    if (phase == 0)
-        times = stats.pst_time;
-    phases_[static_cast<std::size_t>(phase)].pst.put(index, value, time, stats.history[phase].pst_hist, times);
-}
-
-void FlickerStatistics::putPlt(int phase, std::int32_t index, float value, const time_hms& time,
-                               harlo_stats_f& stats)
-{
-    std::span<int16_t[3]> times;
-    if (phase == 0)
-        times = stats.plt_time;
-    phases_[static_cast<std::size_t>(phase)].plt.put(index, value, time, stats.history[phase].plt_hist, times);
-}
-
 bool FlickerStatistics::endPeriodIfDue(int phase, harlo_output_f& output, harlo_stats_f& stats,
                                        const BlockStamp& stamp)
 {
@@ -151,14 +140,14 @@ bool FlickerStatistics::endPeriodIfDue(int phase, harlo_output_f& output, harlo_
     // A full group closes its Plt; the open group's running Plt stands in
     // the entry after the closed ones.
     stampTime(results.plt_rec, now);
-    putPlt(phase, results.plt_rec.count, plt, now, stats);
+    putEntry(state.plt, phase, results.plt_rec.count, plt, now, stats.history[phase].plt_hist, stats.plt_time);
     if (results.pst_rec.count % kPeriodsPerPltGroup == 0) {
         state.pltSumOfCubes = 0.0;
         results.plt_rec.count = counted(results.plt_rec.count);
     }
 
     stampTime(results.pst_rec, now);
-    putPst(phase, results.pst_rec.count - 1, pst, now, stats);
+    putEntry(state.pst, phase, results.pst_rec.count - 1, pst, now, stats.history[phase].pst_hist, stats.pst_time);
     return true;
 }
 
@@ -185,15 +174,17 @@ void FlickerStatistics::replaySeverity(int phase, const harlo_output_f& output, 
 {
     const flicker_phase& results = output.phase[phase];
     const time_hms pstTime{results.pst_rec.hour, results.pst_rec.minute, results.pst_rec.second};
+    PhaseState& state = phases_[static_cast<std::size_t>(phase)];
     if (results.pst_rec.count >= 1)
-        putPst(phase, results.pst_rec.count - 1, results.pst_rec.value, pstTime, stats);
+        putEntry(state.pst, phase, results.pst_rec.count - 1, results.pst_rec.value, pstTime,
+                 stats.history[phase].pst_hist, stats.pst_time);
     // Live, a closed group's Plt lies before the count and an open group's at
     // it.
     const bool groupClosed = results.pst_rec.count % kPeriodsPerPltGroup == 0;
     const std::int32_t index = groupClosed ? results.plt_rec.count - 1 : results.plt_rec.count;
     const time_hms pltTime{results.plt_rec.hour, results.plt_rec.minute, results.plt_rec.second};
     if (index >= 0)
-        putPlt(phase, index, results.plt_rec.value, pltTime, stats);
+        putEntry(state.plt, phase, index, results.plt_rec.value, pltTime, stats.history[phase].plt_hist, stats.plt_time);
 }
 
 } // namespace harlo

@@ -58,9 +58,6 @@ private:
         SlidingHistory plt;
     };
 
-    void putPst(int phase, std::int32_t index, float value, const time_hms& time, harlo_stats_f& stats);
-    void putPlt(int phase, std::int32_t index, float value, const time_hms& time, harlo_stats_f& stats);
-
     FlickerSettings settings_;
     std::array<PhaseState, HARLO_PHASES> phases_{};
 };

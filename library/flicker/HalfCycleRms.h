@@ -27,11 +27,12 @@ struct RunningTotals {
     double currentAcRms() const;
 };
 
-// Splits a block into mains half-cycles of `nhalf` samples with their borders
-// moved onto zero crossings of the voltage: a border falls one sample early
-// on a crossing that the next sample does not continue, on time unless a
-// crossing follows at the next sample, and late never. Sums the first
-// `segments.size()` half-cycles; every sample also goes into the totals.
+// Splits a block into mains half-cycles of about `nhalf` samples whose
+// borders move onto the voltage's zero crossings: counting from the last
+// border, the next one falls a sample early on a crossing that the next
+// sample does not also show, on time unless only the next sample shows a
+// crossing, and then one sample late. Sums the first `segments.size()`
+// half-cycles; every sample also goes into the totals.
 void sumHalfCycles(std::span<const int16_t> voltage, std::span<const int16_t> current, int nhalf,
                    std::span<HalfCycleSums> segments, RunningTotals& totals);
 

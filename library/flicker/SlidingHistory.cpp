@@ -5,12 +5,11 @@
 namespace harlo {
 namespace {
 
-template <typename T>
-void slide(std::span<T> entries, std::size_t by, const T& empty)
+void slide(std::span<float> entries, std::size_t by)
 {
     by = std::min(by, entries.size());
     std::move(entries.begin() + static_cast<std::ptrdiff_t>(by), entries.end(), entries.begin());
-    std::fill(entries.end() - static_cast<std::ptrdiff_t>(by), entries.end(), empty);
+    std::fill(entries.end() - static_cast<std::ptrdiff_t>(by), entries.end(), 0.0f);
 }
 
 } // namespace
@@ -23,7 +22,7 @@ void SlidingHistory::put(std::int32_t index, float value, const time_hms& time, 
         return;
     if (index >= first_ + room) {
         const auto by = static_cast<std::size_t>(index - (first_ + room - 1));
-        slide(values, by, 0.0f);
+        slide(values, by);
         if (!times.empty()) {
             for (std::size_t k = 0; k + by < times.size(); ++k)
                 std::copy(std::begin(times[k + by]), std::end(times[k + by]), std::begin(times[k]));
