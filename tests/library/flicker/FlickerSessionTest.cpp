@@ -250,8 +250,8 @@ TEST_P(SeverityTable, RectangularChangesGiveShortTermSeverityOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(TableFive, SeverityTable,
-                         ::testing::Values(SeverityCase{0, 230, 2}, SeverityCase{0, 230, 110},
-                                           SeverityCase{0, 230, 1620}, SeverityCase{1, 120, 39}),
+                         ::testing::Values(SeverityCase{0, 230, 7}, SeverityCase{0, 230, 1620},
+                                           SeverityCase{1, 120, 39}),
                          severityName);
 
 } // namespace

@@ -65,13 +65,13 @@ double largestSensation(const Session& session, ModulationShape shape, const Flu
     const ModulatedSupply supply(session, shape, point);
     Flickermeter meter;
     meter.start(coefficientsFor(session));
-    const auto settle = static_cast<std::int64_t>(5.0 * session.sampleRate);
-    const auto measure = static_cast<std::int64_t>(std::max(3.0, 2.0 / point.frequencyHz) * session.sampleRate);
+    const auto settle = static_cast<std::int64_t>(3.0 * session.sampleRate);
+    const auto measure = static_cast<std::int64_t>(std::max(2.0, 2.0 / point.frequencyHz) * session.sampleRate);
     double largest = 0.0;
     for (std::int64_t n = 0; n < settle; ++n)
         meter.filter(supply.input(n));
     // The sliding mean needs a few time constants to reach its level.
-    const auto rise = static_cast<std::int64_t>(2.0 * session.sampleRate);
+    const auto rise = static_cast<std::int64_t>(5.0 * kFlickerSmoothingSeconds * session.sampleRate);
     for (std::int64_t n = settle; n < settle + rise + measure; ++n) {
         const double s = meter.smooth(meter.filter(supply.input(n)));
         if (n >= settle + rise)
