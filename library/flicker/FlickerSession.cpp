@@ -1,7 +1,8 @@
 #include "FlickerSession.h"
 
 #include "FlickerDump.h"
-#include "FrequencyEstimate.h"
+#include "DisplayCapture.h"
+#include "Measurements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,6 @@ namespace {
 constexpr double kCompensationFactor = 0.00445;
 // Above this half-cycle current the inrush test marks the phase.
 constexpr float kInrushMarkAmps = 20.0f;
-constexpr std::size_t kEventWavePoints = 400;
 
 } // namespace
 
@@ -87,7 +87,7 @@ bool FlickerSession::extractPhase(int p, std::span<int16_t> data, std::size_t n,
     if (voltagePeak.peak < settings_.minPeak)
         return false;
 
-    output.frequency[p] = estimateFrequency(voltage, settings_.sampleRate);
+    output.frequency[p] = estimate_frequency(voltage, settings_.sampleRate);
     // Both windows are cut around the voltage peak, with its sign.
     flicker_wave& wave = output.wave[p];
     const int samplesPerCycle = static_cast<int>(static_cast<double>(n) / settings_.nominalFrequency);
@@ -247,24 +247,16 @@ void FlickerSession::captureEventWave(const FlickerBlock& block, const harlo_out
                                       event_wave_block& eventWave) const
 {
     const int p = std::clamp<int>(output.event_phase, 0, HARLO_PHASES - 1);
-    const std::vector<int16_t>& voltage = phases_[static_cast<std::size_t>(p)].voltage;
-    const std::size_t step = settings_.eventWaveFirstSamples ? 1 : blockSamples_ / kEventWavePoints;
-    const float scale = output.wave[p].v_scale;
-    eventWave.block_no = block.number;
-    eventWave.scale = scale;
-    for (std::size_t k = 0; k < kEventWavePoints; ++k) {
-        const std::size_t at = step * k;
-        const int16_t sample = at < blockSamples_ ? voltage[at] : int16_t{0};
-        eventWave.samples[k] = sample;
-        stats.event_wave[k] = scale * sample;
-    }
+    const std::span<const int16_t> voltage(phases_[static_cast<std::size_t>(p)].voltage.data(), blockSamples_);
+    capture_display_wave(eventWave, stats.event_wave, voltage, output.wave[p].v_scale, block.number,
+                         settings_.eventWaveCode);
 }
 
 void FlickerSession::replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats,
                                   const event_wave_block& eventWave)
 {
     if (output.event_flag == 1)
-        for (std::size_t k = 0; k < kEventWavePoints; ++k)
+        for (std::size_t k = 0; k < std::size(eventWave.samples); ++k)
             stats.event_wave[k] = eventWave.samples[k] * eventWave.scale;
     for (int p = 0; p < settings_.phases; ++p)
         evaluateReplay(p, block, output, stats);

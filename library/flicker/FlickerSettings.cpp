@@ -67,7 +67,7 @@ void readLimits(const harlo_ini& ini, FlickerSettings& settings)
     settings.voltageTargetLimit = misc(ini, HARLO_MISC_VOLT_TARGET_LIMIT);
     settings.voltageDeviationLimit = misc(ini, HARLO_MISC_VOLT_DEV_LIMIT);
     settings.limits = flickerLimitsInUse(ini);
-    settings.eventWaveFirstSamples = misc(ini, HARLO_MISC_FLICKER_WAVE_CODE) != 0.0f;
+    settings.eventWaveCode = misc(ini, HARLO_MISC_FLICKER_WAVE_CODE);
 }
 
 } // namespace

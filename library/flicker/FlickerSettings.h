@@ -62,7 +62,7 @@ struct FlickerSettings {
     float voltageDeviationLimit = 0.0f; // %
     FlickerLimits limits;
 
-    bool eventWaveFirstSamples = false; // misc 21: the event waveform holds the first 400 samples
+    float eventWaveCode = 0.0f; // misc 21: 0 spreads the event waveform over the block, else its first 400 samples
 
     FlickerCoefficients coefficients;
 

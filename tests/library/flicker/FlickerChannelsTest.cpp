@@ -1,5 +1,4 @@
 #include "FlickerChannels.h"
-#include "FrequencyEstimate.h"
 #include "HalfCycleRms.h"
 
 #include <gtest/gtest.h>
@@ -146,16 +145,6 @@ TEST(FlickerChannels, DisplayWindowAroundThePeak)
     cutDisplayWindow(negative, 1, 1, -1, dst);
     EXPECT_EQ(dst[0], -3);
     EXPECT_EQ(dst[1], 9);
-}
-
-TEST(FrequencyEstimate, FromTheRisingCrossings)
-{
-    EXPECT_NEAR(estimateFrequency(sine(10000, 200.0, 10000, 0), 10000.0f), 50.0f, 1e-3f);
-    EXPECT_NEAR(estimateFrequency(sine(12000, 12000.0 / 60.3, 10000, 30), 12000.0f), 60.3f, 2e-3f);
-    // One rising crossing: the whole array counts as one period.
-    Crossings crossings;
-    EXPECT_FLOAT_EQ(estimateFrequency(sine(300, 200.0, 10000, 90), 10000.0f, &crossings), 10000.0f / 300.0f);
-    EXPECT_EQ(crossings.count, 1);
 }
 
 } // namespace
