@@ -1,6 +1,6 @@
 #include "LinkFixture.h"
 #include "Settings.h"
-#include "SimSerialPort.h"
+#include "SerialHandle.h"
 #include "SourceSettings.h"
 #include "serial/QtSerialDevice.h"
 
@@ -10,24 +10,6 @@
 namespace harlo {
 namespace {
 
-// Hands the link a port that the test keeps watching.
-class Handle final : public SerialDevice {
-public:
-    explicit Handle(sim::SimSerialPort& port) : port_(port) {}
-    bool open(const SerialSettings& s) override { return port_.open(s); }
-    bool configure(const SerialSettings& s) override { return port_.configure(s); }
-    bool isOpen() const override { return port_.isOpen(); }
-    void close() override { port_.close(); }
-    bool write(std::string_view bytes) override { return port_.write(bytes); }
-    std::size_t bytesToWrite() override { return port_.bytesToWrite(); }
-    void discardOutput() override { port_.discardOutput(); }
-    std::string readAvailable() override { return port_.readAvailable(); }
-    std::string errorText() const override { return port_.errorText(); }
-
-private:
-    sim::SimSerialPort& port_;
-};
-
 class SerialLink : public testing::LinkFixture {
 protected:
     SerialLink()
@@ -35,7 +17,7 @@ protected:
         link.InterfaceType = SourceLink::Serial;
         link.setSerialPortFactory([this](int number, std::string&) -> std::unique_ptr<SerialDevice> {
             opened.push_back(number);
-            return std::make_unique<Handle>(port);
+            return std::make_unique<testing::SerialHandle>(port);
         });
     }
 
