@@ -1,3 +1,4 @@
+#include "FixedAnswerDevice.h"
 #include "SourceCommands.h"
 #include "SourceFixture.h"
 
@@ -117,11 +118,8 @@ TEST_F(CommandLibrary, SilentOrEndlesslyFailingErrorQueue)
     EXPECT_EQ(commands.QuerySourceErrors(), "Time out");
 
     // A source that never stops reporting errors must not hold the program.
-    class Stuck final : public gpib::Device {
-    public:
-        void listen(std::string_view, bool) override {}
-        std::optional<std::string> talk() override { return std::string("-100,\"Command error\"\n"); }
-    } stuck;
+    testing::FixedAnswerDevice stuck;
+    stuck.answer = "-100,\"Command error\"\n";
     bus.attach(5, &stuck);
     EXPECT_EQ(commands.QuerySourceErrors(), "-100,\"Command error\"");
     int reads = 0;
@@ -299,12 +297,7 @@ TEST_F(CommandLibrary, ErrorOrWrongVoltageIsReportedAsFailure)
 
 TEST_F(CommandLibrary, UnreadableRangeEndsTheProgrammingWithoutAGuess)
 {
-    class Mute final : public gpib::Device {
-    public:
-        void listen(std::string_view bytes, bool) override { heard.emplace_back(bytes); }
-        std::optional<std::string> talk() override { return std::nullopt; }
-        std::vector<std::string> heard;
-    } mute;
+    testing::FixedAnswerDevice mute;
     state.VoltLow = 150;
     state.VoltHigh = 300;
     bus.attach(5, &mute);

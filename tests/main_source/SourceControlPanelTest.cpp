@@ -1,3 +1,4 @@
+#include "FixedAnswerDevice.h"
 #include "SerialHandle.h"
 #include "SimSourceServer.h"
 #include "SourceFixture.h"
@@ -176,17 +177,12 @@ TEST_F(Panel, SilentSourceAfterSwitchingOnIsAFailureBoxOnlyWhenSomeoneIsThere)
 
 TEST_F(Panel, OutputStateAnswers)
 {
-    class Answer final : public gpib::Device {
-    public:
-        void listen(std::string_view, bool) override {}
-        std::optional<std::string> talk() override { return text; }
-        std::string text;
-    } answer;
+    testing::FixedAnswerDevice answer;
     bus.attach(5, &answer);
     for (const auto& [text, on] : std::vector<std::pair<std::string, bool>> {
              {"1\n", true}, {"0\n", false}, {"1\r\n", true}, {"True\n", true}, {"False\n", false}, {"ON\n", true},
              {"maybe\n", false}}) {
-        answer.text = text;
+        answer.answer = text;
         EXPECT_EQ(panel.qv_power_on_check(), on) << text;
     }
 }

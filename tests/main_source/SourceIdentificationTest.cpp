@@ -1,3 +1,4 @@
+#include "FixedAnswerDevice.h"
 #include "ModelTable.h"
 #include "SourceFixture.h"
 #include "SourceIdentification.h"
@@ -63,11 +64,8 @@ TEST_F(Identification, SecondFamilyAnswersWithBlanksAndGetsTheExtraSerialPacing)
 
 TEST_F(Identification, SecondFamilyWithOneWordLooksUpTheMakerAndFails)
 {
-    class OneWord final : public gpib::Device {
-    public:
-        void listen(std::string_view, bool) override {}
-        std::optional<std::string> talk() override { return std::string("CAVREN SIM-T300\n"); }
-    } oneWord;
+    testing::FixedAnswerDevice oneWord;
+    oneWord.answer = "CAVREN SIM-T300\n";
     bus.attach(5, &oneWord);
     state.SourceChoice = 3;
     QString result;
@@ -105,15 +103,7 @@ TEST_F(Identification, SilentSourceShortAnswerAndUnknownModel)
         int16_t code;
         const char* result;
     };
-    class Fixed final : public gpib::Device {
-    public:
-        void listen(std::string_view, bool) override {}
-        std::optional<std::string> talk() override
-        {
-            return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
-        }
-        std::string answer;
-    } fixed;
+    testing::FixedAnswerDevice fixed;
     bus.attach(5, &fixed);
     const std::vector<Case> cases = {
         {"", 1003, "E1001\n\rThe source did not answer."},
@@ -122,7 +112,7 @@ TEST_F(Identification, SilentSourceShortAnswerAndUnknownModel)
         {"NORVALE,SIM-X999,1,1\n", 1003, "E1001\n\rThe model \"SIM-X999\" is not in the model table."},
     };
     for (const Case& c : cases) {
-        fixed.answer = c.answer;
+        fixed.answer = c.answer.empty() ? std::nullopt : std::optional<std::string>(c.answer);
         link.SourceAborted = false;
         QString result;
         EXPECT_EQ(identifyAt5(result), c.code) << c.answer;

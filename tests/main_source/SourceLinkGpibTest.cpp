@@ -1,3 +1,4 @@
+#include "FixedAnswerDevice.h"
 #include "GpibStatusText.h"
 #include "LinkFixture.h"
 #include "SimGpibInstrument.h"
@@ -72,13 +73,7 @@ TEST_F(GpibLink, ReplyEndsAtItsFirstLineFeedAndKeepsACarriageReturn)
         std::string sent;
         const char* reply;
     };
-    // A device that answers exactly the bytes given.
-    class Parrot final : public Device {
-    public:
-        void listen(std::string_view, bool) override {}
-        std::optional<std::string> talk() override { return next; }
-        std::string next;
-    } parrot;
+    testing::FixedAnswerDevice parrot;
     bus.attach(5, &parrot);
     const std::vector<Case> cases = {
         {"50\r\n", "50\r"},
@@ -88,7 +83,7 @@ TEST_F(GpibLink, ReplyEndsAtItsFirstLineFeedAndKeepsACarriageReturn)
         {std::string(255, 'y') + "\n", ""}, // the line feed is in the rest
     };
     for (const Case& c : cases) {
-        parrot.next = c.sent;
+        parrot.answer = c.sent;
         EXPECT_EQ(link.ReadSourceReply(), QString::fromLatin1(c.reply)) << c.sent.size();
         bus.attach(5, &parrot); // drops what the read left over
     }
