@@ -137,11 +137,16 @@ void AD::prepareExacq(const AcquisitionSetup& setup)
 
 void AD::prepareDaqmx(const AcquisitionSetup& setup)
 {
-    Daqmx& daqmx = *drivers_.daqmx;
     if (relayOn(setup))
         DaqmxDOData[RelayLine] = 1;
     else
         std::fill_n(DaqmxDOData.begin(), 8, uint8_t(0));
+    WriteDaqmxDigitalLines();
+}
+
+void AD::WriteDaqmxDigitalLines()
+{
+    Daqmx& daqmx = *drivers_.daqmx;
     daqmx_check(daqmx, daqmx.DAQmxResetDevice(card_.DaqmxDevice));
     daqmx_check(daqmx, daqmx.DAQmxCreateTask("", card_.DaqmxTask));
     DaqmxDOLines = card_.DaqmxDevice + "/port0/line0:7";

@@ -44,6 +44,9 @@ public:
     std::string DaqmxDOLines;
     std::array<uint8_t, 9> DaqmxDOData {};
     int32_t DaqmxDOWritten = 0;
+    // Writes the eight lines of DaqmxDOData to port 0 in one short-lived
+    // task; a failing call ends the program through daqmx_check.
+    void WriteDaqmxDigitalLines();
 
 private:
     AcquisitionInputs readInputs(const AcquisitionSetup& setup, const std::filesystem::path& simuDataDir);
