@@ -6,12 +6,11 @@
 #include "DriverUnavailable.h"
 #include "Paths.h"
 #include "ProgramEnd.h"
+#include "WholeFile.h"
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace harlo {
 namespace {
@@ -70,13 +69,10 @@ bool exacqDriverInstalled()
 
 std::optional<std::string> CardDetection::cardWord()
 {
-    std::ifstream file(Paths::inProgram(Paths::CardTypeFile), std::ios::binary);
-    if (!file)
+    const std::optional<std::string> text = readWholeFile(Paths::inProgram(Paths::CardTypeFile));
+    if (!text)
         return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    const std::string text = content.str();
-    DelimitedInput input(text);
+    DelimitedInput input(*text);
     const std::optional<DelimitedInput::Item> item = input.next();
     return item ? item->text : std::string();
 }

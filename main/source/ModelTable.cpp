@@ -3,21 +3,16 @@
 #include "DelimitedInput.h"
 #include "NumberText.h"
 #include "Paths.h"
-
-#include <fstream>
-#include <sstream>
+#include "WholeFile.h"
 
 namespace harlo::ModelTable {
 
 std::optional<Record> lookup(const QString& model)
 {
-    std::ifstream file(Paths::inProgram(Paths::ModelsList), std::ios::binary);
-    if (!file)
+    const std::optional<std::string> text = readWholeFile(Paths::inProgram(Paths::ModelsList));
+    if (!text)
         return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    const std::string text = content.str();
-    DelimitedInput input(text);
+    DelimitedInput input(*text);
     while (const std::optional<DelimitedInput::Item> name = input.next()) {
         const std::optional<DelimitedInput::Item> index = input.next();
         const std::optional<int16_t> number = index ? toInt16(index->text) : std::nullopt;
