@@ -7,8 +7,10 @@ namespace harlo {
 
 void Delay(double seconds, Clock& clock, EventPump& pump)
 {
+    // Even a wait of no time lets pending events run once: callers rely on it
+    // to refresh the interface.
     if (!(seconds > 0))
-        return;
+        seconds = 0;
     // Counted in microseconds first, so that a whole number of milliseconds
     // given in seconds (0.07, 2.007) is not taken one millisecond long.
     const double microseconds = std::min(seconds * 1e6, double(UINT32_MAX / 2) * 1000.0);

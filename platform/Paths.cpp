@@ -71,6 +71,8 @@ fs::path Paths::shippedDataFolder()
     return folder;
 }
 
+fs::path Paths::helpFolder() { return shippedDataFolder() / HelpFolder; }
+
 fs::path Paths::inProgram(std::string_view name) { return programFolder() / name; }
 fs::path Paths::inSystem(std::string_view name) { return systemFolder() / name; }
 
@@ -81,7 +83,7 @@ void Paths::prepareProgramFolder()
 {
     static constexpr std::array folders = {
         DatabaseFolder, DataFilesFolder, WaveFilesFolder, SimuDataFolder, SimuDataPciFolder,
-        AsciiFolder, AsciiSetupsFolder, ReportFolder, ReportTemplatesFolder, HelpFolder,
+        AsciiFolder, AsciiSetupsFolder, ReportFolder, ReportTemplatesFolder,
     };
     const fs::path root = programFolder();
     fs::create_directories(root);

@@ -24,6 +24,8 @@ public:
     static constexpr std::string_view DestinationFile = "database/destination.harlo";
     static constexpr std::string_view ModelsList = "database/models.list";
     static constexpr std::string_view ProgramIcon = "database/harlol.ico";
+    static constexpr std::string_view OemIcon = "database/Orsolan_Pellor.ico";
+    static constexpr std::string_view OemPicture = "database/Orsolan_Pellor.bmp";
     static constexpr std::string_view DataFilesFolder = "data_files";
     static constexpr std::string_view WaveFilesFolder = "wave_files";
     static constexpr std::string_view SimuDataFolder = "SimuData";
@@ -32,7 +34,6 @@ public:
     static constexpr std::string_view AsciiSetupsFolder = "ASCII_files/setups";
     static constexpr std::string_view ReportFolder = "report_files";
     static constexpr std::string_view ReportTemplatesFolder = "report_files/Templates";
-    static constexpr std::string_view HelpFolder = "help";
 
     // System folder names (relative to systemFolder()), where the programs of
     // the system leave flags and exchange small files.
@@ -57,6 +58,9 @@ public:
     static std::filesystem::path floppyFolder();
     // HARLO_DATA_DIR, else the data folder of the build.
     static std::filesystem::path shippedDataFolder();
+    // The help pages are read where they are shipped, never copied.
+    static constexpr std::string_view HelpFolder = "help";
+    static std::filesystem::path helpFolder();
 
     static std::filesystem::path inProgram(std::string_view name);
     static std::filesystem::path inSystem(std::string_view name);

@@ -31,12 +31,14 @@ TEST(Delay, EndsOnTimeAcrossTheWrapOfTheTick)
     EXPECT_GT(pump.count, 0) << "the interface must keep running during the wait";
 }
 
-TEST(Delay, ZeroOrNegativeReturnsAtOnce)
+TEST(Delay, ZeroOrNegativeReturnsAfterOnePassOfEvents)
 {
     VirtualClock clock(42);
     CountingPump pump;
     Delay(0, clock, pump);
+    EXPECT_EQ(pump.count, 1);
     Delay(-3, clock, pump);
+    EXPECT_EQ(pump.count, 2);
     EXPECT_EQ(clock.tickCount(), 42u);
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace harlo {
+
+// The command file commands.lst of an unattended run: groups, each a line
+// with a count n and a pause value (comma or blank separated), followed by n
+// lines that go to the AC source unchanged. A count below 1, or the end of
+// the file, ends the run.
+class CommandFile {
+public:
+    struct Group {
+        int16_t count = 0;
+        int32_t pause = 0;
+        std::vector<std::string> lines;
+    };
+    struct End {};
+    // The group was refused as a whole; nothing of it may be sent.
+    struct Error {
+        int lineNumber = 0;
+        std::string message;
+    };
+    using Step = std::variant<Group, End, Error>;
+
+    // False when the file cannot be opened.
+    bool open(const std::filesystem::path& path);
+    bool isOpen() const { return file_.is_open(); }
+    void close();
+
+    // The next group; End closes the file.
+    Step nextGroup();
+
+private:
+    bool readLine(std::string& line);
+    Error error(const std::string& what) const;
+
+    std::ifstream file_;
+    std::string name_;
+    int lineNumber_ = 0;
+};
+
+} // namespace harlo

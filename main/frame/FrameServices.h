@@ -1,0 +1,28 @@
+#pragma once
+
+#include "AcquisitionServices.h"
+#include "AnalysisLibrary.h"
+#include "HelpViewer.h"
+#include "SetupServices.h"
+#include "SourceServices.h"
+#include "TestDatabase.h"
+#include "TestWindowServices.h"
+
+#include <memory>
+
+namespace harlo {
+
+// The services of the other subsystems that the frame calls. main.cpp fills
+// them: the real service where its subsystem exists, else a placeholder
+// (NotYetAvailable.h).
+struct FrameServices {
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<AcquisitionServices> acquisition;
+    std::unique_ptr<SourceServices> source;
+    std::unique_ptr<TestWindowServices> testWindows;
+    std::unique_ptr<SetupServices> setup;
+    std::unique_ptr<HelpViewer> help;
+    std::unique_ptr<AnalysisLibrary> analysis;
+};
+
+} // namespace harlo

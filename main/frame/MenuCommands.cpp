@@ -1,0 +1,239 @@
+#include "MenuCommands.h"
+
+#include "AppState.h"
+#include "FrameServices.h"
+#include "MenuModel.h"
+#include "Paths.h"
+#include "Prompt.h"
+
+#include <array>
+#include <charconv>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace harlo {
+namespace {
+
+constexpr std::array<int16_t, 7> RecallSizes = {0, 20, 50, 100, 200, 500, 1000};
+constexpr std::array<int32_t, 6> HistoryLengths = {0, 100, 200, 500, 1000, 2000};
+constexpr std::array<int16_t, 6> ReplayDelays = {0, 200, 500, 1000, 2000, 5000};
+constexpr std::array<int16_t, 11> DisplayRates = {1, 2, 3, 5, 10, 25, 50, 100, 250, 500, -99};
+
+const QString SetupFilter = QStringLiteral("HARLO Setup Files (*.harlo_setup)");
+const QString DataFilter = QStringLiteral("HARLO Files (*.harlo_data)");
+
+template <typename T, std::size_t N>
+T valueAt(const std::array<T, N>& values, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= N)
+        throw std::out_of_range("no menu entry " + std::to_string(index));
+    return values[static_cast<std::size_t>(index)];
+}
+
+QString folder(std::string_view name) { return QString::fromStdString(Paths::inProgram(name).string()); }
+
+} // namespace
+
+MenuCommands::MenuCommands(AppState& state, MenuModel& menus, FrameServices& services, MenuCommandsHost& host)
+    : state_(state), menus_(menus), services_(services), host_(host),
+      help_(state.defaults.HelpFileName, *services.help)
+{
+}
+
+void MenuCommands::click(std::string_view name)
+{
+    SetupServices& setup = *services_.setup;
+    const std::map<std::string_view, std::function<void()>> actions = {
+        {"mnuFileNew", [&] { setup.FileAction(1); }},
+        {"mnuFileOpen", [&] { openDataFile(); }},
+        {"mnuFileOpenSeup", [&] { openSetupFile(); }},
+        {"mnuFileClose", [&] { closeTest(); }},
+        {"mnuSaveSetup", [&] { saveTestSetup(); }},
+        {"mnuFileSave", [&] { saveTestData(); }},
+        {"mnuFileSaveAs", [&] { saveTestDataAs(); }},
+        {"mnuFileExit", [&] { host_.closeMainWindow(); }},
+        {"mnuCopyTop", [&] { setup.EditAction(1); }},
+        {"mnuCopyBottom", [&] { setup.EditAction(2); }},
+        {"mnuEditSetup", [&] { setup.EditAction(3); }},
+        {"mnuEditHF", [&] { setup.showHeaderFooterEditor(); }},
+        {"mnuViewSetup", [&] { setup.ViewAction(1); }},
+        {"mnuViewTestList", [&] { setup.ViewAction(2); }},
+        {"mnuCalHistory", [&] { services_.acquisition->showCalibrationSummary(); }},
+        {"mnuNewRef", [&] { menus_.setChecked("mnuNewRef", !menus_.checked("mnuNewRef")); }},
+        {"mnuASCII", [&] { menus_.setChecked("mnuASCII", !menus_.checked("mnuASCII")); }},
+        {"mnuShowBanner", [&] { menus_.setChecked("mnuShowBanner", !menus_.checked("mnuShowBanner")); }},
+        {"mnuP1", [&] { clickElement("mnuP", 1); }},
+        {"mnuP2", [&] { clickElement("mnuP", 2); }},
+        {"mnuP3", [&] { clickElement("mnuP", 3); }},
+        {"mnuTestPerform", [&] { setup.TestAction(1); }},
+        {"mnuTestReplay", [&] { setup.TestAction(2); }},
+        {"mnuSelTestList", [&] { setup.showTestListForSetup(); }},
+        {"mnuFixedValues", [&] { setup.showFixedValuesFromMenu(); }},
+        {"mnuHarmsData",
+         [&] { services_.testWindows->showSummaryGrid(SummaryGrid::CurrentHarmonics, "Harmonics Data"); }},
+        {"mnuVHarmData",
+         [&] { services_.testWindows->showSummaryGrid(SummaryGrid::VoltageHarmonics, "Voltage Harmonics"); }},
+        {"mnuParamData", [&] { services_.testWindows->showSummaryGrid(SummaryGrid::Parameters, "rms_summary"); }},
+        {"mnuHelpContents", [&] { showHelp(false); }},
+        {"mnuHelpSearch", [&] { showHelp(true); }},
+        {"mnuHelpAbout", [&] { host_.showAboutBox(); }},
+    };
+    if (const auto action = actions.find(name); action != actions.end()) {
+        action->second();
+        return;
+    }
+    const std::size_t cut = name.rfind('_');
+    int index = -1;
+    if (cut != std::string_view::npos)
+        std::from_chars(name.data() + cut + 1, name.data() + name.size(), index);
+    if (index < 0)
+        throw std::invalid_argument("no action for the menu entry " + std::string(name));
+    clickElement(name.substr(0, cut), index);
+}
+
+void MenuCommands::clickElement(std::string_view array, int index)
+{
+    if (array == "mnuP") {
+        for (int i = 1; i <= 3; ++i)
+            menus_.setChecked("mnuP" + std::to_string(i), i == index);
+    } else if (array == "mnuRecallType_n") {
+        menus_.checkOnly(array, index);
+        state_.RecallType = index + 1;
+    } else if (array == "mnuRecall_n") {
+        state_.RecallSize = valueAt(RecallSizes, index);
+        menus_.checkOnly(array, index);
+    } else if (array == "mnuHistX") {
+        menus_.checkOnly(array, index);
+        state_.HistXLabel = index;
+    } else if (array == "mnuHistLen_n") {
+        state_.HistoryLength = valueAt(HistoryLengths, index);
+        menus_.checkOnly(array, index);
+        // A chart of no points cannot be drawn: it gets one.
+        services_.testWindows->setHistoryChartPoints(state_.HistoryLength == 0 ? 1 : state_.HistoryLength);
+    } else if (array == "mnuReplayDelay_n") {
+        state_.ReplayDelay = valueAt(ReplayDelays, index);
+        menus_.checkOnly(array, index);
+    } else if (array == "mnuDisplayRate_n") {
+        DisplayFreqClicked(static_cast<int16_t>(index));
+    } else {
+        throw std::invalid_argument("no action for the menu entry " + std::string(array));
+    }
+}
+
+void MenuCommands::DisplayFreqClicked(int16_t index)
+{
+    if (index < 0) {
+        state_.DisplayRate = 1;
+        menus_.setEnabled("mnuDisplayRate", false);
+        return;
+    }
+    state_.DisplayRate = valueAt(DisplayRates, index);
+    menus_.checkOnly("mnuDisplayRate_n", index);
+    menus_.setEnabled("mnuDisplayRate", true);
+}
+
+void MenuCommands::openDataFile()
+{
+    const QString chosen = Prompt::instance().openFileName(QStringLiteral("Open data file"),
+                                                           folder(Paths::DataFilesFolder), DataFilter);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = chosen.toStdString();
+
+    // The header is read into copies, so that a file that cannot be read
+    // leaves the current test as it was.
+    harlo_version version = state_.version;
+    setup_struct setup = state_.setup;
+    harlo_ini ini = state_.ini;
+    harlo_harmonic_var harmonicVar = state_.harmonicVar;
+    harlo_flicker_var flickerVar = state_.flickerVar;
+    const harlo_fn fn{path.c_str(), ""};
+    const int16_t result = services_.analysis->harlo_ini_replay(version, setup, ini, fn, harmonicVar, flickerVar);
+    const int16_t hour = ini.start_time[0], minute = ini.start_time[1], second = ini.start_time[2];
+    const bool validStart = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+    if (result != 0 || !validStart) {
+        Prompt::instance().message(QString::fromStdString(host_.caption()),
+                                   QStringLiteral("The data file %1 cannot be read.").arg(chosen), PromptButtons::Ok,
+                                   PromptIcon::Critical);
+        return;
+    }
+
+    state_.TestMode = 1;
+    state_.DataFileName = path;
+    state_.setFileNames(path, "");
+    state_.ReplayFinished = false;
+    state_.version = version;
+    state_.setup = setup;
+    state_.ini = ini;
+    state_.harmonicVar = harmonicVar;
+    state_.flickerVar = flickerVar;
+    state_.D_VSD_Fixed = ini.class_code == HARLO_CLASS_D_RATED_ALWAYS ? 1 : 0;
+    state_.TestStatus = 0;
+    state_.TestStartTime = std::chrono::hours(hour) + std::chrono::minutes(minute) + std::chrono::seconds(second);
+    state_.NoWaveshapeLimit = ini.waveshape_table[0] == -1.0f;
+    services_.setup->ByPass("File");
+}
+
+void MenuCommands::openSetupFile()
+{
+    const QString path = Prompt::instance().openFileName(QStringLiteral("Open setup file"),
+                                                         folder(Paths::AsciiSetupsFolder), SetupFilter);
+    if (path.isEmpty())
+        return;
+    // A file that was not loaded must not be taken over as the setup.
+    if (!services_.setup->loadSetupFile(path.toStdString()))
+        return;
+    state_.TestMode = 2;
+    services_.setup->ByPass("File");
+}
+
+void MenuCommands::closeTest()
+{
+    services_.setup->FileAction(3);
+    if (state_.FlickerImpedanceOn && state_.setup.Interface_method != 0 && state_.setup.cal.System_code == 3)
+        services_.source->qv_SetImpedance(0, 0, false);
+    state_.FlickerImpedanceOn = false;
+    state_.SourceVerified = false;
+}
+
+void MenuCommands::saveTestSetup()
+{
+    if (state_.SetupFormOpen && services_.setup->setupFormOkVisible())
+        services_.setup->saveSetupTemp();
+    services_.setup->saveSetupFile("Generic");
+}
+
+void MenuCommands::saveTestData()
+{
+    if (state_.SaveDataName.empty())
+        saveTestDataAs();
+    else
+        services_.setup->FileAction(4);
+}
+
+void MenuCommands::saveTestDataAs()
+{
+    const QString path = Prompt::instance().saveFileName(QStringLiteral("Save test data As"), QString(), DataFilter);
+    state_.SaveDataName = path.toStdString();
+    // Cancelled: nothing to save under an empty name.
+    if (!state_.SaveDataName.empty())
+        services_.setup->FileAction(5);
+}
+
+void MenuCommands::showHelp(bool index)
+{
+    if (state_.defaults.HelpFileName.empty()) {
+        Prompt::instance().message(QString::fromStdString(host_.caption()),
+                                   QStringLiteral("Unable to display Help Contents. There is no Help associated "
+                                                  "with this project."),
+                                   PromptButtons::Ok, PromptIcon::Information);
+        return;
+    }
+    if (index)
+        help_.help_index();
+    else
+        help_.help_contents(0);
+}
+
+} // namespace harlo

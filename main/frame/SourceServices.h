@@ -1,0 +1,16 @@
+#pragma once
+
+namespace harlo {
+
+// What the frame needs of the AC source control panel.
+class SourceServices {
+public:
+    virtual ~SourceServices() = default;
+    // True engages the source's impedance network, False bypasses it.
+    virtual void qv_SetLUMET(bool on) = 0;
+    // Switches the output impedance off when off is true or a value is not
+    // above 0, else on with the given resistance and reactance.
+    virtual void qv_SetImpedance(float resistance, float reactance, bool off) = 0;
+};
+
+} // namespace harlo

@@ -1,0 +1,25 @@
+#include "AppState.h"
+#include "FrameServices.h"
+#include "NotYetAvailable.h"
+#include "Program.h"
+#include "SqliteTestDatabase.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    harlo::AppState state;
+
+    // Each subsystem's service, or its placeholder until it arrives.
+    harlo::FrameServices services;
+    services.database = std::make_unique<harlo::SqliteTestDatabase>(state);
+    services.acquisition = std::make_unique<harlo::AcquisitionNotYetAvailable>();
+    services.source = std::make_unique<harlo::SourceNotYetAvailable>();
+    services.testWindows = std::make_unique<harlo::TestWindowsNotYetAvailable>();
+    services.setup = std::make_unique<harlo::SetupNotYetAvailable>();
+    services.help = std::make_unique<harlo::DesktopHelpViewer>();
+    services.analysis = std::make_unique<harlo::AnalysisLibraryNotYetAvailable>();
+
+    return harlo::runProgram(application, state, services);
+}

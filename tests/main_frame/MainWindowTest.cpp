@@ -1,0 +1,350 @@
+#include "EndProgram.h"
+#include "FrameFixture.h"
+#include "ModMain.h"
+#include "Paths.h"
+#include "ScreenInfo.h"
+#include "ScreenUnits.h"
+#include "Settings.h"
+#include "StatusPanels.h"
+#include "frmAbout.h"
+#include "frmDebug.h"
+#include "frmHARLOMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace harlo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CallLog;
+using testing::FrameFixture;
+
+class FixedScreen final : public ScreenInfo {
+public:
+    int widthPixels() const override { return width; }
+    int width = 1024;
+};
+
+class MainWindow : public FrameFixture {
+protected:
+    std::unique_ptr<frmHARLOMain> window(const QString& commandLine = QString())
+    {
+        auto w = std::make_unique<frmHARLOMain>(state, services, screen, commandLine);
+        w->setProgramEnd([this](int code) { endedWith = code; });
+        return w;
+    }
+    // Loads the window as start-up does and returns it.
+    std::unique_ptr<frmHARLOMain> loaded(const QString& commandLine = QString())
+    {
+        auto w = window(commandLine);
+        w->setCaption("HARLOL");
+        return w;
+    }
+    void withCommandFile(const std::string& content) { writeFile(Paths::inProgram(Paths::CommandFile), content); }
+
+    FixedScreen screen;
+    std::optional<int> endedWith;
+};
+
+TEST_F(MainWindow, LoadWithoutArgumentPlacesTheWindowAndOpensANewTest)
+{
+    struct Case {
+        int screenWidth;
+        bool warns;
+    } cases[] = {{640, true}, {799, true}, {800, false}, {1024, false}};
+    for (const Case& c : cases) {
+        log.clear();
+        screen.width = c.screenWidth;
+        const std::size_t promptsBefore = prompt().records().size();
+        if (c.warns)
+            prompt().answer(PromptAnswer::Ok);
+        auto w = loaded();
+        EXPECT_EQ(prompt().records().size() - promptsBefore, c.warns ? 1u : 0u) << c.screenWidth;
+        if (c.warns) {
+            EXPECT_EQ(prompt().records().back().text.toStdString(),
+                      "This software is best with 800x600 or higher resolution.  Please make adjustment if possible.");
+        }
+        EXPECT_EQ(w->pos(), QPoint(0, 0));
+        EXPECT_EQ(w->size(), QSize(800, 620));
+        EXPECT_EQ(log, CallLog{"setup.FileAction 1"});
+        EXPECT_TRUE(state.Interactive);
+        EXPECT_FALSE(w->Timer1().isActive());
+    }
+}
+
+TEST_F(MainWindow, ASetupFileOnTheCommandLineIsTakenOver)
+{
+    struct Case {
+        bool commandFile;
+        bool loads;
+        CallLog calls;
+        bool interactive;
+        bool timer;
+        int32_t testMode;
+    } cases[] = {
+        {false, true, {"database.lastTestNumber", "setup.loadSetupFile  /lab/my setup.harlo_setup", "setup.ByPass File"},
+         true, false, 2},
+        {true, true, {"database.lastTestNumber", "setup.loadSetupFile  /lab/my setup.harlo_setup", "setup.ByPass File"},
+         false, true, 2},
+        {false, false, {"database.lastTestNumber", "setup.loadSetupFile  /lab/my setup.harlo_setup"}, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        state.TestMode = 0;
+        state.commandFile.close();
+        fs::remove(Paths::inProgram(Paths::CommandFile));
+        if (c.commandFile)
+            withCommandFile("0\r\n");
+        setup().loads = c.loads;
+        database().lastTest = 41;
+        auto w = loaded(QStringLiteral(" /lab/my setup.harlo_setup")); // used unchanged, blanks included
+        EXPECT_EQ(log, c.calls);
+        EXPECT_EQ(state.Interactive, c.interactive);
+        EXPECT_EQ(w->Timer1().isActive(), c.timer);
+        EXPECT_EQ(state.commandFile.isOpen(), c.commandFile);
+        EXPECT_EQ(state.TestMode, c.testMode);
+        EXPECT_EQ(state.CurrentTestNum, 41);
+    }
+}
+
+TEST_F(MainWindow, AnUnattendedRunWhoseSetupFileFailsEndsAtOnce)
+{
+    withCommandFile("1, 0\r\nvolt 230\r\n");
+    setup().loads = false;
+    auto w = window(QStringLiteral("/lab/old.harlo_setup"));
+    try {
+        w->setCaption("HARLOL");
+        FAIL() << "an unattended run must not go on without its setup";
+    } catch (const EndProgram& end) {
+        EXPECT_EQ(end.exitCode, ExitUnattendedFailed);
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "setup.ByPass File"), 0);
+}
+
+TEST_F(MainWindow, ModePanelSettingsAndIcon)
+{
+    state.ModeText = "SIMU. OR REPLAY";
+    Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "1");
+    auto w = loaded();
+    EXPECT_TRUE(w->sbStatusBar()->panelVisible(6));
+    EXPECT_EQ(w->sbStatusBar()->panelText(6), QStringLiteral("SIMU. OR REPLAY"));
+    EXPECT_EQ(state.SendRST, 1);
+
+    state.SimuMode = 2;
+    state.ModeText = "REPLAY ONLY";
+    auto replayOnly = loaded();
+    EXPECT_FALSE(replayOnly->sbStatusBar()->panelVisible(6));
+}
+
+TEST_F(MainWindow, AnErrorInAPartOfTheLoadIsNamedAndEndsTheLoad)
+{
+    Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "yes");
+    prompt().answer(PromptAnswer::Ok);
+    auto w = loaded();
+    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label4");
+
+    database().readFailure = "no such table: Test_summary";
+    state.ModeText = "REAL TEST";
+    prompt().answer(PromptAnswer::Ok);
+    auto broken = loaded(QStringLiteral("/lab/a.harlo_setup"));
+    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label1");
+    EXPECT_EQ(broken->sbStatusBar()->panelText(6), QString()) << "the load ended in part 1";
+    broken->showWindow();
+    EXPECT_TRUE(broken->isVisible()) << "the window still opens";
+}
+
+TEST_F(MainWindow, Timer1RunsOneCommandGroupPerEnabling)
+{
+    withCommandFile("1, 0\r\nvolt 230\r\n0\r\n");
+    state.setup.test_cat = 1;
+    auto w = loaded(QStringLiteral("/lab/a.harlo_setup"));
+    ASSERT_TRUE(w->Timer1().isActive());
+    EXPECT_EQ(w->Timer1().interval(), 5000);
+    log.clear();
+
+    w->Timer1_Timer();
+    EXPECT_FALSE(w->Timer1().isActive()) << "one firing per enabling";
+    state.setup.test_cat = 2;
+    w->Timer1().start(); // the end of the test enables it again
+    w->Timer1_Timer();
+    EXPECT_EQ(log, (CallLog{"testWindows.start_click harmonics", "testWindows.start_click flicker"}));
+
+    testWindows().onStart = [] { throw EndProgram{ExitNormal}; }; // a count below 1
+    w->Timer1().start();
+    w->Timer1().setInterval(1);
+    QTest::qWait(50);
+    EXPECT_EQ(endedWith, ExitNormal);
+}
+
+TEST_F(MainWindow, UnloadStoresThePlacementAndBypassesTheImpedanceNetwork)
+{
+    state.setup.test_cat = 2;
+    state.setup.cal.System_code = 1;
+    auto w = loaded();
+    w->showWindow();
+    w->move(0, 0);
+    log.clear();
+    w->close();
+    EXPECT_EQ(log, CallLog{"source.qv_SetLUMET off"});
+    EXPECT_EQ(endedWith, ExitNormal);
+    const QString left = Settings::get("HARLOL", "Settings", "MainLeft");
+    const QString width = Settings::get("HARLOL", "Settings", "MainWidth");
+    EXPECT_EQ(width, QStringLiteral(" %1").arg(pixelsToTwips(w->frameGeometry().width())));
+    EXPECT_FALSE(left.isEmpty());
+}
+
+TEST_F(MainWindow, AMinimisedWindowStoresNoPlacement)
+{
+    auto w = loaded();
+    w->showMinimized();
+    w->close();
+    EXPECT_EQ(endedWith, ExitNormal);
+    EXPECT_TRUE(Settings::get("HARLOL", "Settings", "MainLeft").isEmpty());
+    EXPECT_TRUE(log.end()[-1] != "source.qv_SetLUMET off") << "a harmonics setup leaves the network alone";
+}
+
+// A window that refuses to close, as a test window does while its test runs.
+class BusyWindow final : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST_F(MainWindow, ARunningTestKeepsTheProgramOpen)
+{
+    auto w = loaded();
+    w->showWindow();
+    QMdiSubWindow* sub = w->mdiArea()->addSubWindow(new BusyWindow);
+    sub->show();
+    w->close();
+    EXPECT_FALSE(endedWith.has_value());
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindow, StatusPanelsAreWrittenAndADoubleClickShowsTheDebugMonitor)
+{
+    auto w = loaded();
+    w->showWindow();
+    StatusPanels* bar = w->sbStatusBar();
+    EXPECT_EQ(bar->panelText(1), QStringLiteral("Status"));
+    EXPECT_EQ(bar->panelText(2), QString(25, QLatin1Char(' ')));
+    EXPECT_TRUE(bar->panelText(3).startsWith(QStringLiteral("POWER IS OFF")));
+    EXPECT_FALSE(bar->panelText(4).isEmpty());
+    EXPECT_FALSE(bar->panelText(5).isEmpty());
+    bar->setPanelText(1, QStringLiteral("Ready for test # 12"));
+    EXPECT_EQ(bar->Panels(1)->text(), QStringLiteral("Ready for test # 12"));
+
+    // The writers fill the monitor before anybody looks at it.
+    frmDebug& monitor = w->debugMonitor();
+    monitor.setText(0, QStringLiteral("117"));
+    monitor.addLine(QStringLiteral("Gapped before 42"));
+    EXPECT_FALSE(monitor.isVisible());
+
+    QTest::mouseDClick(bar->Panels(3), Qt::LeftButton);
+    EXPECT_TRUE(monitor.isVisible());
+    EXPECT_EQ(monitor.windowTitle(), QStringLiteral("For debug"));
+    EXPECT_EQ(monitor.Text1(0)->text(), QStringLiteral("117"));
+    EXPECT_EQ(monitor.List1()->item(0)->text(), QStringLiteral("Gapped before 42"));
+
+    QTest::mouseClick(monitor.Command1(), Qt::LeftButton);
+    EXPECT_FALSE(monitor.isVisible()) << "Hide me";
+    QTest::mouseDClick(bar->Panels(6), Qt::LeftButton);
+    EXPECT_TRUE(monitor.isVisible()) << "any panel shows it again";
+    EXPECT_EQ(&w->debugMonitor(), &monitor) << "one monitor for the run";
+}
+
+TEST(DebugMonitor, BufferBehindTurnsRedAboveFiveAndStaysRed)
+{
+    frmDebug monitor("harlozarnl.chm");
+    auto colour = [&] { return monitor.Text1(frmDebug::BufferBehind)->palette().color(QPalette::Base); };
+    EXPECT_EQ(colour(), paletteColor(15));
+    monitor.setText(frmDebug::BufferBehind, QStringLiteral("5"));
+    EXPECT_EQ(colour(), paletteColor(15)) << "exactly 5 is not behind";
+    monitor.setText(frmDebug::BufferBehind, QStringLiteral("6"));
+    EXPECT_EQ(colour(), paletteColor(12));
+    monitor.setText(frmDebug::BufferBehind, QStringLiteral("0"));
+    monitor.setText(2, QStringLiteral("13"));
+    EXPECT_EQ(colour(), paletteColor(12)) << "it stays red until the window is made again";
+    EXPECT_TRUE(monitor.bufferBehindMarked());
+    EXPECT_EQ(frmDebug("harlozarnl.chm").Text1(frmDebug::BufferBehind)->palette().color(QPalette::Base),
+              paletteColor(15));
+}
+
+TEST_F(MainWindow, MenuActionsMirrorTheInterfaceState)
+{
+    auto w = loaded();
+    state.TestMode = 2;
+    w->UpdateUIState("Test Started");
+    for (const char* menu : {"mnuFile", "mnuEdit", "mnuView", "mnuOptions", "mnuTest", "mnuHelp"})
+        EXPECT_FALSE(w->menuAction(menu)->isVisible()) << menu;
+    w->UpdateUIState("Test Completed");
+    EXPECT_TRUE(w->menuAction("mnuFile")->isVisible());
+    EXPECT_FALSE(w->menuAction("mnuRecallSize")->isEnabled());
+    EXPECT_EQ(w->menuAction("mnuEditSetup")->text(), QStringLiteral("Edit Test &Setup"));
+
+    w->menuAction("mnuReplayDelay_n_2")->trigger();
+    EXPECT_EQ(state.ReplayDelay, 500);
+    EXPECT_TRUE(w->menuAction("mnuReplayDelay_n_2")->isChecked());
+    EXPECT_FALSE(w->menuAction("mnuReplayDelay_n_0")->isChecked());
+    w->menuAction("mnuReplayDelay_n_2")->trigger();
+    EXPECT_TRUE(w->menuAction("mnuReplayDelay_n_2")->isChecked()) << "a second click keeps the choice";
+    w->DisplayFreqClicked(-1);
+    EXPECT_FALSE(w->menuAction("mnuDisplayRate")->isEnabled());
+    EXPECT_EQ(w->menuAction("mnuFileNew")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+}
+
+TEST_F(MainWindow, AboutBoxShowsTheVersionAndHasNoSystemInformation)
+{
+    auto w = loaded();
+    w->showWindow();
+    std::string version, title, description;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        modal = about->isModal();
+        version = about->lblVersion()->text().toStdString();
+        title = about->lblTitle()->text().toStdString();
+        description = about->lblDescription()->text().toStdString();
+        prompt().answer(PromptAnswer::Ok);
+        about->findChild<QPushButton*>("cmdSysInfo")->click();
+        about->findChild<QPushButton*>("cmdOK")->click();
+    });
+    w->menuAction("mnuHelpAbout")->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(version, "Version 2.40.3");
+    EXPECT_EQ(title, "HARLOL");
+    EXPECT_EQ(description, "HARLOL is an application for harmonics and flicker tests\n"
+                           "(for EN 61000-3-2 and EN 61000-3-3 compliance tests)");
+    EXPECT_EQ(promptTexts().back(), "HARLOL: System Information Is Unavailable At This Time");
+}
+
+TEST_F(MainWindow, StartUpShowsTheRealMainWindow)
+{
+    writeFile(Paths::inProgram(Paths::CardTypeFile), "MNI\r\n");
+    writeFile(Paths::inProgram(Paths::DefaultsFile), "HelpFile =harlozarnl.chm\r\n");
+    acquisition().card = {6, 99};
+    ModMain start(state, services, [&]() -> std::unique_ptr<StartUpWindow> { return window(); });
+    start.Main();
+    auto* w = dynamic_cast<frmHARLOMain*>(start.mainWindow());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(state.objMainForm, w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("HARLOL"));
+    EXPECT_EQ(w->sbStatusBar()->panelText(6), QStringLiteral("REAL TEST"));
+    const auto fileNew = std::find(log.begin(), log.end(), "setup.FileAction 1");
+    const auto dmax = std::find(log.begin(), log.end(), "setup.selectDmaxEntry 3");
+    EXPECT_LT(fileNew, dmax) << "the window's load runs at the caption, before the dmax default";
+}
+
+} // namespace
+} // namespace harlo

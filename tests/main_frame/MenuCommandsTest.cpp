@@ -1,0 +1,230 @@
+#include "FrameFixture.h"
+#include "MenuCommands.h"
+#include "MenuModel.h"
+#include "Paths.h"
+
+#include <algorithm>
+#include <set>
+
+namespace harlo {
+namespace {
+
+using testing::CallLog;
+using testing::FrameFixture;
+
+class FakeHost final : public MenuCommandsHost {
+public:
+    explicit FakeHost(CallLog& log) : log_(log) {}
+    void showAboutBox() override { log_.push_back("host.showAboutBox"); }
+    void closeMainWindow() override { log_.push_back("host.closeMainWindow"); }
+    std::string caption() const override { return "HARLOL"; }
+
+private:
+    CallLog& log_;
+};
+
+class MainMenu : public FrameFixture {
+protected:
+    MainMenu() : host(log), commands(state, menus, services, host) {}
+    CallLog clicked(const char* name)
+    {
+        log.clear();
+        commands.click(name);
+        return log;
+    }
+    std::vector<std::string> checkedIn(const char* array) const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < menus.count(array); ++i)
+            if (menus.checked(MenuModel::element(array, i)))
+                names.push_back(MenuModel::element(array, i));
+        return names;
+    }
+
+    MenuModel menus = MenuModel::standard();
+    FakeHost host;
+    MenuCommands commands;
+};
+
+TEST_F(MainMenu, OptionsEntriesSetTheVariablesTheRunReads)
+{
+    struct Case {
+        const char* entry;
+        const char* array;
+        std::function<int32_t(const AppState&)> variable;
+        int32_t value;
+    } cases[] = {
+        {"mnuRecallType_n_0", "mnuRecallType_n", [](const AppState& s) { return s.RecallType; }, 1},
+        {"mnuRecallType_n_3", "mnuRecallType_n", [](const AppState& s) { return s.RecallType; }, 4},
+        {"mnuRecall_n_0", "mnuRecall_n", [](const AppState& s) { return int32_t(s.RecallSize); }, 0},
+        {"mnuRecall_n_4", "mnuRecall_n", [](const AppState& s) { return int32_t(s.RecallSize); }, 200},
+        {"mnuHistX_1", "mnuHistX", [](const AppState& s) { return s.HistXLabel; }, 1},
+        {"mnuHistLen_n_5", "mnuHistLen_n", [](const AppState& s) { return s.HistoryLength; }, 2000},
+        {"mnuReplayDelay_n_3", "mnuReplayDelay_n", [](const AppState& s) { return int32_t(s.ReplayDelay); }, 1000},
+        {"mnuReplayDelay_n_5", "mnuReplayDelay_n", [](const AppState& s) { return int32_t(s.ReplayDelay); }, 5000},
+        {"mnuDisplayRate_n_9", "mnuDisplayRate_n", [](const AppState& s) { return int32_t(s.DisplayRate); }, 500},
+        {"mnuDisplayRate_n_10", "mnuDisplayRate_n", [](const AppState& s) { return int32_t(s.DisplayRate); }, -99},
+        {"mnuDisplayRate_n_0", "mnuDisplayRate_n", [](const AppState& s) { return int32_t(s.DisplayRate); }, 1},
+    };
+    EXPECT_EQ(state.RecallType, 0) << "every variable starts at 0 whatever entry is checked";
+    EXPECT_EQ(state.DisplayRate, 0);
+    for (const Case& c : cases) {
+        commands.click(c.entry);
+        EXPECT_EQ(c.variable(state), c.value) << c.entry;
+        EXPECT_EQ(checkedIn(c.array), std::vector<std::string>{c.entry}) << c.entry;
+    }
+}
+
+TEST_F(MainMenu, HistoryLengthSetsTheChartsPointCount)
+{
+    EXPECT_EQ(clicked("mnuHistLen_n_0"), CallLog{"testWindows.setHistoryChartPoints 1"});
+    EXPECT_EQ(state.HistoryLength, 0);
+    EXPECT_EQ(clicked("mnuHistLen_n_2"), CallLog{"testWindows.setHistoryChartPoints 200"});
+}
+
+TEST_F(MainMenu, DisplayFreqClickedBelowZeroShowsEveryWindowAndLocksTheMenu)
+{
+    commands.DisplayFreqClicked(-1);
+    EXPECT_EQ(state.DisplayRate, 1);
+    EXPECT_FALSE(menus.enabled("mnuDisplayRate"));
+    EXPECT_TRUE(menus.checked("mnuDisplayRate_n_3")) << "the check marks stay";
+    commands.DisplayFreqClicked(0);
+    EXPECT_EQ(state.DisplayRate, 1);
+    EXPECT_TRUE(menus.enabled("mnuDisplayRate"));
+    EXPECT_EQ(checkedIn("mnuDisplayRate_n"), std::vector<std::string>{"mnuDisplayRate_n_0"});
+}
+
+TEST_F(MainMenu, CheckEntriesToggleAndPowerControlIsOneOfThree)
+{
+    commands.click("mnuNewRef");
+    commands.click("mnuASCII");
+    commands.click("mnuASCII");
+    EXPECT_FALSE(menus.checked("mnuNewRef"));
+    EXPECT_TRUE(menus.checked("mnuASCII"));
+    EXPECT_TRUE(menus.checked("mnuShowBanner"));
+    commands.click("mnuP3");
+    EXPECT_EQ((std::vector<bool>{menus.checked("mnuP1"), menus.checked("mnuP2"), menus.checked("mnuP3")}),
+              (std::vector<bool>{false, false, true}));
+    commands.click("mnuP1");
+    EXPECT_EQ((std::vector<bool>{menus.checked("mnuP1"), menus.checked("mnuP2"), menus.checked("mnuP3")}),
+              (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(MainMenu, EntriesHandOverToTheirSubsystem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"mnuFileNew", "setup.FileAction 1"},
+        {"mnuFileExit", "host.closeMainWindow"},
+        {"mnuCopyTop", "setup.EditAction 1"},
+        {"mnuCopyBottom", "setup.EditAction 2"},
+        {"mnuEditSetup", "setup.EditAction 3"},
+        {"mnuEditHF", "setup.showHeaderFooterEditor"},
+        {"mnuViewSetup", "setup.ViewAction 1"},
+        {"mnuViewTestList", "setup.ViewAction 2"},
+        {"mnuCalHistory", "acquisition.showCalibrationSummary"},
+        {"mnuTestPerform", "setup.TestAction 1"},
+        {"mnuTestReplay", "setup.TestAction 2"},
+        {"mnuSelTestList", "setup.showTestListForSetup"},
+        {"mnuFixedValues", "setup.showFixedValuesFromMenu"},
+        {"mnuHarmsData", "testWindows.showSummaryGrid Harmonics Data"},
+        {"mnuVHarmData", "testWindows.showSummaryGrid Voltage Harmonics"},
+        {"mnuParamData", "testWindows.showSummaryGrid rms_summary"},
+        {"mnuHelpAbout", "host.showAboutBox"},
+    };
+    for (const auto& [entry, call] : cases)
+        EXPECT_EQ(clicked(entry), CallLog{call}) << entry;
+    // Every entry that is not a menu has an action; those that ask for a
+    // file or show help are covered below.
+    const std::set<std::string> askFirst = {"mnuFileOpen", "mnuFileOpenSeup", "mnuFileSave", "mnuFileSaveAs",
+                                            "mnuHelpContents", "mnuHelpSearch"};
+    for (const MenuModel::Entry& entry : menus.entries()) {
+        const bool isMenu = std::any_of(menus.entries().begin(), menus.entries().end(),
+                                        [&](const MenuModel::Entry& e) { return e.parent == entry.name; });
+        if (!isMenu && !askFirst.contains(entry.name)) {
+            EXPECT_NO_THROW(commands.click(entry.name)) << entry.name;
+        }
+    }
+}
+
+TEST_F(MainMenu, SaveTestDataAsksForANameFirstAndACancelSavesNothing)
+{
+    prompt().answerFile(QString());
+    EXPECT_EQ(clicked("mnuFileSave"), CallLog{}) << "a cancelled dialog saves nothing";
+    EXPECT_EQ(prompt().records().back().kind, ScriptedPrompt::Kind::SaveFile);
+
+    prompt().answerFile(QStringLiteral("/data/run7.harlo_data"));
+    EXPECT_EQ(clicked("mnuFileSaveAs"), CallLog{"setup.FileAction 5"});
+    EXPECT_EQ(state.SaveDataName, "/data/run7.harlo_data");
+    EXPECT_EQ(clicked("mnuFileSave"), CallLog{"setup.FileAction 4"}) << "a name in hand: no dialog";
+}
+
+TEST_F(MainMenu, OpenSetupFileTakesTheSetupOverOnlyWhenItLoaded)
+{
+    prompt().answerFile(QStringLiteral("/setups/Flicker.harlo_setup"));
+    EXPECT_EQ(clicked("mnuFileOpenSeup"),
+              (CallLog{"setup.loadSetupFile /setups/Flicker.harlo_setup", "setup.ByPass File"}));
+    EXPECT_EQ(state.TestMode, 2);
+    EXPECT_EQ(prompt().records().back().text.toStdString(), Paths::inProgram(Paths::AsciiSetupsFolder).string());
+
+    state.TestMode = 1;
+    setup().loads = false;
+    prompt().answerFile(QStringLiteral("/setups/broken.harlo_setup"));
+    EXPECT_EQ(clicked("mnuFileOpenSeup"), CallLog{"setup.loadSetupFile /setups/broken.harlo_setup"});
+    EXPECT_EQ(state.TestMode, 1);
+
+    prompt().answerFile(QString());
+    EXPECT_EQ(clicked("mnuFileOpenSeup"), CallLog{});
+}
+
+TEST_F(MainMenu, CloseSwitchesTheImpedanceOffAfterAFlickerTestOnAProgrammableSource)
+{
+    struct Case {
+        bool flickerImpedanceOn;
+        int16_t interfaceMethod;
+        int16_t systemCode;
+        bool switchesOff;
+    } cases[] = {{true, 5, 3, true}, {true, 0, 3, false}, {true, 2, 1, false}, {false, 2, 3, false}};
+    for (const Case& c : cases) {
+        state.FlickerImpedanceOn = c.flickerImpedanceOn;
+        state.SourceVerified = true;
+        state.setup.Interface_method = c.interfaceMethod;
+        state.setup.cal.System_code = c.systemCode;
+        CallLog expected{"setup.FileAction 3"};
+        if (c.switchesOff)
+            expected.push_back("source.qv_SetImpedance 0 0 no-off");
+        EXPECT_EQ(clicked("mnuFileClose"), expected);
+        EXPECT_FALSE(state.FlickerImpedanceOn);
+        EXPECT_FALSE(state.SourceVerified) << "the next test identifies the source again";
+    }
+}
+
+TEST_F(MainMenu, SaveTestSetupTakesTheOpenFormsStateFirst)
+{
+    EXPECT_EQ(clicked("mnuSaveSetup"), CallLog{"setup.saveSetupFile Generic"});
+    state.SetupFormOpen = true;
+    EXPECT_EQ(clicked("mnuSaveSetup"), CallLog{"setup.saveSetupFile Generic"}) << "OK hidden: a view-only form";
+    setup().okVisible = true;
+    EXPECT_EQ(clicked("mnuSaveSetup"), (CallLog{"setup.saveSetupTemp", "setup.saveSetupFile Generic"}));
+}
+
+TEST_F(MainMenu, HelpNeedsAHelpFileName)
+{
+    prompt().answer(PromptAnswer::Ok);
+    prompt().answer(PromptAnswer::Ok);
+    EXPECT_EQ(clicked("mnuHelpContents"), CallLog{});
+    EXPECT_EQ(clicked("mnuHelpSearch"), CallLog{});
+    ASSERT_EQ(prompt().records().size(), 2u);
+    EXPECT_EQ(prompt().records()[0].title.toStdString(), "HARLOL");
+    EXPECT_EQ(prompt().records()[0].text.toStdString(),
+              "Unable to display Help Contents. There is no Help associated with this project.");
+    EXPECT_EQ(prompt().records()[0].icon, PromptIcon::Information);
+
+    state.defaults.HelpFileName = "harlozarnl.chm";
+    EXPECT_EQ(clicked("mnuHelpContents"), CallLog{"help.open contents.html"});
+    EXPECT_EQ(clicked("mnuHelpSearch"), CallLog{"help.open index.html"});
+    state.defaults.HelpFileName = "manual.chm";
+    EXPECT_EQ(clicked("mnuHelpContents"), CallLog{}) << "another help name opens nothing, silently";
+}
+
+} // namespace
+} // namespace harlo
