@@ -153,6 +153,30 @@ private:
     CallLog& log_;
 };
 
+// Answers the replay opening with a header made by the test.
+class FakeAnalysis final : public AnalysisLibrary {
+public:
+    explicit FakeAnalysis(CallLog& log) : log_(log) {}
+    int16_t harlo_ini_replay(harlo_version& version, setup_struct& setup, harlo_ini& ini, const harlo_fn& fn,
+                             harlo_harmonic_var&, harlo_flicker_var&) override
+    {
+        log_.push_back(std::string("analysis.harlo_ini_replay ") + fn.data_file + " [" + fn.raw_file + "]");
+        if (result == 0) {
+            version = storedVersion;
+            setup = storedSetup;
+            ini = storedIni;
+        }
+        return result;
+    }
+    int16_t result = 0;
+    harlo_version storedVersion{};
+    setup_struct storedSetup{};
+    harlo_ini storedIni{};
+
+private:
+    CallLog& log_;
+};
+
 // A program folder, a system folder and a settings folder of its own, the
 // fakes of every neighbouring service, and scripted prompts.
 class FrameFixture : public ::testing::Test {
@@ -174,6 +198,7 @@ protected:
         services.testWindows = std::make_unique<FakeTestWindows>(log);
         services.setup = std::make_unique<FakeSetup>(log);
         services.help = std::make_unique<FakeHelpViewer>(log);
+        services.analysis = std::make_unique<FakeAnalysis>(log);
     }
     ~FrameFixture() override { Prompt::install(std::make_unique<ScriptedPrompt>()); }
 
@@ -196,6 +221,7 @@ protected:
     FakeAcquisition& acquisition() { return static_cast<FakeAcquisition&>(*services.acquisition); }
     FakeTestWindows& testWindows() { return static_cast<FakeTestWindows&>(*services.testWindows); }
     FakeSetup& setup() { return static_cast<FakeSetup&>(*services.setup); }
+    FakeAnalysis& analysis() { return static_cast<FakeAnalysis&>(*services.analysis); }
     ScriptedPrompt& prompt() { return *prompt_; }
 
     // The titles and texts of every prompt shown so far.

@@ -158,6 +158,69 @@ TEST_F(MainMenu, SaveTestDataAsksForANameFirstAndACancelSavesNothing)
     EXPECT_EQ(clicked("mnuFileSave"), CallLog{"setup.FileAction 4"}) << "a name in hand: no dialog";
 }
 
+TEST_F(MainMenu, OpenDataFileTakesTheStoredTestOverForReplay)
+{
+    struct Case {
+        int16_t classCode;
+        float firstWaveshapeLimit;
+        int16_t vsdFixed;
+        bool noWaveshapeLimit;
+    } cases[] = {{HARLO_CLASS_D_RATED_ALWAYS, 0.5f, 1, false}, {HARLO_CLASS_D, -1.0f, 0, true}};
+    for (const Case& c : cases) {
+        analysis().storedSetup.test_cat = 1;
+        analysis().storedSetup.test_class = 3;
+        analysis().storedIni.class_code = c.classCode;
+        analysis().storedIni.waveshape_table[0] = c.firstWaveshapeLimit;
+        analysis().storedIni.start_time[0] = 9;
+        analysis().storedIni.start_time[1] = 5;
+        analysis().storedIni.start_time[2] = 7;
+        analysis().storedVersion.minor = 40;
+        state.TestStatus = 6;
+        state.ReplayFinished = true;
+        prompt().answerFile(QStringLiteral("/lab/data_files/HARLOL_H-000017.harlo_data"));
+
+        EXPECT_EQ(clicked("mnuFileOpen"),
+                  (CallLog{"analysis.harlo_ini_replay /lab/data_files/HARLOL_H-000017.harlo_data []",
+                           "setup.ByPass File"}));
+        EXPECT_EQ(prompt().records().back().text.toStdString(), Paths::inProgram(Paths::DataFilesFolder).string());
+        EXPECT_EQ(state.TestMode, 1);
+        EXPECT_EQ(state.DataFileName, "/lab/data_files/HARLOL_H-000017.harlo_data");
+        EXPECT_STREQ(state.fileNames.data_file, "/lab/data_files/HARLOL_H-000017.harlo_data");
+        EXPECT_STREQ(state.fileNames.raw_file, "");
+        EXPECT_FALSE(state.ReplayFinished);
+        EXPECT_EQ(state.setup.test_class, 3);
+        EXPECT_EQ(state.version.minor, 40);
+        EXPECT_EQ(state.D_VSD_Fixed, c.vsdFixed);
+        EXPECT_EQ(state.TestStatus, 0);
+        EXPECT_EQ(state.TestStartTime, std::chrono::seconds(9 * 3600 + 5 * 60 + 7));
+        EXPECT_EQ(state.NoWaveshapeLimit, c.noWaveshapeLimit);
+    }
+}
+
+TEST_F(MainMenu, ADataFileThatCannotBeReadChangesNothing)
+{
+    struct Case {
+        int16_t result;
+        int16_t hour;
+    } cases[] = {{-1, 9}, {0, 24}};
+    for (const Case& c : cases) {
+        state.TestMode = 2;
+        state.DataFileName = "current.harlo_data";
+        state.setup.test_cat = 2;
+        analysis().result = c.result;
+        analysis().storedIni.start_time[0] = c.hour;
+        prompt().answerFile(QStringLiteral("/lab/notes.txt"));
+        prompt().answer(PromptAnswer::Ok);
+        EXPECT_EQ(clicked("mnuFileOpen"), CallLog{"analysis.harlo_ini_replay /lab/notes.txt []"});
+        EXPECT_EQ(promptTexts().back(), "HARLOL: The data file /lab/notes.txt cannot be read.");
+        EXPECT_EQ(state.TestMode, 2);
+        EXPECT_EQ(state.DataFileName, "current.harlo_data");
+        EXPECT_EQ(state.setup.test_cat, 2);
+    }
+    prompt().answerFile(QString());
+    EXPECT_EQ(clicked("mnuFileOpen"), CallLog{}) << "a cancelled dialog opens nothing";
+}
+
 TEST_F(MainMenu, OpenSetupFileTakesTheSetupOverOnlyWhenItLoaded)
 {
     prompt().answerFile(QStringLiteral("/setups/Flicker.harlo_setup"));

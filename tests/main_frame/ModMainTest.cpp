@@ -44,7 +44,8 @@ protected:
 
 TEST_F(StartUp, RunsItsStepsInOrder)
 {
-    defaults("HelpFile =harlozarnl.chm\r\nGETRAWDATA =True\r\nEnable Flicker intermediate output =1\r\n");
+    defaults("HelpFile =harlozarnl.chm\r\nGETRAWDATA =True\r\nEnable Flicker intermediate output =1\r\n"
+             "VOLTAGEPAGE =1\r\nIGNOREBELOW5W =2.5\r\n");
     writeFile(Paths::inSystem(Paths::MainBackupRedirect), path("backup").string() + "\r\nsecond line\r\n");
     writeFile(Paths::inProgram(Paths::DestinationFile), "TAMBREL\r\n");
     acquisition().card = {4, 1234};
@@ -77,6 +78,8 @@ TEST_F(StartUp, RunsItsStepsInOrder)
     EXPECT_EQ(state.ProductCaption, "HARLOL");
     EXPECT_EQ(state.ModeText, "REAL TEST");
     EXPECT_EQ(acquisition().serialSeen, 1234);
+    EXPECT_EQ(state.harmonicVar.voltage_page, 1) << "handed to the analysis library";
+    EXPECT_EQ(state.harmonicVar.ignore_below_5w, 2);
 }
 
 TEST_F(StartUp, WithoutACardFileItEndsBeforeTheCalibration)
