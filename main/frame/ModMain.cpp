@@ -1,9 +1,10 @@
 #include "ModMain.h"
 
 #include "AppState.h"
-#include "EndProgram.h"
+#include "ExitCodes.h"
 #include "FrameServices.h"
 #include "Paths.h"
+#include "ProgramEnd.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
 #include "SystemFile.h"
@@ -24,7 +25,7 @@ PromptAnswer tell(const QString& title, const QString& message, PromptButtons bu
     return Prompt::instance().message(title, message, buttons, icon);
 }
 
-[[noreturn]] void stopStartUp() { throw EndProgram{ExitStartUpStopped}; }
+[[noreturn]] void stopStartUp() { ProgramEnd::now(ExitStartUpStopped); }
 
 bool isBrand(const std::string& helpFileName)
 {

@@ -22,8 +22,8 @@ public:
 
     ModMain(AppState& state, FrameServices& services, MainWindowFactory createMainWindow);
 
-    // Runs the start-up steps in order. Throws EndProgram where start-up ends
-    // the program.
+    // Runs the start-up steps in order; ends the program (ProgramEnd) where
+    // start-up stops.
     void Main();
 
     // BackupDir from the redirect file of the brand; empty when there is none.

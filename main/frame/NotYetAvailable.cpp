@@ -1,7 +1,8 @@
 #include "NotYetAvailable.h"
 
-#include "EndProgram.h"
+#include "ExitCodes.h"
 #include "ProgramInfo.h"
+#include "ProgramEnd.h"
 #include "Prompt.h"
 
 #include <stdexcept>
@@ -40,7 +41,7 @@ void SourceNotYetAvailable::qv_SetImpedance(float, float, bool) {}
 void TestWindowsNotYetAvailable::start_click(TestWindowKind)
 {
     notYetAvailable("The test window");
-    throw EndProgram{ExitUnattendedFailed};
+    ProgramEnd::now(ExitUnattendedFailed);
 }
 
 // No test window is open whose charts could change.

@@ -1,7 +1,7 @@
 #include "Program.h"
 
 #include "AppState.h"
-#include "EndProgram.h"
+#include "ExitCodes.h"
 #include "FrameServices.h"
 #include "ModMain.h"
 #include "Paths.h"
@@ -49,13 +49,8 @@ int runProgram(QApplication& application, AppState& state, FrameServices& servic
     ModMain start(state, services, [&] {
         return std::make_unique<frmHARLOMain>(state, services, screen, arguments);
     });
-    int exitCode = ExitNormal;
-    try {
-        start.Main();
-        exitCode = application.exec();
-    } catch (const EndProgram& end) {
-        exitCode = end.exitCode;
-    }
+    start.Main();
+    const int exitCode = application.exec();
     EventPump::install(nullptr);
     return exitCode;
 }

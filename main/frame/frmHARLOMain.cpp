@@ -1,12 +1,13 @@
 #include "frmHARLOMain.h"
 
 #include "AppState.h"
-#include "EndProgram.h"
+#include "ExitCodes.h"
 #include "FrameServices.h"
 #include "Logic_checks.h"
 #include "MenuBarBinding.h"
 #include "NumberText.h"
 #include "Paths.h"
+#include "ProgramEnd.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
 #include "ScreenInfo.h"
@@ -130,6 +131,8 @@ bool frmHARLOMain::loadPart(int part, const std::function<void()>& steps)
     try {
         steps();
         return true;
+    } catch (const ProgramEndRequested&) {
+        throw;
     } catch (const UnexpectedPrompt&) {
         throw;
     } catch (const std::exception&) {
@@ -151,7 +154,7 @@ void frmHARLOMain::applyCommandLine()
     if (!services_.setup->loadSetupFile(commandLine_.toStdString())) {
         // Without its setup an unattended run would test with a blank one.
         if (!state_.Interactive)
-            throw EndProgram{ExitUnattendedFailed};
+            ProgramEnd::now(ExitUnattendedFailed);
         return;
     }
     state_.TestMode = 2;
@@ -232,8 +235,8 @@ void frmHARLOMain::guarded(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const EndProgram& end) {
-        endProgram_(end.exitCode);
+    } catch (const ProgramEndRequested&) {
+        throw;
     } catch (const UnexpectedPrompt&) {
         throw;
     } catch (const std::exception& error) {

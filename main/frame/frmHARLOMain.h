@@ -52,7 +52,7 @@ public:
     // One command-file step of an unattended run.
     void Timer1_Timer();
 
-    // How the running program ends; tests replace it.
+    // How closing the window ends the running program; tests replace it.
     void setProgramEnd(std::function<void(int exitCode)> end) { endProgram_ = std::move(end); }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "FrameServices.h"
+#include "ProgramEnd.h"
 #include "Prompt.h"
 #include "TempFolder.h"
 
@@ -188,6 +189,7 @@ protected:
     {
         std::filesystem::create_directories(folder_.path() / "home/database");
         std::filesystem::create_directories(folder_.path() / "system");
+        ProgramEnd::install(throwProgramEndRequested);
         auto prompt = std::make_unique<ScriptedPrompt>();
         prompt_ = prompt.get();
         Prompt::install(std::move(prompt));
@@ -200,7 +202,11 @@ protected:
         services.help = std::make_unique<FakeHelpViewer>(log);
         services.analysis = std::make_unique<FakeAnalysis>(log);
     }
-    ~FrameFixture() override { Prompt::install(std::make_unique<ScriptedPrompt>()); }
+    ~FrameFixture() override
+    {
+        Prompt::install(std::make_unique<ScriptedPrompt>());
+        ProgramEnd::install(nullptr);
+    }
 
     std::filesystem::path home() const { return folder_.path() / "home"; }
     std::filesystem::path system() const { return folder_.path() / "system"; }

@@ -1,4 +1,4 @@
-#include "EndProgram.h"
+#include "ExitCodes.h"
 #include "FrameFixture.h"
 #include "ModMain.h"
 #include "Paths.h"
@@ -125,8 +125,8 @@ TEST_F(MainWindow, AnUnattendedRunWhoseSetupFileFailsEndsAtOnce)
     try {
         w->setCaption("HARLOL");
         FAIL() << "an unattended run must not go on without its setup";
-    } catch (const EndProgram& end) {
-        EXPECT_EQ(end.exitCode, ExitUnattendedFailed);
+    } catch (const ProgramEndRequested& end) {
+        EXPECT_EQ(end.exitCode(), ExitUnattendedFailed);
     }
     EXPECT_EQ(std::count(log.begin(), log.end(), "setup.ByPass File"), 0);
 }
@@ -179,11 +179,11 @@ TEST_F(MainWindow, Timer1RunsOneCommandGroupPerEnabling)
     w->Timer1_Timer();
     EXPECT_EQ(log, (CallLog{"testWindows.start_click harmonics", "testWindows.start_click flicker"}));
 
-    testWindows().onStart = [] { throw EndProgram{ExitNormal}; }; // a count below 1
-    w->Timer1().start();
+    log.clear();
     w->Timer1().setInterval(1);
+    w->Timer1().start();
     QTest::qWait(50);
-    EXPECT_EQ(endedWith, ExitNormal);
+    EXPECT_EQ(log, CallLog{"testWindows.start_click flicker"}) << "the timer fires once and stops";
 }
 
 TEST_F(MainWindow, UnloadStoresThePlacementAndBypassesTheImpedanceNetwork)

@@ -1,4 +1,4 @@
-#include "EndProgram.h"
+#include "ExitCodes.h"
 #include "FrameFixture.h"
 #include "ModMain.h"
 #include "Paths.h"
@@ -34,8 +34,8 @@ protected:
         try {
             start.Main();
             return std::nullopt;
-        } catch (const EndProgram& end) {
-            return end.exitCode;
+        } catch (const ProgramEndRequested& end) {
+            return end.exitCode();
         }
     }
 
@@ -252,8 +252,8 @@ TEST_F(RunMode, TheNoCardBoxAsksOkOrCancelAndCancelEnds)
     try {
         start.SelectRunMode(std::nullopt);
         FAIL() << "Cancel must end the program";
-    } catch (const EndProgram& end) {
-        EXPECT_EQ(end.exitCode, ExitStartUpStopped);
+    } catch (const ProgramEndRequested& end) {
+        EXPECT_EQ(end.exitCode(), ExitStartUpStopped);
     }
     ASSERT_EQ(prompt().records().size(), 1u);
     EXPECT_EQ(prompt().records()[0].buttons, PromptButtons::OkCancel);
