@@ -19,7 +19,6 @@ export QT_QPA_PLATFORM=offscreen
 export HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$HARLO_ROOT/scripts/demo/prompt-answers.txt"
 
 printf 'NONE\r\n' >"$HARLO_HOME/cardtype.txt"             # no card: simulation mode
-printf 'HelpFile =harlozarnl.chm\r\n' >"$HARLO_HOME/harlozarnl.defaults"
 printf '0\r\n' >"$HARLO_HOME/commands.lst"                 # no command group: one start, no test
 # The setup the run takes over; the setup subsystem writes it here once it
 # exists (until then its loader says it is not available).

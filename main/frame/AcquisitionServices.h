@@ -30,8 +30,11 @@ public:
     virtual ~AcquisitionServices() = default;
     // Imports and checks the calibration file; calls selector.SelectRunMode.
     virtual void LoadCalibration(const std::filesystem::path& file, RunModeSelector& selector) = 0;
-    // Probes the card family named in cardtype.txt.
+    // Probes the card family named in cardtype.txt and keeps its code.
     virtual CardProbe DetectADCard() = 0;
+    // From now on the program runs without the card (CardCode 0), although
+    // one may work: the operator chose simulation, or no calibration exists.
+    virtual void setNoCard() = 0;
     // Shows the calibration summary window, not modal.
     virtual void showCalibrationSummary() = 0;
 };

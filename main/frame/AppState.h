@@ -52,8 +52,7 @@ struct AppState {
     std::filesystem::path HelpFile; // the application's help file; empty without a help file name
     std::string ProductCaption;
 
-    // Run mode.
-    int16_t CardCode = 0;
+    // Run mode. The card family code itself is the acquisition's.
     bool RealAD = false;
     int32_t SimuMode = 0;
     std::string ModeText;

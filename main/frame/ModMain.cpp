@@ -151,7 +151,7 @@ void ModMain::loadCalibration()
         services_.acquisition->LoadCalibration(Paths::inSystem(Paths::CalibrationImportFile), *this);
     } catch (const std::exception& error) {
         // The run mode may be half set: only replay is safe now.
-        state_.CardCode = 0;
+        services_.acquisition->setNoCard();
         state_.RealAD = false;
         state_.SimuMode = 2;
         state_.ModeText = ModeReplayOnly;
@@ -173,9 +173,8 @@ void ModMain::setCaptions()
 int32_t ModMain::SelectRunMode(std::optional<int32_t> lastOperParam2)
 {
     const CardProbe probe = services_.acquisition->DetectADCard();
-    state_.CardCode = probe.cardCode;
     auto simulation = [this] {
-        state_.CardCode = 0;
+        services_.acquisition->setNoCard();
         state_.RealAD = false;
         state_.SimuMode = 1;
         state_.ModeText = ModeSimuOrReplay;
@@ -188,7 +187,7 @@ int32_t ModMain::SelectRunMode(std::optional<int32_t> lastOperParam2)
         return probe.serial;
     };
 
-    if (state_.CardCode == 0) {
+    if (probe.cardCode == 0) {
         state_.RealAD = false;
         const PromptAnswer answer = tell(QStringLiteral("A/D card non-operational or no A/D card exists"),
                                          QStringLiteral("         The A/D card is not working or does not exist.\n"

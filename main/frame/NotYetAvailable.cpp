@@ -31,6 +31,7 @@ void AcquisitionNotYetAvailable::LoadCalibration(const std::filesystem::path&, R
 
 // Without the card drivers no card works.
 CardProbe AcquisitionNotYetAvailable::DetectADCard() { return {}; }
+void AcquisitionNotYetAvailable::setNoCard() {}
 
 void AcquisitionNotYetAvailable::showCalibrationSummary() { notYetAvailable("The calibration summary window"); }
 

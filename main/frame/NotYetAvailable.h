@@ -12,6 +12,7 @@ class AcquisitionNotYetAvailable final : public AcquisitionServices {
 public:
     void LoadCalibration(const std::filesystem::path& file, RunModeSelector& selector) override;
     CardProbe DetectADCard() override;
+    void setNoCard() override;
     void showCalibrationSummary() override;
 };
 

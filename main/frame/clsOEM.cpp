@@ -1,13 +1,13 @@
 #include "clsOEM.h"
 
-#include "FreeFormInput.h"
+#include "DelimitedInput.h"
 #include "Paths.h"
 #include "Text.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 
 namespace harlo {
 
@@ -15,11 +15,13 @@ void clsOEM::checkOEM()
 {
     destination_ = "Qx";
     oem_ = false;
-    std::ifstream file(Paths::inProgram(Paths::DestinationFile), std::ios::binary);
-    std::string line;
-    if (!file || !std::getline(file, line))
+    const std::optional<std::string> content = readWholeFile(Paths::inProgram(Paths::DestinationFile));
+    if (!content)
         return;
-    destination_ = cp1252ToUtf8(firstFreeFormItem(line));
+    const std::optional<DelimitedInput::Item> word = DelimitedInput(*content).next();
+    if (!word)
+        return;
+    destination_ = cp1252ToUtf8(word->text);
     std::string upper = destination_;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -64,6 +64,7 @@ public:
         log_.push_back("acquisition.DetectADCard");
         return card;
     }
+    void setNoCard() override { card.cardCode = 0; }
     void showCalibrationSummary() override { log_.push_back("acquisition.showCalibrationSummary"); }
 
     CardProbe card;

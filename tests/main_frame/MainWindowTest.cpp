@@ -8,6 +8,7 @@
 #include "StatusPanels.h"
 #include "frmAbout.h"
 #include "frmDebug.h"
+#include "clsDiskIO.h"
 #include "frmHARLOMain.h"
 
 #include <QAction>
@@ -326,6 +327,23 @@ TEST_F(MainWindow, AboutBoxShowsTheVersionAndHasNoSystemInformation)
     EXPECT_EQ(description, "HARLOL is an application for harmonics and flicker tests\n"
                            "(for EN 61000-3-2 and EN 61000-3-3 compliance tests)");
     EXPECT_EQ(promptTexts().back(), "HARLOL: System Information Is Unavailable At This Time");
+}
+
+TEST_F(MainWindow, ShippedFilesGiveTheBrandItsPictures)
+{
+    Paths::prepareProgramFolder();
+    clsDiskIO defaults;
+    EXPECT_TRUE(defaults.LoadDefaults(state.defaults).empty());
+    EXPECT_EQ(state.defaults.HelpFileName, "harlozarnl.chm");
+    EXPECT_EQ(state.defaults.RS232Delay, 20);
+
+    auto w = loaded();
+    EXPECT_FALSE(w->windowIcon().isNull());
+    frmAbout own(state.defaults.HelpFileName, w.get());
+    EXPECT_EQ(own.Image1()->pixmap().width(), 32) << "the program's icon";
+    frmAbout oem("kalto.chm", w.get());
+    EXPECT_EQ(oem.Image1()->pixmap().width(), 64) << "the OEM product line picture";
+    EXPECT_FALSE(oem.windowIcon().cacheKey() == own.windowIcon().cacheKey());
 }
 
 TEST_F(MainWindow, StartUpShowsTheRealMainWindow)

@@ -189,7 +189,7 @@ TEST_F(StartUp, ACalibrationErrorLeavesReplayOnly)
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(state.SimuMode, 2);
     EXPECT_EQ(state.ModeText, "REPLAY ONLY");
-    EXPECT_EQ(state.CardCode, 0);
+    EXPECT_EQ(acquisition().card.cardCode, 0) << "the acquisition sees no card";
     EXPECT_FALSE(state.RealAD);
     ASSERT_EQ(prompt().records().size(), 1u);
     EXPECT_NE(prompt().records()[0].text.toStdString().find("Calibration table is damaged"), std::string::npos);
@@ -235,7 +235,7 @@ TEST_F(RunMode, FollowsTheCardAndTheCalibrationRecord)
 
         EXPECT_EQ(selector.SelectRunMode(c.operParam2), c.result);
         const std::string what = std::to_string(c.card) + "/" + (c.operParam2 ? std::to_string(*c.operParam2) : "none");
-        EXPECT_EQ(fresh.CardCode, c.cardCode) << what;
+        EXPECT_EQ(acquisition().card.cardCode, c.cardCode) << what;
         EXPECT_EQ(fresh.RealAD, c.realAD) << what;
         EXPECT_EQ(fresh.SimuMode, c.simuMode) << what;
         EXPECT_EQ(fresh.ModeText, c.modeText) << what;
