@@ -67,9 +67,6 @@ struct AppState {
     int16_t SendRST = 0;
     CommandFile commandFile; // commands.lst, kept open while an unattended run lasts
 
-    // Interface state.
-    bool PowerIsOn = false;
-
     // Options menu.
     int32_t RecallType = 0;
     int16_t RecallSize = 0;
@@ -87,9 +84,9 @@ struct AppState {
     bool NoWaveshapeLimit = false;
     std::chrono::seconds TestStartTime{0}; // time of day
 
-    // Source link.
-    bool SourceVerified = false;
-    bool FlickerImpedanceOn = false; // a live flicker test has started since the last File > Close
+    // A live flicker test has started since the last File > Close. (The
+    // source's own flags, SourceVerified and PowerIsOn, are the source's.)
+    bool FlickerImpedanceOn = false;
 
     // The test setup record and its two companions.
     setup_struct setup;

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "MenuModel.h"
+#include "SourceServices.h"
 
 #include <initializer_list>
 
@@ -41,13 +42,13 @@ void openGraphics(MenuModel& menus, const AppState& state)
     setRecallAndHistory(menus, !live);
 }
 
-void closeGraphics(MenuModel& menus, AppState& state)
+void closeGraphics(MenuModel& menus, SourceServices& source)
 {
     setEnabled(menus, {"mnuFileNew", "mnuFileOpen", "mnuFileOpenSeup", "mnuTestPerform", "mnuTestReplay",
                        "mnuSelTestList"},
                true);
     setEnabled(menus, {"mnuCopyTop", "mnuCopyBottom"}, false);
-    state.PowerIsOn = false;
+    source.clearPowerIsOn();
 }
 
 void commonPart(MenuModel& menus, const AppState& state)
@@ -63,7 +64,7 @@ void commonPart(MenuModel& menus, const AppState& state)
 
 } // namespace
 
-void UpdateUIState(std::string_view event, MenuModel& menus, AppState& state)
+void UpdateUIState(std::string_view event, MenuModel& menus, const AppState& state, SourceServices& source)
 {
     if (event == "Test Started") {
         menus.setEnabled("mnuEditSetup", false);
@@ -82,11 +83,11 @@ void UpdateUIState(std::string_view event, MenuModel& menus, AppState& state)
         if (state.HarmonicsWindowOpen || state.FlickerWindowOpen)
             openGraphics(menus, state);
         else
-            closeGraphics(menus, state);
+            closeGraphics(menus, source);
     } else if (event == "Open frmGraphics") {
         openGraphics(menus, state);
     } else if (event == "Close frmGraphics") {
-        closeGraphics(menus, state);
+        closeGraphics(menus, source);
     }
     commonPart(menus, state);
 }

@@ -194,7 +194,7 @@ void MenuCommands::closeTest()
     if (state_.FlickerImpedanceOn && state_.setup.Interface_method != 0 && state_.setup.cal.System_code == 3)
         services_.source->qv_SetImpedance(0, 0, false);
     state_.FlickerImpedanceOn = false;
-    state_.SourceVerified = false;
+    services_.source->clearSourceVerified();
 }
 
 void MenuCommands::saveTestSetup()

@@ -38,6 +38,8 @@ void AcquisitionNotYetAvailable::showCalibrationSummary() { notYetAvailable("The
 // Without the source link there is no source to switch.
 void SourceNotYetAvailable::qv_SetLUMET(bool) {}
 void SourceNotYetAvailable::qv_SetImpedance(float, float, bool) {}
+void SourceNotYetAvailable::clearSourceVerified() {}
+void SourceNotYetAvailable::clearPowerIsOn() {}
 
 void TestWindowsNotYetAvailable::start_click(TestWindowKind)
 {

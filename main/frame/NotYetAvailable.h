@@ -20,6 +20,8 @@ class SourceNotYetAvailable final : public SourceServices {
 public:
     void qv_SetLUMET(bool on) override;
     void qv_SetImpedance(float resistance, float reactance, bool off) override;
+    void clearSourceVerified() override;
+    void clearPowerIsOn() override;
 };
 
 class TestWindowsNotYetAvailable final : public TestWindowServices {

@@ -11,6 +11,10 @@ public:
     // Switches the output impedance off when off is true or a value is not
     // above 0, else on with the given resistance and reactance.
     virtual void qv_SetImpedance(float resistance, float reactance, bool off) = 0;
+    // SourceVerified := False: the next test set-up identifies the source again.
+    virtual void clearSourceVerified() = 0;
+    // PowerIsOn := False: the test windows are closed.
+    virtual void clearPowerIsOn() = 0;
 };
 
 } // namespace harlo

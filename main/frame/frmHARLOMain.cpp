@@ -99,7 +99,10 @@ frmDebug& frmHARLOMain::debugMonitor()
     return *debug_;
 }
 
-void frmHARLOMain::UpdateUIState(std::string_view event) { harlo::UpdateUIState(event, menus_, state_); }
+void frmHARLOMain::UpdateUIState(std::string_view event)
+{
+    harlo::UpdateUIState(event, menus_, state_, *services_.source);
+}
 
 void frmHARLOMain::DisplayFreqClicked(int16_t index) { menuCommands_.DisplayFreqClicked(index); }
 

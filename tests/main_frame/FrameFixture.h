@@ -85,6 +85,10 @@ public:
         log_.push_back("source.qv_SetImpedance " + std::to_string(int(r)) + " " + std::to_string(int(x)) + " " +
                        (off ? "off" : "no-off"));
     }
+    void clearSourceVerified() override { sourceVerified = false; }
+    void clearPowerIsOn() override { powerIsOn = false; }
+    bool sourceVerified = true;
+    bool powerIsOn = true;
 
 private:
     CallLog& log_;
@@ -226,6 +230,7 @@ protected:
 
     FakeDatabase& database() { return static_cast<FakeDatabase&>(*services.database); }
     FakeAcquisition& acquisition() { return static_cast<FakeAcquisition&>(*services.acquisition); }
+    FakeSource& source() { return static_cast<FakeSource&>(*services.source); }
     FakeTestWindows& testWindows() { return static_cast<FakeTestWindows&>(*services.testWindows); }
     FakeSetup& setup() { return static_cast<FakeSetup&>(*services.setup); }
     FakeAnalysis& analysis() { return static_cast<FakeAnalysis&>(*services.analysis); }

@@ -1,8 +1,7 @@
-#include "AppState.h"
+#include "FrameFixture.h"
 #include "Logic_checks.h"
 #include "MenuModel.h"
 
-#include <gtest/gtest.h>
 #include <map>
 
 namespace harlo {
@@ -57,11 +56,10 @@ TEST(MenuModel, StartStatesFollowTheMenuTable)
     EXPECT_EQ(menus.entry("mnuRecallType_n_3").parent, "mnuRecallType");
 }
 
-class InterfaceState : public ::testing::Test {
+class InterfaceState : public testing::FrameFixture {
 protected:
-    void event(const char* name) { UpdateUIState(name, menus, state); }
+    void event(const char* name) { UpdateUIState(name, menus, state, *services.source); }
     MenuModel menus = MenuModel::standard();
-    AppState state;
 };
 
 TEST_F(InterfaceState, TestStartedHidesTheMenusOnlyForALiveTest)
@@ -112,7 +110,7 @@ TEST_F(InterfaceState, ClosingTheSetupFormFollowsTheOpenTestWindows)
     } cases[] = {{false, false, true, false}, {true, false, false, true}, {false, true, false, true}};
     for (const Case& c : cases) {
         menus = MenuModel::standard();
-        state.PowerIsOn = true;
+        source().powerIsOn = true;
         state.HarmonicsWindowOpen = c.harmonicsOpen;
         state.FlickerWindowOpen = c.flickerOpen;
         event("Open frmSetup");
@@ -120,7 +118,7 @@ TEST_F(InterfaceState, ClosingTheSetupFormFollowsTheOpenTestWindows)
         EXPECT_EQ(enabledOf(menus, OpeningEntries), all(OpeningEntries, c.opening)) << c.harmonicsOpen << c.flickerOpen;
         EXPECT_EQ(menus.enabled("mnuCopyTop"), c.copying);
         EXPECT_EQ(menus.enabled("mnuCopyBottom"), c.copying);
-        EXPECT_EQ(state.PowerIsOn, !c.opening) << "closing the test windows' side clears the power flag";
+        EXPECT_EQ(source().powerIsOn, !c.opening) << "closing the test windows' side clears the power flag";
     }
 }
 

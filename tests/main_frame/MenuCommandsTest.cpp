@@ -249,7 +249,7 @@ TEST_F(MainMenu, CloseSwitchesTheImpedanceOffAfterAFlickerTestOnAProgrammableSou
     } cases[] = {{true, 5, 3, true}, {true, 0, 3, false}, {true, 2, 1, false}, {false, 2, 3, false}};
     for (const Case& c : cases) {
         state.FlickerImpedanceOn = c.flickerImpedanceOn;
-        state.SourceVerified = true;
+        source().sourceVerified = true;
         state.setup.Interface_method = c.interfaceMethod;
         state.setup.cal.System_code = c.systemCode;
         CallLog expected{"setup.FileAction 3"};
@@ -257,7 +257,7 @@ TEST_F(MainMenu, CloseSwitchesTheImpedanceOffAfterAFlickerTestOnAProgrammableSou
             expected.push_back("source.qv_SetImpedance 0 0 no-off");
         EXPECT_EQ(clicked("mnuFileClose"), expected);
         EXPECT_FALSE(state.FlickerImpedanceOn);
-        EXPECT_FALSE(state.SourceVerified) << "the next test identifies the source again";
+        EXPECT_FALSE(source().sourceVerified) << "the next test identifies the source again";
     }
 }
 
