@@ -18,7 +18,11 @@ export QT_QPA_PLATFORM=offscreen
 # one without an answer ends the run.
 export HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$HARLO_ROOT/scripts/demo/prompt-answers.txt"
 
-printf 'NONE\r\n' >"$HARLO_HOME/cardtype.txt"             # no card: simulation mode
+# A simulated NI-DAQmx card and the calibration that belongs to it.
+printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
+cp "$HARLO_ROOT/scripts/demo/simcard.ini" "$HARLO_HOME/simcard.ini"
+mkdir -p -m 700 "$HARLO_SYSTEM_DIR"
+cp "$HARLO_ROOT/scripts/demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
 printf '0\r\n' >"$HARLO_HOME/commands.lst"                 # no command group: one start, no test
 # The setup the run takes over; the setup subsystem writes it here once it
 # exists (until then its loader says it is not available).
@@ -33,7 +37,7 @@ case $status in
     0) echo "== HARLOL ran the command file to its end and closed normally." ;;
     1) echo "== HARLOL stopped during start-up (see its message above)." ;;
     2) echo "== HARLOL started, opened its database ($HARLO_HOME/database/test_summary.db)," \
-            "chose simulation mode and loaded its main window, then ended the unattended run:" \
+            "found the simulated card, imported its calibration and loaded its main window, then ended the unattended run:" \
             "a part it needs is not yet available in this version (see the messages above)." ;;
     3) echo "== HARLOL showed a message that the demonstration has no answer for (above)." ;;
     124) echo "== HARLOL did not end within 120 seconds." ;;

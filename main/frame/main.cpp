@@ -1,3 +1,4 @@
+#include "AcquisitionService.h"
 #include "AppState.h"
 #include "FrameServices.h"
 #include "NotYetAvailable.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
     // Each subsystem's service, or its placeholder until it arrives.
     harlo::FrameServices services;
     services.database = std::make_unique<harlo::SqliteTestDatabase>(state);
-    services.acquisition = std::make_unique<harlo::AcquisitionNotYetAvailable>();
+    services.acquisition = std::make_unique<harlo::AcquisitionService>(state);
     services.source = std::make_unique<harlo::SourceNotYetAvailable>();
     services.testWindows = std::make_unique<harlo::TestWindowsNotYetAvailable>();
     services.setup = std::make_unique<harlo::SetupNotYetAvailable>();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "AD.h"
+#include "AcquisitionServices.h"
+#include "CalibrationImport.h"
+#include "CardState.h"
+#include "SimulatedCards.h"
+
+#include <memory>
+
+namespace harlo {
+
+struct AppState;
+
+// The acquisition subsystem as the main program's frame calls it: the card
+// drivers of the machine, the card detection, the calibration import and the
+// calibration window, with the card and calibration state of the run.
+class AcquisitionService final : public AcquisitionServices {
+public:
+    explicit AcquisitionService(AppState& state);
+
+    void LoadCalibration(const std::filesystem::path& file, RunModeSelector& selector) override;
+    CardProbe DetectADCard() override;
+    void setNoCard() override { card.CardCode = NoCard; }
+    void showCalibrationSummary() override;
+
+    // The card of the run, as the detection left it.
+    CardState card;
+    // What the calibration import derived for the run.
+    CalibrationState calibration;
+    CardDrivers& drivers() { return cards_.drivers; }
+    // The one AD of the run, on the open test database.
+    AD& objAD();
+
+private:
+    AppState& state_;
+    SimulatedCards cards_;
+    std::unique_ptr<AD> ad_;
+};
+
+} // namespace harlo
