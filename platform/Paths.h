@@ -34,6 +34,8 @@ public:
     static constexpr std::string_view AsciiSetupsFolder = "ASCII_files/setups";
     static constexpr std::string_view ReportFolder = "report_files";
     static constexpr std::string_view ReportTemplatesFolder = "report_files/Templates";
+    // The ending of a setup text file's name.
+    static constexpr std::string_view SetupFileExtension = ".harlo_setup";
 
     // System folder names (relative to systemFolder()), where the programs of
     // the system leave flags and exchange small files.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "harlo_zarnl.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace harlo {
+
+// What a setup text file (.harlo_setup) holds: the setup record, its two
+// companions and the fixed reference values of phases A, B, C. The save
+// writes the values in force for the test; a load fills the entered values.
+struct SetupFileContent {
+    setup_struct setup{};
+    int16_t D_VSD_Fixed = 0;
+    int16_t Air_Conditioner = 0;
+    std::array<float, 3> fixedValue1{};
+    std::array<float, 3> fixedValue2{};
+};
+
+// The outcome of a save or a load; error is the message for the operator.
+struct SetupFileResult {
+    bool ok = false;
+    std::filesystem::path path;
+    std::string error;
+};
+
+// The setup text file: one "key = value" line per field, CR LF line ends,
+// texts at their full width in the record's own bytes (Windows-1252).
+namespace SetupTextFile {
+
+// Steady_<class>, Trans_<class> or Flicker, with the extension, in the
+// program folder.
+std::filesystem::path fileNameFor(const setup_struct& setup);
+
+// Writes the 65 lines of the record into the file named for it, replacing
+// an existing file only once the new one is complete.
+SetupFileResult save(const SetupFileContent& content);
+SetupFileResult save(const SetupFileContent& content, const std::filesystem::path& path);
+
+// Reads a setup file into content by its keys. Accepted: files of this
+// program's major version 2 (any minor), and of major version 1 with minor
+// version 4 or more, whose missing lines take the values that the old line
+// order put in their place. On any failure content is left as it was.
+SetupFileResult load(const std::filesystem::path& path, SetupFileContent& content);
+
+} // namespace SetupTextFile
+
+} // namespace harlo
