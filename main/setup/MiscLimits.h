@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace harlo {
+
+namespace db {
+class Database;
+}
+
+// The values of the miscellaneous record (the last record) of table
+// standard_limits that the setup forms read. The table is always
+// standard_limits, whichever limits table the setup names.
+struct MiscLimits {
+    float classDMinPower = 0;        // field 16
+    float classDMaxPower = 0;        // field 17
+    int16_t voltageCompensation = 0; // field 21
+    float inrushThreshold = 0;       // field 31
+    float compensationR = 0;         // field 43
+    float compensationL = 0;         // field 44
+    float dtTime = 0;                // field 48
+    float distortionPercent = 0;     // field 49
+};
+
+// Throws db::DatabaseError when the table cannot be read or holds no record.
+MiscLimits readMiscLimits(db::Database& database);
+
+} // namespace harlo

@@ -1,0 +1,41 @@
+#include "ModSetup.h"
+
+#include "AppState.h"
+#include "Prompt.h"
+#include "SetupState.h"
+#include "SetupTextFile.h"
+
+namespace harlo {
+
+bool SetupFile(const std::string& mode, std::filesystem::path& path, AppState& app, SetupState& state)
+{
+    SetupFileResult result;
+    if (mode == "Save") {
+        // The file keeps the fixed reference values in force for the test.
+        result = SetupTextFile::save(
+            {app.setup, app.D_VSD_Fixed, app.Air_Conditioner, state.TestFixedValue1, state.TestFixedValue2});
+        app.version.major = HARLO_PROGRAM_MAJOR;
+        app.version.minor = HARLO_PROGRAM_MINOR;
+        app.version.revision = HARLO_PROGRAM_REVISION;
+        if (result.ok)
+            path = result.path;
+    } else {
+        // A load fills the entered values.
+        SetupFileContent content{app.setup, app.D_VSD_Fixed, app.Air_Conditioner, state.FixedValue1,
+                                 state.FixedValue2};
+        result = SetupTextFile::load(path, content);
+        if (result.ok) {
+            app.setup = content.setup;
+            app.D_VSD_Fixed = content.D_VSD_Fixed;
+            app.Air_Conditioner = content.Air_Conditioner;
+            state.FixedValue1 = content.fixedValue1;
+            state.FixedValue2 = content.fixedValue2;
+        }
+    }
+    if (!result.ok)
+        Prompt::instance().message(QStringLiteral("Setup file"), QString::fromStdString(result.error),
+                                   PromptButtons::Ok, PromptIcon::Warning);
+    return result.ok;
+}
+
+} // namespace harlo
