@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "Paths.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -339,18 +340,6 @@ void readInto(const std::string& bytes, SetupFileContent& content)
     readFields(file, majorVersion == 1, content);
 }
 
-std::optional<std::string> readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return bytes.str();
-}
-
 } // namespace
 
 fs::path fileNameFor(const setup_struct& setup)
@@ -394,7 +383,7 @@ SetupFileResult save(const SetupFileContent& content, const fs::path& path)
 SetupFileResult load(const fs::path& path, SetupFileContent& content)
 {
     SetupFileResult result{false, path, {}};
-    const std::optional<std::string> bytes = readBytes(path);
+    const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes) {
         result.error = "The setup file " + path.string() + " cannot be opened.";
         return result;
