@@ -38,7 +38,8 @@ install_missing() {
     step "apt-get install" "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# HARLO_JOBS limits the parallel build and test jobs on a shared machine.
+jobs() { echo "${HARLO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # build_tree DIR [cmake options...]
 build_tree() {
