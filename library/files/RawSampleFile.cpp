@@ -23,10 +23,20 @@ FileStatus RawSampleFileWriter::close()
 
 FileStatus RawSampleFileReader::open(const std::filesystem::path& path)
 {
+    return openAt(path, kFileHeaderSize);
+}
+
+FileStatus RawSampleFileReader::openAt(const std::filesystem::path& path, std::uint64_t byteOffset)
+{
     const FileStatus status = openWithHeader(file_, path, header_);
     if (status != FileStatus::Ok)
         return status;
-    samplesLeft_ = (file_.size() - kFileHeaderSize) / sizeof(int16_t);
+    const std::uint64_t size = file_.size();
+    if (byteOffset != kFileHeaderSize && !file_.seek(byteOffset)) {
+        file_.close();
+        return FileStatus::ReadFailed;
+    }
+    samplesLeft_ = byteOffset < size ? (size - byteOffset) / sizeof(int16_t) : 0;
     return FileStatus::Ok;
 }
 

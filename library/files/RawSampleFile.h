@@ -26,6 +26,9 @@ private:
 class RawSampleFileReader {
 public:
     FileStatus open(const std::filesystem::path& path);
+    // Opens the file (its header checked) with the next read starting
+    // `byteOffset` bytes from the start of the file, inside the header or not.
+    FileStatus openAt(const std::filesystem::path& path, std::uint64_t byteOffset);
     void close() { file_.close(); }
     bool isOpen() const { return file_.isOpen(); }
 

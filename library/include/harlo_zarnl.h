@@ -1,6 +1,7 @@
-/* The analysis library harlo_zarnl: its records. This is the one definition
- * of every record that the library exchanges with its callers or stores in
- * its files; programs and tools include this header and nothing else. */
+/* The analysis library harlo_zarnl: its records and its functions. This is
+ * the one definition of every record that the library exchanges with its
+ * callers or stores in its files; programs and tools include this header and
+ * nothing else. */
 #ifndef HARLO_ZARNL_H
 #define HARLO_ZARNL_H
 
@@ -8,6 +9,7 @@
 #include "harlo_records_setup.h"
 #include "harlo_records_harmonics.h"
 #include "harlo_records_flicker.h"
+#include "harlo_zarnl_api.h"
 
 /* Data files and raw sample files open with the version, the setup and the
  * analysis settings, as they lie in memory. */

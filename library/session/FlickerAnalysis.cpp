@@ -1,0 +1,10 @@
+#include "FlickerAnalysis.h"
+
+namespace harlo {
+
+std::unique_ptr<FlickerAnalysis> makeFlickerAnalysis()
+{
+    return nullptr;
+}
+
+} // namespace harlo

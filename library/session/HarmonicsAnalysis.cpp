@@ -1,0 +1,10 @@
+#include "HarmonicsAnalysis.h"
+
+namespace harlo {
+
+std::unique_ptr<HarmonicsAnalysis> makeHarmonicsAnalysis()
+{
+    return nullptr;
+}
+
+} // namespace harlo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "DataFile.h"
+#include "SaveDecision.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace harlo {
+
+// The last three blocks of a live test, held back so that the blocks before
+// a failure can still be saved. Block n lives in slot (n - 1) mod 3; when
+// block n is stored, block n - 2 is written if the save decision keeps it and
+// the block before n got through its deadlines.
+template <typename Record>
+class RecordRing {
+public:
+    void start(const SaveDecision& decision)
+    {
+        decision_ = decision;
+        slots_ = {};
+        ringSlot_ = 0;
+        previousBlockDone_ = true;
+    }
+
+    // The slot to fill with block n's records.
+    Record& slotOfBlock(int32_t n) { return slots_[slotIndex(n)]; }
+
+    // Decides on block n (already in its slot) and writes block n - 2 when it
+    // is kept. Writes nothing when `file` is null (no data file kept).
+    FileStatus store(int32_t n, bool failsNow, bool failedBefore, DataFileWriter* file)
+    {
+        ringSlot_ = slotIndex(n - 2);
+        decision_.decide(n, failsNow, failedBefore);
+        return writeIfKept(ringSlot_, file);
+    }
+
+    // After storing, the block still has its second deadline to meet; the
+    // next block writes only when it did (a late block's slot is taken over
+    // by the next block, which gets the same number).
+    void markBlockPending() { previousBlockDone_ = false; }
+    void markBlockDone() { previousBlockDone_ = true; }
+
+    // At the end of the test: blocks n - 1 and n, when the last decision
+    // kept its block.
+    FileStatus flush(int32_t n, DataFileWriter* file)
+    {
+        FileStatus status = writeIfKept(slotIndex(n - 1), file);
+        if (status == FileStatus::Ok)
+            status = writeIfKept(slotIndex(n), file);
+        return status;
+    }
+
+    const SaveDecision& decision() const { return decision_; }
+    std::size_t ringSlot() const { return ringSlot_; }
+
+private:
+    static std::size_t slotIndex(int32_t n) { return static_cast<std::size_t>(((n - 1) % 3 + 3) % 3); }
+
+    FileStatus writeIfKept(std::size_t slot, DataFileWriter* file)
+    {
+        if (!file || !file->isOpen() || !previousBlockDone_ || !decision_.saveFlag())
+            return FileStatus::Ok;
+        return file->append(slots_[slot]);
+    }
+
+    std::array<Record, 3> slots_{};
+    SaveDecision decision_;
+    std::size_t ringSlot_ = 0;
+    bool previousBlockDone_ = true;
+};
+
+} // namespace harlo

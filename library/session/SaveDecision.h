@@ -1,0 +1,39 @@
+#pragma once
+
+#include "SessionParameters.h"
+
+#include <cstdint>
+
+namespace harlo {
+
+// Which blocks of a live test reach the data file: the first ones, evenly
+// spaced ones over the rest of the test, and the ones around a failure. The
+// ring keeps a block two places back, so each block is decided when it is
+// two places behind the newest: a failure can still save the two blocks
+// before it.
+class SaveDecision {
+public:
+    // delay is 3 for harmonics and the settling blocks for flicker.
+    SaveDecision(const SessionParameters& parameters, int32_t totalWindows, int32_t delay);
+    SaveDecision() = default;
+
+    // Decides on the newest block n, given whether it failed and whether any
+    // block failed before; the result says whether block n - 2 is saved.
+    bool decide(int32_t n, bool failsNow, bool failedBefore);
+
+    bool saveFlag() const { return saveFlag_; }
+    int32_t eventRun() const { return eventRun_; }
+
+private:
+    bool isPeriodic(int32_t n) const;
+
+    int32_t first_ = 0;
+    int32_t periodic_ = 0;
+    int32_t perFailure_ = 0;
+    int32_t totalWindows_ = 0;
+    int32_t delay_ = 3;
+    int32_t eventRun_ = 0;
+    bool saveFlag_ = false;
+};
+
+} // namespace harlo

@@ -1,0 +1,335 @@
+#include "Session.h"
+
+#include "Deadline.h"
+#include "FileHeader.h"
+#include "Wrapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace harlo {
+namespace {
+
+// Far above any card's window; keeps the sample count of a block within the
+// bounds every buffer is sized for.
+constexpr int32_t kMaxBlockSamples = 1000000;
+
+int32_t resultOf(FileStatus status)
+{
+    switch (status) {
+    case FileStatus::Ok: return HARLO_OK;
+    case FileStatus::CannotOpen: return HARLO_E_CANNOT_OPEN;
+    case FileStatus::WriteFailed: return HARLO_E_WRITE_FAILED;
+    case FileStatus::Truncated:
+    case FileStatus::Invalid:
+    case FileStatus::ReadFailed: return HARLO_E_BAD_FILE;
+    }
+    return HARLO_E_INTERNAL;
+}
+
+bool hasName(const char* name) { return name != nullptr && *name != '\0'; }
+
+bool measuresFixedValues(int16_t classCode)
+{
+    return classCode == HARLO_CLASS_C_MEASURING_FIXED || classCode == HARLO_CLASS_D_MEASURING_FIXED;
+}
+
+template <std::size_t N>
+void resetStatisticsEntries(harlo_stats_entry (&entries)[N], float minimum)
+{
+    for (harlo_stats_entry& entry : entries) {
+        entry = harlo_stats_entry{};
+        entry.min_value = minimum;
+    }
+}
+
+} // namespace
+
+Session::Session(Clock* clock)
+    : clock_(clock),
+      state_(std::make_unique<SessionState>()),
+      harmonics_(makeHarmonicsAnalysis()),
+      flicker_(makeFlickerAnalysis())
+{
+}
+
+Session::~Session() { terminate(); }
+
+void Session::closeQuietly()
+{
+    // A session replaced without its end keeps nothing open; what it held
+    // back in its ring is not written, as its end was never called.
+    dataFile_.close();
+    raw_.finish();
+    replayFile_.close();
+    state_->dump.close();
+    mode_ = Mode::Closed;
+}
+
+void Session::beginFreshState()
+{
+    closeQuietly();
+    auto fresh = std::make_unique<SessionState>();
+    // The trend history's size is set apart from the sessions.
+    fresh->histSize = state_->histSize;
+    fresh->histCount = state_->histCount;
+    state_ = std::move(fresh);
+}
+
+bool Session::analysisBuilt(bool flicker) const
+{
+    return flicker ? flicker_ != nullptr : harmonics_ != nullptr;
+}
+
+void Session::takeSettings(const FileHeader& header, const harlo_harmonic_var& oh)
+{
+    SessionState& s = *state_;
+    s.ini = header.ini;
+    s.setup = header.setup;
+    s.voltagePage = oh.voltage_page;
+    s.limitTableValue = oh.limit_table_value;
+    s.flickerSession = recordKind(header.setup) == RecordKind::Flicker;
+    s.highestPhase = s.ini.load_type > 0 ? 2 : 0;
+    s.windowsInFilter = windowsInFilterTime(s.setup, s.ini);
+    s.params = deriveSessionParameters(s.ini, s.flickerSession, s.windowsInFilter);
+    s.filterWindows = static_cast<int16_t>(std::ceil(s.windowsInFilter));
+    s.totalWindows = totalWindows(s.setup, s.ini);
+    s.totalWindowsWithOffset = s.totalWindows;
+    if (!s.flickerSession)
+        s.totalWindowsWithOffset += static_cast<int16_t>(s.params.offset_windows);
+    if (s.flickerSession) {
+        const bool threePhase = s.ini.load_type > 0;
+        s.nhalf = s.ini.f_nominal == 60.0f && threePhase ? 80 : 100;
+        s.flickerBlockSamples = static_cast<int32_t>(2.0f * s.ini.f_nominal * s.nhalf);
+        s.flickerWindowRatio = s.ini.window_samples / static_cast<float>(s.flickerBlockSamples);
+    }
+}
+
+void Session::startAnalyses()
+{
+    if (state_->flickerSession)
+        flicker_->startSession(*state_);
+    else
+        harmonics_->startSession(*state_);
+    resetResultTables();
+}
+
+void Session::resetResultTables()
+{
+    SessionState& s = *state_;
+    s.stats.test_verdict = 0;
+    s.stats.voltage_failed = 0;
+    std::fill(std::begin(s.waves.current_wave), std::end(s.waves.current_wave), 0.0f);
+    std::fill(std::begin(s.waves.voltage_wave), std::end(s.waves.voltage_wave), 0.0f);
+    for (harlo_stats_phase& phase : s.stats.phase) {
+        resetStatisticsEntries(phase.harmonic_stats, 100000.0f);
+        resetStatisticsEntries(phase.value_stats, 1000000.0f);
+    }
+    if (s.flickerSession)
+        flicker_->resetResultTables(s);
+    else
+        harmonics_->resetResultTables(s);
+}
+
+int32_t Session::initialise(const harlo_version& version, const setup_struct& setup, const harlo_ini& ini,
+                            const harlo_fn* fn, const harlo_harmonic_var& oh)
+{
+    beginFreshState();
+    const FileHeader header{version, setup, ini};
+    if (!findHeaderProblem(header).empty())
+        return HARLO_E_BAD_SETTINGS;
+    if (ini.save_code == 4)
+        return startRawRecording(header, fn);
+    const bool flicker = recordKind(setup) == RecordKind::Flicker;
+    if (!analysisBuilt(flicker))
+        return HARLO_E_NOT_BUILT;
+
+    takeSettings(header, oh);
+    SessionState& s = *state_;
+    const DiagnosticSwitches switches = readDiagnosticSwitches();
+    s.flickerLinesEnabled = switches.flickerLinesEnabled;
+    if (switches.dumpEnabled)
+        s.dump.open(flicker ? DumpFile::Family::Flicker : DumpFile::Family::VoltageCurrent);
+    s.timebaseCode = timebaseCode(setup.cal.BaseFreq);
+    s.waveformOnly = measuresFixedValues(ini.class_code) ? 1 : 0;
+    s.recordSaveMode = s.waveformOnly ? 0 : ini.save_code;
+
+    if (s.recordSaveMode == 3) {
+        const int32_t result =
+            fn && hasName(fn->data_file) ? resultOf(dataFile_.create(fn->data_file, header)) : HARLO_E_CANNOT_OPEN;
+        if (result != HARLO_OK) {
+            closeQuietly();
+            return result;
+        }
+    }
+    const int32_t saveDelay = flicker ? s.params.settle_blocks : 3;
+    harmonicsRing_.start(SaveDecision(s.params, s.totalWindows, saveDelay));
+    flickerRing_.start(SaveDecision(s.params, s.totalWindows, saveDelay));
+    startAnalyses();
+    mode_ = Mode::Live;
+    return HARLO_OK;
+}
+
+int32_t Session::startRawRecording(const FileHeader& header, const harlo_fn* fn)
+{
+    state_->ini = header.ini;
+    state_->setup = header.setup;
+    if (!fn || !hasName(fn->raw_file))
+        return HARLO_E_CANNOT_OPEN;
+    const int32_t result = resultOf(raw_.start(fn->raw_file, header));
+    if (result != HARLO_OK) {
+        closeQuietly();
+        return result;
+    }
+    mode_ = Mode::RawRecording;
+    return HARLO_OK;
+}
+
+int32_t Session::terminate()
+{
+    FileStatus status = FileStatus::Ok;
+    if (mode_ == Mode::Live && state_->recordSaveMode == 3) {
+        status = state_->flickerSession ? flickerRing_.flush(state_->blockCount, &dataFile_)
+                                        : harmonicsRing_.flush(state_->blockCount, &dataFile_);
+    }
+    const FileStatus closed = dataFile_.close();
+    const FileStatus recorded = raw_.finish();
+    replayFile_.close();
+    simulation_.close();
+    state_->dump.close();
+    mode_ = Mode::Closed;
+    for (FileStatus step : {status, closed, recorded})
+        if (step != FileStatus::Ok)
+            return resultOf(step);
+    return HARLO_OK;
+}
+
+int32_t Session::setHistorySize(int32_t size)
+{
+    if (size < 0)
+        return HARLO_E_BAD_ARGUMENT;
+    state_->histSize = size;
+    state_->histCount = 0;
+    return HARLO_OK;
+}
+
+int32_t Session::recordRaw(const int16_t* data, const harlo_input& input)
+{
+    if (input.samples < 1 || input.samples > kMaxBlockSamples)
+        return HARLO_E_BAD_BLOCK;
+    const auto count = static_cast<std::size_t>(input.samples) * static_cast<std::size_t>(state_->ini.channels);
+    const FileStatus status = raw_.append(std::span<const int16_t>(data, count));
+    return status == FileStatus::Ok ? raw_.blockCount() : resultOf(status);
+}
+
+void Session::startBlock(harlo_input& input)
+{
+    SessionState& s = *state_;
+    s.blockSamples = input.samples;
+    s.blockClock = time_hms{input.hour, input.minute, input.second};
+    if (s.blockCount == 0)
+        s.firstTimeStamp = input.time_stamp;
+    // What a stamp of 0 or less means is not settled; it is kept apart from
+    // the relative stamps of the other blocks as the recorders expect.
+    input.time_stamp = input.time_stamp > 0 ? wrapSubtract(input.time_stamp, s.firstTimeStamp)
+                                            : wrapAdd(input.time_stamp, s.firstTimeStamp);
+    s.blockCount += 1;
+}
+
+void Session::resetFirstHarmonicsBlock(harlo_output& output, harlo_harmonic_var& oh)
+{
+    output.last_v_fail.block = 0;
+    output.last_i_fail.block = 0;
+    std::fill(std::begin(output.phase_a_averages), std::end(output.phase_a_averages), 0.0f);
+    std::fill(std::begin(output.pohc), std::end(output.pohc), 0.0f);
+    std::fill(std::begin(output.pohl), std::end(output.pohl), 0.0f);
+    output.reserved1 = 0;
+    oh.comp_flag_a = oh.comp_flag_b = oh.comp_flag_c = 0.0f;
+    harmonics_->firstBlock(*state_);
+}
+
+bool Session::inTime(int32_t nextTick)
+{
+    return blockInTime(state_->ini, nextTick, clock_ ? *clock_ : Clock::instance());
+}
+
+template <typename Record>
+int32_t Session::finishBlock(RecordRing<Record>& ring, const Record& record, bool failsNow, bool failedBefore,
+                             int32_t nextTick)
+{
+    SessionState& s = *state_;
+    if (!inTime(nextTick)) {
+        s.blockCount -= 1;
+        return 0;
+    }
+    ring.slotOfBlock(s.blockCount) = record;
+    const FileStatus written = ring.store(s.blockCount, failsNow, failedBefore,
+                                          s.recordSaveMode == 3 ? &dataFile_ : nullptr);
+    ring.markBlockPending();
+    if (written != FileStatus::Ok)
+        return resultOf(written);
+    if (!inTime(nextTick)) {
+        s.blockCount -= 1;
+        return 0;
+    }
+    ring.markBlockDone();
+    return 1;
+}
+
+int32_t Session::harmonicsBlock(int16_t* data, harlo_input& input, harlo_output& output, harlo_stats& stats,
+                                harlo_waves& waves, history_struct* history, int32_t nextTick,
+                                harlo_harmonic_var& oh, harlo_flicker_var& of)
+{
+    if (mode_ == Mode::RawRecording)
+        return recordRaw(data, input);
+    if (mode_ != Mode::Live || state_->flickerSession)
+        return HARLO_E_NO_SESSION;
+    if (input.samples < 1 || input.samples > kMaxBlockSamples)
+        return HARLO_E_BAD_BLOCK;
+    SessionState& s = *state_;
+    if (s.blockCount == 0)
+        resetFirstHarmonicsBlock(output, oh);
+    startBlock(input);
+    harmonics_->analyseBlock(s, data, output, history, oh, of);
+    stats = s.stats;
+    waves = s.waves;
+
+    const int16_t code = output.failure_code;
+    const bool currentFails = code == HARLO_FAIL_CURRENT || code == HARLO_FAIL_BOTH;
+    const HarmonicsRecord record{input, output, oh, s.voltageWave, s.currentWave};
+    const int32_t result = finishBlock(harmonicsRing_, record, currentFails, output.last_i_fail.block > 0, nextTick);
+    if (result == 1)
+        s.ini.offset_flag = 1;
+    return result;
+}
+
+int32_t Session::flickerBlock(int16_t* data, harlo_input& input, harlo_output_f& output, harlo_stats_f& stats,
+                              int32_t nextTick, harlo_flicker_var& of)
+{
+    if (mode_ == Mode::RawRecording)
+        return recordRaw(data, input);
+    if (mode_ != Mode::Live || !state_->flickerSession)
+        return HARLO_E_NO_SESSION;
+    if (input.samples < 1 || input.samples > kMaxBlockSamples)
+        return HARLO_E_BAD_BLOCK;
+    SessionState& s = *state_;
+    startBlock(input);
+    output.window_no = wrapSubtract(s.blockCount, s.params.settle_blocks);
+    if (flicker_->analyseBlock(s, data, output) == -1)
+        return -1;
+    stats = s.statsF;
+
+    const FlickerRecord record{input, output, of, s.eventWave};
+    return finishBlock(flickerRing_, record, output.event_flag > 0, output.event_block > 0, nextTick);
+}
+
+int32_t Session::history(const index_group& group, float* series, time_hms* times, int16_t labelCode,
+                         int32_t& points, int16_t& stopCode)
+{
+    if (!harmonics_)
+        return HARLO_E_NOT_BUILT;
+    return harmonics_->history(*state_, group, series, times, labelCode, points, stopCode);
+}
+
+} // namespace harlo

@@ -1,0 +1,118 @@
+// The library as its callers see it: the C functions of the shared library.
+// What needs no analysis is checked here; the analyses have their own tests.
+
+#include "RawSampleFile.h"
+#include "SampleFileWriter.h"
+#include "ScanLayout.h"
+#include "SyntheticTest.h"
+#include "TempFolder.h"
+#include "harlo_zarnl.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempFolder;
+
+class Exports : public ::testing::Test {
+protected:
+    void TearDown() override { harlo_termination(); }
+
+    TempFolder folder;
+    ScopedEnv system{"HARLO_SYSTEM_DIR", folder.path().string()};
+    std::string rawName = (folder.path() / "HARLOL_H-000002.harlo_wave").string();
+    std::string dataName = (folder.path() / "HARLOL_H-000002.harlo_data").string();
+    harlo_fn fn{dataName.c_str(), rawName.c_str()};
+    harlo_harmonic_var oh{};
+    harlo_flicker_var of{};
+};
+
+TEST_F(Exports, RawRecordingRunsThroughTheLibrary)
+{
+    sim::SyntheticTest test;
+    test.saveCode = 4;
+    const FileHeader header = sim::makeHeader(test);
+    ASSERT_EQ(harlo_initialization(&header.version, &header.setup, &header.ini, &fn, &oh, &of), HARLO_OK);
+
+    std::vector<int16_t> block(6144 * 4, 3);
+    harlo_input input{0, 6144, 10, 0, 0, 0};
+    auto output = std::make_unique<harlo_output>();
+    auto stats = std::make_unique<harlo_stats>();
+    auto waves = std::make_unique<harlo_waves>();
+    for (int32_t expected = 1; expected <= 3; ++expected)
+        EXPECT_EQ(harlo_harm0(block.data(), &input, output.get(), stats.get(), waves.get(), nullptr, 0, &oh, &of),
+                  expected);
+    EXPECT_EQ(harlo_termination(), HARLO_OK);
+    EXPECT_EQ(harlo_termination(), HARLO_OK);
+    EXPECT_EQ(std::filesystem::file_size(rawName), 2630u + 73728 * 2);
+}
+
+TEST_F(Exports, SimulationFileIsServedThroughTheLibrary)
+{
+    const FileHeader header = sim::makeHeader({});
+    sim::SignalSpec spec;
+    sim::PhaseSignal phase;
+    phase.voltage = {230.0, 0.0, {}};
+    phase.current = {1.0, 0.0, {}};
+    spec.phases.push_back(phase);
+    const sim::SignalSynthesiser synthesiser(spec, header.ini.sample_rate);
+    const sim::SampleGenerator generator(synthesiser, sim::harmonicsScanLayout(header.ini, 0, 10));
+    const std::string simuName = (folder.path() / "H1050.harlo_simu").string();
+    ASSERT_EQ(sim::writeSampleFile(simuName, header, generator, 6144), FileStatus::Ok);
+
+    harlo_version version{};
+    auto setup = std::make_unique<setup_struct>();
+    auto ini = std::make_unique<harlo_ini>();
+    const harlo_simu simu{simuName.c_str()};
+    ASSERT_EQ(simu_start(&version, setup.get(), ini.get(), &simu), HARLO_OK);
+    EXPECT_EQ(ini->window_samples, 6144.0f);
+    std::vector<int16_t> block(6144 * 4);
+    std::vector<int16_t> expected(6144 * 4);
+    generator.fill(expected, 0);
+    EXPECT_EQ(simu_copy_buffer(block.data(), static_cast<int32_t>(block.size())), 0);
+    EXPECT_EQ(block, expected);
+    EXPECT_EQ(simu_copy_buffer(block.data(), 1), 1);
+    EXPECT_EQ(simu_stop(-1), HARLO_OK);
+
+    const harlo_simu missing{"/nonexistent/H1050.harlo_simu"};
+    EXPECT_EQ(simu_start(&version, setup.get(), ini.get(), &missing), 1);
+}
+
+TEST_F(Exports, CallsWithoutTheirRecordsOrSessionAreRefused)
+{
+    const FileHeader header = sim::makeHeader({});
+    EXPECT_EQ(harlo_initialization(nullptr, &header.setup, &header.ini, &fn, &oh, &of), HARLO_E_BAD_ARGUMENT);
+    EXPECT_EQ(harlo_ini_hist(-1), HARLO_E_BAD_ARGUMENT);
+    EXPECT_EQ(harlo_ini_hist(5000), HARLO_OK);
+    EXPECT_EQ(simu_copy_buffer(nullptr, 10), HARLO_E_BAD_ARGUMENT);
+    EXPECT_EQ(simu_copy_buffer(nullptr, 0), 1) << "no simulation file is open";
+
+    harlo_input input{};
+    auto output = std::make_unique<harlo_output>();
+    auto stats = std::make_unique<harlo_stats>();
+    auto waves = std::make_unique<harlo_waves>();
+    EXPECT_EQ(harlo_replay(&input, output.get(), stats.get(), waves.get(), nullptr, &oh, &of), HARLO_E_NO_SESSION);
+    auto outputF = std::make_unique<harlo_output_f>();
+    auto statsF = std::make_unique<harlo_stats_f>();
+    EXPECT_EQ(harlo_flicker_replay(&input, outputF.get(), statsF.get(), &oh, &of), HARLO_E_NO_SESSION);
+
+    harlo_version version{};
+    auto setup = std::make_unique<setup_struct>();
+    auto ini = std::make_unique<harlo_ini>();
+    const harlo_fn nowhere{"/nonexistent/x.harlo_data", ""};
+    EXPECT_EQ(harlo_ini_replay(&version, setup.get(), ini.get(), &nowhere, &oh, &of), HARLO_E_CANNOT_OPEN);
+}
+
+TEST_F(Exports, SettingsOutOfRangeAreRefused)
+{
+    FileHeader header = sim::makeHeader({});
+    header.ini.sample_rate = 0.0f;
+    EXPECT_EQ(harlo_initialization(&header.version, &header.setup, &header.ini, &fn, &oh, &of), HARLO_E_BAD_SETTINGS);
+}
+
+} // namespace
+} // namespace harlo

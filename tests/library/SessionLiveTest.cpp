@@ -1,0 +1,295 @@
+// The live session frame: counters, time stamps, deadlines, the record ring
+// and the save decision, seen through the data file it writes.
+
+#include "SessionFixture.h"
+
+#include <numeric>
+
+namespace harlo {
+namespace {
+
+using testing::SessionTest;
+
+std::vector<int32_t> range(int32_t first, int32_t last)
+{
+    std::vector<int32_t> blocks(last - first + 1);
+    std::iota(blocks.begin(), blocks.end(), first);
+    return blocks;
+}
+
+std::vector<int32_t> operator+(std::vector<int32_t> a, const std::vector<int32_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class LiveSession : public SessionTest {
+protected:
+    void runHarmonics(int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+            harmonicsBlock();
+    }
+
+    static FileHeader withSaves(FileHeader header, float first, float periodic, float perFailure)
+    {
+        header.ini.misc[HARLO_MISC_SAVES_FIRST] = first;
+        header.ini.misc[HARLO_MISC_SAVES_PERIODIC] = periodic;
+        header.ini.misc[HARLO_MISC_SAVES_PER_FAILURE] = perFailure;
+        return header;
+    }
+};
+
+TEST_F(LiveSession, FirstBlocksThenEvenlySpacedOnesThenTheLastTwoAreSaved)
+{
+    // 60 windows, 10 first, 5 periodic: spacing (60 - 10) / 5 = 10.
+    ASSERT_EQ(open(withSaves(harmonicsHeader(), 10, 5, 4)), HARLO_OK);
+    runHarmonics(60);
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_EQ(savedBlocks(), (range(1, 11) + std::vector<int32_t>{18, 28, 38, 48, 58, 59, 60}));
+}
+
+TEST_F(LiveSession, MorePeriodicSavesThanBlocksSaveEveryBlock)
+{
+    ASSERT_EQ(open(withSaves(harmonicsHeader(), 10, 100, 4)), HARLO_OK);
+    runHarmonics(25);
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_EQ(savedBlocks(), range(1, 25));
+}
+
+TEST_F(LiveSession, CurrentFailureSavesItsBlockAndTheTwoBefore)
+{
+    // No periodic saves (0 would divide by zero): only the first blocks and
+    // those around the failure.
+    ASSERT_EQ(open(withSaves(harmonicsHeader(), 10, 0, 4)), HARLO_OK);
+    script.failures[30] = HARLO_FAIL_CURRENT;
+    script.failures[45] = HARLO_FAIL_VOLTAGE; // a voltage failure saves nothing extra
+    runHarmonics(50);
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_EQ(savedBlocks(), (range(1, 11) + std::vector<int32_t>{28, 29, 30}));
+}
+
+TEST_F(LiveSession, FailingRecordsCarryTheirWaveformBlocks)
+{
+    ASSERT_EQ(open(withSaves(harmonicsHeader(), 10, 0, 4)), HARLO_OK);
+    script.failures[2] = HARLO_FAIL_BOTH;
+    runHarmonics(4);
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_EQ(std::filesystem::file_size(dataPath), 2630u + 6792 + (6792 + 1040) + 6792 + 6792);
+}
+
+TEST_F(LiveSession, BlockLateAtTheFirstDeadlineGivesItsNumberBackAndIsNotStored)
+{
+    ASSERT_EQ(open(withSaves(harmonicsHeader(), 100, 0, 4)), HARLO_OK);
+    script.lateAtFirst = {5};
+    std::vector<int32_t> results;
+    for (int i = 0; i < 8; ++i) {
+        results.push_back(harmonicsBlock());
+        if (i == 4) {
+            EXPECT_EQ(waves.history.window, 5) << "the late block's results still reach the caller";
+        }
+    }
+    EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1, 1, 0, 1, 1, 1}));
+    EXPECT_EQ(session->state().blockCount, 7);
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_EQ(savedBlocks(), range(1, 7));
+}
+
+TEST_F(LiveSession, BlockLateAtTheSecondDeadlineKeepsTheNextBlockFromWriting)
+{
+    ASSERT_EQ(open(withSaves(harmonicsHeader(), 100, 0, 4)), HARLO_OK);
+    script.lateAtSecond = {5};
+    for (int i = 0; i < 8; ++i)
+        harmonicsBlock();
+    EXPECT_EQ(session->state().blockCount, 7);
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    // Call 5 wrote block 3, stored itself as block 5 and was given back; call
+    // 6 took number 5 and its slot and wrote nothing, so block 3 is written
+    // once; the record kept as block 5 is call 6's.
+    EXPECT_EQ(savedBlocks(), range(1, 7));
+    EXPECT_EQ(harmonics->calls, 8);
+}
+
+TEST_F(LiveSession, SessionEndingBeforeItsThirdBlockWritesNoRecord)
+{
+    ASSERT_EQ(open(harmonicsHeader()), HARLO_OK);
+    runHarmonics(2);
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_TRUE(savedBlocks().empty());
+    EXPECT_EQ(std::filesystem::file_size(dataPath), 2630u);
+}
+
+TEST_F(LiveSession, FlickerSavesCountTheSettlingBlocks)
+{
+    FileHeader header = flickerHeader();
+    header.ini.misc[HARLO_MISC_FLICKER_SAVES_FIRST] = 4;
+    header.ini.misc[HARLO_MISC_FLICKER_SAVES_PERIODIC] = 0;
+    header.ini.misc[HARLO_MISC_SETTLE_BLOCKS] = 5;
+    ASSERT_EQ(open(header), HARLO_OK);
+    script.failures[15] = 1;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(flickerBlock(), 1);
+    EXPECT_EQ(outputF.window_no, 15);
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    // n - 5 <= 4 keeps blocks up to 7 (decided at n = 9); the event at 15
+    // keeps 13, 14 and 15.
+    EXPECT_EQ(savedBlocks(), (range(1, 7) + std::vector<int32_t>{13, 14, 15}));
+}
+
+TEST_F(LiveSession, FlickerBlockWithoutSignalStopsBeforeStatisticsAndRing)
+{
+    ASSERT_EQ(open(flickerHeader()), HARLO_OK);
+    script.noSignal = {2};
+    EXPECT_EQ(flickerBlock(), 1);
+    statsF.window_no = 1234;
+    EXPECT_EQ(flickerBlock(), -1);
+    EXPECT_EQ(statsF.window_no, 1234);
+    EXPECT_EQ(session->state().blockCount, 2) << "the block counter stays advanced";
+}
+
+TEST_F(LiveSession, TimeStampsBecomeRelativeToTheFirstBlock)
+{
+    ASSERT_EQ(open(harmonicsHeader()), HARLO_OK);
+    struct Case { int32_t stamp, relative; };
+    const Case cases[] = {{1000, 0}, {1200, 200}, {1400, 400}, {-5, 995}, {0, 1000}};
+    for (const Case& c : cases) {
+        harmonicsBlock(c.stamp);
+        EXPECT_EQ(input.time_stamp, c.relative) << "stamp " << c.stamp;
+    }
+}
+
+TEST_F(LiveSession, StampsAreTakenModulo32BitsLikeTheTickCounter)
+{
+    ASSERT_EQ(open(harmonicsHeader()), HARLO_OK);
+    harmonicsBlock(-2147483000); // stamp + first: -4294966000 wraps to 1296
+    EXPECT_EQ(input.time_stamp, 1296);
+}
+
+TEST_F(LiveSession, FirstBlockResetsTheCallersFailureBookkeeping)
+{
+    ASSERT_EQ(open(harmonicsHeader()), HARLO_OK);
+    output.last_v_fail.block = 77;
+    output.last_i_fail.block = 78;
+    output.pohc[2] = 3.0f;
+    output.reserved1 = 9;
+    oh.comp_flag_b = 1.0f;
+    oh.caller_4[0] = 42;
+    harmonicsBlock();
+    EXPECT_EQ(output.last_v_fail.block, 0);
+    EXPECT_EQ(output.last_i_fail.block, 0);
+    EXPECT_EQ(output.pohc[2], 0.0f);
+    EXPECT_EQ(output.reserved1, 0);
+    EXPECT_EQ(oh.comp_flag_b, 0.0f);
+    EXPECT_EQ(oh.caller_4[0], 42) << "the caller's own bytes are carried";
+    EXPECT_EQ(harmonics->firstBlocks, 1);
+    output.last_v_fail.block = 77;
+    harmonicsBlock();
+    EXPECT_EQ(output.last_v_fail.block, 77);
+}
+
+TEST_F(LiveSession, AcceptedBlockSetsTheOffsetFlagOfTheSessionCopy)
+{
+    FileHeader steady = harmonicsHeader();
+    steady.setup.test_cat = HARLO_TEST_STEADY_HARMONICS;
+    steady.ini.offset_flag = 0;
+    ASSERT_EQ(open(steady), HARLO_OK);
+    EXPECT_EQ(session->state().ini.offset_flag, 0);
+    harmonicsBlock();
+    EXPECT_EQ(session->state().ini.offset_flag, 1);
+}
+
+TEST_F(LiveSession, SecondInitialisationReplacesTheSession)
+{
+    ASSERT_EQ(open(harmonicsHeader()), HARLO_OK);
+    runHarmonics(5);
+    ASSERT_EQ(open(harmonicsHeader()), HARLO_OK);
+    EXPECT_EQ(session->state().blockCount, 0);
+    EXPECT_EQ(session->state().stats.test_verdict, 0);
+    EXPECT_EQ(harmonics->sessionsStarted, 2);
+    EXPECT_EQ(harmonics->tablesReset, 2);
+    EXPECT_EQ(session->state().stats.phase[1].harmonic_stats[3].min_value, 100000.0f);
+    EXPECT_EQ(session->state().stats.phase[2].value_stats[8].min_value, 1000000.0f);
+}
+
+TEST_F(LiveSession, MeasuringFixedValuesKeepsNoDataFile)
+{
+    FileHeader header = harmonicsHeader();
+    header.ini.class_code = HARLO_CLASS_D_MEASURING_FIXED;
+    ASSERT_EQ(open(header), HARLO_OK);
+    runHarmonics(10);
+    EXPECT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_FALSE(std::filesystem::exists(dataPath));
+    EXPECT_EQ(session->state().waveformOnly, 1);
+}
+
+TEST_F(LiveSession, DataFileThatCannotBeCreatedIsAnError)
+{
+    const std::string unreachable = (folder.path() / "no" / "such" / "folder.harlo_data").string();
+    fn.data_file = unreachable.c_str();
+    EXPECT_EQ(open(harmonicsHeader()), HARLO_E_CANNOT_OPEN);
+    EXPECT_EQ(harmonicsBlock(), HARLO_E_NO_SESSION);
+    fn.data_file = nullptr;
+    EXPECT_EQ(open(harmonicsHeader()), HARLO_E_CANNOT_OPEN);
+}
+
+TEST_F(LiveSession, SettingsOutOfRangeAreRefusedBeforeAnyFileIsMade)
+{
+    FileHeader header = harmonicsHeader();
+    header.ini.channels = 40;
+    EXPECT_EQ(open(header), HARLO_E_BAD_SETTINGS);
+    EXPECT_FALSE(std::filesystem::exists(dataPath));
+    EXPECT_EQ(session->mode(), Session::Mode::Closed);
+}
+
+TEST_F(LiveSession, BlocksOfTheWrongKindOrSizeAreRefused)
+{
+    ASSERT_EQ(open(harmonicsHeader()), HARLO_OK);
+    EXPECT_EQ(flickerBlock(), HARLO_E_NO_SESSION);
+    input.samples = 0;
+    EXPECT_EQ(session->harmonicsBlock(samples.data(), input, output, stats, waves, nullptr, 0, oh, of),
+              HARLO_E_BAD_BLOCK);
+    EXPECT_EQ(session->state().blockCount, 0);
+}
+
+TEST_F(LiveSession, MissingAnalysisIsReportedNotPretended)
+{
+    session->setHarmonicsAnalysis(nullptr);
+    EXPECT_EQ(open(harmonicsHeader()), HARLO_E_NOT_BUILT);
+    EXPECT_FALSE(std::filesystem::exists(dataPath));
+    EXPECT_EQ(harmonicsBlock(), HARLO_E_NO_SESSION);
+    session->setFlickerAnalysis(nullptr);
+    EXPECT_EQ(open(flickerHeader()), HARLO_E_NOT_BUILT);
+    index_group group{};
+    float series[3]{};
+    time_hms times[1]{};
+    int32_t points = 0;
+    int16_t stop = 0;
+    EXPECT_EQ(session->history(group, series, times, 0, points, stop), HARLO_E_NOT_BUILT);
+}
+
+TEST_F(LiveSession, TerminationIsHarmlessTwice)
+{
+    ASSERT_EQ(open(harmonicsHeader()), HARLO_OK);
+    runHarmonics(12);
+    EXPECT_EQ(session->terminate(), HARLO_OK);
+    const auto size = std::filesystem::file_size(dataPath);
+    EXPECT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_EQ(std::filesystem::file_size(dataPath), size);
+    EXPECT_EQ(harmonicsBlock(), HARLO_E_NO_SESSION);
+}
+
+TEST_F(LiveSession, FullDiskIsReportedByTheBlockThatCouldNotWrite)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    const std::string full = "/dev/full";
+    fn.data_file = full.c_str();
+    ASSERT_EQ(open(withSaves(harmonicsHeader(), 100, 0, 4)), HARLO_OK);
+    int32_t result = 1;
+    for (int i = 0; i < 50 && result == 1; ++i)
+        result = harmonicsBlock();
+    EXPECT_EQ(result, HARLO_E_WRITE_FAILED);
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,160 @@
+// The small rules of the session frame: derived parameters, the clock of the
+// card, the block deadline and the save decision.
+
+#include "Deadline.h"
+#include "SaveDecision.h"
+#include "SessionParameters.h"
+#include "SyntheticTest.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+TEST(SessionParameters, BaseClockNamesTheTimebase)
+{
+    struct Case { int32_t hz; int16_t code; };
+    const Case cases[] = {{16000000, 1}, {16050000, 1}, {15950000, 1}, {20000000, 2}, {19980000, 2},
+                          {1000000, 3}, {17000000, -99}, {0, -99}, {16200000, -99}};
+    for (const Case& c : cases)
+        EXPECT_EQ(timebaseCode(c.hz), c.code) << c.hz << " Hz";
+}
+
+TEST(SessionParameters, FilterTimeAndSmoothingFollowTheWindowLength)
+{
+    FileHeader header = sim::makeHeader({});
+    header.setup.filter_time = 1.5f;
+    const float n = windowsInFilterTime(header.setup, header.ini);
+    EXPECT_FLOAT_EQ(n, 7.5f);
+    EXPECT_EQ(static_cast<int>(std::ceil(n)), 8);
+    EXPECT_NEAR(deriveSessionParameters(header.ini, false, n).smoothing_factor, 0.12482, 1e-5);
+    EXPECT_FLOAT_EQ(deriveSessionParameters(header.ini, false, 0.0f).smoothing_factor, 1.0f);
+    header.ini.misc[HARLO_MISC_SMOOTHING_WEIGHT] = 0.3f;
+    EXPECT_FLOAT_EQ(deriveSessionParameters(header.ini, false, n).smoothing_factor, 0.3f);
+}
+
+TEST(SessionParameters, DerivedValuesAndTheirDefaults)
+{
+    FileHeader header = sim::makeHeader({});
+    harlo_ini& ini = header.ini;
+    ini.misc[HARLO_MISC_PREFILTER_TIME] = 2.0f;
+    ini.misc[HARLO_MISC_ROLL_OFF] = 2.0f;
+    ini.misc[HARLO_MISC_SAVES_PER_FAILURE] = 4.9f;
+    SessionParameters p = deriveSessionParameters(ini, false, 7.5f);
+    EXPECT_FLOAT_EQ(p.offset_windows, 10.0f); // 2 s of 0.2 s windows
+    EXPECT_FLOAT_EQ(p.roll_off_factor, static_cast<float>(2.0 / (100.0 * std::pow(39.0, 1.5))));
+    EXPECT_FLOAT_EQ(p.voltage_smoothing, 0.2f);
+    EXPECT_FLOAT_EQ(p.second_harmonic_leak, 0.14f);
+    EXPECT_EQ(p.saves_per_failure, 4);
+    ini.offset_flag = 0;
+    ini.misc[HARLO_MISC_VOLT_COMP] = 1.0f;
+    ini.misc[HARLO_MISC_SECOND_HARMONIC_LEAK] = 0.3f;
+    p = deriveSessionParameters(ini, false, 7.5f);
+    EXPECT_FLOAT_EQ(p.offset_windows, 0.0f);
+    EXPECT_FLOAT_EQ(p.voltage_smoothing, 1.0f);
+    EXPECT_FLOAT_EQ(p.second_harmonic_leak, 0.3f);
+
+    ini.misc[HARLO_MISC_FLICKER_SAVES_FIRST] = 7.0f;
+    ini.misc[HARLO_MISC_SETTLE_BLOCKS] = 12.0f;
+    p = deriveSessionParameters(ini, true, 1.5f);
+    EXPECT_EQ(p.saves_first, 7);
+    EXPECT_EQ(p.settle_blocks, 12);
+}
+
+TEST(SessionParameters, WindowsInTheTestDuration)
+{
+    FileHeader header = sim::makeHeader({});
+    struct Case { float minutes; int32_t windows; };
+    for (const Case& c : {Case{0.0f, 0}, Case{1.0f, 300}, Case{30.0f, 9000}}) {
+        header.setup.test_input.duration = c.minutes;
+        EXPECT_EQ(totalWindows(header.setup, header.ini), c.windows) << c.minutes << " min";
+    }
+}
+
+TEST(Deadline, OneAndAHalfWindowsToTheMillisecondAcrossTheTickWrap)
+{
+    VirtualClock clock;
+    const harlo_ini harmonics = sim::makeHeader({}).ini;
+    EXPECT_EQ(deadlineMs(harmonics), 300);
+    sim::SyntheticTest flickerTest;
+    flickerTest.testCategory = HARLO_TEST_FLICKER;
+    EXPECT_EQ(deadlineMs(sim::makeHeader(flickerTest).ini), 1500);
+
+    struct Case { uint32_t acquired; uint32_t now; bool inTime; };
+    const Case cases[] = {
+        {1000, 1000, true},
+        {1000, 1300, true},
+        {1000, 1301, false},
+        {0xFFFFFF00u, 0xFFFFFF00u + 300, true},  // wraps to 44
+        {0xFFFFFF00u, 0xFFFFFF00u + 301, false},
+        {5000, 4000, true},                        // acquired "after" now: not late
+    };
+    for (const Case& c : cases) {
+        clock.setTick(c.now);
+        EXPECT_EQ(blockInTime(harmonics, static_cast<int32_t>(c.acquired), clock), c.inTime)
+            << "acquired " << c.acquired << " now " << c.now;
+    }
+}
+
+// Blocks written to the file when a failure-free test of `blocks` blocks
+// runs through the decision (block n - 2 on each kept decision, and the last
+// two at the end when the last decision kept its block).
+std::vector<int32_t> writtenBlocks(SaveDecision decision, int32_t blocks, int32_t failingBlock = 0)
+{
+    std::vector<int32_t> written;
+    for (int32_t n = 1; n <= blocks; ++n) {
+        const bool failed = failingBlock > 0 && n >= failingBlock;
+        if (decision.decide(n, n == failingBlock, failed))
+            written.push_back(n - 2);
+    }
+    if (decision.saveFlag()) {
+        written.push_back(blocks - 1);
+        written.push_back(blocks);
+    }
+    return written;
+}
+
+SessionParameters saves(int32_t first, int32_t periodic, int16_t perFailure)
+{
+    SessionParameters p;
+    p.saves_first = first;
+    p.saves_periodic = periodic;
+    p.saves_per_failure = perFailure;
+    return p;
+}
+
+TEST(SaveDecision, FirstWindowsThenEveryNinthOfAThousand)
+{
+    const std::vector<int32_t> written = writtenBlocks(SaveDecision(saves(10, 100, 4), 1000, 3), 60);
+    std::vector<int32_t> expected(11);
+    std::iota(expected.begin(), expected.end(), 1);
+    for (int32_t block : {16, 25, 34, 43, 52})
+        expected.push_back(block);
+    EXPECT_EQ(written, expected);
+}
+
+TEST(SaveDecision, FailureKeepsTheBlocksAroundIt)
+{
+    const std::vector<int32_t> written = writtenBlocks(SaveDecision(saves(0, 0, 4), 1000, 3), 60, 50);
+    // Block 1 is always among the first: 3 - 3 <= 0 first saves.
+    EXPECT_EQ(written, (std::vector<int32_t>{1, 48, 49, 50}));
+}
+
+TEST(SaveDecision, NoPeriodicSavesKeepOnlyTheFirstBlocks)
+{
+    EXPECT_EQ(writtenBlocks(SaveDecision(saves(0, 0, 4), 1000, 3), 40), std::vector<int32_t>{1});
+    EXPECT_EQ(writtenBlocks(SaveDecision(saves(2, -3, 4), 1000, 3), 40), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(SaveDecision, TestShorterThanItsFirstSavesKeepsEveryBlock)
+{
+    // total - first < 0: no even spacing, but every block is among the first.
+    const std::vector<int32_t> written = writtenBlocks(SaveDecision(saves(10, 5, 4), 4, 3), 8);
+    EXPECT_EQ(written, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+} // namespace
+} // namespace harlo
