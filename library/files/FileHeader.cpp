@@ -84,6 +84,13 @@ std::string_view findLayoutProblem(const harlo_ini& ini, bool flicker)
 
 float misc(const harlo_ini& ini, harlo_misc_entry entry) { return ini.misc[entry]; }
 
+// The windows of the prefilter time, worked out in singles as the session
+// works them out, so that the check and the session agree to the last bit.
+float offsetWindows(const harlo_ini& ini)
+{
+    return misc(ini, HARLO_MISC_PREFILTER_TIME) * ini.sample_rate / ini.window_samples;
+}
+
 std::string_view findParameterProblem(const harlo_ini& ini, bool flicker)
 {
     if (flicker) {
@@ -111,9 +118,7 @@ std::string_view findParameterProblem(const harlo_ini& ini, bool flicker)
         return "misc show_fundamental";
     if (!fitsInt16(misc(ini, HARLO_MISC_CLASS_D_MIN_POWER_RULE)))
         return "misc class_d_min_power_rule";
-    const double offsetWindows =
-        double(misc(ini, HARLO_MISC_PREFILTER_TIME)) * ini.sample_rate / ini.window_samples;
-    if (ini.offset_flag != 0 && !fitsInt16(offsetWindows))
+    if (ini.offset_flag != 0 && !fitsInt16(offsetWindows(ini)))
         return "misc prefilter_time";
     return {};
 }
@@ -126,6 +131,10 @@ std::string_view findCountProblem(const FileHeader& header, bool flicker)
         60.0 * std::trunc(ini.sample_rate) * header.setup.test_input.duration / ini.window_samples;
     if (!fitsInt32(totalWindows))
         return "test_input.duration";
+    // A harmonics session counts its windows with the prefilter's added.
+    const bool offset = !flicker && ini.offset_flag != 0;
+    if (offset && !fitsInt32(std::trunc(totalWindows) + std::trunc(offsetWindows(ini))))
+        return "misc prefilter_time";
     if (!fitsInt16(std::ceil(header.setup.filter_time / windowSeconds)))
         return "filter_time";
     if (!flicker && header.setup.window_cycles == 16

@@ -111,6 +111,21 @@ TEST(FileHeader, PrefilterTimeIsOnlyCheckedWhereItCounts)
     EXPECT_EQ(findHeaderProblem(steady), "");
 }
 
+TEST(FileHeader, WindowCountWithItsPrefilterWindowsMustFit32Bits)
+{
+    // 1e6 samples a second in windows of 60: 2147479980 windows in the
+    // duration, 3667 short of the 32-bit limit; 0.3 s of prefilter adds 5000.
+    FileHeader h = header(HARLO_TEST_HARMONICS);
+    h.ini.sample_rate = 1.0e6f;
+    h.ini.window_samples = 60.0f;
+    h.setup.test_input.duration = 2147.48f;
+    EXPECT_EQ(findHeaderProblem(h), "") << "the windows alone fit";
+    h.ini.misc[HARLO_MISC_PREFILTER_TIME] = 0.3f;
+    EXPECT_EQ(findHeaderProblem(h), "misc prefilter_time");
+    h.ini.offset_flag = 0;
+    EXPECT_EQ(findHeaderProblem(h), "") << "a steady-state test adds no prefilter windows";
+}
+
 TEST(FileHeader, FileWithAnOutOfRangeHeaderIsRefused)
 {
     TempFolder folder;
