@@ -11,7 +11,7 @@ void hideAndDisable(Control& control)
 
 } // namespace
 
-SetupFormModel::SetupFormModel()
+SetupFormModel::SetupFormModel(SetupFormLinks links)
     : fraTestCat(*this, "Test Category"),
       OptTCat(*this, {"Steady State Harmonics", "Harmonics IEC61000-3-2", "Flicker IEC61000-3-3"}, 1),
       chkInterH(*this, ""),
@@ -54,7 +54,9 @@ SetupFormModel::SetupFormModel()
       lblTestSetup{Label(*this, "EUT:"), Label(*this, "Tested by:"), Label(*this, "Test Margin (%):"),
                    Label(*this, "Test Duration (min):"), Label(*this, "Comment:"), Label(*this, "Customer:")},
       ComTestSetup{Control(*this, "&OK"), Control(*this, "&Cancel"), Control(*this, "&Restore"),
-                   Control(*this, "&Help"), Control(*this, "&Close"), Control(*this, "&Additional Setup")}
+                   Control(*this, "&Help"), Control(*this, "&Close"), Control(*this, "&Additional Setup")},
+      dimmerTest_(links.dimmerTest ? *links.dimmerTest : ownDimmerTest_),
+      writeDmaxLimit_(std::move(links.writeDmaxLimit))
 {
     hideAndDisable(OptTCat.option(0));
     for (int i = 0; i < OptCycle.count(); ++i)
@@ -65,6 +67,17 @@ SetupFormModel::SetupFormModel()
     hideAndDisable(OptTLimit.option(2));
     hideAndDisable(OptTLimit.option(3));
     hideAndDisable(OptLoad.option(1));
+
+    OptTCat.onClick([this](int i) { OptTCat_Click(i); });
+    OptCycle.onClick([this](int i) { OptCycle_Click(i); });
+    OptLoad.onClick([this](int i) { OptLoad_Click(i); });
+    OptTClass.onClick([this](int i) { OptTClass_Click(i); });
+    OptTLimit.onClick([this](int) { OptTLimit_Click(); });
+    OptVoltage.onClick([this](int i) { OptVoltage_Click(i); });
+    OptTParam.onClick([this](int i) { OptTParam_Click(i); });
+    for (int i = 0; i < int(chkFixed.size()); ++i)
+        chkFixed[std::size_t(i)].onClick([this, i] { chkFixed_Click(i); });
+    Dmax.onClick([this] { Dmax_Click(); });
 }
 
 std::array<Frame*, 8> SetupFormModel::modeFrames()

@@ -4,12 +4,25 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace harlo {
 
-// The test setup form "Test Set up Screen" without its widgets: every control
-// in its design state, as the form stands when it has just been loaded. The
-// control names are the form's; arrays are indexed as the form indexes them.
+// What the setup form's rules reach outside the form.
+struct SetupFormLinks {
+    // The dimmer test flag of the analysis settings; the model keeps its own
+    // when none is given.
+    int16_t* dimmerTest = nullptr;
+    // Stores the dmax limit (percent) that the Dmax list chose.
+    std::function<void(float percent)> writeDmaxLimit;
+};
+
+// The test setup form "Test Set up Screen" without its widgets: every control,
+// starting in its design state, and the rules by which one choice enables,
+// disables, shows, hides, clears or selects others. A rule runs when its
+// control's value changes, by a click or from code, so loading a stored setup
+// applies the same dependencies as the operator's choices. The control names
+// are the form's; arrays are indexed as the form indexes them.
 class SetupFormModel : public FormModel {
 public:
     // Elements of chkFixed.
@@ -20,7 +33,7 @@ public:
     static constexpr std::array<float, 4> DmaxPercent{7.0f, 6.0f, 5.32f, 4.0f};
     static constexpr int DmaxFourPercent = 3;
 
-    SetupFormModel();
+    explicit SetupFormModel(SetupFormLinks links = {});
     SetupFormModel(const SetupFormModel&) = delete;
     SetupFormModel& operator=(const SetupFormModel&) = delete;
 
@@ -79,6 +92,44 @@ public:
 
     // The eight frames that the editing modes enable and disable.
     std::array<Frame*, 8> modeFrames();
+
+    // The parts of the form's load that depend on nothing but the form: the
+    // three-phase load option, the European limit's boxes and the dimmer
+    // test box.
+    void applyLoad(bool threePhaseSystem);
+    // The operator released the mouse over a category option.
+    void OptTCat_MouseUp(int index);
+    // True when the key may go into the text box: the cycles, voltage,
+    // margin and duration boxes take only digits, backspace and ".".
+    bool keyAccepted(const TextBox& box, char key) const;
+    // The help topic of the setup form: flicker or harmonics.
+    int32_t helpTopic() const { return OptTCat.isSelected(2) ? 300 : 20; }
+
+    bool european() const { return OptTLimit.isSelected(0); }
+    bool harmonicsSelected() const { return OptTCat.isSelected(0) || OptTCat.isSelected(1); }
+
+private:
+    void OptTCat_Click(int index);
+    void OptCycle_Click(int index);
+    void OptLoad_Click(int index);
+    void OptTClass_Click(int index);
+    void chkFixed_Click(int index);
+    void OptTLimit_Click();
+    void OptVoltage_Click(int index);
+    void OptTParam_Click(int index);
+    void Dmax_Click();
+
+    void tickedRule(int index);
+    void clearedRule(int index);
+    void dimmerFollowsRatedCurrent();
+    void setHarmonicsLabel();
+    void showAirConditioner(bool shown);
+    void clearAndDisable(CheckBox& box);
+    void clearAndEnable(CheckBox& box);
+
+    int16_t ownDimmerTest_ = 0;
+    int16_t& dimmerTest_;
+    std::function<void(float)> writeDmaxLimit_;
 };
 
 // Mains cycles per analysis window of IEC 61000-4-7 Ed. 2 for the frequency

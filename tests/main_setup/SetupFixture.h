@@ -81,12 +81,16 @@ public:
 
 // A fresh program folder, settings folder and test database, the setup
 // record as the program holds it at start, the setup keeper and a scripted
-// prompt that fails on any prompt a test did not expect.
+// prompt that fails on any prompt a test did not expect, but for the two
+// explanations that ticking a Class D option shows.
 class SetupTest : public ::testing::Test {
 protected:
     SetupTest()
     {
-        auto scripted = std::make_unique<ScriptedPrompt>();
+        auto scripted = std::make_unique<ScriptedPrompt>([](const QString& description) {
+            if (!description.startsWith(QStringLiteral("message \"Class D for ")))
+                throw UnexpectedPrompt(description.toStdString());
+        });
         prompt = scripted.get();
         Prompt::install(std::move(scripted));
         database = std::make_unique<db::Database>(folder.path() / "test_summary.db", db::DatabaseKind::Test);
@@ -124,13 +128,22 @@ protected:
 
     int setupCount() { return db::Recordset(*database, db::Source::Setup).recordCount(); }
 
-    // Titles and texts of the prompts shown so far.
+    // Texts of the prompts shown so far, the Class D explanations left out.
     std::vector<std::string> promptTexts() const
     {
         std::vector<std::string> texts;
         for (const ScriptedPrompt::Record& record : prompt->records())
-            texts.push_back(record.text.toStdString());
+            if (!record.title.startsWith(QStringLiteral("Class D for ")))
+                texts.push_back(record.text.toStdString());
         return texts;
+    }
+    // Titles of the prompts shown so far.
+    std::vector<std::string> promptTitles() const
+    {
+        std::vector<std::string> titles;
+        for (const ScriptedPrompt::Record& record : prompt->records())
+            titles.push_back(record.title.toStdString());
+        return titles;
     }
 
     TempFolder folder;

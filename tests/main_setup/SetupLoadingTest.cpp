@@ -227,6 +227,7 @@ TEST_F(SetupLoadingTest, TempShowsTheEnteredFixedValuesAndFileDoesNot)
 
 TEST_F(SetupLoadingTest, FlickerRecordLeavesTheHarmonicsOptionsAlone)
 {
+    form().OptTCat.select(2);
     state.HarmImpedanceIncluded = true;
     app.Air_Conditioner = 1;
     form().lblHarmImpIncl.setValue(1);
@@ -245,6 +246,7 @@ TEST_F(SetupLoadingTest, FlickerRecordLeavesTheHarmonicsOptionsAlone)
     ASSERT_TRUE(setup.LoadSetup("File"));
     EXPECT_FALSE(state.HarmImpedanceIncluded);
     EXPECT_EQ(app.Air_Conditioner, 0);
+    EXPECT_FALSE(form().ticked(F::AirConditioner));
 }
 
 TEST_F(SetupLoadingTest, UnknownSourceLoadsNothingButIsRemembered)
