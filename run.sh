@@ -24,9 +24,9 @@ cp "$HARLO_ROOT/scripts/demo/simcard.ini" "$HARLO_HOME/simcard.ini"
 mkdir -p -m 700 "$HARLO_SYSTEM_DIR"
 cp "$HARLO_ROOT/scripts/demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
 printf '0\r\n' >"$HARLO_HOME/commands.lst"                 # no command group: one start, no test
-# The setup the run takes over; the setup subsystem writes it here once it
-# exists (until then its loader says it is not available).
+# The setup the run takes over: a steady-state Class A harmonics test.
 setup_file="$HARLO_HOME/ASCII_files/setups/Steady_A.harlo_setup"
+cp "$HARLO_ROOT/scripts/demo/Steady_A.harlo_setup" "$setup_file"
 
 echo "== Running HARLOL headless in $HARLO_HOME"
 echo "   with the setup file $setup_file and commands.lst (unattended run)"

@@ -3,6 +3,7 @@
 #include "FrameServices.h"
 #include "NotYetAvailable.h"
 #include "Program.h"
+#include "ProgramSetup.h"
 #include "SqliteTestDatabase.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
     services.acquisition = std::make_unique<harlo::AcquisitionService>(state);
     services.source = std::make_unique<harlo::SourceNotYetAvailable>();
     services.testWindows = std::make_unique<harlo::TestWindowsNotYetAvailable>();
-    services.setup = std::make_unique<harlo::SetupNotYetAvailable>();
+    services.setup = harlo::makeProgramSetup(state, services, application.arguments().size() > 1);
     services.help = std::make_unique<harlo::DesktopHelpViewer>();
     services.analysis = std::make_unique<harlo::AnalysisLibraryNotYetAvailable>();
 

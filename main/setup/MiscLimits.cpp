@@ -3,18 +3,29 @@
 #include "Database.h"
 #include "DatabaseError.h"
 #include "LimitFields.h"
+#include "Prompt.h"
 #include "Recordset.h"
 
 namespace harlo {
 
-MiscLimits readMiscLimits(db::Database& database)
+namespace lf = db::limits::field;
+
+namespace {
+
+void moveToMiscRecord(db::Recordset& table)
 {
-    namespace lf = db::limits::field;
-    db::Recordset table(database, db::Source::StandardLimits);
     if (table.recordCount() == 0)
         throw db::DatabaseError(db::DatabaseError::Kind::NoCurrentRecord,
                                 QStringLiteral("Table standard_limits holds no record."));
     table.moveLast();
+}
+
+} // namespace
+
+MiscLimits readMiscLimits(db::Database& database)
+{
+    db::Recordset table(database, db::Source::StandardLimits);
+    moveToMiscRecord(table);
     MiscLimits misc;
     misc.classDMinPower = table.single(lf::ClassDMinPower);
     misc.classDMaxPower = table.single(lf::ClassDMaxPower);
@@ -25,6 +36,29 @@ MiscLimits readMiscLimits(db::Database& database)
     misc.dtTime = table.single(lf::DtTime);
     misc.distortionPercent = table.single(lf::DistortionPercent);
     return misc;
+}
+
+std::optional<MiscLimits> readMiscLimitsOrTell(db::Database* database, const std::string& title)
+{
+    try {
+        if (!database)
+            throw db::DatabaseError(db::DatabaseError::Kind::Open, QStringLiteral("The test database is not open."));
+        return readMiscLimits(*database);
+    } catch (const db::DatabaseError& error) {
+        Prompt::instance().message(QString::fromStdString(title),
+                                   QStringLiteral("The limits table cannot be read: %1").arg(error.text()),
+                                   PromptButtons::Ok, PromptIcon::Warning);
+        return std::nullopt;
+    }
+}
+
+void writeDmaxLimit(db::Database& database, float percent)
+{
+    db::Recordset table(database, db::Source::StandardLimits);
+    moveToMiscRecord(table);
+    table.edit();
+    table.setValue(lf::DmaxLimit, percent);
+    table.update();
 }
 
 } // namespace harlo

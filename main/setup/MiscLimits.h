@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace harlo {
 
@@ -24,5 +26,13 @@ struct MiscLimits {
 
 // Throws db::DatabaseError when the table cannot be read or holds no record.
 MiscLimits readMiscLimits(db::Database& database);
+
+// The same, or nothing after telling the operator, in a message with the
+// title given, why the table cannot be read (no database included).
+std::optional<MiscLimits> readMiscLimitsOrTell(db::Database* database, const std::string& title);
+
+// Stores the dmax limit in percent (field 41), from which the analysis
+// settings of a flicker test take it. Throws db::DatabaseError.
+void writeDmaxLimit(db::Database& database, float percent);
 
 } // namespace harlo

@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 #include "Prompt.h"
+#include "clsSetup.h"
+#include "SetupFormModel.h"
 #include "SetupState.h"
 #include "SetupTextFile.h"
 
@@ -36,6 +38,31 @@ bool SetupFile(const std::string& mode, std::filesystem::path& path, AppState& a
         Prompt::instance().message(QStringLiteral("Setup file"), QString::fromStdString(result.error),
                                    PromptButtons::Ok, PromptIcon::Warning);
     return result.ok;
+}
+
+void SetSetupFormMode(int16_t mode, SetupFormAccess& forms)
+{
+    if (mode != 1 && mode != 3)
+        return;
+    SetupFormModel& form = forms.frmSetup();
+    const bool editable = mode == 1;
+    for (SetupFormModel::Button button : {SetupFormModel::OK, SetupFormModel::Cancel, SetupFormModel::Restore}) {
+        form.ComTestSetup[button].setVisible(editable);
+        if (editable)
+            form.ComTestSetup[button].setEnabled(true);
+    }
+    form.ComTestSetup[SetupFormModel::Close].setVisible(!editable);
+    if (!editable)
+        form.ComTestSetup[SetupFormModel::AdditionalSetup].setVisible(true);
+    for (TextBox& box : form.txttestSetup)
+        box.setEnabled(editable);
+    for (Frame* frame : form.modeFrames())
+        frame->setEnabled(editable);
+}
+
+bool HasTestData(const setup_struct& setup, const harlo_output& output, const harlo_output_f& flickerOutput)
+{
+    return setup.test_cat < 2 ? output.window_no > 0 : flickerOutput.window_no >= 1;
 }
 
 } // namespace harlo

@@ -1,10 +1,9 @@
 #include "SetupAcceptance.h"
 
-#include "AcceptanceServices.h"
+#include "RatedValues.h"
+#include "SetupNeighbours.h"
 #include "AppState.h"
-#include "DatabaseError.h"
 #include "NumberText.h"
-#include "Prompt.h"
 #include "Settings.h"
 #include "SetupFormModel.h"
 #include "SetupState.h"
@@ -17,26 +16,6 @@ namespace {
 
 using F = SetupFormModel;
 
-constexpr const char* CheckTitle = "Attention!";
-
-enum class Quantity { Power, Current, PowerFactor };
-
-const char* boxName(Quantity quantity)
-{
-    switch (quantity) {
-    case Quantity::Power: return "Rated Power";
-    case Quantity::Current: return "Rated I(fund)";
-    case Quantity::PowerFactor: return "Rated PF";
-    }
-    return "";
-}
-
-void refuse(Quantity quantity, const char* what)
-{
-    Prompt::instance().message(CheckTitle, QStringLiteral("\"%1\" %2").arg(boxName(quantity), what),
-                               PromptButtons::Ok, PromptIcon::Warning);
-}
-
 // The dialog's value becomes the value of every phase unless it equals the
 // value of phase A and the other phases hold values of their own, which an
 // entry per phase in the fixed values form put there.
@@ -48,18 +27,18 @@ void takeForPhases(std::array<float, 3>& values, float value)
 }
 
 // Reads a rated value box; nothing (after the message) when it holds no number.
-std::optional<float> ratedValue(const TextBox& box, Quantity quantity)
+std::optional<float> ratedValue(const TextBox& box, RatedQuantity quantity)
 {
     const std::optional<float> value = toSingle(box.text());
     if (!value)
-        refuse(quantity, "Invalid entry, Please try again");
+        showInvalidEntry(quantity);
     return value;
 }
 
-bool inRange(bool passed, Quantity quantity)
+bool inRange(bool passed, RatedQuantity quantity)
 {
     if (!passed)
-        refuse(quantity, "Entered values out of range");
+        showOutOfRange(quantity);
     return passed;
 }
 
@@ -117,7 +96,7 @@ std::string flickerTitle(const setup_struct& s)
 }
 
 SetupAcceptance::SetupAcceptance(AppState& app, SetupState& state, clsSetup& setup, SetupFormAccess& forms,
-                                 AcceptanceServices& services)
+                                 SetupNeighbours& services)
     : app_(app), state_(state), setup_(setup), forms_(forms), services_(services)
 {
 }
@@ -158,15 +137,8 @@ bool SetupAcceptance::completeLiveSetup(bool& flicker)
     services_.DisplayFreqClicked(-1);
     okButton.setEnabled(false);
 
-    MiscLimits misc;
-    try {
-        if (!app_.TestDb)
-            throw db::DatabaseError(db::DatabaseError::Kind::Open, QStringLiteral("The test database is not open."));
-        misc = readMiscLimits(*app_.TestDb);
-    } catch (const db::DatabaseError& error) {
-        Prompt::instance().message(QString::fromStdString(form.caption),
-                                   QStringLiteral("The limits table cannot be read: %1").arg(error.text()),
-                                   PromptButtons::Ok, PromptIcon::Warning);
+    const std::optional<MiscLimits> misc = readMiscLimitsOrTell(app_.TestDb, form.caption);
+    if (!misc) {
         okButton.setEnabled(true);
         return false;
     }
@@ -175,9 +147,9 @@ bool SetupAcceptance::completeLiveSetup(bool& flicker)
     if (s.test_cat < 2) {
         s.interharm_on = 0;
         s.window_cycles = windowCycles(s);
-        s.volt_comp = misc.voltageCompensation;
-        s.distort_pct = misc.distortionPercent;
-        if (!checkRatedValues(misc)) {
+        s.volt_comp = misc->voltageCompensation;
+        s.distort_pct = misc->distortionPercent;
+        if (!checkRatedValues(*misc)) {
             okButton.setEnabled(true);
             return false;
         }
@@ -187,10 +159,10 @@ bool SetupAcceptance::completeLiveSetup(bool& flicker)
     } else {
         s.JPNLT2535W = form.OptTParam.isSelected(3) ? 1 : 0;
         s.air_cond = form.OptTParam.isSelected(4) ? 1 : 0;
-        s.comp_r = misc.compensationR;
-        s.comp_l = misc.compensationL;
-        s.rated_value = misc.inrushThreshold;
-        s.dt_time = misc.dtTime;
+        s.comp_r = misc->compensationR;
+        s.comp_l = misc->compensationL;
+        s.rated_value = misc->inrushThreshold;
+        s.dt_time = misc->dtTime;
     }
     state_.SetupStored = false;
     s.test_input = s.default_input;
@@ -207,55 +179,57 @@ bool SetupAcceptance::checkRatedValues(const MiscLimits& misc)
     const float maxPower = misc.classDMaxPower;
     bool passed = true;
     if (form.txtpower[1].enabled()) {
-        const std::optional<float> power = ratedValue(form.txtpower[1], Quantity::Power);
+        const std::optional<float> power = ratedValue(form.txtpower[1], RatedQuantity::Power);
         passed = power.has_value();
         if (passed) {
             takeForPhases(state_.FixedValue1, *power);
-            passed = inRange(*power > maxPower, Quantity::Power);
+            passed = inRange(*power > maxPower, RatedQuantity::Power);
         }
     } else if (form.txtpower[0].enabled()) {
-        const std::optional<float> power = ratedValue(form.txtpower[0], Quantity::Power);
+        const std::optional<float> power = ratedValue(form.txtpower[0], RatedQuantity::Power);
         passed = power.has_value();
         if (passed) {
             takeForPhases(state_.FixedValue1, *power);
-            passed = inRange(*power > minPower && *power < maxPower, Quantity::Power);
+            passed = inRange(*power > minPower && *power < maxPower, RatedQuantity::Power);
         }
     } else if (form.txtIfund.enabled()) {
-        const std::optional<float> current = ratedValue(form.txtIfund, Quantity::Current);
+        const std::optional<float> current = ratedValue(form.txtIfund, RatedQuantity::Current);
         passed = current.has_value();
         if (passed) {
             takeForPhases(state_.FixedValue1, *current);
-            passed = inRange(*current > 0.01f && *current < 16.0f, Quantity::Current);
+            passed = inRange(*current > 0.01f && *current < 16.0f, RatedQuantity::Current);
         }
-        const std::optional<float> factor = passed ? ratedValue(form.txtpfactor, Quantity::PowerFactor) : std::nullopt;
+        const std::optional<float> factor = passed ? ratedValue(form.txtpfactor, RatedQuantity::PowerFactor) : std::nullopt;
         passed = passed && factor.has_value();
         if (passed) {
             takeForPhases(state_.FixedValue2, *factor);
-            passed = inRange(*factor >= 0.1f && *factor <= 1.0f, Quantity::PowerFactor);
+            passed = inRange(*factor >= 0.1f && *factor <= 1.0f, RatedQuantity::PowerFactor);
         }
     }
     FixedCheckResult = passed ? 0 : 1;
     return passed;
 }
 
+// Accepting again replaces an open window by a fresh one.
+void SetupAcceptance::openTestWindow(TestWindowKind window, bool& windowOpen, const std::string& caption)
+{
+    if (windowOpen)
+        services_.unloadTestWindow(window);
+    services_.prepareTest(window);
+    windowOpen = true;
+    services_.showTestWindow(window, caption);
+}
+
 void SetupAcceptance::openHarmonicsWindow(bool live)
 {
-    if (app_.HarmonicsWindowOpen)
-        services_.unloadTestWindow(TestWindowKind::Harmonics);
-    services_.prepareTest(TestWindowKind::Harmonics);
-    app_.HarmonicsWindowOpen = true;
     const std::string caption = live ? "Perform a New Test" : "Replay an Earlier Test";
-    services_.showTestWindow(TestWindowKind::Harmonics, caption + harmonicsTitle(app_.setup));
+    openTestWindow(TestWindowKind::Harmonics, app_.HarmonicsWindowOpen, caption + harmonicsTitle(app_.setup));
 }
 
 void SetupAcceptance::openFlickerWindow(bool live)
 {
-    if (app_.FlickerWindowOpen)
-        services_.unloadTestWindow(TestWindowKind::Flicker);
-    services_.prepareTest(TestWindowKind::Flicker);
-    app_.FlickerWindowOpen = true;
     const std::string caption = live ? "Perform a New Flicker Test -- " : "Replay an Earlier Flicker Test -- ";
-    services_.showTestWindow(TestWindowKind::Flicker, caption + flickerTitle(app_.setup));
+    openTestWindow(TestWindowKind::Flicker, app_.FlickerWindowOpen, caption + flickerTitle(app_.setup));
 
     const SetupFormModel& form = forms_.frmSetup();
     if (form.OptTParam.isSelected(3)) {

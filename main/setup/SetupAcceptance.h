@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MiscLimits.h"
+#include "TestWindowServices.h"
 #include "harlo_zarnl.h"
 
 #include <optional>
@@ -10,7 +11,7 @@ namespace harlo {
 
 struct AppState;
 struct SetupState;
-class AcceptanceServices;
+class SetupNeighbours;
 class SetupFormAccess;
 class clsSetup;
 
@@ -22,7 +23,7 @@ class clsSetup;
 class SetupAcceptance {
 public:
     SetupAcceptance(AppState& app, SetupState& state, clsSetup& setup, SetupFormAccess& forms,
-                    AcceptanceServices& services);
+                    SetupNeighbours& services);
 
     // The OK button. True when the test window was opened; false when an
     // entry or a rated value was refused (the form stays open) or the
@@ -36,6 +37,7 @@ public:
 private:
     bool completeLiveSetup(bool& flicker);
     bool checkRatedValues(const MiscLimits& misc);
+    void openTestWindow(TestWindowKind window, bool& windowOpen, const std::string& caption);
     void openHarmonicsWindow(bool live);
     void openFlickerWindow(bool live);
     void finish();
@@ -44,7 +46,7 @@ private:
     SetupState& state_;
     clsSetup& setup_;
     SetupFormAccess& forms_;
-    AcceptanceServices& services_;
+    SetupNeighbours& services_;
 };
 
 // The title of the harmonics test window for an accepted setup.

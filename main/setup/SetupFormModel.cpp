@@ -85,6 +85,19 @@ std::array<Frame*, 8> SetupFormModel::modeFrames()
     return {&fraTestCat, &FraCycle, &FraFlickerClass, &FraFreq, &fraHarmClass, &FraLoad, &FraTestLimit, &FraVoltage};
 }
 
+// The handlers may unload the form, so nothing of it is touched after them.
+void SetupFormModel::ComTestSetup_Click(int index)
+{
+    if (const auto handler = onButton)
+        handler(index);
+}
+
+void SetupFormModel::closeBox()
+{
+    if (const auto handler = onCloseBox)
+        handler();
+}
+
 int16_t CyclesForFrequency(int frequencyChoice)
 {
     switch (frequencyChoice) {

@@ -105,6 +105,12 @@ public:
     // The help topic of the setup form: flicker or harmonics.
     int32_t helpTopic() const { return OptTCat.isSelected(2) ? 300 : 20; }
 
+    // The buttons and the close box, which the form's keeper answers.
+    std::function<void(int button)> onButton;
+    std::function<void()> onCloseBox;
+    void ComTestSetup_Click(int index);
+    void closeBox();
+
     bool european() const { return OptTLimit.isSelected(0); }
     bool harmonicsSelected() const { return OptTCat.isSelected(0) || OptTCat.isSelected(1); }
 

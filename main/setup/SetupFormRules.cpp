@@ -165,16 +165,9 @@ void SetupFormModel::OptLoad_Click(int index)
 void SetupFormModel::OptTClass_Click(int index)
 {
     switch (index) {
-    case 0: // Class A
-        box(AirConditioner).setEnabled(true);
-        box(AirConditioner).setValue(0);
-        for (FixedBox b : {RatedIfund, RatedPower, Vsd, Class25W})
-            box(b).setEnabled(false);
-        for (FixedBox b : {RatedIfund, RatedPower, Class25W, Vsd})
-            box(b).setValue(0);
-        break;
-    case 1: // Class B
-        box(AirConditioner).setEnabled(false);
+    case 0: // Class A: only the air conditioner's rated power
+    case 1: // Class B: no rated value
+        box(AirConditioner).setEnabled(index == 0);
         box(AirConditioner).setValue(0);
         for (FixedBox b : {RatedIfund, RatedPower, Vsd, Class25W})
             box(b).setEnabled(false);

@@ -1,6 +1,5 @@
 #include "SetupTable.h"
 
-#include "DatabaseError.h"
 #include "Recordset.h"
 #include "Text.h"
 

@@ -54,6 +54,28 @@ std::optional<int> rowWith(const db::Recordset& records, const QString& field, i
     return std::nullopt;
 }
 
+// The first rows of every load: category, class and the rated-value boxes.
+void fillChoices(SetupFormModel& form, int16_t category, int16_t testClass, int16_t ratedCurrent, int16_t ratedPower,
+                 int16_t class25W, int16_t vsd)
+{
+    form.OptTCat.select(category);
+    form.OptTClass.select(testClass);
+    setBox(form.box(SetupFormModel::RatedIfund), ratedCurrent);
+    setBox(form.box(SetupFormModel::RatedPower), ratedPower);
+    setBox(form.box(SetupFormModel::Class25W), class25W);
+    setBox(form.box(SetupFormModel::Vsd), vsd);
+}
+
+// The last row whose field holds a value.
+std::optional<int> lastRowWith(const db::Recordset& records, const QString& field)
+{
+    const std::optional<int> ordinal = records.definition().ordinal(field);
+    for (int row = records.recordCount() - 1; row >= 0; --row)
+        if (records.valueAt(row, *ordinal).isValid())
+            return row;
+    return std::nullopt;
+}
+
 void fillDefaultTexts(SetupFormModel& form, bool showOemInfo, const std::array<std::string, 4>& texts)
 {
     for (int i = 0; i < 4; ++i)
@@ -63,12 +85,7 @@ void fillDefaultTexts(SetupFormModel& form, bool showOemInfo, const std::array<s
 void fillFromStored(SetupFormModel& form, const SetupTable::StoredSetup& s, const AppState& app,
                     int16_t cardCode, SetupState& state)
 {
-    form.OptTCat.select(s.test_cat);
-    form.OptTClass.select(s.test_class);
-    setBox(form.box(SetupFormModel::RatedIfund), s.C_Fixed);
-    setBox(form.box(SetupFormModel::RatedPower), s.D_Fixed);
-    setBox(form.box(SetupFormModel::Class25W), s.CD_Fixed);
-    setBox(form.box(SetupFormModel::Vsd), s.D_VSD_Fixed);
+    fillChoices(form, s.test_cat, s.test_class, s.C_Fixed, s.D_Fixed, s.CD_Fixed, s.D_VSD_Fixed);
     setBox(form.lblHarmImpIncl, s.JPNLT2535W);
     setBox(form.box(SetupFormModel::AirConditioner), s.Air_Conditioner);
     // Later rows win when more than one of the three boxes is ticked; an
@@ -136,11 +153,18 @@ bool clsSetup::loadFromDatabase()
     }
     try {
         db::Recordset tests(*app_.TestDb, db::Source::TestSummary);
-        if (tests.recordCount() == 0) {
+        // The last test is the last one that ran with a stored setup: a
+        // record that only holds the number the operator set names none.
+        const std::optional<int> lastTestRow = lastRowWith(tests, "Test_setup_num");
+        if (state_.SelectedTest == -1 && !lastTestRow) {
+            if (tests.recordCount() > 0) {
+                tests.moveLast();
+                app_.CurrentTestNum = tests.int32("test_num");
+            }
             forms_.frmSetup().txttestSetup[5].setText("1");
             return true;
         }
-        int testRow = tests.recordCount() - 1;
+        int testRow = lastTestRow.value_or(0);
         if (state_.SelectedTest != -1) {
             const std::optional<int> row = rowWith(tests, "test_num", state_.SelectedTest);
             if (!row) {
@@ -175,12 +199,7 @@ void clsSetup::loadFromRecord(bool temp)
 {
     SetupFormModel& form = forms_.frmSetup();
     const setup_struct& s = app_.setup;
-    form.OptTCat.select(s.test_cat);
-    form.OptTClass.select(s.test_class);
-    setBox(form.box(SetupFormModel::RatedIfund), s.C_Fixed);
-    setBox(form.box(SetupFormModel::RatedPower), s.D_Fixed);
-    setBox(form.box(SetupFormModel::Class25W), s.CD_Fixed);
-    setBox(form.box(SetupFormModel::Vsd), app_.D_VSD_Fixed);
+    fillChoices(form, s.test_cat, s.test_class, s.C_Fixed, s.D_Fixed, s.CD_Fixed, app_.D_VSD_Fixed);
     if (form.ticked(SetupFormModel::RatedPower) || form.ticked(SetupFormModel::Vsd))
         form.txtpower[0].setText(numberText(s.rated_value));
     if (temp) {

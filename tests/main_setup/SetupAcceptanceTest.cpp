@@ -33,7 +33,7 @@ protected:
         form().OptTParam.select(parameters);
     }
 
-    FakeAcceptanceServices services;
+    FakeNeighbours services;
     SetupAcceptance acceptance{app, state, setup, forms, services};
 };
 

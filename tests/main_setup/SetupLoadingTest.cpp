@@ -66,6 +66,20 @@ TEST_F(SetupLoadingTest, TheChosenTestIsFoundByItsNumber)
     EXPECT_EQ(form().OptTClass.selected(), 3);
 }
 
+TEST_F(SetupLoadingTest, NumberSetByTheOperatorIsNotTakenForATest)
+{
+    addTest(500, std::nullopt); // only the highest test number, no test yet
+    ASSERT_TRUE(setup.LoadSetup("Database"));
+    EXPECT_EQ(form().txttestSetup[5].text(), "1");
+    EXPECT_EQ(app.CurrentTestNum, 500);
+
+    storeThreeTests();
+    addTest(600, std::nullopt);
+    ASSERT_TRUE(setup.LoadSetup("Database"));
+    EXPECT_EQ(form().OptTClass.selected(), 3) << "the setup of test 103";
+    EXPECT_EQ(app.CurrentTestNum, 600);
+}
+
 TEST_F(SetupLoadingTest, ATestOrSetupThatIsNotStoredLeavesTheFormAlone)
 {
     storeThreeTests();

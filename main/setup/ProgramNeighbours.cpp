@@ -1,0 +1,153 @@
+#include "ProgramNeighbours.h"
+
+#include "AcquisitionService.h"
+#include "AppState.h"
+#include "FrameServices.h"
+#include "HELPAPI.h"
+#include "ProgramInfo.h"
+#include "Prompt.h"
+#include "SourceLink.h"
+#include "frmHARLOMain.h"
+#include "SourceState.h"
+#include "frmMainSourceControl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+namespace harlo {
+namespace {
+
+void notYetInTheProgram(const char* what)
+{
+    Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title),
+                               QStringLiteral("%1 is not yet available in this version of the program.")
+                                   .arg(QString::fromUtf8(what)),
+                               PromptButtons::Ok, PromptIcon::Information);
+}
+
+} // namespace
+
+ProgramNeighbours::ProgramNeighbours(AppState& app, FrameServices& services) : app_(app), services_(services) {}
+
+void ProgramNeighbours::DisplayFreqClicked(int16_t index)
+{
+    if (app_.objMainForm)
+        app_.objMainForm->DisplayFreqClicked(index);
+}
+
+void ProgramNeighbours::UpdateUIState(std::string_view event)
+{
+    if (app_.objMainForm)
+        app_.objMainForm->UpdateUIState(event);
+}
+
+void ProgramNeighbours::setMenuEnabled(std::string_view menu, bool enabled)
+{
+    if (app_.objMainForm)
+        app_.objMainForm->menus().setEnabled(menu, enabled);
+}
+
+void ProgramNeighbours::showHelp(int32_t context)
+{
+    HELPAPI(app_.defaults.HelpFileName, *services_.help).help_contents(context);
+}
+
+// Started by its full path in the program's own folder, never looked up on
+// the search path.
+bool ProgramNeighbours::startProgram(const std::string& name)
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromStdString(name));
+    if (QProcess::startDetached(path, {}))
+        return true;
+    Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title),
+                               QStringLiteral("The program %1 cannot be started.").arg(path),
+                               PromptButtons::Ok, PromptIcon::Warning);
+    return false;
+}
+
+// The acquisition of the program keeps the card and what its calibration
+// says; without it there is no card.
+int16_t ProgramNeighbours::CardCode()
+{
+    const auto* acquisition = dynamic_cast<const AcquisitionService*>(services_.acquisition.get());
+    return acquisition ? int16_t(acquisition->card.CardCode) : 0;
+}
+
+bool ProgramNeighbours::ThreePhaseSystem()
+{
+    const auto* acquisition = dynamic_cast<const AcquisitionService*>(services_.acquisition.get());
+    return acquisition && acquisition->calibration.ThreePhaseSystem;
+}
+
+void ProgramNeighbours::unloadTestWindow(TestWindowKind) {}
+
+void ProgramNeighbours::showTestWindow(TestWindowKind, const std::string&) {}
+
+void ProgramNeighbours::showInrushReadings() {}
+
+void ProgramNeighbours::copyCharts(TestWindowKind, bool) { notYetInTheProgram("Copying the charts of a test window"); }
+
+void ProgramNeighbours::prepareTest(TestWindowKind)
+{
+    notYetInTheProgram("The test window that runs the accepted setup");
+}
+
+void ProgramNeighbours::showInstructionWindow(const std::optional<std::string>&, const std::string&) {}
+
+void ProgramNeighbours::unloadInstructionWindow() {}
+
+void ProgramNeighbours::setFixedValuesAccepted(bool) {}
+
+bool ProgramNeighbours::testNumberRequested() { return false; }
+
+void ProgramNeighbours::showTestNumberWindow() {}
+
+void ProgramNeighbours::clearPowerIsOn() { services_.source->clearPowerIsOn(); }
+
+// The source link names no models of the compensation mode yet.
+bool ProgramNeighbours::sourceNeedsCompensation() { return false; }
+
+int16_t ProgramNeighbours::InterfaceType() { return SourceLink::instance().InterfaceType; }
+
+void ProgramNeighbours::setInterfaceType(int16_t type) { SourceLink::instance().InterfaceType = type; }
+
+// The source control panel scans for the source, shown while it does.
+std::string ProgramNeighbours::identifySource(int16_t sourceChoice, const std::string& voltage,
+                                              const std::string& frequency)
+{
+    SourceState& source = SourceState::instance();
+    source.SourceChoice = sourceChoice;
+    SourceControlPanel& panel = frmMainSourceControl::instance().panel();
+    panel.controls.txtNom[0] = QString::fromStdString(voltage);
+    panel.controls.txtNom[1] = QString::fromStdString(frequency);
+    panel.controls.chkOutput = false;
+    panel.setVisible(true);
+    const QString found = panel.qv_identify();
+    panel.setVisible(false);
+    source.SourceIdentified = !found.isEmpty();
+    source.PowerSourceName = found;
+    return found.toStdString();
+}
+
+void ProgramNeighbours::setSerialLink(int16_t port, int32_t baud)
+{
+    SourceState::instance().SavedComPort = port;
+    SourceState::instance().SavedBaud = baud;
+}
+
+void ProgramNeighbours::serialLink(int16_t& port, int32_t& baud)
+{
+    port = SourceState::instance().SavedComPort;
+    baud = SourceState::instance().SavedBaud;
+}
+
+void ProgramNeighbours::linkSettingsChanged()
+{
+    SourceLink::instance().loadSettings();
+    SourceState::instance().loadSettings();
+}
+
+void ProgramNeighbours::viewBus() { frmMainSourceControl::instance().panel().qv_view_bus(); }
+
+} // namespace harlo

@@ -1,0 +1,127 @@
+#include "QtSetupFormViews.h"
+
+#include "SetupForms.h"
+#include "frmFixedValues.h"
+#include "frmHeaderFooter.h"
+#include "frmSetup.h"
+#include "frmSetup2.h"
+#include "frmTestList.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace harlo {
+namespace {
+
+// Shows the window modal, waiting for it when asked to.
+void showModal(QDialog* dialog, bool wait)
+{
+    dialog->setModal(true);
+    if (wait)
+        dialog->exec();
+    else
+        dialog->show();
+}
+
+// Lets the window go: it shows nothing of its model any more.
+template <typename Window>
+void letGo(QPointer<Window>& window)
+{
+    if (!window)
+        return;
+    window->detach();
+    window->hide();
+    window->deleteLater();
+    window = nullptr;
+}
+
+} // namespace
+
+QtSetupFormViews::QtSetupFormViews(std::function<QMdiArea*()> mdiArea, bool modalLoops)
+    : mdiArea_(std::move(mdiArea)), modalLoops_(modalLoops)
+{
+}
+
+QtSetupFormViews::~QtSetupFormViews()
+{
+    for (QWidget* window : std::initializer_list<QWidget*>{setup_, setup2_, fixedValues_, testList_, headerFooter_})
+        delete window;
+}
+
+QWidget* QtSetupFormViews::dialogParent() const
+{
+    QMdiArea* area = mdiArea_ ? mdiArea_() : nullptr;
+    return area ? area->window() : nullptr;
+}
+
+void QtSetupFormViews::showSetupForm(SetupFormModel& model, bool maximised)
+{
+    if (!setup_) {
+        setup_ = new frmSetup(model);
+        if (QMdiArea* area = mdiArea_ ? mdiArea_() : nullptr)
+            setupFrame_ = area->addSubWindow(setup_);
+    }
+    QWidget* window = setupFrame_ ? static_cast<QWidget*>(setupFrame_) : setup_;
+    if (maximised)
+        window->showMaximized();
+    else
+        window->show();
+    window->raise();
+}
+
+void QtSetupFormViews::closeSetupForm()
+{
+    if (setup_)
+        setup_->detach();
+    if (setupFrame_) {
+        setupFrame_->hide();
+        setupFrame_->deleteLater();
+        setupFrame_ = nullptr;
+        setup_ = nullptr;
+        return;
+    }
+    letGo(setup_);
+}
+
+void QtSetupFormViews::showAdditionalSetup(AdditionalSetupModel& model, bool modal)
+{
+    if (!setup2_)
+        setup2_ = new frmSetup2(model, [this] { return !forms_ || forms_->closeAdditionalSetup(); }, dialogParent());
+    if (modal)
+        showModal(setup2_, modalLoops_);
+    else
+        setup2_->show();
+}
+
+void QtSetupFormViews::closeAdditionalSetup() { letGo(setup2_); }
+
+void QtSetupFormViews::showFixedValues(FixedValuesModel& model)
+{
+    letGo(fixedValues_);
+    fixedValues_ = new frmFixedValues(model, dialogParent());
+    fixedValues_->show();
+}
+
+void QtSetupFormViews::closeFixedValues() { letGo(fixedValues_); }
+
+void QtSetupFormViews::showTestList(TestListModel& model)
+{
+    letGo(testList_);
+    testList_ = new frmTestList(model, dialogParent());
+    showModal(testList_, modalLoops_);
+}
+
+void QtSetupFormViews::closeTestList() { letGo(testList_); }
+
+void QtSetupFormViews::showHeaderFooter(HeaderFooterModel& model)
+{
+    letGo(headerFooter_);
+    headerFooter_ = new frmHeaderFooter(model, [this] { return !forms_ || forms_->closeHeaderFooter(); },
+                                        dialogParent());
+    headerFooter_->setWindowFlag(Qt::Window);
+    headerFooter_->show();
+}
+
+void QtSetupFormViews::closeHeaderFooter() { letGo(headerFooter_); }
+
+} // namespace harlo

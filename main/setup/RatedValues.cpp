@@ -1,0 +1,30 @@
+#include "RatedValues.h"
+
+#include "Prompt.h"
+
+namespace harlo {
+namespace {
+
+QString boxName(RatedQuantity quantity)
+{
+    switch (quantity) {
+    case RatedQuantity::Power: return QStringLiteral("Rated Power");
+    case RatedQuantity::Current: return QStringLiteral("Rated I(fund)");
+    case RatedQuantity::PowerFactor: return QStringLiteral("Rated PF");
+    }
+    return {};
+}
+
+void show(RatedQuantity quantity, const char* what)
+{
+    Prompt::instance().message(QStringLiteral("Attention!"),
+                               QStringLiteral("\"%1\" %2").arg(boxName(quantity), QString::fromLatin1(what)),
+                               PromptButtons::Ok, PromptIcon::Warning);
+}
+
+} // namespace
+
+void showInvalidEntry(RatedQuantity quantity) { show(quantity, "Invalid entry, Please try again"); }
+void showOutOfRange(RatedQuantity quantity) { show(quantity, "Entered values out of range"); }
+
+} // namespace harlo

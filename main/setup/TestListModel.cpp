@@ -1,0 +1,168 @@
+#include "TestListModel.h"
+
+#include "AnalysisLibrary.h"
+#include "AppState.h"
+#include "DatabaseError.h"
+#include "ModSetup.h"
+#include "NumberText.h"
+#include "Paths.h"
+#include "ProgramInfo.h"
+#include "Prompt.h"
+#include "SetupFormModel.h"
+#include "SetupSubsystem.h"
+
+#include <QDate>
+#include <QTime>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace harlo {
+namespace {
+
+void tell(const char* text)
+{
+    Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title), QString::fromLatin1(text), PromptButtons::Ok);
+}
+
+// The names under which a test stores its files: brand prefix, kind letter
+// and six-digit test number.
+fs::path testFileName(std::string_view folder, const std::string& helpFileName, char kind, int testNumber,
+                      const char* extension)
+{
+    const std::string prefix = helpFileName == "kalto.chm" ? "KALTO" : "HARLOL";
+    return Paths::inProgram(folder) /
+           (prefix + "_" + kind + "-" + formatNumber(double(testNumber), "000000") + extension);
+}
+
+bool holdsData(const fs::path& file)
+{
+    std::error_code error;
+    return fs::is_regular_file(file, error) && fs::file_size(file, error) > 0 && !error;
+}
+
+} // namespace
+
+TestListModel::TestListModel(SetupSubsystem& setup, std::string listMode)
+    : ListMode(std::move(listMode)),
+      cmdGetSetup(*this, "Get set up from this test"),
+      cmdReplay(*this, "Replay this test"),
+      setup_(setup)
+{
+}
+
+void TestListModel::Form_Load()
+{
+    const AppState& app = setup_.app;
+    oemIcon = app.defaults.HelpFileName == "kalto.chm";
+    try {
+        Data_TestList.setDatabase(app.TestDbPath, db::DatabaseKind::Test);
+        Data_TestList.setRecordSource(QStringLiteral("Test_summary_brief"));
+        Data_TestList.refresh();
+    } catch (const db::DatabaseError& error) {
+        Prompt::instance().message(QString::fromStdString(caption),
+                                   QStringLiteral("The test list cannot be read: %1").arg(error.text()),
+                                   PromptButtons::Ok, PromptIcon::Warning);
+    }
+    if (Data_TestList.rowCount() > 0) {
+        rowChanged(Data_TestList.rowCount() - 1);
+    } else {
+        cmdGetSetup.setEnabled(false);
+        cmdReplay.setEnabled(false);
+    }
+    if (ListMode == "None" || ListMode == "Replay" || ListMode == "Setup") {
+        cmdReplay.setVisible(ListMode == "Replay");
+        cmdGetSetup.setVisible(ListMode == "Setup");
+    }
+}
+
+QString TestListModel::cellText(int row, int column) const
+{
+    const QVariant value = Data_TestList.data(Data_TestList.index(row, column));
+    switch (value.typeId()) {
+    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("h:mm:ss AP"));
+    case QMetaType::Float: return QString::fromStdString(formatGeneral(value.toFloat()));
+    default: return value.toString();
+    }
+}
+
+void TestListModel::rowChanged(int row)
+{
+    if (row < 0 || row >= Data_TestList.rowCount())
+        return;
+    currentRow = row;
+    const char kind = cellText(row, 1).startsWith(QLatin1Char('F')) ? 'F' : 'H';
+    const QString number = cellText(row, 0);
+    if (number.isEmpty()) {
+        tell("No test has been performed on this computer.");
+        return;
+    }
+    const std::string& helpFileName = setup_.app.defaults.HelpFileName;
+    dataFileName = testFileName(Paths::DataFilesFolder, helpFileName, kind, number.toInt(), ".harlo_data");
+    rawFileName = testFileName(Paths::WaveFilesFolder, helpFileName, kind, number.toInt(), ".harlo_wave");
+    std::error_code error;
+    const bool present = fs::exists(dataFileName, error);
+    cmdGetSetup.setEnabled(present);
+    cmdReplay.setEnabled(present);
+}
+
+void TestListModel::cmdGetSetup_Click()
+{
+    if (currentRow < 0 || !setup_.objSetup.selectTest(cellText(currentRow, 0).toInt()))
+        return;
+    AppState& app = setup_.app;
+    // The setup is taken for a new live test.
+    app.TestMode = 2;
+    if (!setup_.objSetup.LoadSetup("Database"))
+        return;
+    SetSetupFormMode(1, setup_.forms);
+    setup_.forms.showSetupForm(true);
+    app.SetupFormOpen = true;
+    setup_.forms.closeTestList();
+}
+
+void TestListModel::cmdReplay_Click()
+{
+    if (!holdsData(dataFileName) || !openForReplay()) {
+        tell("No data file found.");
+        return;
+    }
+    setup_.forms.closeTestList();
+    setup_.acceptance.ByPass("File");
+}
+
+// Reads the stored test's header into copies first, so that a file that
+// cannot be read leaves the current test as it was.
+bool TestListModel::openForReplay()
+{
+    AppState& app = setup_.app;
+    harlo_version version = app.version;
+    setup_struct setup = app.setup;
+    harlo_ini ini = app.ini;
+    harlo_harmonic_var harmonicVar = app.harmonicVar;
+    harlo_flicker_var flickerVar = app.flickerVar;
+    const std::string data = dataFileName.string(), raw = rawFileName.string();
+    if (setup_.analysis.harlo_ini_replay(version, setup, ini, harlo_fn{data.c_str(), raw.c_str()}, harmonicVar,
+                                         flickerVar) != 0)
+        return false;
+    const QTime start(ini.start_time[0], ini.start_time[1], ini.start_time[2]);
+    if (!start.isValid())
+        return false;
+    app.TestMode = 1;
+    app.DataFileName = data;
+    app.setFileNames(data, raw);
+    app.ReplayFinished = false;
+    app.version = version;
+    app.setup = setup;
+    app.ini = ini;
+    app.harmonicVar = harmonicVar;
+    app.flickerVar = flickerVar;
+    app.D_VSD_Fixed = ini.class_code == HARLO_CLASS_D_RATED_ALWAYS ? 1 : 0;
+    app.TestStatus = 0;
+    app.TestStartTime = std::chrono::seconds(start.msecsSinceStartOfDay() / 1000);
+    app.NoWaveshapeLimit = ini.waveshape_table[0] == -1.0f;
+    return true;
+}
+
+} // namespace harlo

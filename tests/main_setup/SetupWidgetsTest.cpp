@@ -1,0 +1,208 @@
+#include "QtSetupFormViews.h"
+#include "SubsystemFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+namespace harlo::testing {
+namespace {
+
+using F = SetupFormModel;
+
+// The setup subsystem with its real Qt forms, offscreen; modal dialogs are
+// shown without waiting, so that the test can click in them.
+class SetupWidgetsTest : public SetupFolderTest {
+protected:
+    SetupWidgetsTest() { views.attach(setup.forms); }
+
+    template <typename Widget>
+    Widget* child(QWidget* window, const char* name)
+    {
+        auto* widget = window->findChild<Widget*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    // A click of the mouse on the button (on the box of an option or check
+    // box, whose widget may be wider than its text), once the window has
+    // laid out what the last rules showed.
+    void click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(button->window()));
+        QApplication::processEvents();
+        const bool box = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
+        const QPoint where = box ? QPoint(6, button->height() / 2) : button->rect().center();
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
+    }
+
+    frmSetup* newTest()
+    {
+        setup.FileAction(1);
+        frmSetup* window = views.setupWindow();
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+
+    // Saves a picture of the window into the build folder for a person to
+    // look at.
+    void savePicture(QWidget* window, const char* name)
+    {
+        window->adjustSize();
+        const QString path = QStringLiteral(HARLO_SETUP_TEST_PICTURES "/%1.png").arg(QLatin1String(name));
+        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+    }
+
+    FakeNeighbours neighbours;
+    FakeAnalysis analysis;
+    QtSetupFormViews views{{}, false};
+    SetupSubsystem setup{app, neighbours, analysis, views, false};
+};
+
+TEST_F(SetupWidgetsTest, ClicksOnTheSetupFormRunItsRules)
+{
+    frmSetup* window = newTest();
+    click(child<QRadioButton>(window, "OptTClass_3"));
+    EXPECT_EQ(setup.forms.frmSetup().OptTClass.selected(), 3);
+    EXPECT_TRUE(child<QCheckBox>(window, "chkFixed_1")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(window, "chkFixed_0")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(window, "txtpower_0")->isEnabled());
+
+    click(child<QCheckBox>(window, "chkFixed_1"));
+    EXPECT_TRUE(setup.forms.frmSetup().ticked(F::RatedPower));
+    EXPECT_TRUE(child<QLineEdit>(window, "txtpower_0")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(window, "chkFixed_4")->isEnabled());
+    ASSERT_FALSE(prompt->records().empty());
+    EXPECT_EQ(prompt->records().back().title, "Class D for Rated Power");
+
+    click(child<QRadioButton>(window, "OptFreq_1"));
+    click(child<QRadioButton>(window, "OptTCat_2"));
+    EXPECT_FALSE(child<QGroupBox>(window, "fraHarmClass")->isVisible());
+    EXPECT_TRUE(child<QGroupBox>(window, "FraFlickerClass")->isVisible());
+    EXPECT_TRUE(child<QRadioButton>(window, "OptFreq_0")->isChecked()) << "a click on flicker selects 50 Hz";
+    EXPECT_FALSE(child<QRadioButton>(window, "OptFreq_1")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(window, "OptFreq_1")->isEnabled());
+
+    // Clicking the selected option again keeps it selected.
+    click(child<QRadioButton>(window, "OptTCat_2"));
+    EXPECT_TRUE(child<QRadioButton>(window, "OptTCat_2")->isChecked());
+
+    click(child<QRadioButton>(window, "OptTParam_4"));
+    EXPECT_EQ(setup.forms.frmSetup().OptTParam.selected(), 4);
+    EXPECT_EQ(child<QComboBox>(window, "Dmax")->currentIndex(), 0);
+}
+
+TEST_F(SetupWidgetsTest, NumberBoxesRefuseWhatTheFormRefuses)
+{
+    frmSetup* window = newTest();
+    setup.forms.frmSetup().OptVoltage.select(2);
+    setup.forms.frmSetup().txtCycles.setEnabled(true);
+    setup.forms.frmSetup().txtCycles.setVisible(true);
+    for (const char* name : {"txttestSetup_4", "txttestSetup_5", "txtVoltage", "txtCycles"}) {
+        auto* box = child<QLineEdit>(window, name);
+        box->clear();
+        QTest::keyClicks(box, "a-,1x.5");
+        EXPECT_EQ(box->text(), "1.5") << name;
+    }
+    EXPECT_EQ(setup.forms.frmSetup().txttestSetup[4].text(), "1.5");
+    auto* eut = child<QLineEdit>(window, "txttestSetup_0");
+    eut->clear();
+    QTest::keyClicks(eut, "EUT-1, rev. b");
+    EXPECT_EQ(setup.forms.frmSetup().txttestSetup[0].text(), "EUT-1, rev. b");
+}
+
+TEST_F(SetupWidgetsTest, FocusSelectsTheTextOfADefaultBox)
+{
+    frmSetup* window = newTest();
+    auto* comment = child<QLineEdit>(window, "txttestSetup_2");
+    setup.forms.frmSetup().txttestSetup[2].setText("Mains lead  ");
+    child<QLineEdit>(window, "txttestSetup_0")->setFocus();
+    comment->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(comment->selectedText(), "Mains lead");
+}
+
+TEST_F(SetupWidgetsTest, ViewOnlyModeDisablesTheChoices)
+{
+    setup.ViewAction(1);
+    frmSetup* window = views.setupWindow();
+    ASSERT_NE(window, nullptr);
+    for (const char* frame : {"fraTestCat", "FraCycle", "FraFreq", "fraHarmClass", "FraLoad", "FraTestLimit",
+                              "FraVoltage"})
+        EXPECT_FALSE(child<QGroupBox>(window, frame)->isEnabled()) << frame;
+    EXPECT_FALSE(child<QLineEdit>(window, "txttestSetup_0")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(window, "ComTestSetup_0")->isHidden());
+    EXPECT_FALSE(child<QPushButton>(window, "ComTestSetup_4")->isHidden());
+    EXPECT_FALSE(child<QPushButton>(window, "ComTestSetup_5")->isHidden());
+}
+
+TEST_F(SetupWidgetsTest, CloseBoxAndCancelUnloadTheForm)
+{
+    frmSetup* window = newTest();
+    window->close();
+    EXPECT_FALSE(setup.forms.setupFormLoaded());
+    EXPECT_TRUE(neighbours.called("UpdateUIState Close frmSetup"));
+
+    window = newTest();
+    click(child<QPushButton>(window, "ComTestSetup_1"));
+    EXPECT_FALSE(setup.forms.setupFormLoaded());
+    QApplication::processEvents(); // the window goes once its click has returned
+    EXPECT_EQ(views.setupWindow(), nullptr);
+}
+
+TEST_F(SetupWidgetsTest, AdditionalSetupDialogFollowsItsModel)
+{
+    frmSetup* window = newTest();
+    click(child<QPushButton>(window, "ComTestSetup_5"));
+    frmSetup2* dialog = views.additionalSetupWindow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(window->isEnabled()) << "the setup form waits for the dialog";
+    click(child<QRadioButton>(dialog, "optPowerSource_2"));
+    EXPECT_TRUE(child<QPushButton>(dialog, "cmdVerify")->isEnabled());
+    click(child<QRadioButton>(dialog, "optPowerSource_0"));
+    EXPECT_FALSE(child<QPushButton>(dialog, "cmdVerify")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(dialog, "chkDisFront")->isEnabled());
+
+    click(child<QPushButton>(dialog, "Command1"));
+    EXPECT_EQ(setup.forms.additionalSetup(), nullptr);
+    EXPECT_EQ(app.setup.Interface_method, 0);
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(SetupWidgetsTest, TestListGridShowsTheTestsAndFollowsTheCurrentRow)
+{
+    addTest(1, std::nullopt, 2);
+    addTest(2, std::nullopt, 1);
+    std::filesystem::create_directories(folder.path() / "data_files");
+    std::ofstream(folder.path() / "data_files" / "HARLOL_F-000001.harlo_data") << "x";
+    setup.forms.showTestList("Replay");
+    frmTestList* list = views.testListWindow();
+    ASSERT_NE(list, nullptr);
+    QTableView* grid = list->grid();
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Test #");
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "Flicker IEC61000-3-3");
+    EXPECT_FALSE(child<QPushButton>(list, "cmdReplay")->isEnabled()) << "test 2 has no data file";
+    EXPECT_TRUE(child<QPushButton>(list, "cmdGetSetup")->isHidden());
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    EXPECT_TRUE(child<QPushButton>(list, "cmdReplay")->isEnabled());
+    EXPECT_EQ(setup.forms.testList()->dataFileName.filename(), "HARLOL_F-000001.harlo_data");
+}
+
+TEST_F(SetupWidgetsTest, PicturesOfTheSetupForms)
+{
+    frmSetup* window = newTest();
+    savePicture(window, "frmSetup");
+    click(child<QPushButton>(window, "ComTestSetup_5"));
+    ASSERT_NE(views.additionalSetupWindow(), nullptr);
+    savePicture(views.additionalSetupWindow(), "frmSetup2");
+}
+
+} // namespace
+} // namespace harlo::testing
