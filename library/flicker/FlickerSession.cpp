@@ -252,12 +252,8 @@ void FlickerSession::captureEventWave(const FlickerBlock& block, const harlo_out
                          settings_.eventWaveCode);
 }
 
-void FlickerSession::replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats,
-                                  const event_wave_block& eventWave)
+void FlickerSession::replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats)
 {
-    if (output.event_flag == 1)
-        for (std::size_t k = 0; k < std::size(eventWave.samples); ++k)
-            stats.event_wave[k] = eventWave.samples[k] * eventWave.scale;
     for (int p = 0; p < settings_.phases; ++p)
         evaluateReplay(p, block, output, stats);
 }

@@ -50,8 +50,7 @@ public:
 
     // One stored record, numbered as its live block was: rebuilds the chart
     // histories from it.
-    void replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats,
-                      const event_wave_block& eventWave);
+    void replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats);
 
     // Writes each analysed voltage to `dump` (null: no dump) and, when
     // `changeLines`, the change estimate's lines too.

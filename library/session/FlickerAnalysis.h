@@ -14,10 +14,12 @@ class FlickerAnalysis {
 public:
     virtual ~FlickerAnalysis() = default;
 
-    // A live session or a replay starts, after the frame took the settings,
-    // derived the parameters and (live) set the half-cycle layout: clear the
-    // accumulators and build the position classes.
-    virtual void startSession(SessionState& state) = 0;
+    // A live session or a replay starts, after the frame took the settings
+    // and derived the parameters: set the half-cycle layout, clear the
+    // accumulators and build the position classes. HARLO_OK, or
+    // HARLO_E_BAD_SETTINGS when the settings describe no flicker block that
+    // can be analysed; the frame then refuses the session.
+    virtual int32_t startSession(SessionState& state) = 0;
 
     // The analysis's part of emptying the result tables.
     virtual void resetResultTables(SessionState& state) = 0;
@@ -25,7 +27,8 @@ public:
     // One live block, numbered state.blockCount, output.window_no set: analyse
     // every phase (the block may be changed in place), capture the event
     // waveform into state.eventWave and fill state.statsF. 1 when analysed,
-    // -1 when a phase has no voltage signal (the frame then stops the block).
+    // -1 when a phase has no voltage signal (the frame then stops the block),
+    // HARLO_E_BAD_BLOCK when the block holds more samples than a block may.
     virtual int32_t analyseBlock(SessionState& state, int16_t* data, harlo_output_f& output) = 0;
 
     // One stored record read by the frame, numbered like the live block:

@@ -98,21 +98,18 @@ void Session::takeSettings(const FileHeader& header, const harlo_harmonic_var& o
     s.totalWindowsWithOffset = s.totalWindows;
     if (!s.flickerSession)
         s.totalWindowsWithOffset += static_cast<int16_t>(s.params.offset_windows);
-    if (s.flickerSession) {
-        const bool threePhase = s.ini.load_type > 0;
-        s.nhalf = s.ini.f_nominal == 60.0f && threePhase ? 80 : 100;
-        s.flickerBlockSamples = static_cast<int32_t>(2.0f * s.ini.f_nominal * s.nhalf);
-        s.flickerWindowRatio = s.ini.window_samples / static_cast<float>(s.flickerBlockSamples);
-    }
 }
 
-void Session::startAnalyses()
+int32_t Session::startAnalyses()
 {
-    if (state_->flickerSession)
-        flicker_->startSession(*state_);
-    else
+    if (state_->flickerSession) {
+        if (const int32_t result = flicker_->startSession(*state_); result != HARLO_OK)
+            return result;
+    } else {
         harmonics_->startSession(*state_);
+    }
     resetResultTables();
+    return HARLO_OK;
 }
 
 void Session::resetResultTables()
@@ -154,6 +151,11 @@ int32_t Session::initialise(const harlo_version& version, const setup_struct& se
     s.timebaseCode = timebaseCode(setup.cal.BaseFreq);
     s.waveformOnly = measuresFixedValues(ini.class_code) ? 1 : 0;
     s.recordSaveMode = s.waveformOnly ? 0 : ini.save_code;
+    // The analysis may refuse the settings; no data file is made for them.
+    if (const int32_t result = startAnalyses(); result != HARLO_OK) {
+        closeQuietly();
+        return result;
+    }
 
     if (s.recordSaveMode == 3) {
         const int32_t result =
@@ -166,7 +168,6 @@ int32_t Session::initialise(const harlo_version& version, const setup_struct& se
     const int32_t saveDelay = flicker ? s.params.settle_blocks : 3;
     harmonicsRing_.start(SaveDecision(s.params, s.totalWindows, saveDelay));
     flickerRing_.start(SaveDecision(s.params, s.totalWindows, saveDelay));
-    startAnalyses();
     mode_ = Mode::Live;
     return HARLO_OK;
 }
@@ -316,8 +317,8 @@ int32_t Session::flickerBlock(int16_t* data, harlo_input& input, harlo_output_f&
     SessionState& s = *state_;
     startBlock(input);
     output.window_no = wrapSubtract(s.blockCount, s.params.settle_blocks);
-    if (flicker_->analyseBlock(s, data, output) == -1)
-        return -1;
+    if (const int32_t analysed = flicker_->analyseBlock(s, data, output); analysed != 1)
+        return analysed;
     stats = s.statsF;
 
     const FlickerRecord record{input, output, of, s.eventWave};

@@ -62,7 +62,7 @@ private:
     void beginFreshState();
     bool analysisBuilt(bool flicker) const;
     void takeSettings(const FileHeader& header, const harlo_harmonic_var& oh);
-    void startAnalyses();
+    int32_t startAnalyses();
     void resetResultTables();
     int32_t startRawRecording(const FileHeader& header, const harlo_fn* fn);
     int32_t recordRaw(const int16_t* data, const harlo_input& input);

@@ -46,7 +46,10 @@ int32_t Session::openReplay(harlo_version& version, setup_struct& setup, harlo_i
     takeSettings(header, oh);
     state_->fileVersion = header.version;
     state_->recordSaveMode = header.ini.save_code;
-    startAnalyses();
+    if (startAnalyses() != HARLO_OK) {
+        replayFile_.close();
+        return HARLO_E_BAD_FILE;
+    }
     mode_ = Mode::Replay;
     return HARLO_OK;
 }

@@ -88,7 +88,11 @@ class FakeFlicker : public FlickerAnalysis {
 public:
     FakeFlicker(BlockScript& script, ScriptedClock& clock) : script_(script), clock_(clock) {}
 
-    void startSession(SessionState&) override { ++sessionsStarted; }
+    int32_t startSession(SessionState&) override
+    {
+        ++sessionsStarted;
+        return HARLO_OK;
+    }
     void resetResultTables(SessionState&) override {}
     int32_t analyseBlock(SessionState& state, int16_t*, harlo_output_f& output) override
     {

@@ -1,0 +1,136 @@
+// A flicker test through the library's C functions: live blocks into a data
+// file, and the file replayed.
+
+#include "Clock.h"
+#include "FlickerRun.h"
+#include "TempFolder.h"
+#include "harlo_zarnl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempFolder;
+
+class FlickerExports : public ::testing::Test {
+protected:
+    void TearDown() override { harlo_termination(); }
+
+    static FileHeader header(float minutes)
+    {
+        sim::SyntheticTest test;
+        test.testCategory = HARLO_TEST_FLICKER;
+        test.durationMinutes = minutes;
+        test.currentRanges = 1;
+        FileHeader h = sim::makeHeader(test);
+        testing::setShippedFlickerLimits(h);
+        return h;
+    }
+
+    int32_t initialise(const FileHeader& h)
+    {
+        return harlo_initialization(&h.version, &h.setup, &h.ini, &fn, &oh, &of);
+    }
+
+    TempFolder folder;
+    ScopedEnv system{"HARLO_SYSTEM_DIR", folder.path().string()};
+    std::string dataName = (folder.path() / "HARLOL_F-000003.harlo_data").string();
+    std::string rawName = (folder.path() / "HARLOL_F-000003.harlo_wave").string();
+    harlo_fn fn{dataName.c_str(), rawName.c_str()};
+    harlo_harmonic_var oh{};
+    harlo_flicker_var of{};
+};
+
+TEST_F(FlickerExports, SessionTheAnalysisCannotTakeIsRefusedWithoutADataFile)
+{
+    FileHeader h = header(1.0f);
+    h.ini.sample_rate = 10050.0f; // no whole number of samples a half-cycle
+    h.ini.window_samples = 10050.0f;
+    EXPECT_EQ(initialise(h), HARLO_E_BAD_SETTINGS);
+    EXPECT_FALSE(std::filesystem::exists(dataName));
+}
+
+TEST_F(FlickerExports, LiveTestReplaysToTheSameChartsAndVerdicts)
+{
+    // Eleven minutes: a Pst period after settling, with a fluctuation and a
+    // voltage step that fails dmax and Tmax.
+    const FileHeader h = header(11.0f);
+    sim::SignalSpec signal = testing::supply(50.0, 1, 230.0, 2.0);
+    signal.modulation = {sim::ModulationShape::Rectangular, 110.0 / 120.0, 0.722};
+    signal.steps = {{30.0, -5.0}, {40.0, 5.0}};
+    const sim::SignalSynthesiser synthesiser(signal, h.ini.sample_rate);
+    const sim::SampleGenerator generator(synthesiser, sim::flickerScanLayout(h.ini, 1));
+    ASSERT_EQ(initialise(h), HARLO_OK);
+
+    const int32_t n = static_cast<int32_t>(h.ini.sample_rate);
+    std::vector<int16_t> block(static_cast<std::size_t>(n) * generator.channels());
+    auto output = std::make_unique<harlo_output_f>();
+    auto stats = std::make_unique<harlo_stats_f>();
+    std::map<int32_t, harlo_output_f> liveOutputs;
+    SystemClock clock;
+    const int blocks = 5 + 594 + 20;
+    for (int b = 0; b < blocks; ++b) {
+        generator.fill(block, static_cast<std::int64_t>(b) * n);
+        harlo_input input{1000 * b + 1, n, 10, static_cast<int16_t>(b / 60), static_cast<int16_t>(b % 60), 0};
+        ASSERT_EQ(harlo_flicker(block.data(), &input, output.get(), stats.get(),
+                                static_cast<int32_t>(clock.tickCount()), &oh, &of),
+                  1)
+            << "block " << b + 1;
+        liveOutputs[output->window_no] = *output;
+    }
+    ASSERT_EQ(harlo_termination(), HARLO_OK);
+    const flicker_phase& live = output->phase[0];
+    EXPECT_EQ(live.pst_rec.count, 1);
+    EXPECT_GT(live.pst_rec.value, 1.0f);
+    EXPECT_EQ(output->fail_pst[0], 1);
+    EXPECT_EQ(output->fail_dmax[0], 1);
+    EXPECT_EQ(output->fail_tmax[0], 1);
+    EXPECT_EQ(output->fail_any, 1);
+
+    harlo_version version{};
+    setup_struct setup{};
+    harlo_ini ini{};
+    ASSERT_EQ(harlo_ini_replay(&version, &setup, &ini, &fn, &oh, &of), HARLO_OK);
+    auto replayed = std::make_unique<harlo_output_f>();
+    auto replayStats = std::make_unique<harlo_stats_f>();
+    harlo_input input{};
+    std::vector<int32_t> windows;
+    while (harlo_flicker_replay(&input, replayed.get(), replayStats.get(), &oh, &of) == 0) {
+        const harlo_output_f& stored = liveOutputs.at(replayed->window_no);
+        EXPECT_EQ(replayed->fail_any, stored.fail_any);
+        EXPECT_EQ(replayed->phase[0].fail_bits, stored.phase[0].fail_bits);
+        windows.push_back(replayed->window_no);
+    }
+    // The first ten, then every sixth block and those around failures.
+    ASSERT_GT(windows.size(), 100u);
+    EXPECT_LT(windows.size(), static_cast<std::size_t>(blocks - 5));
+
+    // Every saved block's chart slot holds what the live test showed there
+    // (slots 1 to 20 were taken again after the period's end); the Pst and
+    // Plt histories come from the records after the period's end.
+    const flicker_history& expected = stats->history[0];
+    const flicker_history& rebuilt = replayStats->history[0];
+    for (const int32_t window : windows) {
+        if (window < 1 || window > 594 + 20 || window <= 20)
+            continue;
+        const int slot = (window - 1) % 594;
+        EXPECT_EQ(rebuilt.pst_run_hist[slot], expected.pst_run_hist[slot]) << window;
+        EXPECT_EQ(rebuilt.rms_hist[slot], expected.rms_hist[slot]) << window;
+        EXPECT_EQ(rebuilt.dmax_hist[slot], expected.dmax_hist[slot]) << window;
+        EXPECT_EQ(replayStats->window_time[slot][2], stats->window_time[slot][2]) << window;
+    }
+    EXPECT_EQ(rebuilt.pst_hist[0], expected.pst_hist[0]);
+    EXPECT_EQ(rebuilt.plt_hist[0], expected.plt_hist[0]);
+    EXPECT_EQ(replayStats->pst_time[0][1], stats->pst_time[0][1]);
+    EXPECT_EQ(replayStats->lim_pst, 1.0f);
+}
+
+} // namespace
+} // namespace harlo
