@@ -1,3 +1,4 @@
+#include "FlickerDump.h"
 #include "FlickerRun.h"
 #include "IecFlickerTables.h"
 
@@ -207,6 +208,41 @@ TEST(FlickerSession, FailingBlockCapturesTheEventWaveOfTheFirstFailingPhase)
     // The next failing block is an event of its own.
     run.next();
     EXPECT_EQ(run.output.event_block, settle + 2);
+}
+
+// Counts what a session dumps.
+class CountingDump final : public FlickerDump {
+public:
+    void voltageSamples(int phase, float, std::span<const int16_t> samples) override
+    {
+        phases.push_back(phase);
+        sampleCount = samples.size();
+    }
+    void text(std::string_view) override { ++texts; }
+    void fixed(double, int, int) override {}
+    void integer(long long, int) override {}
+
+    std::vector<int> phases;
+    std::size_t sampleCount = 0;
+    int texts = 0;
+};
+
+TEST(FlickerSession, DumpsEveryAnalysedVoltageAndTheChangeLinesWhenAsked)
+{
+    for (const bool changeLines : {false, true}) {
+        FlickerRun run(flickerTest(0, true));
+        sim::SignalSpec signal = supply(50.0, 3, 230.0);
+        signal.steps = {{7.5, -3.0}};
+        run.setSignal(signal);
+        ASSERT_TRUE(run.start());
+        CountingDump dump;
+        run.session.setDump(&dump, changeLines);
+        run.run(10);
+        ASSERT_EQ(dump.phases.size(), 30u);
+        EXPECT_EQ(dump.phases[4], 1);
+        EXPECT_EQ(dump.sampleCount, 10000u);
+        EXPECT_EQ(dump.texts > 0, changeLines);
+    }
 }
 
 struct SeverityCase {
