@@ -105,6 +105,9 @@ bool readFlickerSettings(const harlo_ini& ini, const setup_struct& setup, Flicke
     readLimits(ini, settings);
 
     settings.coefficients = coefficientsOfLimitSet(ini);
+    const auto& given = settings.coefficients.c;
+    if (!std::all_of(given.begin(), given.end(), [](float c) { return std::isfinite(c); }))
+        return false;
     if (!settings.coefficients.isSet())
         settings.coefficients = designFlickerCoefficients(settings.sampleRate, settings.nominalFrequency,
                                                           lampForNominalVoltage(settings.nominalVoltage));

@@ -74,7 +74,8 @@ struct FlickerSettings {
 // the settings do not describe a flicker block this library can analyse: the
 // mains half-cycle must hold a whole number of at least 10 samples, the block
 // no more than 120 half-cycles and 12000 samples, the scan every analysed
-// phase's voltage, and at least one block must settle the filters.
+// phase's voltage, at least one block must settle the filters, and the
+// coefficients a limit set gives must be numbers.
 bool readFlickerSettings(const harlo_ini& ini, const setup_struct& setup, FlickerSettings& settings);
 
 // The limits in use for a class code (100 to 104).

@@ -79,6 +79,7 @@ TEST(FlickerSession, RefusesSettingsItCannotAnalyse)
         {"no settling block", [](FileHeader& h) { h.ini.misc[HARLO_MISC_SETTLE_BLOCKS] = 0.0f; }},
         {"a three-phase scan of one channel", [](FileHeader& h) { h.ini.load_type = 2; h.ini.channels = 1; }},
         {"no current range", [](FileHeader& h) { h.setup.cur_chan = 4; }},
+        {"a coefficient that is no number", [](FileHeader& h) { h.ini.voltage_limits[9] = std::nanf(""); }},
     };
     for (const Case& c : cases) {
         FlickerRun run(flickerTest(0, false));
