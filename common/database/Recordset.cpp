@@ -176,6 +176,24 @@ float Recordset::single(const QString& fieldName) const { return single(ordinalO
 QString Recordset::text(int ordinal) const { return converted(ordinal, FieldType::Text).toString(); }
 QString Recordset::text(const QString& fieldName) const { return text(ordinalOf(fieldName)); }
 
+qint64 Recordset::bookmark() const
+{
+    requireTable();
+    if (mode_ == EditMode::Adding || currentDeleted_ || eof() || bof())
+        throw DatabaseError(DatabaseError::Kind::NoCurrentRecord,
+                            QStringLiteral("No current record in %1.").arg(definition_.name));
+    return rowIds_[position_];
+}
+
+bool Recordset::findBookmark(qint64 bookmark)
+{
+    const auto found = std::find(rowIds_.begin(), rowIds_.end(), bookmark);
+    if (found == rowIds_.end())
+        return false;
+    setPosition(int(found - rowIds_.begin()));
+    return true;
+}
+
 void Recordset::addNew()
 {
     requireTable();

@@ -78,6 +78,13 @@ public:
     QString text(int ordinal) const;
     QString text(const QString& fieldName) const;
 
+    // The bookmark of the current record of a table: it names that record
+    // for as long as the record exists, whatever is appended or deleted
+    // around it. findBookmark makes the record current again; false, with
+    // the position unchanged, when it is no longer in this record set.
+    qint64 bookmark() const;
+    bool findBookmark(qint64 bookmark);
+
     void addNew();
     void edit();
     void setValue(int ordinal, const QVariant& value);

@@ -280,5 +280,39 @@ TEST_F(DatabaseTest, DeletingWhileWalkingRemovesEveryRemainingRow)
     EXPECT_EQ(harmonics, (QList<int>{11, 12, 13}));
 }
 
+TEST_F(DatabaseTest, ABookmarkFindsItsRecordWhateverIsAppendedOrDeletedAround)
+{
+    Database database(testFile(), DatabaseKind::Test);
+    appendHeader(database, "First", "");
+    qint64 mark = 0;
+    {
+        Recordset header(database, Source::HeaderFooter);
+        header.addNew();
+        header.setValue("header1", "Marked");
+        header.update();
+        mark = header.bookmark();
+        EXPECT_EQ(failureOf([&] { header.addNew(); header.bookmark(); }), DatabaseError::Kind::NoCurrentRecord)
+            << "a record being added has no bookmark yet";
+    }
+    appendHeader(database, "Later", "");
+    {
+        Recordset header(database, Source::HeaderFooter);
+        header.moveFirst();
+        header.deleteCurrent();
+    }
+
+    Recordset header(database, Source::HeaderFooter);
+    header.moveLast();
+    ASSERT_TRUE(header.findBookmark(mark));
+    EXPECT_EQ(header.text("header1"), "Marked");
+    header.deleteCurrent();
+    header.moveFirst();
+    EXPECT_FALSE(header.findBookmark(mark)) << "a deleted record is found no more";
+    EXPECT_EQ(header.text("header1"), "First") << "the position stays where it was";
+
+    Recordset brief(database, Source::TestSummaryBrief);
+    EXPECT_EQ(failureOf([&] { brief.bookmark(); }), DatabaseError::Kind::ReadOnly);
+}
+
 } // namespace
 } // namespace harlo::db
