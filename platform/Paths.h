@@ -37,6 +37,16 @@ public:
     // The ending of a setup text file's name.
     static constexpr std::string_view SetupFileExtension = ".harlo_setup";
 
+    // Per-test files: the brand's prefix, the kind, the test number in six
+    // digits, the extension ("HARLOL_H-000123.harlo_data" in data_files, the
+    // raw sample file of the same name with ".harlo_wave" in wave_files).
+    static constexpr std::string_view OwnTestFilePrefix = "HARLOL";
+    static constexpr std::string_view OemTestFilePrefix = "KALTO";
+    static constexpr std::string_view HarmonicsTestFileKind = "_H-";
+    static constexpr std::string_view FlickerTestFileKind = "_F-";
+    static constexpr std::string_view DataFileExtension = ".harlo_data";
+    static constexpr std::string_view RawFileExtension = ".harlo_wave";
+
     // System folder names (relative to systemFolder()), where the programs of
     // the system leave flags and exchange small files.
     static constexpr std::string_view WriteDataFlag = "writedata.flag";

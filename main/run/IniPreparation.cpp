@@ -1,0 +1,181 @@
+#include "IniPreparation.h"
+
+#include "NumberText.h"
+#include "RunError.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <string>
+
+namespace harlo {
+namespace {
+
+// Records of the limits table that hold the limits of a setup, by the
+// setup's limit integers.
+enum LimitInteger { VoltageLimit = 0, SteadyStateLimit = 1, TransitoryLimit = 2, WaveshapeLimit = 3 };
+
+// The record of the air-conditioner increments.
+constexpr int AirConditionerRecord = 13;
+// Power above which the air-conditioner increments apply, W.
+constexpr double AirConditionerBasePower = 600.0;
+
+// Value of the system row that the library takes as its limit code.
+constexpr int RowCodeValue = 19;
+// Values of the flicker rows that hold the limits (Plt, Pst, dc, dmax, d(t)).
+constexpr int FirstFlickerLimit = 36;
+constexpr int LastFlickerLimit = 40;
+
+// The observation period of fluctuating harmonics, s, and the share of it
+// that the 150 % allowance covers.
+constexpr double ObservationSeconds = 150.0;
+constexpr double AllowanceShare = 0.1;
+
+int16_t toField(double value, const char* what)
+{
+    if (const std::optional<int16_t> rounded = roundToInt16(value))
+        return *rounded;
+    throw RunError(std::string(what) + " (" + formatGeneral(value) + ") does not fit its 16-bit field.");
+}
+
+double nominalVoltage(const setup_struct& setup)
+{
+    switch (setup.voltage) {
+    case 0: return 120.0;
+    case 1: return 230.0;
+    case 2: return setup.other_voltage;
+    }
+    throw RunError("The setup's voltage choice " + std::to_string(setup.voltage) + " is not 0, 1 or 2.");
+}
+
+void copyRow(float (&target)[HARLO_LIMIT_ENTRIES], const LimitRow& row, double factor = 1.0)
+{
+    for (int k = 0; k < HARLO_LIMIT_ENTRIES; ++k)
+        target[k] = static_cast<float>(row[k] * factor);
+}
+
+void fillChannels(harlo_ini& ini, const setup_struct& setup)
+{
+    const cal_record& cal = setup.cal;
+    for (int i = 0; i < 3; ++i)
+        ini.max_range[i] = toField(cal.Max_range[i], "A maximum current range of the calibration");
+    for (int i = 0; i < 12; ++i) {
+        ini.chan_offset[i] = toField(cal.Chan_offset[i], "A channel offset of the calibration");
+        ini.chan_scale[i] = cal.Chan_scale[i] * cal.Chan_coef[i];
+    }
+}
+
+void fillHarmonicsRows(PreparedIni& prepared, const IniSources& sources, const LimitTableRows& limits)
+{
+    const setup_struct& setup = sources.setup;
+    harlo_ini& ini = prepared.ini;
+    const double margin = MarginFactor(setup);
+
+    copyRow(ini.voltage_limits, limits.row(setup.limits[VoltageLimit], "the voltage limits"));
+
+    const LimitRow steady = limits.row(setup.limits[SteadyStateLimit], "the steady-state limits");
+    if (sources.Air_Conditioner == 1) {
+        // The limits of an air conditioner grow with its rated power above 600 W.
+        const LimitRow increments = limits.row(AirConditionerRecord, "the air-conditioner increments");
+        const double extraPower = double(setup.rated_value) - AirConditionerBasePower;
+        for (int k = 0; k < HARLO_LIMIT_ENTRIES; ++k)
+            ini.steady_limits[k] = static_cast<float>((steady[k] + extraPower * increments[k]) * margin);
+    } else {
+        copyRow(ini.steady_limits, steady, margin);
+    }
+
+    if (setup.test_cat == HARLO_TEST_STEADY_HARMONICS) {
+        ini.offset_flag = 0;
+    } else {
+        ini.offset_flag = 1;
+        copyRow(ini.transitory_limits, limits.row(setup.limits[TransitoryLimit], "the transitory limits"), margin);
+    }
+
+    prepared.ClassDCheck = false;
+    if (setup.limits[WaveshapeLimit] != 0) {
+        copyRow(ini.waveshape_table, limits.row(setup.limits[WaveshapeLimit], "the waveshape limits"));
+        prepared.ClassDCheck = ini.waveshape_table[0] == -1.0f;
+    } else {
+        ini.waveshape_table[0] = 0.0f;
+    }
+
+    const LimitRow system = limits.lastRow();
+    copyRow(ini.misc, system);
+    prepared.LastRowCode = toField(system[RowCodeValue], "The limit code of the system values");
+}
+
+void fillFlickerRows(harlo_ini& ini, const setup_struct& setup, const LimitTableRows& limits)
+{
+    const int last = limits.recordCount();
+    const int flickerRecord = setup.freq == 0 ? last - 2 : last - 1;
+    copyRow(ini.misc, limits.lastRow());
+    copyRow(ini.voltage_limits, limits.row(flickerRecord, "the flicker limits"));
+    const double margin = setup.test_input.margin / 100.0;
+    for (int k = FirstFlickerLimit; k <= LastFlickerLimit; ++k) {
+        ini.misc[k] = static_cast<float>(ini.misc[k] * margin);
+        ini.voltage_limits[k] = static_cast<float>(ini.voltage_limits[k] * margin);
+    }
+}
+
+void fillTiming(harlo_ini& ini, const IniSources& sources)
+{
+    const AcquisitionParameters& acquisition = sources.acquisition;
+    ini.sample_rate = acquisition.SampleRate;
+    ini.window_samples = static_cast<float>(acquisition.SamplesPerWindow);
+    ini.f_nominal = sources.SourceFrequency;
+    ini.u_nominal = sources.SourceVoltage;
+    if (acquisition.WindowCycles <= 0)
+        throw RunError("The acquisition has no cycles per window (" + std::to_string(acquisition.WindowCycles) + ").");
+    ini.windows_150s = toField(double(sources.SourceFrequency) * ObservationSeconds / acquisition.WindowCycles,
+                               "The number of windows in 150 s");
+    ini.windows_150s_10pct = toField(ini.windows_150s * AllowanceShare, "A tenth of the windows in 150 s");
+}
+
+void fillDate(harlo_ini& ini, std::chrono::year_month_day date)
+{
+    ini.test_date[0] = toField(int(date.year()), "The year of the test");
+    ini.test_date[1] = static_cast<int16_t>(unsigned(date.month()));
+    ini.test_date[2] = static_cast<int16_t>(unsigned(date.day()));
+}
+
+} // namespace
+
+double MarginFactor(const setup_struct& setup)
+{
+    const double margin = setup.test_input.margin / 100.0;
+    constexpr int16_t Japanese = 1;
+    constexpr int16_t ClassC = 2;
+    if (setup.Limit_Type == Japanese && (setup.test_class != ClassC || setup.CD_Fixed == 1)) {
+        const double un = nominalVoltage(setup);
+        if (!(un > 0.0))
+            throw RunError("The setup's nominal voltage (" + formatGeneral(un) + " V) is not above 0.");
+        return 230.0 / un * margin;
+    }
+    return margin;
+}
+
+PreparedIni prepareIni(const IniSources& sources, const harlo_ini& previous, const LimitTableRows& limits)
+{
+    const setup_struct& setup = sources.setup;
+    PreparedIni prepared;
+    harlo_ini& ini = prepared.ini;
+    ini = previous;
+
+    putFixedField(ini.source_text, sources.PowerSourceName);
+    ini.save_code = setup.save_code;
+    ini.ph_correct = setup.ph_correct;
+    ini.cycles_per_window = sources.acquisition.WindowCycles;
+    ini.channels = sources.acquisition.ChannelCount;
+    ini.load_type = setup.load_type;
+    fillChannels(ini, setup);
+
+    if (setup.test_cat < HARLO_TEST_FLICKER)
+        fillHarmonicsRows(prepared, sources, limits);
+    else
+        fillFlickerRows(ini, setup, limits);
+
+    fillTiming(ini, sources);
+    fillDate(ini, sources.TestDate);
+    return prepared;
+}
+
+} // namespace harlo

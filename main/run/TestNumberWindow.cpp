@@ -1,0 +1,51 @@
+#include "TestNumberWindow.h"
+
+#include "DatabaseError.h"
+#include "NumberText.h"
+#include "Recordset.h"
+
+#include <cmath>
+
+namespace harlo {
+namespace {
+
+std::optional<int32_t> wholeTestNumber(const QString& text)
+{
+    const std::optional<double> number = parseNumber(text.toStdString());
+    if (!number || *number != std::floor(*number) || *number < 0.0 || *number > TestNumberWindow::HighestTestNumber)
+        return std::nullopt;
+    return static_cast<int32_t>(*number);
+}
+
+} // namespace
+
+void TestNumberWindow::openForIni()
+{
+    testLabel = AskedByIniText;
+    state_.TestNumberPending = 1;
+}
+
+std::optional<QString> TestNumberWindow::setTestNumber()
+{
+    const std::optional<int32_t> number = wholeTestNumber(numBox);
+    if (!number)
+        return QStringLiteral("Please enter a whole number from 0 to %1.").arg(HighestTestNumber);
+    try {
+        db::Recordset summary(testDb_, db::Source::TestSummary);
+        if (summary.recordCount() > 0) {
+            summary.moveLast();
+            summary.edit();
+            summary.setValue("test_num", *number);
+            summary.update();
+        } else {
+            currentTestNum_ = *number;
+        }
+    } catch (const db::DatabaseError& error) {
+        return QStringLiteral("The test number could not be stored: %1").arg(error.text());
+    }
+    state_.TestNumberAsked = 1;
+    state_.TestNumberPending = 0;
+    return std::nullopt;
+}
+
+} // namespace harlo
