@@ -1,0 +1,127 @@
+#include "AD_Process.h"
+
+#include "AppState.h"
+#include "Clock.h"
+#include "FileHeader.h"
+#include "IniPreparation.h"
+#include "LimitTableRows.h"
+#include "Paths.h"
+#include "RunError.h"
+#include "SessionFailure.h"
+#include "TestFileNames.h"
+
+#include <QDateTime>
+#include <QTime>
+#include <cmath>
+
+namespace harlo {
+namespace {
+
+bool measuresFixedValues(int32_t classCode)
+{
+    return classCode == HARLO_CLASS_C_MEASURING_FIXED || classCode == HARLO_CLASS_D_MEASURING_FIXED;
+}
+
+// The runs that follow or replace a measuring run are sized afresh from the
+// test's duration.
+bool sizedFromDuration(int32_t classCode)
+{
+    return classCode == HARLO_CLASS_C_RATED || classCode == HARLO_CLASS_D_RATED ||
+           classCode == HARLO_CLASS_D_RATED_ALWAYS || classCode == HARLO_CLASS_C_25W;
+}
+
+QTime timeOfDay(Clock& clock)
+{
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch());
+    return QDateTime::fromMSecsSinceEpoch(since.count()).time();
+}
+
+// Samples of all channels that a measuring run of fixed values takes: its
+// own duration, and at least one window.
+float measuringRunSamples(const setup_struct& setup, const AcquisitionParameters& acquisition)
+{
+    const double samples = double(setup.fixed_dura) * acquisition.SampleRate * acquisition.ChannelCount;
+    const double window = double(acquisition.ChannelCount) * acquisition.WindowSamples;
+    return static_cast<float>(std::max(samples, window));
+}
+
+float testSamples(const setup_struct& setup, const AcquisitionParameters& acquisition)
+{
+    const double seconds = double(setup.test_input.duration) * 60.0 + acquisition.ExtraSeconds;
+    return static_cast<float>(seconds * acquisition.ChannelCount * acquisition.SampleRate);
+}
+
+} // namespace
+
+bool AD_Process::ClassDCheck() const { return app_.NoWaveshapeLimit; }
+
+void AD_Process::ini_prepare(const AcquisitionParameters& acquisition)
+{
+    if (app_.TestDb == nullptr)
+        throw RunError("The test database is not open.");
+    const LimitTableRows limits(*app_.TestDb, app_.setup.limit_table);
+    const IniSources sources{app_.setup,          app_.Air_Conditioner,  acquisition,
+                             run_.SourceFrequency, run_.SourceVoltage, run_.PowerSourceName,
+                             run_.TestDate};
+    const PreparedIni prepared = prepareIni(sources, app_.ini, limits);
+
+    app_.version = currentVersion();
+    app_.ini = prepared.ini;
+    if (prepared.LastRowCode) {
+        LastRowCode = *prepared.LastRowCode;
+        app_.harmonicVar.limit_table_value = LastRowCode;
+    }
+    if (prepared.ClassDCheck)
+        app_.NoWaveshapeLimit = *prepared.ClassDCheck;
+}
+
+void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisition)
+{
+    const setup_struct& setup = app_.setup;
+    if (!nextTestNumberFits(app_.CurrentTestNum))
+        throw RunError("The last test has the number " + std::to_string(app_.CurrentTestNum) +
+                       "; test numbers go up to " + std::to_string(HighestTestNumber) +
+                       ", so no further test can be numbered.");
+
+    harlo_ini ini = app_.ini;
+    ini.class_code = static_cast<int16_t>(classCode);
+    int32_t testNumber = app_.CurrentTestNum;
+    std::chrono::seconds startTime = app_.TestStartTime;
+    float totalSamples = acquisition.TotalSamples;
+    // A measuring run belongs to the test that follows it: its files take
+    // that test's number, never the number of a test already made.
+    int32_t fileNumber = app_.CurrentTestNum + 1;
+
+    if (measuresFixedValues(classCode)) {
+        totalSamples = measuringRunSamples(setup, acquisition);
+    } else {
+        if (sizedFromDuration(classCode))
+            totalSamples = testSamples(setup, acquisition);
+        testNumber = app_.CurrentTestNum + 1;
+        const QTime now = timeOfDay(Clock::instance());
+        startTime = std::chrono::seconds(now.msecsSinceStartOfDay() / 1000);
+        ini.test_number = static_cast<int16_t>(testNumber);
+        ini.start_time[0] = static_cast<int16_t>(now.hour());
+        ini.start_time[1] = static_cast<int16_t>(now.minute());
+        ini.start_time[2] = static_cast<int16_t>(now.second());
+        fileNumber = ini.test_number;
+    }
+
+    const TestFileNames names =
+        testFileNames(Paths::programFolder(), app_.defaults.HelpFileName, setup.test_cat, fileNumber);
+    const std::string dataFile = names.dataFile.string();
+    const std::string rawFile = names.rawFile.string();
+    const harlo_fn fn{dataFile.c_str(), rawFile.c_str()};
+    const int32_t result = library_.harlo_initialization(app_.version, setup, ini, fn, app_.harmonicVar, app_.flickerVar);
+    if (result < 0)
+        throw RunError(sessionFailureText(result, ini.save_code, names));
+
+    app_.ini = ini;
+    app_.CurrentTestNum = testNumber;
+    app_.TestStartTime = startTime;
+    acquisition.TotalSamples = totalSamples;
+    app_.setFileNames(dataFile, rawFile);
+    app_.DataFileName = dataFile;
+}
+
+} // namespace harlo
