@@ -26,6 +26,10 @@ public:
     static constexpr std::string_view ProgramIcon = "database/harlol.ico";
     static constexpr std::string_view OemIcon = "database/Orsolan_Pellor.ico";
     static constexpr std::string_view OemPicture = "database/Orsolan_Pellor.bmp";
+    // The mark beside the Class D text of the status bar: the class the
+    // windows show agrees with the setup's, or not.
+    static constexpr std::string_view ClassAgreesPicture = "database/blue.bmp";
+    static constexpr std::string_view ClassDiffersPicture = "database/yellow.bmp";
     static constexpr std::string_view DataFilesFolder = "data_files";
     static constexpr std::string_view WaveFilesFolder = "wave_files";
     static constexpr std::string_view SimuDataFolder = "SimuData";

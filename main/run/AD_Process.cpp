@@ -3,9 +3,11 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "FileHeader.h"
+#include "FixedReferenceValues.h"
 #include "IniPreparation.h"
 #include "LimitTableRows.h"
 #include "Paths.h"
+#include "Prompt.h"
 #include "RunError.h"
 #include "SessionFailure.h"
 #include "TestFileNames.h"
@@ -122,6 +124,33 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     acquisition.TotalSamples = totalSamples;
     app_.setFileNames(dataFile, rawFile);
     app_.DataFileName = dataFile;
+    run_.SessionOpen = true;
+}
+
+int32_t AD_Process::termination()
+{
+    if (!run_.SessionOpen)
+        return 0;
+    run_.SessionOpen = false;
+    return library_.harlo_termination();
+}
+
+void AD_Process::getting_fixed_values()
+{
+    const FixedReferenceValues values =
+        determineFixedValues(app_.setup, app_.D_VSD_Fixed, app_.objDiskIO.getDef("FixedType"), run_.records->stats);
+    run_.FixValue1 = values.value1;
+    run_.FixValue2 = values.value2;
+    for (std::size_t p = 0; p < 3; ++p) {
+        app_.ini.fixed_value1[p] = values.value1[p];
+        app_.ini.fixed_value2[p] = values.value2[p];
+    }
+    host_.showFixedValues();
+    const PromptAnswer answer = Prompt::instance().message(QStringLiteral("Determine fixed values"),
+                                                           QStringLiteral("Do you want to accept the determined value(s)?"),
+                                                           PromptButtons::YesNo);
+    host_.unloadFixedValues();
+    FixedAccepted = answer == PromptAnswer::Yes;
 }
 
 } // namespace harlo

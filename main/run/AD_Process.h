@@ -1,24 +1,35 @@
 #pragma once
 
 #include "AcquisitionParameters.h"
+#include "RunHost.h"
 #include "RunState.h"
 #include "SessionLibrary.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace harlo {
 
 struct AppState;
 
 // The analysis of a live test, one instance for the run: it prepares the
-// settings the analysis library works with and opens the library's session.
-// The records it fills are the program's own, in AppState.
+// settings the analysis library works with, opens the library's session,
+// hands it each block and reacts to what the library found, and closes the
+// session. The records it fills are the program's own, in AppState and
+// RunState.
 class AD_Process {
 public:
     // Test numbers travel in 16-bit fields of the records and file names.
     static constexpr int32_t HighestTestNumber = 32767;
 
-    AD_Process(AppState& app, RunState& run, SessionLibrary& library) : app_(app), run_(run), library_(library) {}
+    AD_Process(AppState& app, RunState& run, SessionLibrary& library, RunHost& host)
+        : app_(app), run_(run), library_(library), host_(host)
+    {
+    }
+
+    // The test-run state machine, told "Aborted" by the over-current stop.
+    std::function<void(const std::string& state)> set_test_state;
 
     // Fills harlo_version and harlo_ini (and byte 510 of the harmonics
     // variables) from the accepted setup, the card's acquisition parameters,
@@ -35,6 +46,31 @@ public:
     // when the next number would pass 32767 or the session does not open.
     void initializing(int32_t classCode, AcquisitionParameters& acquisition);
 
+    // Hands one block of the live test (interleaved samples, harlo_input
+    // already filled) to the library and returns the library's result: 1
+    // analysed, 0 too late, -1 no usable signal, in raw recording the count
+    // of recorded blocks. Shows the window number, refreshes the display when
+    // there is time before the next block (next_tick) or, for steady-state
+    // harmonics, every DisplayRate-th block, keeps failed windows for recall,
+    // shows the Class D state and stops a harmonics test whose phase A
+    // current is over the range of the limits. An error inside it closes the
+    // session, tells the operator and ends the program.
+    int32_t compute(int16_t* data, int32_t next_tick, int64_t BlockCounter);
+
+    // Writes the Class D or Class A text and the mark of agreement with the
+    // setup's class into the status bar.
+    void show_class();
+
+    // At the end of a measuring run: takes the Class C or D reference values
+    // from the run's statistics into FixValue1/2 and harlo_ini, shows them
+    // and asks the operator to accept them (FixedAccepted).
+    void getting_fixed_values();
+    bool FixedAccepted = false;
+
+    // Ends the open session (live or replay) once; a closed session is left
+    // alone. The library's result, or 0 when nothing was open.
+    int32_t termination();
+
     // Whether the next test can take a number.
     static bool nextTestNumberFits(int32_t currentTestNum) { return currentTestNum < HighestTestNumber; }
 
@@ -45,9 +81,17 @@ public:
     bool ClassDCheck() const;
 
 private:
+    int32_t analyse(int16_t* data, int32_t next_tick, int64_t BlockCounter);
+    void afterHarmonicsBlock(int32_t r, uint32_t t1, int32_t next_tick, int64_t BlockCounter);
+    void afterFlickerBlock(int32_t r, uint32_t t1, int32_t next_tick);
+    void refreshDisplay(bool flicker);
+    bool overCurrent() const;
+    [[noreturn]] void failInLibrary(const std::string& error);
+
     AppState& app_;
     RunState& run_;
     SessionLibrary& library_;
+    RunHost& host_;
 };
 
 } // namespace harlo

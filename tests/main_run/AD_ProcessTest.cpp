@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "Database.h"
+#include "FakeRunHost.h"
 #include "FakeSessionLibrary.h"
 #include "RecordBytes.h"
 #include "RunError.h"
@@ -67,8 +68,9 @@ protected:
     AppState app;
     RunState run;
     FakeSessionLibrary library;
+    harlo::testing::FakeRunHost host;
     AcquisitionParameters acquisition;
-    AD_Process process{app, run, library};
+    AD_Process process{app, run, library, host};
 };
 
 TEST_F(AD_ProcessTest, PreparationFillsTheProgramsRecords)

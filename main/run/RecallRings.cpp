@@ -1,0 +1,59 @@
+#include "RecallRings.h"
+
+#include <algorithm>
+
+namespace harlo {
+namespace {
+
+int16_t wrapAt(int16_t recallSize)
+{
+    if (recallSize == RecallRings::AllWindows)
+        return RecallRings::Length;
+    return std::clamp<int16_t>(recallSize, 1, RecallRings::Length);
+}
+
+template <typename T> void sizeRing(std::vector<T>& ring, bool wanted)
+{
+    if (!wanted) {
+        std::vector<T>().swap(ring);
+        return;
+    }
+    ring.assign(RecallRings::Length, T{});
+}
+
+} // namespace
+
+void RecallRings::reset(bool harmonics)
+{
+    RecallCount = 0;
+    sizeRing(RecallStore, harmonics);
+    sizeRing(RecallWaves, harmonics);
+    sizeRing(RecallStoreF, !harmonics);
+}
+
+int16_t RecallRings::advance(int16_t recallSize)
+{
+    const int16_t wrap = wrapAt(recallSize);
+    ++RecallCount;
+    ReplayWindow = static_cast<int16_t>((ReplayWindow + 1) % wrap);
+    return ReplayWindow;
+}
+
+void RecallRings::keepHarmonics(const AnalysisRecords& records, int16_t recallSize)
+{
+    if (RecallStore.empty())
+        reset(true);
+    const int16_t at = advance(recallSize);
+    RecallStore[at] = {records.input, records.output, records.stats};
+    RecallWaves[at] = records.waves;
+}
+
+void RecallRings::keepFlicker(const AnalysisRecords& records, int16_t recallSize)
+{
+    if (RecallStoreF.empty())
+        reset(false);
+    const int16_t at = advance(recallSize);
+    RecallStoreF[at] = {records.input, records.output_f, records.stats_f};
+}
+
+} // namespace harlo

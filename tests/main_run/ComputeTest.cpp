@@ -1,0 +1,297 @@
+#include "RunFixture.h"
+
+#include <stdexcept>
+
+namespace harlo {
+namespace {
+
+using harlo::testing::RunFixture;
+
+class ComputeTest : public RunFixture {
+protected:
+    ComputeTest()
+    {
+        // The library takes 7 ms per block and counts its windows.
+        library.onHarm0 = [this](harlo_output&, harlo_stats&, harlo_waves& waves) {
+            clock.advance(7);
+            ++waves.history.window;
+            return harm0Result;
+        };
+        library.onFlicker = [this](harlo_output_f& output, harlo_stats_f&) {
+            clock.advance(7);
+            ++output.window_no;
+            return flickerResult;
+        };
+    }
+
+    // One block whose analysis ends `spareMs` before the next block is due.
+    int32_t block(int32_t spareMs, int64_t blockCounter = 1)
+    {
+        const int32_t nextTick = static_cast<int32_t>(clock.tickCount() + 7 + uint32_t(spareMs));
+        return process.compute(sample, nextTick, blockCounter);
+    }
+
+    int16_t sample[4] = {11, 12, 13, 14};
+    int32_t harm0Result = 1;
+    int32_t flickerResult = 1;
+};
+
+TEST_F(ComputeTest, TheDisplayIsRefreshedWithTimeToSpareOrAtTheSteadyStateDisplayRate)
+{
+    struct Case {
+        int16_t testCategory;
+        int16_t displayRate;
+        int64_t blockCounter;
+        int32_t spareMs;
+        bool displayed;
+    };
+    const Case cases[] = {
+        {HARLO_TEST_STEADY_HARMONICS, 1, 7, -200, true}, // behind, but every block
+        {HARLO_TEST_HARMONICS, 1, 7, -200, false},
+        {HARLO_TEST_HARMONICS, 1, 7, 51, true},
+        {HARLO_TEST_HARMONICS, 1, 7, 50, false},
+        {HARLO_TEST_STEADY_HARMONICS, 5, 7, 0, false},
+        {HARLO_TEST_STEADY_HARMONICS, 5, 10, 0, true},
+        {HARLO_TEST_STEADY_HARMONICS, -99, 198, 0, true},
+        {HARLO_TEST_STEADY_HARMONICS, -99, 100, 0, false},
+        {HARLO_TEST_STEADY_HARMONICS, -99, 100, 60, true},
+        {HARLO_TEST_STEADY_HARMONICS, 0, 100, 0, false},
+        {HARLO_TEST_FLICKER, 1, 5, 0, false},
+        {HARLO_TEST_FLICKER, 1, 5, 51, true},
+    };
+    for (const Case& c : cases) {
+        app.setup.test_cat = c.testCategory;
+        app.DisplayRate = c.displayRate;
+        host.displays.clear();
+        host.monitor.clear();
+        run.DisplayTime = 99;
+        EXPECT_EQ(block(c.spareMs, c.blockCounter), 1);
+
+        const bool flicker = c.testCategory == HARLO_TEST_FLICKER;
+        const std::vector<std::string> refresh =
+            flicker ? std::vector<std::string>{"display_flicker_data", "display_flicker_plots"}
+                    : std::vector<std::string>{"display_data", "display_plots"};
+        SCOPED_TRACE("category " + std::to_string(c.testCategory) + " rate " + std::to_string(c.displayRate) +
+                     " block " + std::to_string(c.blockCounter) + " spare " + std::to_string(c.spareMs));
+        EXPECT_EQ(host.displays, c.displayed ? refresh : std::vector<std::string>{});
+        EXPECT_EQ(run.DllTime, 7);
+        if (c.displayed) {
+            EXPECT_EQ(host.monitor[2], "7");
+            EXPECT_EQ(host.monitor[3], "0");
+        } else {
+            EXPECT_TRUE(host.monitor.empty());
+            EXPECT_EQ(run.DisplayTime, flicker ? 99 : 0) << "a flicker block keeps the last display time";
+        }
+    }
+}
+
+TEST_F(ComputeTest, TheTimeToSpareIsMeasuredAcrossTheWrapOfTheTick)
+{
+    clock.setTick(0xFFFFFF00u);
+    app.setup.test_cat = HARLO_TEST_HARMONICS;
+    block(300); // due after the counter wrapped
+    EXPECT_EQ(host.displays.size(), 2u);
+}
+
+TEST_F(ComputeTest, TheStatusBarShowsTheWindowOfTheRun)
+{
+    app.TestStatus = 5;
+    block(0);
+    EXPECT_EQ(host.panels[1], "Test started--Current window #1");
+    app.TestStatus = 2;
+    block(0);
+    EXPECT_EQ(host.panels[1], "Getting fixed values--Current window #2");
+    app.setup.test_cat = HARLO_TEST_FLICKER;
+    records.output_f.window_no = 40;
+    block(0);
+    EXPECT_EQ(host.panels[1], "Test started--Current window #41");
+}
+
+TEST_F(ComputeTest, RawRecordingShowsTheRecordedBlocksAndNothingElse)
+{
+    app.setup.save_code = 4;
+    app.defaults.Over16A = 1;
+    records.stats.phase[0].values.i_rms = 30.0f;
+    records.stats.failure_code = 3;
+    harm0Result = 12;
+    EXPECT_EQ(block(500), 12);
+    EXPECT_EQ(host.panels[1], "Wave saving started--Current window #12");
+    EXPECT_TRUE(host.displays.empty());
+    EXPECT_EQ(run.recall.RecallCount, 0);
+    EXPECT_TRUE(host.panelVisible.empty());
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+TEST_F(ComputeTest, ABlockWithoutSignalIsHandedBackUntouched)
+{
+    harm0Result = -1;
+    EXPECT_EQ(block(500), -1);
+    EXPECT_TRUE(host.statusTexts.empty());
+    EXPECT_TRUE(host.displays.empty());
+    EXPECT_EQ(run.DllTime, 0);
+}
+
+TEST_F(ComputeTest, ThePhaseACurrentOverTheRangeOfTheLimitsStopsAHarmonicsTestOnce)
+{
+    const std::string over16 = "HARLO ZARNL|       Current is over 16 Amps      \n"
+                               "       Please use EN/IEC61000-3-12 software for EUT current over 16 Amps     ";
+    const std::string over20 = "HARLO ZARNL|       Current is over 20 Amps      \n"
+                               "       Please use EN/IEC61000-3-12 software for EUT current over 20 Amps     ";
+    struct Case {
+        int16_t limitType;
+        int16_t over16A;
+        int16_t testCategory;
+        float phaseA;
+        float phasesBC;
+        std::string message; // empty: no stop
+    };
+    const Case cases[] = {
+        {0, 1, HARLO_TEST_HARMONICS, 16.8f, 0.0f, ""},
+        {0, 1, HARLO_TEST_HARMONICS, 16.81f, 0.0f, over16},
+        {0, 1, HARLO_TEST_STEADY_HARMONICS, 16.81f, 0.0f, over16},
+        {1, 1, HARLO_TEST_HARMONICS, 20.5f, 0.0f, ""},
+        {1, 1, HARLO_TEST_HARMONICS, 21.1f, 0.0f, over20},
+        {3, 1, HARLO_TEST_HARMONICS, 21.1f, 0.0f, over20},
+        {0, 0, HARLO_TEST_HARMONICS, 40.0f, 0.0f, ""},
+        {0, 1, HARLO_TEST_HARMONICS, 1.0f, 40.0f, ""},
+        {0, 1, HARLO_TEST_FLICKER, 40.0f, 40.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("limit type " + std::to_string(c.limitType) + " at " + std::to_string(c.phaseA) + " A");
+        app.setup.Limit_Type = c.limitType;
+        app.setup.test_cat = c.testCategory;
+        app.defaults.Over16A = c.over16A;
+        app.TestStatus = 5;
+        records.stats.phase[0].values.i_rms = c.phaseA;
+        records.stats.phase[1].values.i_rms = c.phasesBC;
+        records.stats.phase[2].values.i_rms = c.phasesBC;
+        states.clear();
+        const size_t shown = prompt->records().size();
+        if (!c.message.empty())
+            prompt->answer(PromptAnswer::Ok);
+
+        EXPECT_EQ(block(100), 1) << "the block counts as analysed";
+        const std::vector<std::string> expected = c.message.empty() ? std::vector<std::string>{}
+                                                                    : std::vector<std::string>{c.message};
+        const std::vector<std::string> all = messages();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + long(shown), all.end()), expected);
+        EXPECT_EQ(states, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Aborted"});
+        run.SessionOpen = library.open = true;
+    }
+}
+
+TEST_F(ComputeTest, WindowsWhoseCurrentFailedAreKeptForRecall)
+{
+    struct Case {
+        int32_t result;
+        int16_t failureCode;
+        bool kept;
+    };
+    for (const Case& c : {Case{1, 0, false}, Case{1, 1, false}, Case{1, 2, true}, Case{1, 3, true},
+                          Case{0, 3, false}}) {
+        harm0Result = c.result;
+        records.stats.failure_code = c.failureCode;
+        records.input.time_stamp = 1000 + c.failureCode;
+        const int32_t before = run.recall.RecallCount;
+        block(100);
+        EXPECT_EQ(run.recall.RecallCount - before, c.kept ? 1 : 0) << "code " << c.failureCode;
+        if (c.kept) {
+            const int16_t at = run.recall.ReplayWindow;
+            EXPECT_EQ(run.recall.RecallStore[std::size_t(at)].input.time_stamp, 1000 + c.failureCode);
+            EXPECT_EQ(run.recall.RecallWaves[std::size_t(at)].history.window, records.waves.history.window);
+        }
+    }
+    EXPECT_EQ(run.recall.ReplayWindow, 1);
+}
+
+TEST_F(ComputeTest, FlickerWindowsAreKeptEveryTenMinutesAndWithAnEvent)
+{
+    app.setup.test_cat = HARLO_TEST_FLICKER;
+    struct Case {
+        int32_t windowBefore; // the library counts one on
+        int16_t eventFlag;
+        bool kept;
+    };
+    for (const Case& c : {Case{-1, 0, false}, Case{-1, 1, true}, Case{598, 0, false}, Case{599, 0, true},
+                          Case{1199, 0, true}, Case{1200, 0, false}}) {
+        records.output_f.window_no = c.windowBefore;
+        records.output_f.event_flag = c.eventFlag;
+        const int32_t before = run.recall.RecallCount;
+        block(100);
+        EXPECT_EQ(run.recall.RecallCount - before, c.kept ? 1 : 0) << "window " << c.windowBefore + 1;
+        if (c.kept) {
+            EXPECT_EQ(run.recall.RecallStoreF[std::size_t(run.recall.ReplayWindow)].output.window_no,
+                      c.windowBefore + 1);
+        }
+    }
+}
+
+TEST_F(ComputeTest, TheClassDPanelLatchesClassAAndMarksAgreementWithTheSetup)
+{
+    app.setup.window_cycles = 16;
+    app.setup.load_type = 2;
+    app.setup.test_class = 3;
+    app.NoWaveshapeLimit = true; // the envelope check is on
+    const std::string classD = "EUT is Class D" + std::string(31, ' ');
+    const std::string classA = "EUT is Class A" + std::string(31, ' ');
+
+    auto window = [&](std::array<int16_t, 3> flags) {
+        for (std::size_t p = 0; p < 3; ++p)
+            records.stats.phase[p].class_d_flag = flags[p];
+        block(100);
+    };
+    window({1, 1, 1});
+    window({1, 1, 1});
+    EXPECT_EQ(host.panels[2], classD);
+    EXPECT_TRUE(host.panelVisible[2]);
+    window({1, 1, 0}); // phase C leaves the envelope once
+    window({1, 1, 1});
+    EXPECT_EQ(host.panels[2], classA);
+    EXPECT_TRUE(run.ClassALatched);
+
+    std::vector<std::string> panel2;
+    for (const auto& text : host.statusTexts)
+        if (text.panel == 2)
+            panel2.push_back(text.text);
+    EXPECT_EQ(panel2, (std::vector<std::string>{classD, classA})) << "a panel that shows the text is not rewritten";
+    ASSERT_EQ(host.pictures.size(), 2u) << "the mark is loaded on a change only";
+    EXPECT_EQ(host.pictures[0].text, "blue.bmp");
+    EXPECT_EQ(host.pictures[1].text, "yellow.bmp");
+
+    // A Class A setup agrees with the latched Class A; single phase looks at phase A only.
+    app.setup.test_class = 0;
+    app.setup.load_type = 0;
+    window({1, 0, 0});
+    EXPECT_EQ(host.pictures.back().text, "blue.bmp");
+    run.ClassALatched = false;
+    window({1, 0, 0});
+    EXPECT_EQ(host.panels[2], classD);
+}
+
+TEST_F(ComputeTest, WithoutTheEnvelopeCheckOrSixteenCycleWindowsThePanelIsOnlyShownOrHidden)
+{
+    records.stats.phase[0].class_d_flag = 1;
+    for (auto [cycles, check, visible] : {std::tuple{16, false, false}, std::tuple{10, true, true}}) {
+        app.setup.window_cycles = int16_t(cycles);
+        app.NoWaveshapeLimit = check;
+        block(100);
+        EXPECT_EQ(host.panelVisible[2], visible);
+        EXPECT_EQ(host.statusText(2), "");
+        EXPECT_TRUE(host.pictures.empty());
+    }
+}
+
+TEST_F(ComputeTest, AnErrorInsideTheAnalysisClosesTheSessionAndEndsTheProgram)
+{
+    library.onHarm0 = [](harlo_output&, harlo_stats&, harlo_waves&) -> int32_t {
+        throw std::runtime_error("Subscript out of range");
+    };
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_THROW(block(100), ProgramEndRequested);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Error in DLL|Subscript out of range\nThe program will exit."});
+    EXPECT_EQ(library.calls.back(), "harlo_termination");
+    EXPECT_FALSE(run.SessionOpen);
+}
+
+} // namespace
+} // namespace harlo
