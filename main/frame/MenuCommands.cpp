@@ -5,6 +5,7 @@
 #include "MenuModel.h"
 #include "Paths.h"
 #include "Prompt.h"
+#include "ReplayOpening.h"
 
 #include <array>
 #include <charconv>
@@ -141,37 +142,12 @@ void MenuCommands::openDataFile()
         return;
     const std::string path = chosen.toStdString();
 
-    // The header is read into copies, so that a file that cannot be read
-    // leaves the current test as it was.
-    harlo_version version = state_.version;
-    setup_struct setup = state_.setup;
-    harlo_ini ini = state_.ini;
-    harlo_harmonic_var harmonicVar = state_.harmonicVar;
-    harlo_flicker_var flickerVar = state_.flickerVar;
-    const harlo_fn fn{path.c_str(), ""};
-    const int16_t result = services_.analysis->harlo_ini_replay(version, setup, ini, fn, harmonicVar, flickerVar);
-    const int16_t hour = ini.start_time[0], minute = ini.start_time[1], second = ini.start_time[2];
-    const bool validStart = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
-    if (result != 0 || !validStart) {
+    if (!openStoredTest(state_, *services_.analysis, path, "")) {
         Prompt::instance().message(QString::fromStdString(host_.caption()),
                                    QStringLiteral("The data file %1 cannot be read.").arg(chosen), PromptButtons::Ok,
                                    PromptIcon::Critical);
         return;
     }
-
-    state_.TestMode = 1;
-    state_.DataFileName = path;
-    state_.setFileNames(path, "");
-    state_.ReplayFinished = false;
-    state_.version = version;
-    state_.setup = setup;
-    state_.ini = ini;
-    state_.harmonicVar = harmonicVar;
-    state_.flickerVar = flickerVar;
-    state_.D_VSD_Fixed = ini.class_code == HARLO_CLASS_D_RATED_ALWAYS ? 1 : 0;
-    state_.TestStatus = 0;
-    state_.TestStartTime = std::chrono::hours(hour) + std::chrono::minutes(minute) + std::chrono::seconds(second);
-    state_.NoWaveshapeLimit = ini.waveshape_table[0] == -1.0f;
     services_.setup->ByPass("File");
 }
 

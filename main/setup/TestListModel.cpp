@@ -1,6 +1,5 @@
 #include "TestListModel.h"
 
-#include "AnalysisLibrary.h"
 #include "AppState.h"
 #include "DatabaseError.h"
 #include "ModSetup.h"
@@ -8,6 +7,7 @@
 #include "Paths.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
+#include "ReplayOpening.h"
 #include "SetupFormModel.h"
 #include "SetupSubsystem.h"
 
@@ -132,37 +132,9 @@ void TestListModel::cmdReplay_Click()
     setup_.acceptance.ByPass("File");
 }
 
-// Reads the stored test's header into copies first, so that a file that
-// cannot be read leaves the current test as it was.
 bool TestListModel::openForReplay()
 {
-    AppState& app = setup_.app;
-    harlo_version version = app.version;
-    setup_struct setup = app.setup;
-    harlo_ini ini = app.ini;
-    harlo_harmonic_var harmonicVar = app.harmonicVar;
-    harlo_flicker_var flickerVar = app.flickerVar;
-    const std::string data = dataFileName.string(), raw = rawFileName.string();
-    if (setup_.analysis.harlo_ini_replay(version, setup, ini, harlo_fn{data.c_str(), raw.c_str()}, harmonicVar,
-                                         flickerVar) != 0)
-        return false;
-    const QTime start(ini.start_time[0], ini.start_time[1], ini.start_time[2]);
-    if (!start.isValid())
-        return false;
-    app.TestMode = 1;
-    app.DataFileName = data;
-    app.setFileNames(data, raw);
-    app.ReplayFinished = false;
-    app.version = version;
-    app.setup = setup;
-    app.ini = ini;
-    app.harmonicVar = harmonicVar;
-    app.flickerVar = flickerVar;
-    app.D_VSD_Fixed = ini.class_code == HARLO_CLASS_D_RATED_ALWAYS ? 1 : 0;
-    app.TestStatus = 0;
-    app.TestStartTime = std::chrono::seconds(start.msecsSinceStartOfDay() / 1000);
-    app.NoWaveshapeLimit = ini.waveshape_table[0] == -1.0f;
-    return true;
+    return openStoredTest(setup_.app, setup_.analysis, dataFileName.string(), rawFileName.string());
 }
 
 } // namespace harlo

@@ -1,3 +1,4 @@
+#include "LimitFields.h"
 #include "QtSetupFormViews.h"
 #include "SubsystemFixture.h"
 
@@ -5,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +17,7 @@ namespace harlo::testing {
 namespace {
 
 using F = SetupFormModel;
+namespace lf = db::limits::field;
 
 // The setup subsystem with its real Qt forms, offscreen; modal dialogs are
 // shown without waiting, so that the test can click in them.
@@ -193,6 +196,55 @@ TEST_F(SetupWidgetsTest, TestListGridShowsTheTestsAndFollowsTheCurrentRow)
     grid->setCurrentIndex(grid->model()->index(0, 3));
     EXPECT_TRUE(child<QPushButton>(list, "cmdReplay")->isEnabled());
     EXPECT_EQ(setup.forms.testList()->dataFileName.filename(), "HARLOL_F-000001.harlo_data");
+}
+
+TEST_F(SetupWidgetsTest, FixedValuesFormTakesTheTypedValueAndStaysOpenOnARefusal)
+{
+    setMisc({{lf::ClassDMinPower, 75}, {lf::ClassDMaxPower, 600}});
+    frmSetup* window = newTest();
+    click(child<QRadioButton>(window, "OptTClass_3"));
+    click(child<QCheckBox>(window, "chkFixed_1"));
+    click(child<QPushButton>(window, "ComTestSetup_5"));
+    ASSERT_NE(views.additionalSetupWindow(), nullptr);
+    click(child<QPushButton>(views.additionalSetupWindow(), "cmdEnterValue"));
+    frmFixedValues* values = views.fixedValuesWindow();
+    ASSERT_NE(values, nullptr);
+    EXPECT_FALSE(child<QLabel>(values, "lblFValue1_2")->isHidden()) << "rated power layout";
+    EXPECT_TRUE(child<QLineEdit>(values, "txtFixedValues_3")->isHidden());
+
+    auto* power = child<QLineEdit>(values, "txtFixedValues_0");
+    power->clear();
+    QTest::keyClicks(power, "1000");
+    prompt->answer(PromptAnswer::Ok);
+    click(child<QPushButton>(values, "cmdOK_0"));
+    EXPECT_EQ(promptTexts().back(), "\"Rated Power\" Entered values out of range");
+    EXPECT_EQ(views.fixedValuesWindow(), values) << "the form stays open for correction";
+    EXPECT_EQ(child<QLineEdit>(window, "txtpower_0")->text(), "1000");
+
+    power->clear();
+    QTest::keyClicks(power, "450");
+    click(child<QPushButton>(values, "cmdOK_0"));
+    QApplication::processEvents();
+    EXPECT_EQ(views.fixedValuesWindow(), nullptr);
+    EXPECT_EQ(setup.state.FixedValue1, (std::array<float, 3>{450, 450, 450}));
+    EXPECT_EQ(child<QLineEdit>(window, "txtpower_0")->text(), "450");
+}
+
+TEST_F(SetupWidgetsTest, HeaderEditorStoresTheTypedLinesWhenClosed)
+{
+    setup.showHeaderFooterEditor();
+    frmHeaderFooter* editor = views.headerFooterWindow();
+    ASSERT_NE(editor, nullptr);
+    auto* line2 = child<QLineEdit>(editor, "txtHeader_1");
+    line2->clear();
+    QTest::keyClicks(line2, "Room 4");
+    const QString line1 = child<QLineEdit>(editor, "txtHeader_0")->text();
+    ASSERT_TRUE(editor->close());
+
+    db::Recordset table(*database, db::Source::HeaderFooter);
+    table.moveLast();
+    EXPECT_EQ(table.text(QStringLiteral("header1")), line1);
+    EXPECT_EQ(table.text(QStringLiteral("header2")), "Room 4");
 }
 
 TEST_F(SetupWidgetsTest, PicturesOfTheSetupForms)
