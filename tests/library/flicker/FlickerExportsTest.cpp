@@ -23,11 +23,12 @@ class FlickerExports : public ::testing::Test {
 protected:
     void TearDown() override { harlo_termination(); }
 
-    static FileHeader header(float minutes)
+    static FileHeader header(float minutes, bool threePhase = false)
     {
         sim::SyntheticTest test;
         test.testCategory = HARLO_TEST_FLICKER;
         test.durationMinutes = minutes;
+        test.threePhase = threePhase;
         test.currentRanges = 1;
         FileHeader h = sim::makeHeader(test);
         testing::setShippedFlickerLimits(h);
@@ -57,12 +58,23 @@ TEST_F(FlickerExports, SessionTheAnalysisCannotTakeIsRefusedWithoutADataFile)
     EXPECT_FALSE(std::filesystem::exists(dataName));
 }
 
-TEST_F(FlickerExports, LiveTestReplaysToTheSameChartsAndVerdicts)
+struct ReplayCase {
+    bool threePhase;
+};
+
+class FlickerLiveAndReplay : public FlickerExports, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(FlickerLiveAndReplay, ReplaysToTheSameChartsAndVerdicts)
 {
     // Eleven minutes: a Pst period after settling, with a fluctuation and a
-    // voltage step that fails dmax and Tmax.
-    const FileHeader h = header(11.0f);
-    sim::SignalSpec signal = testing::supply(50.0, 1, 230.0, 2.0);
+    // voltage step that fails dmax and Tmax. The phases run at different
+    // levels, so that each one's charts are its own.
+    const bool threePhase = GetParam().threePhase;
+    const int phases = threePhase ? 3 : 1;
+    const FileHeader h = header(11.0f, threePhase);
+    sim::SignalSpec signal = testing::supply(50.0, phases, 230.0, 2.0);
+    for (int p = 0; p < phases; ++p)
+        signal.phases[static_cast<std::size_t>(p)].voltage.rms = 230.0 - 2.0 * p;
     signal.modulation = {sim::ModulationShape::Rectangular, 110.0 / 120.0, 0.722};
     signal.steps = {{30.0, -5.0}, {40.0, 5.0}};
     const sim::SignalSynthesiser synthesiser(signal, h.ini.sample_rate);
@@ -86,12 +98,14 @@ TEST_F(FlickerExports, LiveTestReplaysToTheSameChartsAndVerdicts)
         liveOutputs[output->window_no] = *output;
     }
     ASSERT_EQ(harlo_termination(), HARLO_OK);
-    const flicker_phase& live = output->phase[0];
-    EXPECT_EQ(live.pst_rec.count, 1);
-    EXPECT_GT(live.pst_rec.value, 1.0f);
-    EXPECT_EQ(output->fail_pst[0], 1);
-    EXPECT_EQ(output->fail_dmax[0], 1);
-    EXPECT_EQ(output->fail_tmax[0], 1);
+    for (int p = 0; p < phases; ++p) {
+        const flicker_phase& live = output->phase[p];
+        EXPECT_EQ(live.pst_rec.count, 1) << "phase " << p;
+        EXPECT_GT(live.pst_rec.value, 1.0f) << "phase " << p;
+        EXPECT_EQ(output->fail_pst[p], 1) << "phase " << p;
+        EXPECT_EQ(output->fail_dmax[p], 1) << "phase " << p;
+        EXPECT_EQ(output->fail_tmax[p], 1) << "phase " << p;
+    }
     EXPECT_EQ(output->fail_any, 1);
 
     harlo_version version{};
@@ -105,8 +119,13 @@ TEST_F(FlickerExports, LiveTestReplaysToTheSameChartsAndVerdicts)
     while (harlo_flicker_replay(&input, replayed.get(), replayStats.get(), &oh, &of) == 0) {
         const harlo_output_f& stored = liveOutputs.at(replayed->window_no);
         EXPECT_EQ(replayed->fail_any, stored.fail_any);
-        EXPECT_EQ(replayed->phase[0].fail_bits, stored.phase[0].fail_bits);
+        for (int p = 0; p < phases; ++p)
+            EXPECT_EQ(replayed->phase[p].fail_bits, stored.phase[p].fail_bits);
         windows.push_back(replayed->window_no);
+        // Before the first period ends, no Pst enters the history.
+        if (replayed->window_no < 594) {
+            EXPECT_EQ(replayStats->history[0].pst_hist[0], 0.0f) << replayed->window_no;
+        }
     }
     // The first ten, then every sixth block and those around failures.
     ASSERT_GT(windows.size(), 100u);
@@ -115,22 +134,36 @@ TEST_F(FlickerExports, LiveTestReplaysToTheSameChartsAndVerdicts)
     // Every saved block's chart slot holds what the live test showed there
     // (slots 1 to 20 were taken again after the period's end); the Pst and
     // Plt histories come from the records after the period's end.
-    const flicker_history& expected = stats->history[0];
-    const flicker_history& rebuilt = replayStats->history[0];
-    for (const int32_t window : windows) {
-        if (window < 1 || window > 594 + 20 || window <= 20)
-            continue;
-        const int slot = (window - 1) % 594;
-        EXPECT_EQ(rebuilt.pst_run_hist[slot], expected.pst_run_hist[slot]) << window;
-        EXPECT_EQ(rebuilt.rms_hist[slot], expected.rms_hist[slot]) << window;
-        EXPECT_EQ(rebuilt.dmax_hist[slot], expected.dmax_hist[slot]) << window;
-        EXPECT_EQ(replayStats->window_time[slot][2], stats->window_time[slot][2]) << window;
+    for (int p = 0; p < phases; ++p) {
+        const flicker_history& expected = stats->history[p];
+        const flicker_history& rebuilt = replayStats->history[p];
+        for (const int32_t window : windows) {
+            if (window <= 20 || window > 594 + 20)
+                continue;
+            const int slot = (window - 1) % 594;
+            EXPECT_EQ(rebuilt.pst_run_hist[slot], expected.pst_run_hist[slot]) << "phase " << p << " window " << window;
+            EXPECT_EQ(rebuilt.rms_hist[slot], expected.rms_hist[slot]) << "phase " << p << " window " << window;
+            EXPECT_EQ(rebuilt.dmax_hist[slot], expected.dmax_hist[slot]) << "phase " << p << " window " << window;
+        }
+        EXPECT_EQ(rebuilt.pst_hist[0], expected.pst_hist[0]) << "phase " << p;
+        EXPECT_EQ(rebuilt.plt_hist[0], expected.plt_hist[0]) << "phase " << p;
+        EXPECT_NEAR(rebuilt.rms_hist[0] - replayStats->history[0].rms_hist[0], -2.0 * p, 0.05) << "phase " << p;
     }
-    EXPECT_EQ(rebuilt.pst_hist[0], expected.pst_hist[0]);
-    EXPECT_EQ(rebuilt.plt_hist[0], expected.plt_hist[0]);
+    for (const int32_t window : windows) {
+        if (window > 20 && window <= 594 + 20) {
+            const int slot = (window - 1) % 594;
+            EXPECT_EQ(replayStats->window_time[slot][2], stats->window_time[slot][2]) << window;
+        }
+    }
     EXPECT_EQ(replayStats->pst_time[0][1], stats->pst_time[0][1]);
     EXPECT_EQ(replayStats->lim_pst, 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(SingleAndThreePhase, FlickerLiveAndReplay,
+                         ::testing::Values(ReplayCase{false}, ReplayCase{true}),
+                         [](const ::testing::TestParamInfo<ReplayCase>& info) {
+                             return info.param.threePhase ? "ThreePhase" : "SinglePhase";
+                         });
 
 } // namespace
 } // namespace harlo

@@ -250,13 +250,15 @@ struct SeverityCase {
     int frequencyChoice;
     double nominalVolts;
     double changesPerMinute;
+    bool threePhase = false;
 };
 
 std::string severityName(const ::testing::TestParamInfo<SeverityCase>& info)
 {
     return std::string(info.param.frequencyChoice == 0 ? "50Hz_" : "60Hz_")
         + std::to_string(static_cast<int>(info.param.nominalVolts)) + "V_"
-        + std::to_string(static_cast<int>(info.param.changesPerMinute)) + "perMinute";
+        + std::to_string(static_cast<int>(info.param.changesPerMinute)) + "perMinute"
+        + (info.param.threePhase ? "_3phase" : "");
 }
 
 class SeverityTable : public ::testing::TestWithParam<SeverityCase> {};
@@ -271,24 +273,28 @@ TEST_P(SeverityTable, RectangularChangesGiveShortTermSeverityOne)
             point = p;
     ASSERT_GT(point.changePercent, 0.0);
 
-    sim::SyntheticTest test = flickerTest(c.frequencyChoice, false, 1);
+    sim::SyntheticTest test = flickerTest(c.frequencyChoice, c.threePhase, 1);
     test.nominalVoltage = static_cast<float>(c.nominalVolts);
     FlickerRun run(test);
-    sim::SignalSpec signal = supply(mains, 1, c.nominalVolts);
+    const int phases = c.threePhase ? 3 : 1;
+    sim::SignalSpec signal = supply(mains, phases, c.nominalVolts);
     signal.modulation = {sim::ModulationShape::Rectangular, point.frequencyHz, point.changePercent};
     run.setSignal(signal);
     ASSERT_TRUE(run.start());
     run.run(run.session.settings().settleBlocks + 594);
 
-    const flicker_phase& phase = run.output.phase[0];
-    EXPECT_EQ(phase.pst_rec.count, 1);
-    EXPECT_NEAR(phase.pst_rec.value, 1.0, testing::kSeverityTolerance);
-    EXPECT_EQ(run.stats.history[0].pst_hist[0], phase.pst_rec.value);
+    for (int p = 0; p < phases; ++p) {
+        const flicker_phase& phase = run.output.phase[p];
+        EXPECT_EQ(phase.pst_rec.count, 1) << "phase " << p;
+        EXPECT_NEAR(phase.pst_rec.value, 1.0, testing::kSeverityTolerance) << "phase " << p;
+        EXPECT_EQ(run.stats.history[p].pst_hist[0], phase.pst_rec.value) << "phase " << p;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TableFive, SeverityTable,
-                         ::testing::Values(SeverityCase{0, 230, 7}, SeverityCase{0, 230, 1620},
-                                           SeverityCase{1, 120, 39}),
+                         ::testing::Values(SeverityCase{0, 230, 1}, SeverityCase{0, 230, 7},
+                                           SeverityCase{0, 230, 1620}, SeverityCase{0, 230, 4000},
+                                           SeverityCase{1, 120, 39}, SeverityCase{1, 120, 110, true}),
                          severityName);
 
 } // namespace
