@@ -168,6 +168,47 @@ TEST(SampleGenerator, PointsCarryTheScaledSignalInScanOrderAndSaturate)
     EXPECT_EQ(later[2], -32768);
 }
 
+// Converter noise: zero-mean with the RMS asked for, and the same points for
+// the same seed however the scans are split into blocks; another seed gives
+// other points.
+TEST(SampleGenerator, NoiseHasItsRmsAndRepeatsWithItsSeed)
+{
+    SignalSpec spec;
+    spec.phases = {phaseOf({})}; // no signal: the points are the noise alone
+    const SignalSynthesiser synthesiser(spec, kRate);
+    const ScanLayout layout = {{Quantity::Voltage, 0, 1.0, 0}, {Quantity::Current, 0, 1.0, 0}};
+    const SampleGenerator generator(synthesiser, layout, ConverterNoise{20.0, 7});
+
+    std::vector<int16_t> whole(2 * 20000);
+    generator.fill(whole, 100);
+    double sum = 0.0;
+    double squares = 0.0;
+    for (int16_t point : whole) {
+        sum += point;
+        squares += double(point) * point;
+    }
+    const double n = double(whole.size());
+    EXPECT_NEAR(sum / n, 0.0, 0.5);
+    EXPECT_NEAR(std::sqrt(squares / n), 20.0, 0.5);
+
+    std::vector<int16_t> first(2 * 7);
+    std::vector<int16_t> rest(whole.size() - first.size());
+    generator.fill(first, 100);
+    generator.fill(rest, 107);
+    first.insert(first.end(), rest.begin(), rest.end());
+    EXPECT_EQ(first, whole);
+
+    const SampleGenerator otherSeed(synthesiser, layout, ConverterNoise{20.0, 8});
+    std::vector<int16_t> other(whole.size());
+    otherSeed.fill(other, 100);
+    EXPECT_NE(other, whole);
+    // The two positions of a scan do not carry the same noise.
+    int same = 0;
+    for (std::size_t k = 0; k < whole.size(); k += 2)
+        same += whole[k] == whole[k + 1];
+    EXPECT_LT(same, 1000);
+}
+
 TEST(SampleGenerator, RefusesAPhaseTheSignalDoesNotHave)
 {
     SignalSpec spec;
