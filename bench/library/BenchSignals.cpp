@@ -1,0 +1,138 @@
+#include "BenchSignals.h"
+
+#include "LimitTables.h"
+#include "SampleGenerator.h"
+#include "SyntheticTest.h"
+
+#include <cmath>
+
+namespace harlo::bench {
+namespace {
+
+// Every benchmark input carries the same converter noise.
+constexpr sim::ConverterNoise kNoise{2.0, 20261214};
+
+const char* variantName(HarmonicsVariant variant)
+{
+    switch (variant) {
+    case HarmonicsVariant::Plain: return "plain";
+    case HarmonicsVariant::Interharmonics: return "interharmonics";
+    case HarmonicsVariant::Compensation: return "compensation";
+    }
+    return "";
+}
+
+std::string phasesAndFrequency(int phases, int hz)
+{
+    return std::to_string(phases) + "phase/" + std::to_string(hz) + "Hz";
+}
+
+// Every block of the test goes into the data file.
+void keepEveryBlock(harlo_ini& ini, harlo_misc_entry savesFirst)
+{
+    ini.misc[savesFirst] = 1.0e9f;
+}
+
+sim::PhaseSignal phaseSignal(sim::Waveform voltage, sim::Waveform current, int phase)
+{
+    voltage.phaseDegrees -= 120.0 * phase;
+    current.phaseDegrees -= 120.0 * phase;
+    for (sim::Harmonic& h : voltage.harmonics)
+        h.phaseDegrees -= 120.0 * phase * h.order;
+    for (sim::Harmonic& h : current.harmonics)
+        h.phaseDegrees -= 120.0 * phase * h.order;
+    return sim::PhaseSignal{voltage, current};
+}
+
+} // namespace
+
+std::string nameOf(const HarmonicsCase& c)
+{
+    std::string name = phasesAndFrequency(c.phases, c.hz);
+    name += c.sixteenCycles ? "/16cycles" : c.hz == 50 ? "/10cycles" : "/12cycles";
+    return name + "/" + variantName(c.variant);
+}
+
+std::string nameOf(const FlickerCase& c) { return phasesAndFrequency(c.phases, c.hz); }
+
+FileHeader harmonicsHeader(const HarmonicsCase& c)
+{
+    sim::SyntheticTest test;
+    test.frequencyChoice = c.hz == 50 ? 0 : 1;
+    test.threePhase = c.phases == 3;
+    test.analysisCode = c.sixteenCycles ? 16 : 0;
+    test.durationMinutes = c.minutes;
+    FileHeader header = sim::makeHeader(test);
+    sim::setLimits(header.ini, sim::LimitClass::A);
+    keepEveryBlock(header.ini, HARLO_MISC_SAVES_FIRST);
+    setup_struct& setup = header.setup;
+    setup.interharm_on = c.variant == HarmonicsVariant::Interharmonics ? 1 : 0;
+    if (c.variant == HarmonicsVariant::Compensation) {
+        setup.volt_comp = 1;
+        setup.distort_pct = 5.0f;
+    }
+    return header;
+}
+
+FileHeader flickerHeader(const FlickerCase& c)
+{
+    sim::SyntheticTest test;
+    test.testCategory = HARLO_TEST_FLICKER;
+    test.frequencyChoice = c.hz == 50 ? 0 : 1;
+    test.threePhase = c.phases == 3;
+    test.durationMinutes = c.minutes;
+    FileHeader header = sim::makeHeader(test);
+    header.ini.misc[HARLO_MISC_THRESH_DC] = 0.2f;
+    keepEveryBlock(header.ini, HARLO_MISC_FLICKER_SAVES_FIRST);
+    return header;
+}
+
+sim::SignalSpec harmonicsSignal(const HarmonicsCase& c)
+{
+    // 5th harmonic of the supply: 0.26 % of 230 V, or 0.65 % (over its
+    // 0.4 % limit and the band above it) for the compensation.
+    const double supplyFifth = c.variant == HarmonicsVariant::Compensation ? 1.5 : 0.6;
+    const sim::Waveform voltage{230.0, 0.0, {{3, 1.2, 0.0}, {5, supplyFifth, 180.0}}};
+    const sim::Waveform current{4.0, -10.0, {{3, 1.6, 180.0}, {5, 0.9, 0.0}, {7, 0.45, 180.0},
+                                             {9, 0.25, 0.0}, {11, 0.15, 180.0}, {13, 0.1, 0.0}}};
+    sim::SignalSpec spec;
+    spec.frequencyHz = c.hz;
+    for (int p = 0; p < c.phases; ++p)
+        spec.phases.push_back(phaseSignal(voltage, current, p));
+    return spec;
+}
+
+sim::SignalSpec flickerSignal(const FlickerCase& c)
+{
+    sim::SignalSpec spec;
+    spec.frequencyHz = c.hz;
+    for (int p = 0; p < c.phases; ++p)
+        spec.phases.push_back(phaseSignal({230.0, 0.0, {}}, {5.0, -20.0, {}}, p));
+    spec.modulation = {sim::ModulationShape::Rectangular, 110.0 / 120.0, 0.722};
+    return spec;
+}
+
+BlockPool::BlockPool(const FileHeader& header, const sim::SignalSpec& signal, const sim::ScanLayout& layout,
+                     int blocks)
+{
+    samples_ = static_cast<int32_t>(header.ini.window_samples);
+    windowMs_ = static_cast<uint32_t>(std::lround(1000.0 * header.ini.window_samples / header.ini.sample_rate));
+    const sim::SignalSynthesiser synthesiser(signal, header.ini.sample_rate);
+    const sim::SampleGenerator generator(synthesiser, layout, kNoise);
+    blocks_.assign(static_cast<std::size_t>(blocks), std::vector<int16_t>(samples_ * generator.channels()));
+    for (int b = 0; b < blocks; ++b)
+        generator.fill(blocks_[static_cast<std::size_t>(b)], int64_t{b} * samples_);
+}
+
+BlockPool harmonicsPool(const FileHeader& header, const HarmonicsCase& c)
+{
+    const auto layout = sim::harmonicsScanLayout(header.ini, header.setup.cur_chan, header.setup.window_cycles);
+    return BlockPool(header, harmonicsSignal(c), layout, 10);
+}
+
+BlockPool flickerPool(const FileHeader& header, const FlickerCase& c)
+{
+    return BlockPool(header, flickerSignal(c), sim::flickerScanLayout(header.ini, header.setup.cur_chan), 12);
+}
+
+} // namespace harlo::bench
