@@ -1,15 +1,28 @@
 #include "AD.h"
 
 #include "AcquisitionMessages.h"
+#include "Nearest.h"
+#include "AcquisitionTimer.h"
+#include "AcquisitionWindow.h"
 #include "DaqmxCheck.h"
+#include "DaqmxSampler.h"
+#include "DataqSampler.h"
+#include "ExacqSampler.h"
+#include "NiDaqSampler.h"
+#include "PhaseLock.h"
 #include "ProgramEnd.h"
 #include "Recordset.h"
+#include "SimulationSampler.h"
+
+#include <cmath>
+#include <stdexcept>
 
 namespace harlo {
 namespace {
 
 constexpr int LimitsHarmonicsExtraSeconds = 19;
 constexpr int LimitsFlickerExtraSeconds = 45;
+constexpr int LimitsPhaseAngle = 52;
 constexpr int CalibrationBaseFreq = 55;
 constexpr int16_t DataqRing = static_cast<int16_t>(65532); // passed as a 16-bit size
 constexpr int16_t DataqSmallRing = 32760;
@@ -21,7 +34,16 @@ bool relayOn(const AcquisitionSetup& setup) { return setup.System_code == 2 && s
 // field of the channel assignment down.
 constexpr std::array<int, 12> RangeOrder = {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9};
 
+bool isDaqmx(int32_t cardCode) { return cardCode == DaqmxCard || cardCode == DaqmxFastCard; }
+
 } // namespace
+
+AD::AD(CardDrivers& drivers, CardState& card, db::Database& testDb, Clock& clock, SimulationLibrary* simulation)
+    : drivers_(drivers), card_(card), testDb_(testDb), clock_(clock), simulation_(simulation)
+{
+}
+
+AD::~AD() = default;
 
 AcquisitionInputs AD::readInputs(const AcquisitionSetup& setup, const std::filesystem::path& simuDataDir)
 {
@@ -57,6 +79,7 @@ AcquisitionInputs AD::readInputs(const AcquisitionSetup& setup, const std::files
 void AD::Prepare(const AcquisitionSetup& setup, const std::filesystem::path& simuDataDir)
 {
     parameters_ = computeAcquisitionParameters(readInputs(setup, simuDataDir));
+    setup_ = setup;
     switch (card_.CardCode) {
     case DataqCard: prepareDataq(setup); break;
     case NiDaqCard:
@@ -156,6 +179,117 @@ void AD::WriteDaqmxDigitalLines()
                                                     DaqmxDOData, DaqmxDOWritten));
     daqmx_check(daqmx, daqmx.DAQmxStopTask(card_.DaqmxTask));
     daqmx_check(daqmx, daqmx.DAQmxClearTask(card_.DaqmxTask));
+}
+
+CardSampler& AD::sampler()
+{
+    if (sampler_ && samplerCard_ == card_.CardCode)
+        return *sampler_;
+    const SamplerContext context {drivers_, card_, parameters_, clock_};
+    switch (card_.CardCode) {
+    case DataqCard: sampler_ = std::make_unique<DataqSampler>(context); break;
+    case NiDaqCard:
+    case NiDaqIntervalCard: sampler_ = std::make_unique<NiDaqSampler>(context); break;
+    case ExacqCard:
+    case ExacqThreePhaseCard:
+        sampler_ = std::make_unique<ExacqSampler>(context, ExacqChannels, ExacqRanges, ExacqRing);
+        break;
+    case DaqmxCard:
+    case DaqmxFastCard: sampler_ = std::make_unique<DaqmxSampler>(context, flickerRing); break;
+    default:
+        if (!simulation_)
+            throw std::logic_error("simulation mode needs the analysis library's recording reader");
+        sampler_ = std::make_unique<SimulationSampler>(context, *simulation_);
+        break;
+    }
+    samplerCard_ = card_.CardCode;
+    return *sampler_;
+}
+
+void AD::AD_Start()
+{
+    queue.SamplesQueued = 0.0;
+    queue.ReadPosition = 0;
+    queue.BlockCounter = 0;
+    flickerRing.configure({parameters_.ChannelCount, parameters_.NominalFrequency, parameters_.SampleRate,
+                           setup_.flicker(), setup_.inrushOrDmax()});
+    // Every test cuts its flicker blocks from empty rings and checks the
+    // frequency of its first block, whatever the test window did before.
+    flickerRing.FlickerRingReset = -1;
+    const int32_t status = sampler().start();
+    // The older drivers report 16-bit codes; the Exacq start a 32-bit one.
+    const bool exacq = card_.CardCode == ExacqCard || card_.CardCode == ExacqThreePhaseCard;
+    const int32_t code = exacq ? status : static_cast<int16_t>(status);
+    if (code != 0)
+        endOnCardError(code);
+}
+
+int16_t AD::AD_Acquire()
+{
+    queue.WindowTarget = parameters_.SamplesPerWindow;
+    queue.BlockLength = parameters_.ChannelCount * parameters_.WindowSamples;
+    return 0;
+}
+
+float AD::phaseAngle()
+{
+    db::Recordset limits(testDb_, *db::limitsTable(setup_.limit_table));
+    limits.moveLast();
+    return limits.single(LimitsPhaseAngle);
+}
+
+// The first block: 1000 scans for harmonics, 1.1 s for flicker, no more than
+// the card can hand over in one copy.
+int32_t AD::firstBlockScans() const
+{
+    const AcquisitionParameters& p = parameters_;
+    int32_t scans = setup_.harmonics() ? 1000 : nearest(1.1 * double(p.SampleRate));
+    switch (card_.CardCode) {
+    case DataqCard: scans = std::min<int32_t>(scans, std::min<int32_t>(32767, p.RingSize - 1) / p.ChannelCount); break;
+    case NiDaqCard:
+    case NiDaqIntervalCard: scans = std::min<int32_t>(scans, (p.RingSize - 1) / p.ChannelCount); break;
+    case ExacqCard:
+    case ExacqThreePhaseCard: scans = std::min<int32_t>(scans, p.RingSize / 2 / p.ChannelCount); break;
+    default: break;
+    }
+    return scans;
+}
+
+std::optional<FirstWindow> AD::Lock_Phase()
+{
+    const AcquisitionParameters& p = parameters_;
+    const int16_t C = p.ChannelCount;
+    const int32_t scans = firstBlockScans();
+    const int32_t count = C * scans;
+    std::vector<int16_t> block(std::size_t(count) + 1, 0);
+    const float angle = phaseAngle();
+    const auto timeoutMs = static_cast<uint32_t>(5000.0 + 2000.0 * count / double(p.SampleRate));
+    const std::optional<int32_t> built = sampler().firstBlock(block, scans, count, timeoutMs);
+    if (!built)
+        return std::nullopt;
+    if (card_.CardCode == NoCard)
+        return FirstWindow {0, true};
+    if (isDaqmx(card_.CardCode)) {
+        const double window = double(p.WindowSamples) * C;
+        if (nearest(0.95 * window) <= *built && *built <= nearest(1.05 * window))
+            queue.BlockLength = *built;
+    }
+    return lockOnCrossing(block, C, scans, angle);
+}
+
+int16_t AD::AD_Stop(AcquisitionWindow& window)
+{
+    int16_t result = 0;
+    if (isDaqmx(card_.CardCode)) {
+        // Resetting the device ends the sampling task; every line of port 0,
+        // the impedance relay among them, goes low.
+        std::fill_n(DaqmxDOData.begin(), 8, uint8_t(0));
+        WriteDaqmxDigitalLines();
+    } else {
+        result = sampler().stop();
+    }
+    window.AD_timer().setEnabled(false);
+    return result;
 }
 
 } // namespace harlo

@@ -2,12 +2,18 @@
 
 #include "AcquisitionParameters.h"
 #include "AcquisitionSetup.h"
+#include "BlockQueue.h"
 #include "CardDrivers.h"
+#include "CardSampler.h"
 #include "CardState.h"
+#include "Clock.h"
+#include "FlickerRing.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,15 +21,28 @@ namespace harlo {
 namespace db {
 class Database;
 }
+class AcquisitionWindow;
+class SimulationLibrary;
+
+// Where the first window of a test starts: a position in the card's ring,
+// in samples of all channels, and whether it lies on a zero crossing.
+struct FirstWindow {
+    int32_t position = 0;
+    bool onCrossing = false;
+};
 
 // The acquisition card through one test. Prepare works out how the card
 // samples the test and brings the card of the detected family into a
 // configured state that does not sample yet, with the impedance relay line
 // (line 2 of digital port 0) on only for flicker tests with impedance
-// set-up 2.
+// set-up 2. Then it runs the card through the test: start, phase lock and
+// stop, with the samples read by the block pump.
 class AD {
 public:
-    AD(CardDrivers& drivers, CardState& card, db::Database& testDb) : drivers_(drivers), card_(card), testDb_(testDb) {}
+    // Simulation mode reads its recording through `simulation`.
+    AD(CardDrivers& drivers, CardState& card, db::Database& testDb, Clock& clock = Clock::instance(),
+       SimulationLibrary* simulation = nullptr);
+    ~AD();
 
     // Reads the base clock of the current calibration, the seconds the limits
     // table adds to a test and the channel assignment; throws DatabaseError
@@ -33,6 +52,34 @@ public:
     void Prepare(const AcquisitionSetup& setup, const std::filesystem::path& simuDataDir);
 
     const AcquisitionParameters& parameters() const { return parameters_; }
+    const AcquisitionSetup& setup() const { return setup_; }
+    int32_t cardCode() const { return card_.CardCode; }
+
+    // Starts continuous sampling (or opens the recording) with the pump's
+    // counters reset. A card that does not start ends the program after
+    // "A/D error ec= " and its code.
+    void AD_Start();
+    // Arms the pump with the first block: one window of all channels.
+    int16_t AD_Acquire();
+    // Waits for a first block and locks the first window on the first
+    // rising zero crossing of channel 0, delayed by the phase angle of the
+    // limits table. Nothing when the card delivered no first block within
+    // 5 s and twice the block's length. Without a crossing (or in
+    // simulation, which reads its recording from the start) the window
+    // starts at 0.
+    std::optional<FirstWindow> Lock_Phase();
+    // Stops sampling and releases the card, then disables the window's
+    // acquisition timer; may run again, or when nothing runs. The result of
+    // closing the recording in simulation, else 0.
+    int16_t AD_Stop(AcquisitionWindow& window);
+
+    // The block queue that the pump fills for the step sequencer.
+    BlockQueue queue;
+    // The NI-DAQmx flicker blocks are cut from it; its FlickerRingReset is
+    // set by the flicker window's buttons.
+    FlickerRing flickerRing;
+    // The calls of the detected card family.
+    CardSampler& sampler();
 
     // The Exacq scan, handed to the driver when the card starts.
     std::array<int32_t, 12> ExacqChannels {};
@@ -57,10 +104,18 @@ private:
     // The channels of ChannelList in the order the NI-DAQ and Exacq cards scan.
     std::array<int16_t, 12> scanOrder(const AcquisitionSetup& setup) const;
 
+    float phaseAngle();
+    int32_t firstBlockScans() const;
+
     CardDrivers& drivers_;
     CardState& card_;
     db::Database& testDb_;
+    Clock& clock_;
+    SimulationLibrary* simulation_;
     AcquisitionParameters parameters_;
+    AcquisitionSetup setup_;
+    std::unique_ptr<CardSampler> sampler_;
+    int32_t samplerCard_ = -1;
 };
 
 } // namespace harlo

@@ -1,5 +1,7 @@
 #include "AcquisitionMessages.h"
 
+#include "ProgramEnd.h"
+
 #include <QCoreApplication>
 
 namespace harlo {
@@ -14,6 +16,12 @@ PromptAnswer showAcquisitionMessage(const std::string& title, const std::string&
                                     PromptIcon icon)
 {
     return Prompt::instance().message(QString::fromStdString(title), QString::fromStdString(text), buttons, icon);
+}
+
+void endOnCardError(int32_t status)
+{
+    showAcquisitionMessage("A/D error ec= " + std::to_string(status) + " Program will exit.");
+    ProgramEnd::now(1);
 }
 
 } // namespace harlo

@@ -2,6 +2,7 @@
 
 #include "Prompt.h"
 
+#include <cstdint>
 #include <string>
 
 namespace harlo {
@@ -12,5 +13,9 @@ PromptAnswer showAcquisitionMessage(const std::string& text, PromptButtons butto
                                     PromptIcon icon = PromptIcon::None);
 PromptAnswer showAcquisitionMessage(const std::string& title, const std::string& text, PromptButtons buttons,
                                     PromptIcon icon = PromptIcon::None);
+
+// A card that failed to start or to report its status: "A/D error ec= "
+// with the driver's code, then the program ends.
+[[noreturn]] void endOnCardError(int32_t status);
 
 } // namespace harlo

@@ -56,7 +56,7 @@ CardProbe AcquisitionService::DetectADCard()
 AD& AcquisitionService::objAD()
 {
     if (!ad_)
-        ad_ = std::make_unique<AD>(cards_.drivers, card, *state_.TestDb);
+        ad_ = std::make_unique<AD>(cards_.drivers, card, *state_.TestDb, Clock::instance(), &simulation_);
     return *ad_;
 }
 

@@ -5,6 +5,7 @@
 #include "CalibrationImport.h"
 #include "CardState.h"
 #include "SimulatedCards.h"
+#include "ZarnlSimulation.h"
 
 #include <memory>
 
@@ -35,6 +36,7 @@ public:
 private:
     AppState& state_;
     SimulatedCards cards_;
+    ZarnlSimulation simulation_;
     std::unique_ptr<AD> ad_;
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace harlo {
+
+// Ring positions and counts of the DATAQ and NI-DAQ driver calls travel as
+// 16-bit values. ToUnsigned16 reads a position (0 to 65535) that arrived
+// signed; ToSigned16 turns a position or count up to 65535 into the 16-bit
+// form and throws std::overflow_error outside -32768 to 65536 + 32767.
+int32_t ToUnsigned16(int16_t x);
+int16_t ToSigned16(int32_t x);
+
+// A buffer that a driver fills and the block copy reads: the NI-DAQ ring or
+// the Exacq multi-buffer copy, interleaved by scan.
+struct ScanSource {
+    std::span<const int16_t> samples;
+    int32_t RingSize = 0;   // the position at which reading wraps to 0
+    int16_t SignScale = 1;  // 16 for the 12-bit cards, else 1
+};
+
+// Copies `count` samples from ring position `start` into `destination` from
+// `destinationStart` on, each times SignScale, wrapping at the end of the
+// ring; start and count may arrive in their 16-bit form. The interval-
+// scanning card delivers each scan from its last channel down, so for it
+// (`reorderChannels` = the channel count) every whole scan copied is put in
+// ascending channel order. Throws std::out_of_range for a copy that would
+// leave either buffer. Returns 0.
+int32_t CopyScanBlock(const ScanSource& ring, int32_t start, std::span<int16_t> destination, int32_t destinationStart,
+                      int32_t count, int16_t reorderChannels = 0);
+
+// The same copy out of the Exacq buffer, never re-ordered.
+int16_t CopyScanBlockExacq(const ScanSource& buffer, int32_t start, std::span<int16_t> destination,
+                           int32_t destinationStart, int32_t count);
+
+// The first piece of a block for the 16-bit copy calls: the whole block up
+// to 32 767 samples; a longer block is copied in two pieces, the first of
+// 30 000 samples cut at the end of a whole scan, so that the second piece
+// starts on a scan too.
+int32_t FirstCopyPiece(int32_t blockLength, int16_t channelCount);
+
+} // namespace harlo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "CardSampler.h"
+#include "SimulationLibrary.h"
+
+#include <string>
+
+namespace harlo {
+
+// Simulation mode: the analysis library reads a recorded sample file in
+// place of the card, and a block is always there.
+class SimulationSampler final : public CardSampler {
+public:
+    SimulationSampler(const SamplerContext& context, SimulationLibrary& library) : c_(context), library_(library) {}
+
+    // The file's header is read into records of its own and thrown away, so
+    // the recording does not change the test.
+    int32_t start() override;
+    // No wait and no copy: the first block stays empty.
+    std::optional<int32_t> firstBlock(std::span<int16_t>, int32_t, int32_t count, uint32_t) override { return count; }
+    CardPoll poll() override { return {}; }
+    int32_t copyBlock(std::span<int16_t> data, const BlockRequest& request) override;
+    int16_t stop() override;
+
+private:
+    SamplerContext c_;
+    SimulationLibrary& library_;
+    // The library holds on to the name while the file is open.
+    std::string fileName_;
+};
+
+} // namespace harlo

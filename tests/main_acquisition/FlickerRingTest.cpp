@@ -1,0 +1,137 @@
+#include "FlickerRing.h"
+
+#include "AcquisitionTesting.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+// `seconds` of a sine of `frequency` on every one of `channels` channels,
+// interleaved by scan, from scan `first` of a wave that starts 0.3 periods in.
+std::vector<int16_t> sine(double frequency, double rate, double seconds, int channels = 1, int first = 0)
+{
+    std::vector<int16_t> read;
+    const int scans = int(std::lround(rate * seconds));
+    for (int i = first; i < first + scans; ++i)
+        for (int j = 0; j < channels; ++j)
+            read.push_back(
+                int16_t(std::lround(12000 * std::sin(2 * std::numbers::pi * (frequency * i / rate + 0.3 + 0.1 * j)))));
+    return read;
+}
+
+class FlickerRingTest : public testing::AcquisitionTest {
+protected:
+    // A small ring keeps the test light; positions are taken modulo it.
+    FlickerRing ring {200000};
+};
+
+// One second of half periods from a confirmed crossing, at every mains
+// frequency: the rate of the NI-DAQmx cards gives 100 samples per half
+// period, and a block holds 2 f of them.
+TEST_F(FlickerRingTest, CutsOneSecondBlocksOnConfirmedCrossings)
+{
+    for (const float f : {50.0f, 60.0f}) {
+        SCOPED_TRACE(f);
+        const float rate = 200 * f;
+        ring.configure({1, f, rate, true, false});
+        ring.FlickerRingReset = -1;
+        const std::vector<int16_t> read = sine(f, rate, 1.01);
+        std::vector<int16_t> block(read.size() + 1);
+        const int32_t written = ring.CheckSignalFrequency(read, int32_t(read.size()), block);
+
+        EXPECT_NEAR(written, rate, 1) << "2 f half periods of 100 samples";
+        EXPECT_EQ(ring.FlickerRingReset, 0);
+        // The block starts on the crossing and ends where the next one begins.
+        const int32_t start = ring.CrossingPos[0];
+        EXPECT_GT(start, 0);
+        EXPECT_LT(start, 100);
+        EXPECT_LE(std::abs(block[0]), 12000 * std::sin(std::numbers::pi / 100) + 1);
+        EXPECT_EQ(ring.FlickerReadPos[0], start + written);
+        EXPECT_EQ(block[std::size_t(written - 1)], read[std::size_t(start + written - 1)]);
+
+        // The next read goes on from there.
+        const std::vector<int16_t> next = sine(f, rate, 1.01, 1, int32_t(read.size()));
+        EXPECT_NEAR(ring.CheckSignalFrequency(next, int32_t(next.size()), block), rate, 1);
+        EXPECT_EQ(ring.CrossingPos[0], start + written);
+    }
+}
+
+TEST_F(FlickerRingTest, HarmonicsBlocksAreCopiedAsTheyAre)
+{
+    ring.configure({2, 50.0f, 10000.0f, false, false});
+    const std::vector<int16_t> read = sine(50, 10000, 0.2, 2);
+    std::vector<int16_t> block(read.size() + 1, 7);
+    EXPECT_EQ(ring.CheckSignalFrequency(read, int32_t(read.size()), block), int32_t(read.size()));
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), block.begin()));
+    EXPECT_EQ(block.back(), 7);
+}
+
+TEST_F(FlickerRingTest, ThreeChannelsOfTheInrushTestFollowChannelZero)
+{
+    ring.configure({3, 50.0f, 10000.0f, true, true});
+    ring.FlickerRingReset = -1;
+    const std::vector<int16_t> read = sine(50, 10000, 1.01, 3);
+    std::vector<int16_t> block(read.size() + 1);
+    ring.CheckSignalFrequency(read, int32_t(read.size()), block);
+    EXPECT_EQ(ring.CrossingPos[1], ring.CrossingPos[0] + 1);
+    EXPECT_EQ(ring.CrossingPos[2], ring.CrossingPos[0] + 2);
+}
+
+TEST_F(FlickerRingTest, AcceptsTheNominalFrequencyWithinATenthOfAHertz)
+{
+    for (const double f : {49.9, 50.0, 50.1}) {
+        ring.configure({1, 50.0f, 10000.0f, true, false});
+        ring.FlickerRingReset = -1;
+        const std::vector<int16_t> read = sine(f, 10000, 1.2);
+        std::vector<int16_t> block(read.size() + 1);
+        EXPECT_NO_THROW(ring.CheckSignalFrequency(read, int32_t(read.size()), block)) << f;
+    }
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+TEST_F(FlickerRingTest, EndsTheProgramOnAFrequencyOffNominal)
+{
+    ring.configure({1, 50.0f, 10000.0f, true, false});
+    ring.FlickerRingReset = -1;
+    const std::vector<int16_t> read = sine(50.2, 10000, 1.2);
+    std::vector<int16_t> block(read.size() + 1);
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_THROW(ring.CheckSignalFrequency(read, int32_t(read.size()), block), ProgramEndRequested);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records().front().text.toStdString(),
+              "The detected signal frequency: 50.2Hz is out of 0.1Hz range of 50Hz. The program will end.");
+}
+
+TEST_F(FlickerRingTest, EndsTheProgramWithoutASignal)
+{
+    ring.configure({1, 60.0f, 12000.0f, true, false});
+    ring.FlickerRingReset = -1;
+    const std::vector<int16_t> read(12120, 250);
+    std::vector<int16_t> block(read.size() + 1);
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_THROW(ring.CheckSignalFrequency(read, int32_t(read.size()), block), ProgramEndRequested);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    // The block is cut at the read position with its full length, so a
+    // frequency is measured: none.
+    EXPECT_EQ(prompt->records().front().text.toStdString(),
+              "The detected signal frequency: 0Hz is out of 0.1Hz range of 60Hz. The program will end.");
+}
+
+// Only the first block after a reset is checked.
+TEST_F(FlickerRingTest, ChecksTheFrequencyOnlyAfterAReset)
+{
+    ring.configure({1, 50.0f, 10000.0f, true, false});
+    ring.FlickerRingReset = -1;
+    const std::vector<int16_t> good = sine(50, 10000, 1.01);
+    std::vector<int16_t> block(20000);
+    ring.CheckSignalFrequency(good, int32_t(good.size()), block);
+    const std::vector<int16_t> off = sine(50.3, 10000, 1.01);
+    EXPECT_NO_THROW(ring.CheckSignalFrequency(off, int32_t(off.size()), block));
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,123 @@
+#include "ScanBlockCopy.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+TEST(SixteenBitPositions, ConvertBothWays)
+{
+    struct Case {
+        int32_t position;
+        int16_t signed16;
+    };
+    for (const Case c : {Case {0, 0}, Case {32767, 32767}, Case {32768, -32768}, Case {65535, -1},
+                         Case {65536 + 32767, 32767}, Case {-32768, -32768}})
+        EXPECT_EQ(ToSigned16(c.position), c.signed16) << c.position;
+    EXPECT_THROW(ToSigned16(65536 + 32768), std::overflow_error);
+    EXPECT_THROW(ToSigned16(-32769), std::overflow_error);
+
+    EXPECT_EQ(ToUnsigned16(-1), 65535);
+    EXPECT_EQ(ToUnsigned16(-32768), 32768);
+    EXPECT_EQ(ToUnsigned16(1234), 1234);
+}
+
+// A ring whose every sample is its own position (mod 2^15), so that a copy
+// shows where each sample came from.
+std::vector<int16_t> numberedRing(int32_t size)
+{
+    std::vector<int16_t> ring(std::size_t(size), 0);
+    for (int32_t i = 0; i < size; ++i)
+        ring[std::size_t(i)] = int16_t(i % 32768);
+    return ring;
+}
+
+TEST(ScanBlockCopy, WrapsAtTheEndOfTheRingAndFillsFromTheDestinationStart)
+{
+    const std::vector<int16_t> ring = numberedRing(100);
+    std::vector<int16_t> block(12, -7);
+    CopyScanBlock({ring, 100, 1}, 95, block, 2, 10);
+    EXPECT_EQ(block, (std::vector<int16_t> {-7, -7, 95, 96, 97, 98, 99, 0, 1, 2, 3, 4}));
+}
+
+TEST(ScanBlockCopy, TakesStartAndCountInTheirSixteenBitForms)
+{
+    const std::vector<int16_t> ring = numberedRing(65536);
+    // -1 is position 65535; a count of -30000 stands for 35536 samples.
+    std::vector<int16_t> block(35536);
+    CopyScanBlock({ring, 65536, 1}, -1, block, 0, -30000);
+    EXPECT_EQ(block[0], int16_t(65535 % 32768));
+    EXPECT_EQ(block[1], 0) << "after position 65535 comes 0";
+    EXPECT_EQ(block[35535], int16_t(35534 % 32768));
+}
+
+TEST(ScanBlockCopy, ScalesTwelveBitCodesToSixteenBits)
+{
+    const std::vector<int16_t> ring {-2048, 2047, 0, -1};
+    std::vector<int16_t> block(4);
+    CopyScanBlock({ring, 4, 16}, 0, block, 0, 4);
+    EXPECT_EQ(block, (std::vector<int16_t> {-32768, 2047 * 16, 0, -16}));
+}
+
+TEST(ScanBlockCopy, RefusesACopyThatLeavesItsBuffers)
+{
+    const std::vector<int16_t> ring = numberedRing(100);
+    std::vector<int16_t> block(10);
+    EXPECT_THROW(CopyScanBlock({ring, 100, 1}, 0, block, 5, 10), std::out_of_range);
+    EXPECT_THROW(CopyScanBlock({ring, 100, 1}, 150, block, 0, 60), std::out_of_range);
+}
+
+// The interval-scanning card delivers each scan from its highest channel
+// down; the copy puts the channels the program expects first.
+TEST(ScanBlockCopy, PutsTheScansOfTheIntervalScanningCardInOrder)
+{
+    struct Case {
+        int16_t channels;
+        std::vector<int16_t> scan;     // as the card delivers it
+        std::vector<int16_t> expected; // as the program expects it
+    };
+    const std::vector<Case> cases {
+        {5, {4, 3, 2, 1, 0}, {0, 1, 2, 3, 0}},
+        {6, {5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 1, 0}},
+        {12, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {4, {3, 2, 1, 0}, {3, 2, 1, 0}},
+        {3, {2, 1, 0}, {2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        // Three scans in a ring that makes the second wrap.
+        std::vector<int16_t> ring;
+        for (int scan = 0; scan < 3; ++scan)
+            for (int16_t sample : c.scan)
+                ring.push_back(int16_t(sample + 100 * scan));
+        const int32_t size = int32_t(ring.size());
+        std::rotate(ring.begin(), ring.begin() + c.channels + 1, ring.end());
+        std::vector<int16_t> block(ring.size());
+        CopyScanBlock({ring, size, 1}, size - c.channels - 1, block, 0, size, c.channels);
+        for (int scan = 0; scan < 3; ++scan)
+            for (int k = 0; k < c.channels; ++k)
+                EXPECT_EQ(block[std::size_t(scan * c.channels + k)], c.expected[std::size_t(k)] + 100 * scan)
+                    << c.channels << " channels, scan " << scan << ", entry " << k;
+    }
+}
+
+TEST(ScanBlockCopy, CopiesLongBlocksInTwoPiecesOfWholeScans)
+{
+    EXPECT_EQ(FirstCopyPiece(32767, 5), 32767);
+    EXPECT_EQ(FirstCopyPiece(32768, 4), 30000);
+    EXPECT_EQ(FirstCopyPiece(40000, 7), 29995);
+    EXPECT_EQ(FirstCopyPiece(40000, 11) % 11, 0);
+}
+
+TEST(ExacqBlockCopy, CopiesWithoutReordering)
+{
+    const std::vector<int16_t> buffer {5, 4, 3, 2, 1};
+    std::vector<int16_t> block(5);
+    CopyScanBlockExacq({buffer, 5, 1}, 0, block, 0, 5);
+    EXPECT_EQ(block, buffer);
+}
+
+} // namespace
+} // namespace harlo
