@@ -111,8 +111,10 @@ void BlockPump::run(AcquisitionWindow& window)
     while (stop != -1) {
         const Pass pass = poll();
         if (!pass.ready) {
+            // Wait a little for the card when there was nothing to analyse.
+            const int32_t analysed = q.BlocksProcessed;
             stop = steps_.RunTestStep(0, window);
-            if (stop != -1 && q.backlog() == 0)
+            if (stop != -1 && q.BlocksProcessed == analysed)
                 clock_.sleep(IdlePollMs);
         } else if (q.backlog() >= BlockQueue::Slots) {
             // Every slot holds a block not yet analysed: the card's ring

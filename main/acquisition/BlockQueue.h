@@ -44,6 +44,12 @@ struct BlockQueue {
     double WindowTarget = 0.0;
     float ProgressPercent = 0.0f;
 
+    // "Started": a test begins with nothing queued and nothing analysed.
+    void restart()
+    {
+        BlocksQueued = 0;
+        BlocksProcessed = 0;
+    }
     QueuedBlock& slot(int64_t block) { return slots[std::size_t(block % Slots)]; }
     int32_t backlog() const { return BlocksQueued - BlocksProcessed; }
 };

@@ -1,0 +1,537 @@
+// Whole tests run by the block pump against each family's simulated card,
+// in virtual time, with a step sequencer that only takes the blocks off the
+// queue and keeps what it saw.
+
+#include "BlockPump.h"
+
+#include "AD.h"
+#include "AcquisitionTesting.h"
+#include "ChannelCoding.h"
+#include "Database.h"
+#include "PumpTesting.h"
+#include "Recordset.h"
+#include "Schema.h"
+#include "SimCard.h"
+#include "SimulatedCards.h"
+#include "SimulationLibrary.h"
+#include "TempFolder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace harlo {
+namespace {
+
+using testing::FakeAcquisitionHost;
+using testing::FakeTestWindow;
+
+// What the step sequencer saw of one block.
+struct SeenBlock {
+    int32_t time_stamp = 0;
+    int32_t samples = 0;
+    std::vector<int16_t> data;
+};
+
+// Takes one block off the queue per call with wait 0, every block with wait
+// 1, and then reports the end; -1 also once the queue is empty and the
+// acquisition timer is off. `onBlock` may stall the clock or tick the timer.
+class FakeSequencer final : public StepSequencer {
+public:
+    FakeSequencer(BlockQueue& queue, AcquisitionWindow& window) : queue_(queue), window_(window) {}
+
+    int16_t RunTestStep(int16_t wait, AcquisitionWindow&) override
+    {
+        ++calls;
+        if (wait != 0) {
+            while (queue_.backlog() > 0)
+                take();
+            ended = true;
+            return -1;
+        }
+        if (queue_.backlog() > 0 && !refuse) {
+            take();
+            return 0;
+        }
+        return window_.AD_timer().Enabled() || queue_.backlog() > 0 ? 0 : -1;
+    }
+    int32_t DllTime() const override { return 12; }
+    int32_t DisplayTime() const override { return 34; }
+
+    std::vector<SeenBlock> blocks;
+    std::function<void(int block)> onBlock;
+    bool refuse = false;
+    bool ended = false;
+    int calls = 0;
+
+private:
+    void take()
+    {
+        const QueuedBlock& block = queue_.slot(queue_.BlocksProcessed);
+        blocks.push_back({block.time_stamp, block.samples, block.data});
+        ++queue_.BlocksProcessed;
+        if (onBlock)
+            onBlock(int(blocks.size()));
+    }
+
+    BlockQueue& queue_;
+    AcquisitionWindow& window_;
+};
+
+class FakeStates final : public TestStates {
+public:
+    void set_test_state(const std::string& state) override { states.push_back(state); }
+    std::vector<std::string> states;
+};
+
+// A recording of `available` samples that count up from 0, so that blocks
+// read from it show whether they follow each other.
+class FakeRecording final : public SimulationLibrary {
+public:
+    int32_t simu_start(harlo_version&, setup_struct&, harlo_ini&, const harlo_simu& fn) override
+    {
+        opened = fn.file_name;
+        return missing ? 1 : 0;
+    }
+    int32_t simu_copy_buffer(int16_t* data, int32_t totalLength) override
+    {
+        for (int32_t i = 0; i < totalLength; ++i, ++read) {
+            if (read >= available)
+                return 1;
+            data[i] = int16_t(read % 30000);
+        }
+        return 0;
+    }
+    int32_t simu_stop(int16_t reread) override
+    {
+        stops.push_back(reread);
+        return 0;
+    }
+
+    bool missing = false;
+    int64_t available = 100'000'000;
+    int64_t read = 0;
+    std::string opened;
+    std::vector<int16_t> stops;
+};
+
+struct Family {
+    const char* name;
+    int32_t cardCode;
+    SimFamily sim;
+    int32_t deviceType;
+    int32_t baseFreq;
+    const char* stopCall; // the call that shows the card was stopped
+};
+
+const Family Dataq {"DATAQ", DataqCard, SimFamily::Dataq, 0, 16000000, "di_stop_scan"};
+const Family NiDaq {"NI-DAQ", NiDaqCard, SimFamily::NiDaq, 220, 20000000, "DAQ_Clear"};
+const Family NiDaqInterval {"NI-DAQ interval", NiDaqIntervalCard, SimFamily::NiDaq, 31, 1000000, "DAQ_Clear"};
+const Family Exacq {"Exacq", ExacqCard, SimFamily::Exacq, 4, 16000000, "XDA_Ain_Stop"};
+const Family Daqmx {"NI-DAQmx", DaqmxCard, SimFamily::Daqmx, 0, 16000000, "DAQmxResetDevice"};
+const Family Simulation {"simulation", NoCard, SimFamily::Daqmx, 0, 16000000, nullptr};
+
+class BlockPumpTest : public testing::AcquisitionTest {
+protected:
+    // Prepares the family's card for the setup on a signal of `frequency`.
+    void prepare(const Family& family, const AcquisitionSetup& setup, double frequency = 50.0, float angle = 0.0f)
+    {
+        {
+            db::Recordset calibration(database, db::Source::Calibration);
+            calibration.addNew();
+            calibration.setValue("BaseFreq", family.baseFreq);
+            calibration.update();
+            db::Recordset limits(database, *db::limitsTable(setup.limit_table));
+            limits.moveLast();
+            limits.edit();
+            limits.setValue(19, 2.0);
+            limits.setValue(45, 3);
+            limits.setValue(52, angle);
+            limits.update();
+        }
+        config.family = family.sim;
+        config.deviceType = family.deviceType;
+        config.baseClock = family.baseFreq;
+        config.signal.frequency = frequency;
+        SimulatedCards cards = SimulatedCards::make(config, ChannelCoding(), clock);
+        drivers = cards.drivers;
+        simCard = cards.card;
+        card = CardState {family.cardCode, 1, int16_t(family.deviceType == 31 ? 16 : 1), 1, "Dev1", 0};
+        ad.Prepare(setup, folder.path());
+        simCard->clearCalls();
+        // What "Started" does before the countdown ends.
+        ad.queue.restart();
+        window.timer.setEnabled(true);
+    }
+
+    int calls(const std::string& name) const
+    {
+        const auto& entries = simCard->calls().entries();
+        return int(std::count_if(entries.begin(), entries.end(),
+                                 [&](const std::string& e) { return e.rfind(name + "(", 0) == 0; }));
+    }
+
+    const AcquisitionParameters& p() const { return ad.parameters(); }
+
+    harlo::testing::TempFolder folder;
+    db::Database database {folder.path() / "test_summary.db", db::DatabaseKind::Test};
+    VirtualClock clock {1000};
+    SimCardConfig config;
+    CardDrivers drivers = CardDrivers::allAbsent();
+    std::shared_ptr<SimCard> simCard;
+    CardState card;
+    FakeRecording recording;
+    AD ad {drivers, card, database, clock, &recording};
+    FakeTestWindow window;
+    FakeAcquisitionHost host;
+    FakeStates states;
+    FakeSequencer steps {ad.queue, window};
+    BlockPump pump {ad, steps, states, host, clock};
+};
+
+AcquisitionSetup harmonics(int16_t freq = 0, int16_t analysisCode = 10, float minutes = 0.05f)
+{
+    AcquisitionSetup setup;
+    setup.test_cat = 1;
+    setup.freq = freq;
+    setup.cycle_per_buff = analysisCode == 16 ? 0 : 1;
+    setup.AnalysisCode = analysisCode;
+    setup.duration = minutes;
+    return setup;
+}
+
+AcquisitionSetup flicker(int16_t freq = 0, float minutes = 0.05f)
+{
+    AcquisitionSetup setup;
+    setup.test_cat = 2;
+    setup.freq = freq;
+    setup.cycle_per_buff = 1;
+    setup.AnalysisCode = 50;
+    setup.duration = minutes;
+    return setup;
+}
+
+// Channel 0 of a block, one sample per scan.
+std::vector<int16_t> channel0(const SeenBlock& block, int channels)
+{
+    std::vector<int16_t> samples;
+    for (int32_t i = 0; i < block.samples; ++i)
+        samples.push_back(block.data[std::size_t(i) * channels]);
+    return samples;
+}
+
+struct WholeTest {
+    const Family* family;
+    AcquisitionSetup setup;
+    double frequency;
+};
+
+// Each family runs a test of its configured length: as many blocks as the
+// test's samples call for, each a window long (alternating by one sample
+// per channel where the window is fractional), then the card is stopped.
+TEST_F(BlockPumpTest, RunsAWholeTestOnEveryFamily)
+{
+    const std::vector<WholeTest> cases {
+        {&Dataq, harmonics(0, 10), 50}, {&Dataq, harmonics(1, 12), 60},    {&NiDaq, harmonics(0, 16), 50},
+        {&NiDaq, harmonics(1, 12), 60}, {&NiDaqInterval, harmonics(0, 10), 50}, {&Exacq, harmonics(0, 10), 50},
+        {&Exacq, harmonics(1, 12), 60}, {&Daqmx, harmonics(0, 10), 50},    {&Daqmx, harmonics(1, 12), 60},
+        {&Simulation, harmonics(0, 10), 50},
+    };
+    for (const WholeTest& c : cases) {
+        SCOPED_TRACE(std::string(c.family->name) + " at " + std::to_string(int(c.frequency)) + " Hz");
+        BlockPumpTest::TearDown();
+        BlockPumpTest::SetUp();
+        recording = FakeRecording();
+        steps.blocks.clear();
+        prepare(*c.family, c.setup, c.frequency);
+        pump.AcquisitionTick(window);
+
+        const int C = p().ChannelCount;
+        const double spw = p().SamplesPerWindow;
+        const bool daqmx = c.family == &Daqmx;
+        const int64_t expected =
+            daqmx ? int64_t(std::ceil(pump.DaqmxExpectedBlocks))
+                  : int64_t(std::floor(double(p().TotalSamples) / spw / C)) + 1;
+        EXPECT_EQ(int64_t(steps.blocks.size()), expected);
+        EXPECT_TRUE(steps.ended);
+        EXPECT_FALSE(window.timer.Enabled());
+        EXPECT_TRUE(states.states.empty()) << "the sequencer ends the test, not the pump";
+        if (c.family->stopCall) {
+            EXPECT_EQ(calls(c.family->stopCall), 1);
+        } else {
+            EXPECT_EQ(recording.stops, (std::vector<int16_t> {-1}));
+        }
+        EXPECT_EQ(host.monitor[0], std::to_string(steps.blocks.size() - 1));
+        EXPECT_EQ(window.progressCaption, "100.00");
+
+        // Window lengths: W or W + 1 per channel, their ends following the
+        // fractional window.
+        const int32_t W = p().WindowSamples;
+        int64_t total = 0;
+        bool longer = false;
+        for (std::size_t k = 0; k < steps.blocks.size(); ++k) {
+            const SeenBlock& block = steps.blocks[k];
+            ASSERT_TRUE(block.samples == W || block.samples == W + 1) << "block " << k << ": " << block.samples;
+            longer = longer || block.samples == W + 1;
+            EXPECT_GE(block.data.size(), std::size_t(block.samples) * C + 1);
+            EXPECT_GT(block.time_stamp, 0) << "no gap in an undisturbed run";
+            total += block.samples;
+            if (!daqmx) {
+                EXPECT_LE(std::abs(double(total) - double(k + 1) * spw), 1.0) << "block " << k;
+            }
+        }
+        if (!daqmx) {
+            EXPECT_EQ(longer, spw != std::floor(spw)) << "window of " << spw << " samples";
+        }
+    }
+}
+
+// A simulated recording is read straight on: every block takes up where
+// the last one ended, from the start of the file.
+TEST_F(BlockPumpTest, ReadsTheRecordingWithoutAGap)
+{
+    prepare(Simulation, harmonics());
+    pump.AcquisitionTick(window);
+    EXPECT_EQ(recording.opened, p().SimulationFile.string());
+    ASSERT_GT(steps.blocks.size(), 2u);
+    int64_t next = 0;
+    for (const SeenBlock& block : steps.blocks) {
+        const int32_t n = block.samples * p().ChannelCount;
+        EXPECT_EQ(block.data[0], int16_t(next % 30000));
+        EXPECT_EQ(block.data[std::size_t(n - 1)], int16_t((next + n - 1) % 30000));
+        next += n;
+    }
+}
+
+// The end of the recording ends the test with the blocks read before it;
+// a block cut short by the end is not analysed.
+TEST_F(BlockPumpTest, TheEndOfTheRecordingEndsTheTest)
+{
+    prepare(Simulation, harmonics(0, 10, 1.0f));
+    const int32_t block = p().ChannelCount * p().WindowSamples;
+    recording.available = int64_t(block) * 7 + block / 2;
+    pump.AcquisitionTick(window);
+    EXPECT_EQ(steps.blocks.size(), 7u);
+    EXPECT_TRUE(steps.ended);
+    EXPECT_FALSE(window.timer.Enabled());
+    ASSERT_FALSE(host.monitorLines.empty());
+    EXPECT_NE(host.monitorLines.back().find("ended after 7 blocks"), std::string::npos) << host.monitorLines.back();
+}
+
+TEST_F(BlockPumpTest, TheLibraryNotFindingTheRecordingEndsTheProgram)
+{
+    prepare(Simulation, harmonics());
+    recording.missing = true;
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_THROW(pump.AcquisitionTick(window), ProgramEndRequested);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records().front().text.toStdString(), "A/D error ec= 1 Program will exit.");
+    EXPECT_FALSE(pump.running());
+}
+
+// The first window starts at the rising crossing of channel 0 delayed by
+// the limits table's angle: at 0 degrees on a rising zero, at 90 on the
+// crest, at 180 on the falling zero.
+TEST_F(BlockPumpTest, LocksTheFirstWindowOnTheMainsPhase)
+{
+    struct Case {
+        const Family* family;
+        float angle;
+        double expectedSine; // of the phase at the window's first sample
+        int slope;           // of the wave there: 1 rising, -1 falling, 0 crest
+    };
+    for (const Case c : {Case {&Dataq, 0, 0, 1}, Case {&Dataq, 90, 1, 0}, Case {&Dataq, 180, 0, -1},
+                         Case {&NiDaq, 90, 1, 0}, Case {&NiDaqInterval, 0, 0, 1}}) {
+        SCOPED_TRACE(std::string(c.family->name) + " at " + std::to_string(int(c.angle)) + " degrees");
+        BlockPumpTest::TearDown();
+        BlockPumpTest::SetUp();
+        steps.blocks.clear();
+        prepare(*c.family, harmonics(0, 10, 0.01f), 50, c.angle);
+        pump.AcquisitionTick(window);
+        ASSERT_FALSE(steps.blocks.empty());
+        const std::vector<int16_t> wave = channel0(steps.blocks.front(), p().ChannelCount);
+        const double crest = *std::max_element(wave.begin(), wave.end());
+        // The half period is measured in whole samples from the first
+        // non-negative to the last positive sample: the start may be two
+        // samples (2 pi f / rate of phase each) off the exact angle.
+        const double step = 2 * M_PI * 50 / p().SampleRate;
+        EXPECT_NEAR(wave[0] / crest, c.expectedSine, std::sin(2.5 * step));
+        if (c.slope != 0) {
+            EXPECT_EQ(wave[1] > wave[0] ? 1 : -1, c.slope);
+        }
+    }
+}
+
+// DAQmx flicker blocks are cut on a crossing and hold one second: 2 f half
+// periods, at 50 and 60 Hz alike.
+TEST_F(BlockPumpTest, CutsDaqmxFlickerBlocksOfOneSecondOnACrossing)
+{
+    for (const double f : {50.0, 60.0}) {
+        SCOPED_TRACE(f);
+        BlockPumpTest::TearDown();
+        BlockPumpTest::SetUp();
+        steps.blocks.clear();
+        prepare(Daqmx, flicker(f == 50 ? 0 : 1), f);
+        pump.AcquisitionTick(window);
+        EXPECT_EQ(int64_t(steps.blocks.size()), int64_t(std::ceil(pump.DaqmxExpectedBlocks)));
+        const int C = p().ChannelCount;
+        for (std::size_t k = 0; k < steps.blocks.size(); ++k) {
+            const SeenBlock& block = steps.blocks[k];
+            EXPECT_NEAR(block.samples, p().SampleRate, 1) << "block " << k;
+            const std::vector<int16_t> wave = channel0(block, C);
+            const double crest = *std::max_element(wave.begin(), wave.end());
+            EXPECT_LE(std::abs(wave[0]) / crest, std::sin(M_PI / 100) + 0.01) << "block " << k;
+        }
+    }
+}
+
+// A card whose ring was not read in time: the next block is marked, the
+// gap listed and counted; the eleventh gap aborts the test.
+TEST_F(BlockPumpTest, CountsGapsAndAbortsOnTheEleventh)
+{
+    prepare(Dataq, harmonics(0, 10, 1.0f));
+    const auto ringMs = uint32_t(p().RingSize / (p().ChannelCount * double(p().SampleRate) * 0.001));
+    std::vector<int> stalled;
+    steps.onBlock = [&](int block) {
+        if (block >= 3 && block % 3 == 0) {
+            stalled.push_back(block);
+            clock.advance(ringMs + 50);
+        }
+    };
+    prompt->answer(PromptAnswer::Ok);
+    pump.AcquisitionTick(window);
+
+    EXPECT_EQ(pump.GapCount, 11);
+    EXPECT_EQ(states.states, (std::vector<std::string> {"Aborted"}));
+    EXPECT_FALSE(window.timer.Enabled());
+    EXPECT_EQ(calls("di_stop_scan"), 1);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_TRUE(prompt->records().front().text.startsWith("Gap count exceeded"));
+    EXPECT_EQ(host.status[6], "Gap count = 11");
+    EXPECT_EQ(host.monitorShown, 1) << "the monitor opens at the first gap";
+    ASSERT_EQ(host.monitorLines.size(), 11u);
+    EXPECT_NE(host.monitorLines[0].find(" DLL+DISP 12:34"), std::string::npos) << host.monitorLines[0];
+    const int negative = int(std::count_if(steps.blocks.begin(), steps.blocks.end(),
+                                           [](const SeenBlock& b) { return b.time_stamp < 0; }));
+    EXPECT_EQ(negative, 10) << "the eleventh gap's block is not analysed";
+    EXPECT_LT(steps.blocks.size(), std::size_t(p().TotalSamples / p().SamplesPerWindow / p().ChannelCount));
+}
+
+TEST_F(BlockPumpTest, TenGapsDoNotEndTheTest)
+{
+    prepare(Dataq, harmonics(0, 10, 0.2f));
+    const auto ringMs = uint32_t(p().RingSize / (p().ChannelCount * double(p().SampleRate) * 0.001));
+    int stalls = 0;
+    steps.onBlock = [&](int block) {
+        if (block % 4 == 0 && stalls < 10) {
+            ++stalls;
+            clock.advance(ringMs + 50);
+        }
+    };
+    pump.AcquisitionTick(window);
+    EXPECT_EQ(pump.GapCount, 10);
+    EXPECT_TRUE(states.states.empty());
+    EXPECT_TRUE(steps.ended);
+    EXPECT_EQ(host.status[6], "Gap count = 10");
+}
+
+// The simulation reads a file: however long the analysis takes, nothing
+// is lost, so no block is marked and no gap counted.
+TEST_F(BlockPumpTest, ASlowAnalysisMakesNoGapInSimulation)
+{
+    prepare(Simulation, harmonics());
+    steps.onBlock = [&](int) { clock.advance(5000); };
+    pump.AcquisitionTick(window);
+    EXPECT_EQ(pump.GapCount, 0);
+    EXPECT_TRUE(std::all_of(steps.blocks.begin(), steps.blocks.end(),
+                            [](const SeenBlock& b) { return b.time_stamp > 0; }));
+}
+
+// An analysis that frees no slot while the card delivers: the test is
+// aborted rather than a block not analysed overwritten.
+TEST_F(BlockPumpTest, AFullQueueAbortsTheTest)
+{
+    prepare(NiDaq, harmonics(0, 10, 1.0f));
+    steps.refuse = true;
+    prompt->answer(PromptAnswer::Ok);
+    pump.AcquisitionTick(window);
+    EXPECT_EQ(states.states, (std::vector<std::string> {"Aborted"}));
+    EXPECT_EQ(ad.queue.BlocksQueued, BlockQueue::Slots);
+    EXPECT_EQ(calls("DAQ_Clear"), 1);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_TRUE(prompt->records().front().text.startsWith("Block queue overrun"));
+}
+
+// Ticks of the acquisition timer that fall due while the pump runs find it
+// running and start nothing.
+TEST_F(BlockPumpTest, ANestedTickStartsNoSecondRun)
+{
+    prepare(Dataq, harmonics());
+    window.timer.setHandler([&] { pump.AcquisitionTick(window); });
+    steps.onBlock = [&](int) {
+        window.timer.tick();
+        pump.AcquisitionTick(window);
+    };
+    window.timer.tick();
+    EXPECT_EQ(calls("di_start_scan"), 1);
+    EXPECT_TRUE(steps.ended);
+    EXPECT_FALSE(pump.running());
+}
+
+struct CardError {
+    const Family* family;
+    std::string failCall;    // fails at the start ...
+    bool poll;               // ... or the status calls fail after 600 ms
+    int32_t status;
+    std::string message;
+};
+
+TEST_F(BlockPumpTest, ACardErrorEndsTheProgram)
+{
+    const std::vector<CardError> cases {
+        {&Dataq, "di_start_scan", false, 7, "A/D error ec= 7 Program will exit."},
+        {&NiDaq, "SCAN_Start", false, -10003, "A/D error ec= -10003 Program will exit."},
+        {&NiDaqInterval, "Lab_ISCAN_Start", false, -10, "A/D error ec= -10 Program will exit."},
+        {&Exacq, "XDA_Ain_Start", false, 70000, "A/D error ec= 70000 Program will exit."},
+        {&NiDaq, "", true, -10845, "A/D error ec= -10845 Program will exit."},
+        {&Exacq, "", true, 13, "A/D error ec= 13 Program will exit."},
+        {&Daqmx, "", true, 50, "NI M-Series A/D card error code (loop) = 50  Program will exit."},
+    };
+    for (const CardError& c : cases) {
+        SCOPED_TRACE(c.family->name + (" " + c.failCall));
+        BlockPumpTest::TearDown();
+        BlockPumpTest::SetUp();
+        config = SimCardConfig();
+        config.failCall = c.failCall;
+        config.failStatus = c.status;
+        if (c.poll) {
+            config.pollStatus = c.status;
+            config.pollAfterMs = 600;
+        }
+        prepare(*c.family, harmonics(0, 10, 0.1f));
+        prompt->answer(PromptAnswer::Ok);
+        EXPECT_THROW(pump.AcquisitionTick(window), ProgramEndRequested);
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records().front().text.toStdString(), c.message);
+    }
+}
+
+// A card that never delivers a first block aborts the test instead of
+// freezing the program.
+TEST_F(BlockPumpTest, ACardThatDeliversNothingAbortsTheTest)
+{
+    config.clockPpm = -1e6; // a stopped sample clock
+    prepare(NiDaq, harmonics());
+    prompt->answer(PromptAnswer::Ok);
+    pump.AcquisitionTick(window);
+    EXPECT_EQ(states.states, (std::vector<std::string> {"Aborted"}));
+    EXPECT_TRUE(steps.blocks.empty());
+    EXPECT_FALSE(window.timer.Enabled());
+    EXPECT_EQ(calls("DAQ_Clear"), 1);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_TRUE(prompt->records().front().text.startsWith("A/D error: the card delivered no samples"));
+}
+
+} // namespace
+} // namespace harlo
