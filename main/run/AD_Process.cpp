@@ -145,7 +145,7 @@ void AD_Process::getting_fixed_values()
         app_.ini.fixed_value1[p] = values.value1[p];
         app_.ini.fixed_value2[p] = values.value2[p];
     }
-    host_.showFixedValues();
+    host_.showFixedValues(values);
     const PromptAnswer answer = Prompt::instance().message(QStringLiteral("Determine fixed values"),
                                                            QStringLiteral("Do you want to accept the determined value(s)?"),
                                                            PromptButtons::YesNo);

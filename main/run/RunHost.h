@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FixedReferenceValues.h"
+
 #include <filesystem>
 #include <string>
 
@@ -47,7 +49,7 @@ public:
 
     // The fixed-values window, not modal, showing the values just
     // determined (mode "Got Fixed"); and unloaded again.
-    virtual void showFixedValues() = 0;
+    virtual void showFixedValues(const FixedReferenceValues& values) = 0;
     virtual void unloadFixedValues() = 0;
 };
 

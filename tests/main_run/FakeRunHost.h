@@ -51,7 +51,11 @@ public:
         shownInstructions.push_back(instruction);
     }
 
-    void showFixedValues() override { fixedValuesWindow.push_back("shown"); }
+    void showFixedValues(const FixedReferenceValues& values) override
+    {
+        fixedValuesWindow.push_back("shown");
+        fixedValuesShown = values;
+    }
     void unloadFixedValues() override { fixedValuesWindow.push_back("unloaded"); }
 
     struct PanelText {
@@ -74,6 +78,7 @@ public:
     std::vector<std::string> instructions;      // every instruction written
     std::vector<std::string> shownInstructions; // the instruction at each show
     std::vector<std::string> fixedValuesWindow;
+    FixedReferenceValues fixedValuesShown;
 };
 
 } // namespace harlo::testing

@@ -76,6 +76,7 @@ TEST_F(GettingFixedValuesTest, TheValuesAreWrittenShownAndOfferedToTheOperator)
         process.getting_fixed_values();
         EXPECT_EQ(process.FixedAccepted, answer == PromptAnswer::Yes);
         EXPECT_EQ(host.fixedValuesWindow, (std::vector<std::string>{"shown", "unloaded"}));
+        EXPECT_EQ(host.fixedValuesShown.value1, run.FixValue1);
         // Written before the question, kept whatever the answer.
         EXPECT_EQ(run.FixValue1, (std::array<float, 3>{100, 200, 600})) << "the mean, as the defaults ask";
         EXPECT_EQ(run.FixValue2, (std::array<float, 3>{0, 0, 0}));
