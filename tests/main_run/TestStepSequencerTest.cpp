@@ -1,0 +1,215 @@
+#include "TestStepSequencer.h"
+
+#include "EventPump.h"
+#include "PumpTesting.h"
+#include "RunFixture.h"
+
+#include <functional>
+
+namespace harlo {
+namespace {
+
+// The operator's actions that run while the interface processes events.
+class ScriptedEventPump final : public EventPump {
+public:
+    void pump() override
+    {
+        ++passes;
+        if (action)
+            action();
+    }
+    int passes = 0;
+    std::function<void()> action;
+};
+
+class TestStepSequencerTest : public harlo::testing::RunFixture {
+protected:
+    TestStepSequencerTest()
+    {
+        EventPump::install(&events);
+        // "Aborted" also stops the acquisition timer, whoever asks for it.
+        process.set_test_state = [this, machine = process.set_test_state](const std::string& state) {
+            machine(state);
+            if (state == "Aborted")
+                window.timer.setEnabled(false);
+        };
+        sequencer.set_test_state = process.set_test_state;
+        sequencer.finish_test = [this](const std::string& state) { finished.push_back(state); };
+        library.onHarm0 = [this](harlo_output&, harlo_stats&, harlo_waves&) { return nextResult(); };
+        library.onFlicker = [this](harlo_output_f&, harlo_stats_f&) { return nextResult(); };
+        window.timer.setInterval(250);
+        window.timer.setEnabled(true);
+    }
+    ~TestStepSequencerTest() override { EventPump::install(nullptr); }
+
+    // Queues a block whose first sample and time stamp are `mark`.
+    void queueBlock(int16_t mark)
+    {
+        QueuedBlock& block = queue.slot(queue.BlockCounter);
+        block = {mark, 3, 9, 5, 7, {mark, 0, 0, 0}};
+        ++queue.BlockCounter;
+        queue.BlocksQueued = static_cast<int32_t>(queue.BlockCounter);
+    }
+
+    int32_t nextResult()
+    {
+        if (results.empty())
+            return 1;
+        const int32_t r = results.front();
+        results.erase(results.begin());
+        return r;
+    }
+
+    std::vector<int16_t> analysedBlocks() const
+    {
+        std::vector<int16_t> marks;
+        for (const auto& block : library.blocks)
+            marks.push_back(block.firstSample);
+        return marks;
+    }
+
+    ScriptedEventPump events;
+    harlo::testing::FakeTestWindow window;
+    BlockQueue queue;
+    TestStepSequencer sequencer{app, run, process, host, queue};
+    std::vector<int32_t> results; // the library's results in turn, then 1
+    std::vector<std::string> finished;
+};
+
+TEST_F(TestStepSequencerTest, AnEmptyQueueLetsEventsThroughAndWaitsForTheNextBlock)
+{
+    EXPECT_EQ(sequencer.RunTestStep(0, window), 0);
+    EXPECT_EQ(events.passes, 1);
+    EXPECT_TRUE(library.calls.empty());
+    EXPECT_TRUE(states.empty());
+}
+
+TEST_F(TestStepSequencerTest, OneBlockPerCallCopiedFromItsSlot)
+{
+    queue.next_tick = 4321;
+    for (int16_t mark : {1, 2})
+        queueBlock(mark);
+    EXPECT_EQ(sequencer.RunTestStep(0, window), 0);
+    EXPECT_EQ(analysedBlocks(), std::vector<int16_t>{1});
+    EXPECT_EQ(queue.BlocksProcessed, 1);
+    const harlo_input& input = library.blocks[0].input;
+    EXPECT_EQ(input.time_stamp, 1);
+    EXPECT_EQ(input.samples, 3);
+    EXPECT_EQ(input.hour * 10000 + input.minute * 100 + input.second, 90507);
+    EXPECT_EQ(library.blocks[0].next_tick, 4321);
+    EXPECT_EQ(host.monitor[6], "2");
+    EXPECT_EQ(host.monitor[7], "1");
+    EXPECT_EQ(host.monitor[8], "2");
+    EXPECT_EQ(events.passes, 0) << "two blocks queued: not a multiple of five";
+}
+
+TEST_F(TestStepSequencerTest, TheLastCallAnalysesTheRestAndCompletesTheTest)
+{
+    for (int16_t mark : {1, 2, 3})
+        queueBlock(mark);
+    window.timer.setEnabled(false);
+    EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
+    EXPECT_EQ(analysedBlocks(), (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_EQ(states, std::vector<std::string>{"Completed"});
+}
+
+TEST_F(TestStepSequencerTest, ALateBlockIsNotedAndAnalysedAgain)
+{
+    queueBlock(1);
+    results = {0};
+    EXPECT_EQ(sequencer.RunTestStep(0, window), 0);
+    EXPECT_EQ(queue.BlocksProcessed, 0);
+    EXPECT_EQ(host.monitorLines, std::vector<std::string>{"process aborted: queue=0"});
+    EXPECT_EQ(sequencer.RunTestStep(0, window), 0);
+    EXPECT_EQ(analysedBlocks(), (std::vector<int16_t>{1, 1}));
+    EXPECT_EQ(queue.BlocksProcessed, 1);
+}
+
+TEST_F(TestStepSequencerTest, ASignalTooWeakAbortsTheTestAndDropsTheQueue)
+{
+    for (int16_t mark : {1, 2, 3})
+        queueBlock(mark);
+    results = {-1};
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "HARLO ZARNL|Signal too weak or frequency too low! Please check the system and the cables."});
+    EXPECT_FALSE(window.timer.Enabled());
+    EXPECT_EQ(queue.BlocksProcessed, 3);
+    EXPECT_EQ(states, std::vector<std::string>{"Aborted"});
+    EXPECT_EQ(analysedBlocks(), std::vector<int16_t>{1});
+}
+
+TEST_F(TestStepSequencerTest, AnOverCurrentEndsTheTestOnceWithBlocksStillQueued)
+{
+    app.defaults.Over16A = 1;
+    records.stats.phase[0].values.i_rms = 17.0f;
+    for (int16_t mark : {1, 2, 3, 4})
+        queueBlock(mark);
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_EQ(sequencer.RunTestStep(0, window), -1);
+    EXPECT_EQ(analysedBlocks(), std::vector<int16_t>{1});
+    EXPECT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(states, std::vector<std::string>{"Aborted"});
+    EXPECT_EQ(library.callsWithoutSession, 0);
+    EXPECT_EQ(queue.BlocksProcessed, queue.BlocksQueued);
+}
+
+TEST_F(TestStepSequencerTest, AStopWhileEventsRunLeavesTheRestOfTheQueueUnanalysed)
+{
+    // Five blocks analysed before; five more queued since, so that events run
+    // after each block (ten queued).
+    queue.BlockCounter = queue.BlocksQueued = queue.BlocksProcessed = 5;
+    for (int16_t mark = 1; mark <= 5; ++mark)
+        queueBlock(mark);
+    events.action = [this] {
+        if (queue.BlocksProcessed == 7)
+            sequencer.set_test_state("Aborted");
+    };
+    window.timer.setEnabled(false);
+    EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
+    EXPECT_EQ(analysedBlocks(), (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(library.callsWithoutSession, 0);
+    EXPECT_EQ(states, std::vector<std::string>{"Aborted"}) << "an aborted test is not completed";
+}
+
+TEST_F(TestStepSequencerTest, AMeasuringRunEndsWithTheOperatorsAnswer)
+{
+    app.setup.test_class = 3;
+    app.setup.D_Fixed = 1;
+    records.stats.phase[0].value_stats[7].mean = 250.0f;
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        app.TestStatus = 2;
+        finished.clear();
+        window.timer.setEnabled(false);
+        prompt->answer(answer);
+        EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
+        EXPECT_EQ(app.TestStatus, answer == PromptAnswer::Yes ? 3 : 2);
+        EXPECT_EQ(finished, std::vector<std::string>{"For fixed values"});
+        EXPECT_TRUE(states.empty()) << "a measuring run is not completed";
+    }
+    EXPECT_EQ(host.panels[1], "Fixed values obtained.  Ready for the test.");
+    EXPECT_EQ(run.FixValue1[0], 250.0f);
+}
+
+TEST_F(TestStepSequencerTest, TheOperatorProceduresEndByTheOperatorsStop)
+{
+    app.setup.test_cat = HARLO_TEST_FLICKER;
+    for (auto [inrush, dmax] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        app.setup.JPNLT2535W = int16_t(inrush);
+        app.setup.air_cond = int16_t(dmax);
+        // Left over from the previous test: a procedure that held its steps.
+        run.procedures.StepHold = 1;
+        host.shownInstructions.clear();
+        queue = BlockQueue();
+        queueBlock(1);
+        window.timer.setEnabled(false);
+        EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
+        EXPECT_TRUE(states.empty());
+        EXPECT_TRUE(host.currentReadingVisible);
+        EXPECT_FALSE(host.shownInstructions.empty()) << "the procedure started afresh and prompted";
+    }
+}
+
+} // namespace
+} // namespace harlo
