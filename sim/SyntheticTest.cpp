@@ -19,8 +19,10 @@ void setHarmonicsAcquisition(const SyntheticTest& test, setup_struct& setup, har
     setup.window_cycles = static_cast<int16_t>(cycles);
     setup.cycle_per_buff = cycles == 16 ? 0 : 1;
     ini.cycles_per_window = static_cast<int16_t>(cycles);
-    ini.sample_rate = 30720.0f;
+    // The window holds its cycles exactly: 30720 samples a second for 10
+    // cycles of 50 Hz and 12 of 60 Hz, 19200 for 16 cycles of 50 Hz.
     ini.window_samples = 6144.0f;
+    ini.sample_rate = ini.window_samples * ini.f_nominal / static_cast<float>(cycles);
     // Windows in 150 s and their tenth, halves to the even neighbour.
     ini.windows_150s = static_cast<int16_t>(std::nearbyint(ini.f_nominal * 150.0 / cycles));
     ini.windows_150s_10pct = static_cast<int16_t>(std::nearbyint(ini.windows_150s * 0.1));

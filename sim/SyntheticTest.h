@@ -6,9 +6,10 @@ namespace harlo::sim {
 
 // The few choices that make a consistent test header for synthetic data: the
 // acquisition layout follows from them as the acquisition set-up would make
-// it (harmonics: 6144 samples at 30720 per second in 10 or 12 cycles, or 16
-// cycles at the same rate; flicker: one-second blocks of 100 samples a
-// half-cycle, 80 at 60 Hz for three phases).
+// it (harmonics: windows of 6144 samples over whole mains cycles, 30720 per
+// second for 10 or 12 cycles, 19200 for 16 cycles of 50 Hz; flicker:
+// one-second blocks of 100 samples a half-cycle, 80 at 60 Hz for three
+// phases).
 struct SyntheticTest {
     int testCategory = HARLO_TEST_HARMONICS;
     int frequencyChoice = 0;   // setup freq: 0 50 Hz, 1 60 Hz, 2 400 Hz

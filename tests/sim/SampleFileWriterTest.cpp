@@ -78,7 +78,7 @@ TEST(SyntheticTest, HeadersFollowTheAcquisitionLayouts)
     const Case cases[] = {
         {"harmonics 50 Hz one phase", SyntheticTest{}, 30720.0f, 6144.0f, 10, 4},
         {"harmonics 60 Hz three phases", harm60x3, 30720.0f, 6144.0f, 12, 12},
-        {"harmonics 16 cycles", harm16, 30720.0f, 6144.0f, 16, 4},
+        {"harmonics 16 cycles", harm16, 19200.0f, 6144.0f, 16, 4},
         {"flicker 50 Hz one phase", flicker50, 10000.0f, 10000.0f, 50, 3},
         {"flicker 60 Hz three phases", flicker60x3, 9600.0f, 9600.0f, 60, 3},
     };
