@@ -32,4 +32,14 @@ float ClassDEnvelope::percentage(std::span<const int16_t, 256> wave, int16_t pea
     return static_cast<float>(outside) * 100.0f / 256.0f;
 }
 
+int16_t class_d_flag(float percentageOutside, float watts, const harlo_ini& ini)
+{
+    if (percentageOutside < 0.0f)
+        return -1;
+    const bool aboveMinimum = watts > ini.misc[HARLO_MISC_CLASS_D_MIN_POWER]
+        || ini.misc[HARLO_MISC_CLASS_D_MIN_POWER_RULE] < 1.0f;
+    const bool withinPower = watts <= ini.misc[HARLO_MISC_CLASS_D_MAX_POWER] && aboveMinimum;
+    return percentageOutside <= ini.misc[HARLO_MISC_ENVELOPE_LIMIT] && withinPower ? 1 : 0;
+}
+
 } // namespace harlo

@@ -31,4 +31,10 @@ private:
     bool ready_ = false;
 };
 
+// Whether a window's waveform makes its equipment Class D: -1 without an
+// envelope; 1 when few enough points lie outside the envelope and the power
+// lies within the Class D bounds of the limit set (above the minimum only
+// when its rule says so); else 0.
+int16_t class_d_flag(float percentageOutside, float watts, const harlo_ini& ini);
+
 } // namespace harlo

@@ -1,10 +1,12 @@
 #include "HarmonicsAnalysis.h"
 
+#include "HarmonicsAnalyser.h"
+
 namespace harlo {
 
 std::unique_ptr<HarmonicsAnalysis> makeHarmonicsAnalysis()
 {
-    return nullptr;
+    return std::make_unique<HarmonicsAnalyser>();
 }
 
 } // namespace harlo

@@ -18,8 +18,10 @@ public:
     // A live session or a replay starts, after the frame took the settings
     // and derived the parameters: clear the evaluation state and prepare
     // what the settings ask for (the Class C waveform test, the Class D
-    // envelope, the memory of harlo_history).
-    virtual void startSession(SessionState& state) = 0;
+    // envelope, the memory of harlo_history). HARLO_OK, or the code with
+    // which the session is refused (settings the analysis cannot work with,
+    // no memory for its buffers).
+    virtual int32_t startSession(SessionState& state) = 0;
 
     // The analysis's part of emptying the result tables before the first
     // block and before a replay; the frame has reset the verdict words, the

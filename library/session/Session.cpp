@@ -105,8 +105,8 @@ int32_t Session::startAnalyses()
     if (state_->flickerSession) {
         if (const int32_t result = flicker_->startSession(*state_); result != HARLO_OK)
             return result;
-    } else {
-        harmonics_->startSession(*state_);
+    } else if (const int32_t refused = harmonics_->startSession(*state_); refused != HARLO_OK) {
+        return refused;
     }
     resetResultTables();
     return HARLO_OK;
@@ -286,7 +286,8 @@ int32_t Session::harmonicsBlock(int16_t* data, harlo_input& input, harlo_output&
         return recordRaw(data, input);
     if (mode_ != Mode::Live || state_->flickerSession)
         return HARLO_E_NO_SESSION;
-    if (input.samples < 1 || input.samples > kMaxBlockSamples)
+    // A harmonics block holds at least one analysis window.
+    if (input.samples < static_cast<int32_t>(state_->ini.window_samples) || input.samples > kMaxBlockSamples)
         return HARLO_E_BAD_BLOCK;
     SessionState& s = *state_;
     if (s.blockCount == 0)

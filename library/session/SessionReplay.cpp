@@ -46,9 +46,9 @@ int32_t Session::openReplay(harlo_version& version, setup_struct& setup, harlo_i
     takeSettings(header, oh);
     state_->fileVersion = header.version;
     state_->recordSaveMode = header.ini.save_code;
-    if (startAnalyses() != HARLO_OK) {
-        replayFile_.close();
-        return HARLO_E_BAD_FILE;
+    if (const int32_t refused = startAnalyses(); refused != HARLO_OK) {
+        closeQuietly();
+        return refused;
     }
     mode_ = Mode::Replay;
     return HARLO_OK;

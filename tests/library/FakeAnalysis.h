@@ -45,7 +45,11 @@ class FakeHarmonics : public HarmonicsAnalysis {
 public:
     FakeHarmonics(BlockScript& script, ScriptedClock& clock) : script_(script), clock_(clock) {}
 
-    void startSession(SessionState&) override { ++sessionsStarted; }
+    int32_t startSession(SessionState&) override
+    {
+        ++sessionsStarted;
+        return 0;
+    }
     void resetResultTables(SessionState&) override { ++tablesReset; }
     void firstBlock(SessionState&) override { ++firstBlocks; }
     void analyseBlock(SessionState& state, const int16_t*, harlo_output& output, history_struct*,

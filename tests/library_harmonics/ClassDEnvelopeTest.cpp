@@ -72,3 +72,37 @@ TEST(ClassDEnvelope, EntryZeroSwitchesTheEnvelopeOff)
 
 } // namespace
 } // namespace harlo
+
+namespace harlo {
+namespace {
+
+TEST(ClassDFlag, ShareOutsideAndPowerBounds)
+{
+    struct Case {
+        const char* what;
+        float pct, watts, minPowerRule;
+        int16_t flag;
+    };
+    // At most 10 % outside, 75 W to 600 W.
+    const Case cases[] = {
+        {"no envelope", -1.0f, 200.0f, 1.0f, -1},
+        {"inside at 200 W", 5.0f, 200.0f, 1.0f, 1},
+        {"10 % outside is still inside the limit", 10.0f, 200.0f, 1.0f, 1},
+        {"too much outside", 10.5f, 200.0f, 1.0f, 0},
+        {"75 W does not exceed the minimum", 5.0f, 75.0f, 1.0f, 0},
+        {"75 W without the minimum rule", 5.0f, 75.0f, 0.0f, 1},
+        {"600 W", 5.0f, 600.0f, 1.0f, 1},
+        {"above 600 W", 5.0f, 601.0f, 1.0f, 0},
+    };
+    harlo_ini ini{};
+    ini.misc[HARLO_MISC_ENVELOPE_LIMIT] = 10.0f;
+    ini.misc[HARLO_MISC_CLASS_D_MIN_POWER] = 75.0f;
+    ini.misc[HARLO_MISC_CLASS_D_MAX_POWER] = 600.0f;
+    for (const Case& c : cases) {
+        ini.misc[HARLO_MISC_CLASS_D_MIN_POWER_RULE] = c.minPowerRule;
+        EXPECT_EQ(class_d_flag(c.pct, c.watts, ini), c.flag) << c.what;
+    }
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,182 @@
+#include "BlockEvaluation.h"
+
+#include "CurrentLimits.h"
+#include "FluctuatingLimits.h"
+#include "VoltageQuality.h"
+#include "WaveformCapture.h"
+#include "WindowAnalysis.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace harlo {
+namespace {
+
+// The waveform of the last failing window, in volts or amperes.
+void showFailedWave(const wave_block& block, int32_t blockSamples, float (&wave)[256])
+{
+    const int32_t points = blockSamples <= 256 ? std::max<int32_t>(blockSamples, 0) / 16 : 256;
+    for (int32_t k = 0; k < 256; ++k)
+        wave[k] = k < points ? block.scale * block.samples[k] : 0.0f;
+}
+
+bool hasRatedReference(int16_t code)
+{
+    return code == HARLO_CLASS_C_RATED || code == HARLO_CLASS_D_RATED || code == HARLO_CLASS_D_RATED_ALWAYS;
+}
+
+// Verdicts settled at the end of the test: a rated-reference class that
+// passed on its measured reference, and a small lamp whose last window had
+// no current failure, pass.
+void applyEndRules(SessionState& session, const HarmonicsState& state, const harlo_output& output)
+{
+    if (!isLastWindow(session, state))
+        return;
+    const int16_t code = session.ini.class_code;
+    if (hasRatedReference(code) && state.flags.measured_pass == 1)
+        session.stats.test_verdict = 0;
+    const bool currentFailed = output.failure_code == HARLO_FAIL_CURRENT || output.failure_code == HARLO_FAIL_BOTH;
+    if (code == HARLO_CLASS_C_25W && !currentFailed)
+        session.stats.test_verdict = 0;
+}
+
+// The limit evaluation of a stored record, as the live block had it.
+void reevaluate(SessionState& session, HarmonicsState& state, harlo_output& output, harlo_harmonic_var& oh)
+{
+    for (int q = 0; q <= session.highestPhase; ++q) {
+        fill_phase_waves(session, state, q, output);
+        check_voltage_quality(session, state, q, output);
+        smooth_current_harmonics(session, state, q, output);
+        if (state.analysisCode == 16) {
+            apply_verdict_rule(session, state, evaluate_current_limits_code16(session, state, q, output));
+            continue;
+        }
+        if (session.ini.class_code == HARLO_CLASS_C_25W && session.blockCount == 1)
+            session.stats.test_verdict = 0;
+        apply_verdict_rule(session, state, evaluate_current_limits(session, state, q, output, oh));
+    }
+}
+
+void showThreePhaseWaves(SessionState& session, const HarmonicsState& state)
+{
+    harlo_waves& waves = session.waves;
+    for (int q = 0; q < kPhases; ++q) {
+        const int32_t m = waveformPoints(session, state, state.phases[q].valid).m;
+        const harlo_stats_display& display = session.stats.display[q];
+        for (int32_t k = 0; k < m; ++k) {
+            waves.current_waves_3ph[q * m + k] = display.waveform[m + k];
+            waves.voltage_waves_3ph[q * m + k] = display.waveform[2 * m + k];
+        }
+    }
+}
+
+// The nine measured values of a phase in their order.
+std::array<float, 9> measuredValues(const harlo_phase_values& v)
+{
+    return {v.frequency, v.v_rms, v.i_peak, v.i_rms, v.i_fund, v.crest_factor, v.apparent_power, v.active_power,
+            v.power_factor};
+}
+
+void updatePhaseStatistics(SessionState& session, HarmonicsState& state, const harlo_output& output)
+{
+    for (int p = 0; p <= session.highestPhase; ++p) {
+        harlo_stats_phase& stats = session.stats.phase[p];
+        auto& sums = state.sums[p];
+        const std::array<float, 9> measured = measuredValues(output.phase_values[p]);
+        for (int k = 0; k < 9; ++k)
+            update_statistics(stats.value_stats[k], sums[k], measured[k], session.blockCount, session.blockClock);
+        for (int h = 1; h < state.orderCount; ++h)
+            update_statistics(stats.harmonic_stats[h], sums[9 + h], output.harmonics[p].i_harm[h], session.blockCount,
+                              session.blockClock);
+    }
+}
+
+// The trend entry of a replayed record, appended to the session's history
+// and to the caller's array at the same place of its ring.
+void appendTrendEntry(SessionState& session, HarmonicsState& state, const harlo_output& output,
+                      history_struct* history)
+{
+    history_struct& entry = session.waves.history;
+    const int nh = state.orderCount;
+    for (int p = 0; p <= session.highestPhase; ++p) {
+        harlo_history_phase& part = entry.phase[p];
+        const std::array<float, 9> measured = measuredValues(output.phase_values[p]);
+        std::copy(measured.begin(), measured.end(), part.values);
+        const float* display = session.stats.display[p].current_display;
+        for (int h = 0; h < nh; ++h) {
+            part.current[h] = display[h];
+            part.limits[h] = display[nh + h];
+            if (session.ini.offset_flag != 0)
+                part.second_limits[h] = display[2 * nh + h];
+        }
+    }
+    if (session.histSize <= 0)
+        return;
+    if (state.history.capacity() != session.histSize)
+        state.history.reserve(session.histSize);
+    state.history.store(session.histCount, entry);
+    if (history)
+        history[session.histCount % session.histSize] = entry;
+    session.histCount += 1;
+}
+
+} // namespace
+
+bool update_statistics(harlo_stats_entry& entry, statistics_sums& sums, float x, int32_t block, const time_hms& clock)
+{
+    sums.sum += x;
+    sums.squares += static_cast<double>(x) * x;
+    entry.sum = static_cast<float>(sums.sum);
+    entry.sum_squares = static_cast<float>(sums.squares);
+    if (block > 0) {
+        const double n = block;
+        entry.mean = static_cast<float>(sums.sum / n);
+        entry.std_dev = static_cast<float>(std::sqrt(std::max(0.0, n * sums.squares - sums.sum * sums.sum)) / n);
+    }
+    bool largest = false;
+    if (std::fabs(x) > std::fabs(entry.max_value)) {
+        entry.max_value = x;
+        entry.max_time = clock;
+        entry.max_block = block;
+        largest = true;
+    }
+    if (std::fabs(x) < std::fabs(entry.min_value)) {
+        entry.min_value = x;
+        entry.min_time = clock;
+        entry.min_block = block;
+    }
+    return largest;
+}
+
+void evaluate_harmonics_block(SessionState& session, HarmonicsState& state, harlo_output& output,
+                              history_struct* history, harlo_harmonic_var& oh)
+{
+    if (!state.replay) {
+        session.waves.history.window = session.blockCount - static_cast<int32_t>(session.params.offset_windows);
+        session.waves.history.time = session.blockClock;
+    }
+    for (int p = 0; p <= session.highestPhase; ++p)
+        session.stats.phase[p].values = output.phase_values[p];
+
+    session.stats.failure_code = output.failure_code;
+    if (output.failure_code == HARLO_FAIL_VOLTAGE || output.failure_code == HARLO_FAIL_BOTH) {
+        session.stats.voltage_failed = 1;
+        showFailedWave(session.voltageWave, session.blockSamples, session.waves.voltage_wave);
+    }
+    if (output.failure_code == HARLO_FAIL_CURRENT || output.failure_code == HARLO_FAIL_BOTH)
+        showFailedWave(session.currentWave, session.blockSamples, session.waves.current_wave);
+
+    // A replayed record is judged first and its end rules follow, as they
+    // follow the analysis of a live block.
+    if (state.replay)
+        reevaluate(session, state, output, oh);
+    applyEndRules(session, state, output);
+    if (session.ini.load_type > 0)
+        showThreePhaseWaves(session, state);
+    updatePhaseStatistics(session, state, output);
+    if (state.replay)
+        appendTrendEntry(session, state, output, history);
+}
+
+} // namespace harlo

@@ -1,0 +1,182 @@
+#include "HarmonicsAnalyser.h"
+
+#include "BlockEvaluation.h"
+#include "DisplayCapture.h"
+#include "TrendQuery.h"
+#include "WindowAnalysis.h"
+#include "harlo_zarnl_api.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace harlo {
+namespace {
+
+// Synchronous sampling within IEC 61000-4-7's 0.03 %.
+constexpr double kSynchronyTolerance = 0.0003;
+
+int orderCountOf(const harlo_ini& ini) { return ini.f_nominal == 400.0f ? 50 : 40; }
+
+bool usesClassDEnvelope(int16_t code)
+{
+    return code == HARLO_CLASS_A || code == HARLO_CLASS_D || code == HARLO_CLASS_D_RATED;
+}
+
+int16_t minPeakOf(const SessionState& session) { return session.params.min_peak; }
+
+} // namespace
+
+std::string_view findLayoutProblem(const SessionState& session)
+{
+    const harlo_ini& ini = session.ini;
+    const int code = session.setup.window_cycles;
+    if (code < 1)
+        return "window_cycles";
+    const double samples = ini.window_samples;
+    const double cycles = ini.cycles_per_window;
+    if (samples != std::trunc(samples))
+        return "window_samples";
+    if (std::fabs(ini.sample_rate * cycles / ini.f_nominal - samples) > kSynchronyTolerance * samples)
+        return "sample_rate";
+    if (orderCountOf(ini) * cycles >= samples / 2.0)
+        return "window_samples";
+    if (!scanSettingsUsable(makeScanSettings(ini, session.setup.cur_chan, code, minPeakOf(session))))
+        return "cur_chan";
+    if (code == 16 && session.ini.windows_150s < 1)
+        return "windows_150s";
+    return {};
+}
+
+int32_t HarmonicsAnalyser::startSession(SessionState& session)
+{
+    if (!findLayoutProblem(session).empty())
+        return HARLO_E_BAD_SETTINGS;
+    HarmonicsState& st = *state_;
+    const harlo_ini& ini = session.ini;
+    st.analysisCode = session.setup.window_cycles;
+    st.orderCount = orderCountOf(ini);
+    st.windowSamples = static_cast<int32_t>(ini.window_samples);
+    st.cyclesPerWindow = ini.cycles_per_window;
+    st.scan = makeScanSettings(ini, session.setup.cur_chan, st.analysisCode, minPeakOf(session));
+    try {
+        st.orders.plan(st.windowSamples, st.cyclesPerWindow);
+        for (phase_window& w : st.phases) {
+            w = phase_window{};
+            w.v.reserve(static_cast<std::size_t>(st.windowSamples));
+            w.i.reserve(static_cast<std::size_t>(st.windowSamples));
+        }
+        st.timeWindows.start(st.analysisCode == 16 ? ini.windows_150s : 0);
+    } catch (const std::bad_alloc&) {
+        return HARLO_E_NO_MEMORY;
+    }
+    st.classC.start(st.windowSamples, st.cyclesPerWindow);
+    st.heldSign = 0;
+    st.heldPeak = 0;
+    if (st.analysisCode == 16 && usesClassDEnvelope(ini.class_code))
+        st.envelope.build(ini.waveshape_table);
+    else
+        st.envelope.clear();
+    st.powerState = {};
+    st.rmsState = {};
+    st.impedanceEstimate = {};
+    st.evaluation = {};
+    st.flags = {};
+    st.sums = {};
+    st.history.lastQuery.reset();
+    st.windowsSeen = 0;
+    st.replay = false;
+    return HARLO_OK;
+}
+
+void HarmonicsAnalyser::resetResultTables(SessionState&)
+{
+    HarmonicsState& st = *state_;
+    st.warmUp = 0;
+    st.filterSettled = false;
+    st.smoothed = {};
+    st.voltageSmoothed = {};
+}
+
+void HarmonicsAnalyser::firstBlock(SessionState&)
+{
+    session_evaluation& flags = state_->flags;
+    flags.measured_latch = 0;
+    flags.c_measured_once = 0;
+    flags.d_measured_once = 0;
+}
+
+void HarmonicsAnalyser::analyseBlock(SessionState& session, const int16_t* data, harlo_output& output,
+                                     history_struct* history, harlo_harmonic_var& oh, harlo_flicker_var&)
+{
+    HarmonicsState& st = *state_;
+    st.replay = false;
+    st.windowsSeen += 1;
+    const int32_t n = session.blockSamples;
+    const std::span<const int16_t> block(data, static_cast<std::size_t>(n) * static_cast<std::size_t>(st.scan.channels));
+    for (int p = 0; p <= session.highestPhase; ++p) {
+        phase_window& w = st.phases[p];
+        // Only a block longer than the session's windows makes room here.
+        w.v.resize(static_cast<std::size_t>(n));
+        w.i.resize(static_cast<std::size_t>(n));
+        if (session.ini.class_code == HARLO_CLASS_C_25W)
+            st.classC.measure(block, n, p, st.scan);
+        extract_phase_channels(block, n, p, st.scan, w.v, w.i, w.info);
+        w.valid = n;
+        if (st.analysisCode == 16)
+            analyze_harmonics_code16(session, st, p, output);
+        else
+            analyze_harmonics(session, st, p, output, oh);
+    }
+    captureFailedWaves(session, output);
+    evaluate_harmonics_block(session, st, output, history, oh);
+}
+
+void HarmonicsAnalyser::captureFailedWaves(SessionState& session, const harlo_output& output)
+{
+    const HarmonicsState& st = *state_;
+    const display_capture_layout layout{st.analysisCode, session.ini.load_type > 0, session.setup.interharm_on == 1,
+                                        session.blockSamples, session.ini.misc[HARLO_MISC_FAIL_WINDOW_CODE]};
+    auto phaseOf = [&](int16_t phase) { return std::clamp<int>(phase, 0, session.highestPhase); };
+    const int16_t code = output.failure_code;
+    if (code == HARLO_FAIL_VOLTAGE || code == HARLO_FAIL_BOTH) {
+        const int p = phaseOf(output.last_v_fail.phase);
+        const phase_window& w = st.phases[p];
+        capture_display_wave(session.voltageWave, std::span<const int16_t>(w.v.data(), static_cast<std::size_t>(w.valid)),
+                             session.blockSamples, output.wave[p].v_scale, session.blockCount, layout);
+    }
+    if (code == HARLO_FAIL_CURRENT || code == HARLO_FAIL_BOTH) {
+        const int p = phaseOf(output.last_i_fail.phase);
+        const phase_window& w = st.phases[p];
+        capture_display_wave(session.currentWave, std::span<const int16_t>(w.i.data(), static_cast<std::size_t>(w.valid)),
+                             session.blockSamples, output.wave[p].i_scale, session.blockCount, layout);
+    }
+}
+
+void HarmonicsAnalyser::replayRecord(SessionState& session, harlo_output& output, history_struct* history,
+                                     harlo_harmonic_var& oh, harlo_flicker_var&)
+{
+    HarmonicsState& st = *state_;
+    st.replay = true;
+    // A 16-cycle window is numbered by its block alone, as the live test
+    // numbered it.
+    if (st.analysisCode == 16)
+        session.blockCount = output.window_no;
+    for (phase_window& w : st.phases)
+        w.valid = session.blockSamples;
+    session.waves.history.window = output.window_no;
+    session.waves.history.time = session.blockClock;
+    evaluate_harmonics_block(session, st, output, history, oh);
+    // Like the live test, judge every window after the first against the
+    // limits of the windows that follow it.
+    if (st.analysisCode == 16)
+        session.ini.offset_flag = 1;
+}
+
+int32_t HarmonicsAnalyser::history(SessionState& session, const index_group& group, float* series, time_hms* times,
+                                   int16_t labelCode, int32_t& points, int16_t& stopCode)
+{
+    return query_history(session, *state_, group, series, times, labelCode, points, stopCode);
+}
+
+} // namespace harlo

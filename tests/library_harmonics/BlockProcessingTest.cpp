@@ -1,0 +1,278 @@
+// Live blocks through the session: range and deadline bookkeeping, failures
+// of three-phase blocks, windows without current, and blocks longer than
+// the session's windows.
+
+#include "HarmonicsRun.h"
+#include "LimitTables.h"
+#include "harlo_zarnl_api.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace harlo::testing {
+namespace {
+
+FileHeader classAHeader(bool threePhase = false, float minutes = 0.2f)
+{
+    sim::SyntheticTest test;
+    test.threePhase = threePhase;
+    test.durationMinutes = minutes;
+    test.ampsPerPoint[0] = 0.0005f;
+    FileHeader header = sim::makeHeader(test);
+    setLimits(header.ini, LimitClass::A);
+    header.ini.misc[HARLO_MISC_SMOOTHING_WEIGHT] = 1.0f; // every window judged on its own
+    return header;
+}
+
+sim::Waveform mains() { return {230.0, 0.0, {}}; }
+
+template <typename Record>
+bool allFinite(const Record& record)
+{
+    const auto* floats = reinterpret_cast<const float*>(&record);
+    for (std::size_t k = 0; k < sizeof(Record) / sizeof(float); ++k)
+        if (!std::isfinite(floats[k]))
+            return false;
+    return true;
+}
+
+TEST(BlockProcessing, ACurrentFailureOnPhaseBOnlyIsRecordedInPhaseCsCall)
+{
+    HarmonicsRun run(classAHeader(true));
+    sim::SignalSpec spec = balancedSpec(50.0, mains(), {4.0, -10.0, {}}, 3);
+    // Phase B's third harmonic: 5.75 A, 250 % of its limit.
+    spec.phases[1].current.harmonics = {{3, 5.75, 0.0}};
+    run.useSignal(spec);
+    ASSERT_EQ(run.open(), HARLO_OK);
+    ASSERT_EQ(run.block(), 1);
+    EXPECT_EQ(run.output.failure_code, HARLO_FAIL_CURRENT);
+    EXPECT_EQ(run.output.last_i_fail.phase, 1);
+    EXPECT_EQ(run.output.last_i_fail.block, 1);
+    EXPECT_EQ(run.output.last_i_fail.status, run.stats.phase[1].i_status);
+    EXPECT_EQ(run.stats.test_verdict, 1);
+    EXPECT_EQ(run.stats.phase[0].i_status, 0);
+    // The failing phase's current is captured for the display and the file.
+    EXPECT_EQ(run.session().state().currentWave.block_no, 1);
+    EXPECT_FLOAT_EQ(run.session().state().currentWave.scale, run.output.wave[1].i_scale);
+}
+
+TEST(BlockProcessing, AWindowWithoutCurrentHasNoCrestFactorNorPowerFactor)
+{
+    HarmonicsRun run(classAHeader(false));
+    run.header().ini.misc[HARLO_MISC_MIN_PEAK] = 0.0f;
+    run.useSignal(balancedSpec(50.0, mains(), {0.0, 0.0, {}}, 1));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(run.block(), 1);
+    const harlo_phase_values& values = run.output.phase_values[0];
+    EXPECT_EQ(values.crest_factor, 0.0f);
+    EXPECT_EQ(values.power_factor, 0.0f);
+    EXPECT_EQ(values.active_power, 0.0f);
+    EXPECT_TRUE(allFinite(run.output));
+    EXPECT_TRUE(allFinite(run.stats));
+}
+
+TEST(BlockProcessing, ALateBlockGivesBackItsNumberButItsEvaluationStays)
+{
+    HarmonicsRun run(classAHeader(false));
+    run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    ASSERT_EQ(run.block(), 1);
+    ASSERT_EQ(run.block(), 1);
+    const float sumBefore = run.stats.phase[0].value_stats[1].sum;
+    EXPECT_EQ(run.block(0), 0);
+    EXPECT_EQ(run.session().state().blockCount, 2);
+    EXPECT_GT(run.stats.phase[0].value_stats[1].sum, sumBefore);
+    EXPECT_EQ(run.block(), 1);
+    EXPECT_EQ(run.output.window_no, 3);
+}
+
+TEST(BlockProcessing, PhaseCorrectionShiftsThePowerFactorByAQuarterSamplePerPosition)
+{
+    // A resistive load read from the low range (one position after the
+    // voltage): without a sample-and-hold circuit the factor is taken as
+    // lagging by a quarter sample of 50 Hz at 30720 samples a second.
+    struct Case {
+        int16_t sampleAndHold;
+        double expected;
+    };
+    const double lag = 0.25 * 2.0 * std::numbers::pi * 50.0 / 30720.0;
+    const Case cases[] = {{1, 1.0}, {0, std::cos(lag)}};
+    for (const Case& c : cases) {
+        HarmonicsRun run(classAHeader(false));
+        run.header().ini.ph_correct = c.sampleAndHold;
+        run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+        ASSERT_EQ(run.open(), HARLO_OK);
+        ASSERT_EQ(run.block(), 1);
+        EXPECT_NEAR(run.output.phase_values[0].power_factor, c.expected, 2e-6) << c.sampleAndHold;
+    }
+}
+
+TEST(BlockProcessing, RollOffAndSecondHarmonicCorrections)
+{
+    // Roll-off 2 %: order 40 read 2 % higher, the fundamental as it is.
+    HarmonicsRun run(classAHeader(false));
+    run.header().ini.misc[HARLO_MISC_ROLL_OFF] = 2.0f;
+    run.header().ini.ph_correct = 1;
+    run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {{40, 0.02, 0.0}}}, 1));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    ASSERT_EQ(run.block(), 1);
+    EXPECT_NEAR(run.output.harmonics[0].i_harm[0], 4.0, 4e-4);
+    EXPECT_NEAR(run.output.harmonics[0].i_harm[39], 0.02 * 1.02, 4e-4);
+}
+
+// Blocks longer than the window: the transform takes the window's samples,
+// the display and the small-lamp test stay inside the block.
+TEST(BlockProcessing, LongerBlocksStayInsideTheirSamples)
+{
+    for (int32_t samples : {6144, 6200, 8100, 9000}) {
+        FileHeader header = classAHeader(false);
+        header.ini.class_code = HARLO_CLASS_C_25W;
+        HarmonicsRun run(header);
+        run.useSignal(balancedSpec(50.0, mains(), {0.1, -30.0, {{3, 0.08, 0.0}}}, 1));
+        ASSERT_EQ(run.open(), HARLO_OK);
+        ASSERT_EQ(run.blockOf(samples), 1) << samples;
+        EXPECT_NEAR(run.output.harmonics[0].i_harm[2], 0.08, 1e-4) << samples;
+        EXPECT_GT(run.oh.c25_results[0], 0.0f) << samples;
+        EXPECT_TRUE(allFinite(run.stats)) << samples;
+    }
+}
+
+TEST(BlockProcessing, SessionsThatCannotBeAnalysedAreRefused)
+{
+    struct Case {
+        const char* what;
+        int frequencyChoice, analysisCode, currentRanges;
+        std::function<void(FileHeader&)> change;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"10 cycles of 50 Hz", 0, 0, 0, [](FileHeader&) {}, HARLO_OK},
+        {"16 cycles in a window of 10", 0, 16, 0, [](FileHeader& h) { h.ini.sample_rate = 30720.0f; },
+         HARLO_E_BAD_SETTINGS},
+        {"a window 0.05 % longer than its cycles", 0, 0, 0, [](FileHeader& h) { h.ini.sample_rate = 30705.0f; },
+         HARLO_E_BAD_SETTINGS},
+        {"20 cycles of 400 Hz", 2, 0, 0, [](FileHeader&) {}, HARLO_OK},
+        {"400 Hz windows too short for order 50", 2, 0, 0,
+         [](FileHeader& h) {
+             h.ini.sample_rate = 30720.0f;
+             h.ini.window_samples = 1536.0f;
+         },
+         HARLO_E_BAD_SETTINGS},
+        {"one phase, high range only, in 10-cycle windows", 0, 0, 3, [](FileHeader&) {}, HARLO_E_BAD_SETTINGS},
+        {"16 cycles with no window in 150 s", 0, 16, 0, [](FileHeader& h) { h.ini.windows_150s = 0; },
+         HARLO_E_BAD_SETTINGS},
+    };
+    for (const Case& c : cases) {
+        sim::SyntheticTest test;
+        test.frequencyChoice = c.frequencyChoice;
+        test.analysisCode = c.analysisCode;
+        test.currentRanges = c.currentRanges;
+        FileHeader header = sim::makeHeader(test);
+        c.change(header);
+        ASSERT_EQ(findHeaderProblem(header), "") << c.what;
+        HarmonicsRun run(header);
+        EXPECT_EQ(run.open(), c.result) << c.what;
+        EXPECT_EQ(run.session().mode(), c.result == HARLO_OK ? Session::Mode::Live : Session::Mode::Closed) << c.what;
+        EXPECT_EQ(std::filesystem::exists(run.dataPath()), c.result == HARLO_OK) << c.what;
+    }
+}
+
+TEST(BlockProcessing, ABlockShorterThanTheWindowIsRefused)
+{
+    HarmonicsRun run(classAHeader(false));
+    run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    EXPECT_EQ(run.blockOf(6000), HARLO_E_BAD_BLOCK);
+    EXPECT_EQ(run.session().state().blockCount, 0);
+    EXPECT_EQ(run.block(), 1);
+}
+
+// With a distorted supply, a current harmonic is taken less what the
+// voltage harmonic drives through the equipment's impedance at that order,
+// (0.2 + (40 - h) / 50) x 1.414 x V / Ipeak for order h + 1.
+TEST(BlockProcessing, SupplyCompensationTakesOutTheCurrentTheVoltageDrives)
+{
+    FileHeader header = classAHeader(false);
+    header.setup.volt_comp = 1;
+    header.setup.distort_pct = 5.0f;
+    header.ini.ph_correct = 1;
+    HarmonicsRun run(header);
+    // The supply's 3rd harmonic is 2 % (over its 0.9 % limit); the equipment
+    // draws none of its own.
+    const sim::Waveform voltage{230.0, 0.0, {{3, 4.6, 0.0}}};
+    run.useSignal(balancedSpec(50.0, voltage, {5.0, 0.0, {{5, 1.0, 0.0}}}, 1));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    ASSERT_EQ(run.block(), 1);
+    ASSERT_EQ(run.stats.phase[0].v_status, 2); // over the limit and its band
+    EXPECT_EQ(run.oh.comp_flag_a, 1.0f);
+    const double vRms = std::sqrt(230.0 * 230.0 + 4.6 * 4.6);
+    const double iPeak = (5.0 + 1.0 * std::cos(0.0)) * std::numbers::sqrt2; // crests coincide at 90 degrees
+    const double impedance3 = (0.2 + 38.0 / 50.0) * 1.414 * vRms / iPeak;
+    EXPECT_NEAR(run.output.harmonics[0].i_harm[2], 4.6 / impedance3, 2e-3);
+    EXPECT_NEAR(run.output.harmonics[0].i_harm[4], 1.0, 1e-3);
+    EXPECT_NEAR(run.output.harmonics[0].i_harm[0], 5.0, 1e-3);
+}
+
+TEST(BlockProcessing, SixteenCycleVoltageHarmonicsAreSmoothedByTheirWeight)
+{
+    sim::SyntheticTest test;
+    test.analysisCode = 16;
+    FileHeader header = sim::makeHeader(test);
+    HarmonicsRun run(header);
+    run.useSignal(balancedSpec(50.0, {230.0, 0.0, {{5, 2.0, 0.0}}}, {4.0, 0.0, {}}, 1));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    // The default weight of a new window is 0.2.
+    ASSERT_EQ(run.block(), 1);
+    EXPECT_NEAR(run.output.harmonics[0].v_harm[4], 0.2 * 2.0, 1e-3);
+    ASSERT_EQ(run.block(), 1);
+    EXPECT_NEAR(run.output.harmonics[0].v_harm[4], 0.36 * 2.0, 1e-3);
+    EXPECT_NEAR(run.output.harmonics[0].v_harm[0], 0.36 * 230.0, 0.05);
+}
+
+// The Class D envelope on a 16-cycle window of a sinusoidal current: the
+// capture takes 256 points 1.875 degrees apart from the crest.
+TEST(BlockProcessing, SixteenCycleWindowsAreJudgedAgainstTheClassDEnvelope)
+{
+    struct Case {
+        const char* what;
+        float level;
+        float pct;
+        int16_t flag;
+    };
+    int above = 0;
+    for (int k = 0; k < 256; ++k)
+        above += std::fabs(std::sin((90.0 + 1.875 * k) * std::numbers::pi / 180.0)) > 0.6 ? 1 : 0;
+    const Case cases[] = {{"an envelope at the peak holds the sine", 1.0f, 0.0f, 1},
+                          {"60 % of the peak does not", 0.6f, above * 100.0f / 256.0f, 0}};
+    for (const Case& c : cases) {
+        sim::SyntheticTest test;
+        test.analysisCode = 16;
+        test.classCode = HARLO_CLASS_D;
+        FileHeader header = sim::makeHeader(test);
+        harlo_ini& ini = header.ini;
+        ini.waveshape_table[0] = 1.0f;
+        for (int entry = 2; entry <= 26; entry += 2)
+            ini.waveshape_table[entry] = c.level;
+        for (int entry = 3; entry <= 25; entry += 2)
+            ini.waveshape_table[entry] = 256.0f;
+        ini.misc[HARLO_MISC_ENVELOPE_LIMIT] = 5.0f;
+        ini.misc[HARLO_MISC_CLASS_D_MAX_POWER] = 10000.0f;
+        HarmonicsRun run(header);
+        run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+        ASSERT_EQ(run.open(), HARLO_OK);
+        ASSERT_EQ(run.block(), 1);
+        EXPECT_NEAR(run.output.wave[0].class_d_pct, c.pct, 100.0 / 256.0) << c.what;
+        EXPECT_EQ(run.output.wave[0].class_d_flag, c.flag) << c.what;
+        EXPECT_EQ(run.stats.phase[0].class_d_flag, c.flag) << c.what;
+        const float peak = run.output.phase_values[0].i_peak;
+        EXPECT_FLOAT_EQ(run.stats.display[0].waveform[10], peak * c.level) << c.what;
+    }
+}
+
+} // namespace
+} // namespace harlo::testing
