@@ -46,9 +46,10 @@ int32_t Session::openReplay(harlo_version& version, setup_struct& setup, harlo_i
     takeSettings(header, oh);
     state_->fileVersion = header.version;
     state_->recordSaveMode = header.ini.save_code;
+    // A stored test whose settings cannot be analysed is a bad file.
     if (const int32_t refused = startAnalyses(); refused != HARLO_OK) {
         closeQuietly();
-        return refused;
+        return refused == HARLO_E_BAD_SETTINGS ? HARLO_E_BAD_FILE : refused;
     }
     mode_ = Mode::Replay;
     return HARLO_OK;

@@ -3,12 +3,15 @@
 // the session's windows.
 
 #include "HarmonicsRun.h"
+#include "Paths.h"
 #include "LimitTables.h"
 #include "harlo_zarnl_api.h"
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -272,6 +275,26 @@ TEST(BlockProcessing, SixteenCycleWindowsAreJudgedAgainstTheClassDEnvelope)
         const float peak = run.output.phase_values[0].i_peak;
         EXPECT_FLOAT_EQ(run.stats.display[0].waveform[10], peak * c.level) << c.what;
     }
+}
+
+// With the dump switched on, every phase's voltage and current samples go
+// to the dump file with their scales.
+TEST(BlockProcessing, TheSampleDumpHoldsEachPhasesWindow)
+{
+    HarmonicsRun run(classAHeader(false));
+    run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+    { std::ofstream flag(Paths::inSystem(Paths::WriteDataFlag)); }
+    ASSERT_EQ(run.open(), HARLO_OK);
+    ASSERT_EQ(run.block(), 1);
+    ASSERT_EQ(run.session().terminate(), HARLO_OK);
+    std::ifstream dump(Paths::voltCurrDump(0));
+    const std::string text((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
+    const std::size_t voltage = text.find("\nPhase A V\t0.020000 \t ");
+    const std::size_t current = text.find("\nPhase A I\t0.000500 \t ");
+    ASSERT_NE(voltage, std::string::npos);
+    ASSERT_NE(current, std::string::npos);
+    // 6144 samples each: 6143 separating commas.
+    EXPECT_EQ(std::count(text.begin() + voltage, text.begin() + current, ','), 6143);
 }
 
 } // namespace

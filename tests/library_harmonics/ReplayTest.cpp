@@ -2,11 +2,13 @@
 // to the statistics and verdicts of the live test, and a test that lost a
 // block to its deadline must still be judged at its end.
 
+#include "DataFile.h"
 #include "HarmonicsRun.h"
 #include "LimitTables.h"
 #include "harlo_zarnl_api.h"
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -129,6 +131,51 @@ TEST(HarmonicsReplay, ATestThatLostABlockIsStillJudgedOnItsAverages)
     EXPECT_EQ(run.stats.test_verdict, 1);
     EXPECT_EQ(run.stats.phase[0].worst_avg_order, 3);
     EXPECT_EQ(run.stats.phase[0].worst_avg_flag, 1);
+}
+
+TEST(HarmonicsReplay, AFileOfTheOldLayoutReplaysToTheSameStatistics)
+{
+    HarmonicsRun run(savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.1f));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    LiveTest live;
+    runLive(run, 30, live);
+
+    // The same records in a file of version 2.20, whose output records end
+    // 48 bytes earlier.
+    DataFileReader reader;
+    ASSERT_EQ(reader.open(run.dataPath()), FileStatus::Ok);
+    FileHeader header = reader.header();
+    header.version.minor = 20;
+    const std::string oldPath = run.dataPath() + ".old";
+    DataFileWriter writer;
+    ASSERT_EQ(writer.create(oldPath, header), FileStatus::Ok);
+    auto record = std::make_unique<HarmonicsRecord>();
+    while (reader.read(*record) == ReadResult::Record)
+        ASSERT_EQ(writer.append(*record), FileStatus::Ok);
+    ASSERT_EQ(writer.close(), FileStatus::Ok);
+    EXPECT_EQ(std::filesystem::file_size(oldPath), std::filesystem::file_size(run.dataPath()) - 30 * 48);
+    run.fn.data_file = oldPath.c_str();
+    expectReplayMatches(run, live);
+}
+
+TEST(HarmonicsReplay, AFileWhoseWindowsCannotBeAnalysedIsRefused)
+{
+    // 16 cycles said to be in a window of 10 cycles of 50 Hz.
+    FileHeader header = savedEveryWindow(16, HARLO_TEST_HARMONICS, 0.1f);
+    header.ini.sample_rate = 30720.0f;
+    ASSERT_EQ(findHeaderProblem(header), "");
+    TempFolder folder;
+    const std::string path = (folder.path() / "HARLOL_H-000003.harlo_data").string();
+    DataFileWriter writer;
+    ASSERT_EQ(writer.create(path, header), FileStatus::Ok);
+    ASSERT_EQ(writer.close(), FileStatus::Ok);
+    Session replay;
+    harlo_version version{};
+    setup_struct setup{};
+    harlo_ini ini{};
+    const harlo_fn fn{path.c_str(), ""};
+    EXPECT_EQ(replay.openReplay(version, setup, ini, &fn, harlo_harmonic_var{}), HARLO_E_BAD_FILE);
+    EXPECT_EQ(replay.mode(), Session::Mode::Closed);
 }
 
 } // namespace
