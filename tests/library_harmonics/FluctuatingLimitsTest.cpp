@@ -98,5 +98,27 @@ TEST(FluctuatingLimits, TheFundamentalIsShownWhenAsked)
     EXPECT_EQ(bench.session->stats.display[0].current_display[0], 10.0f);
 }
 
+TEST(TimeWindowRing, CountsTheLastWindowsAndStartsEmptyEverySession)
+{
+    TimeWindowRing ring;
+    ring.start(4);
+    const bool flags[] = {true, false, true, true, false, false, false};
+    const int32_t counts[] = {1, 1, 2, 3, 2, 2, 1};
+    for (int32_t block = 1; block <= 7; ++block)
+        EXPECT_EQ(ring.enter(0, 2, block, flags[block - 1]), counts[block - 1]) << block;
+    // Other phases and orders keep their own counts.
+    EXPECT_EQ(ring.enter(1, 2, 8, false), 0);
+    EXPECT_EQ(ring.enter(0, 3, 8, false), 0);
+    // A new session starts from an empty ring, even with the old flags
+    // still due to leave.
+    ring.start(4);
+    EXPECT_EQ(ring.enter(0, 2, 5, false), 0);
+    EXPECT_EQ(ring.enter(0, 2, 6, true), 1);
+    // Block numbers from a damaged file neither crash nor count.
+    EXPECT_EQ(ring.enter(0, 2, -3, false), 1);
+    EXPECT_EQ(ring.enter(0, 40, 1, true), 0);
+    EXPECT_EQ(ring.enter(3, 2, 1, true), 0);
+}
+
 } // namespace
 } // namespace harlo::testing
