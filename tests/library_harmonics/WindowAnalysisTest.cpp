@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AccuracyCase{"50 Hz one phase", 0, false, 0}, AccuracyCase{"60 Hz one phase", 1, false, 0},
                       AccuracyCase{"50 Hz three phases", 0, true, 0}, AccuracyCase{"60 Hz three phases", 1, true, 0},
                       AccuracyCase{"16 cycles of 50 Hz", 0, false, 16},
-                      AccuracyCase{"16 cycles of 60 Hz, three phases", 1, true, 16}),
+                      AccuracyCase{"16 cycles of 60 Hz, three phases", 1, true, 16},
+                      AccuracyCase{"20 cycles of 400 Hz", 2, false, 0}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 } // namespace
