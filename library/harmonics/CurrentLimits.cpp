@@ -373,8 +373,7 @@ void applyClassEndRules(const window_context& c)
 
 bool isLastWindow(const SessionState& session, const HarmonicsState& state)
 {
-    const int32_t windows = state.replay ? session.blockCount : state.windowsSeen;
-    return static_cast<int64_t>(session.totalWindowsWithOffset) - windows < 1;
+    return static_cast<int64_t>(session.totalWindowsWithOffset) - state.windowsSeen < 1;
 }
 
 int16_t evaluate_current_limits(SessionState& session, HarmonicsState& state, int phase, harlo_output& output,
@@ -414,8 +413,13 @@ int16_t evaluate_current_limits(SessionState& session, HarmonicsState& state, in
     }
     const bool rated = c.code == HARLO_CLASS_C_RATED || c.code == HARLO_CLASS_D_RATED
         || c.code == HARLO_CLASS_D_RATED_ALWAYS;
-    if (rated && c.last && output.reference_code == 0)
-        state.flags.measured_pass = stats.worst_avg_flag == 0 && stats.worst_max_flag == 0 ? 1 : 0;
+    if (rated && c.last && output.reference_code == 0) {
+        // A phase that passes on its measured reference clears no other
+        // phase's failure: the test passes so only when every phase did.
+        const bool passed = stats.worst_avg_flag == 0 && stats.worst_max_flag == 0;
+        const bool earlierPhasesPassed = phase == 0 || state.flags.measured_pass == 1;
+        state.flags.measured_pass = passed && earlierPhasesPassed ? 1 : 0;
+    }
 
     keepWorstWindows(c);
     showLargest(c);

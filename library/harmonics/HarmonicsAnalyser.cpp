@@ -25,6 +25,20 @@ bool usesClassDEnvelope(int16_t code)
 
 int16_t minPeakOf(const SessionState& session) { return session.params.min_peak; }
 
+// The blocks the live test had analysed by a stored record: its late blocks,
+// whose numbers later blocks took again, count too, so that the replay
+// reaches the test's last window where the live test did. A file without
+// the count, or with one that cannot be, gives the record's own number.
+int32_t windowsAnalysedBy(const SessionState& session, const harlo_output& output)
+{
+    const float stored = output.windows_analysed;
+    const int32_t block = session.blockCount;
+    const float most = static_cast<float>(block) + static_cast<float>(session.totalWindowsWithOffset);
+    if (!(stored > static_cast<float>(block)) || stored > most || stored != std::trunc(stored))
+        return block;
+    return static_cast<int32_t>(stored);
+}
+
 } // namespace
 
 std::string_view findLayoutProblem(const SessionState& session)
@@ -112,6 +126,7 @@ void HarmonicsAnalyser::analyseBlock(SessionState& session, const int16_t* data,
     HarmonicsState& st = *state_;
     st.replay = false;
     st.windowsSeen += 1;
+    output.windows_analysed = static_cast<float>(st.windowsSeen);
     const int32_t n = session.blockSamples;
     const std::span<const int16_t> block(data, static_cast<std::size_t>(n) * static_cast<std::size_t>(st.scan.channels));
     for (int p = 0; p <= session.highestPhase; ++p) {
@@ -162,6 +177,7 @@ void HarmonicsAnalyser::replayRecord(SessionState& session, harlo_output& output
     // numbered it.
     if (st.analysisCode == 16)
         session.blockCount = output.window_no;
+    st.windowsSeen = windowsAnalysedBy(session, output);
     for (phase_window& w : st.phases)
         w.valid = session.blockSamples;
     session.waves.history.window = output.window_no;

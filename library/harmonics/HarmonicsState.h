@@ -104,8 +104,9 @@ struct HarmonicsState {
 
     TrendHistory history;
 
-    // Every block handed to the analysis, late ones included: the test's
-    // last window is the last one acquired, however many were dropped.
+    // Every block handed to the analysis, late ones included (in a replay,
+    // as the stored record counts them): the test's last window is the last
+    // one acquired, however many were dropped.
     int32_t windowsSeen = 0;
     bool replay = false;
 };

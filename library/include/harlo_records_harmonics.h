@@ -84,7 +84,8 @@ typedef struct harlo_output {
     int16_t pad2;
     float thc[HARLO_PHASES];
     float thc_pct[HARLO_PHASES];
-    float reserved2[6];
+    float windows_analysed; /* blocks analysed up to this one, late ones included */
+    float reserved2[5];
     float share_order3[HARLO_PHASES];
     float share_order5[HARLO_PHASES];
     float c25_option_result[HARLO_PHASES]; /* 1.0 option 1, 3.0 option 2, 2.0 failed */
@@ -101,6 +102,7 @@ HARLO_ASSERT_OFFSET(harlo_output, failure_code, 4552);
 HARLO_ASSERT_OFFSET(harlo_output, last_i_fail, 4572);
 HARLO_ASSERT_OFFSET(harlo_output, phase_a_averages, 4592);
 HARLO_ASSERT_OFFSET(harlo_output, thc, 4820);
+HARLO_ASSERT_OFFSET(harlo_output, windows_analysed, 4844);
 HARLO_ASSERT_OFFSET(harlo_output, share_order7, 4904);
 
 /* Bytes of harlo_output in files written before version 2.21. */

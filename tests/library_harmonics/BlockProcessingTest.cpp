@@ -145,6 +145,105 @@ TEST(BlockProcessing, LongerBlocksStayInsideTheirSamples)
     }
 }
 
+// Equipment whose fixed values are being measured shows its waveform and
+// its measured values, and is not judged.
+TEST(BlockProcessing, MeasuringFixedValuesShowsTheWaveformAndJudgesNothing)
+{
+    // A third harmonic far over any limit.
+    const sim::Waveform current{5.0, -30.0, {{3, 4.0, 0.0}}};
+    double peak = 0.0;
+    for (int k = 0; k < 36000; ++k) {
+        const double x = 2.0 * std::numbers::pi * k / 36000.0;
+        peak = std::max(peak, std::fabs(std::numbers::sqrt2
+                                        * (5.0 * std::sin(x - std::numbers::pi / 6.0) + 4.0 * std::sin(3.0 * x))));
+    }
+    for (int16_t code : {HARLO_CLASS_C_MEASURING_FIXED, HARLO_CLASS_D_MEASURING_FIXED}) {
+        FileHeader header = classAHeader(false);
+        header.ini.class_code = code;
+        header.ini.ph_correct = 1;
+        HarmonicsRun run(header);
+        run.useSignal(balancedSpec(50.0, mains(), current, 1));
+        ASSERT_EQ(run.open(), HARLO_OK);
+        for (int w = 0; w < 3; ++w)
+            ASSERT_EQ(run.block(), 1) << code;
+
+        const harlo_phase_values& values = run.output.phase_values[0];
+        EXPECT_NEAR(values.i_rms, std::sqrt(5.0 * 5.0 + 4.0 * 4.0), 1e-3 * 5.0) << code;
+        EXPECT_NEAR(values.active_power, 0.230 * 5.0 * std::cos(std::numbers::pi / 6.0), 1e-3) << code;
+        // Two mains cycles of the window, centred on the current's peak.
+        const int32_t m = 2048 / 10 + 1;
+        const float* wave = run.stats.display[0].waveform;
+        float shownPeak = 0.0f;
+        float shownVoltagePeak = 0.0f;
+        for (int32_t k = 0; k < m; ++k) {
+            shownPeak = std::max(shownPeak, std::fabs(wave[m + k]));
+            shownVoltagePeak = std::max(shownVoltagePeak, std::fabs(wave[2 * m + k]));
+        }
+        EXPECT_NEAR(shownPeak, peak, 0.01 * peak) << code;
+        EXPECT_NEAR(shownVoltagePeak, 230.0 * std::numbers::sqrt2, 0.01 * 230.0 * std::numbers::sqrt2) << code;
+        for (int h = 0; h < 50; ++h) {
+            EXPECT_EQ(run.output.harmonics[0].i_harm[h], 0.0f) << code << " order " << h + 1;
+            EXPECT_EQ(run.output.harmonics[0].v_harm[h], 0.0f) << code << " order " << h + 1;
+        }
+        EXPECT_EQ(run.output.failure_code, 0) << code;
+        EXPECT_EQ(run.stats.test_verdict, 0) << code;
+    }
+}
+
+// A three-phase test on its measured power passes at its end only when
+// every phase passed: one phase that passes does not clear another's
+// failure.
+TEST(BlockProcessing, AMeasuredReferencePassesOnlyWhenEveryPhasePassed)
+{
+    struct Case {
+        const char* what;
+        int failingPhase;  // -1: none
+        int lowPowerPhase; // below the Class D power, so not judged; -1: none
+        int16_t verdict;
+    };
+    const Case cases[] = {
+        {"no phase over its limit", -1, -1, 0},
+        {"phase A over", 0, -1, 1},
+        {"phase C over", 2, -1, 1},
+        {"phase A over, phase C below the Class D power", 0, 2, 1},
+        {"phase C below the Class D power", -1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        sim::SyntheticTest test;
+        test.threePhase = true;
+        test.durationMinutes = 0.2f;
+        test.classCode = HARLO_CLASS_D_RATED;
+        test.ampsPerPoint[0] = 0.0005f;
+        FileHeader header = sim::makeHeader(test);
+        setLimits(header.ini, LimitClass::D);
+        header.ini.misc[HARLO_MISC_SMOOTHING_WEIGHT] = 1.0f;
+        header.ini.ph_correct = 1;
+        for (float& rated : header.ini.fixed_value1)
+            rated = 100.0f; // W: the measured 230 W is used
+        HarmonicsRun run(header);
+        // 230 W a phase: the third harmonic's limit is 3.4 mA/W, 0.782 A.
+        // 0.9 A is over it on average but within 150 %, so it fails only
+        // at the end of the test.
+        sim::SignalSpec spec = balancedSpec(50.0, mains(), {1.0, 0.0, {{3, 0.3, 0.0}}}, 3);
+        if (c.failingPhase >= 0)
+            spec.phases[static_cast<std::size_t>(c.failingPhase)].current.harmonics = {{3, 0.9, 0.0}};
+        if (c.lowPowerPhase >= 0) // 46 W
+            spec.phases[static_cast<std::size_t>(c.lowPowerPhase)].current = {0.2, -120.0 * c.lowPowerPhase,
+                                                                              {{3, 0.05, 0.0}}};
+        run.useSignal(spec);
+        ASSERT_EQ(run.open(), HARLO_OK);
+        const int32_t windows = run.session().state().totalWindowsWithOffset;
+        for (int32_t w = 1; w <= windows; ++w) {
+            ASSERT_EQ(run.block(), 1) << c.what;
+            if (w < windows) {
+                ASSERT_EQ(run.stats.test_verdict, 0) << c.what << ", window " << w;
+            }
+        }
+        EXPECT_EQ(run.output.reference_code, 0) << c.what;
+        EXPECT_EQ(run.stats.test_verdict, c.verdict) << c.what;
+    }
+}
+
 TEST(BlockProcessing, SessionsThatCannotBeAnalysedAreRefused)
 {
     struct Case {

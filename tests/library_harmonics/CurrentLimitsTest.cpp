@@ -198,6 +198,50 @@ TEST(CurrentLimits, SmallLampsPassByEitherOption)
     }
 }
 
+TEST(CurrentLimits, ClassCLimitsAreSharesOfTheLargestFundamental)
+{
+    struct Case {
+        const char* what;
+        int16_t limitType;
+        int order;
+        float share;      // of the fundamental, %
+        float limitShare; // the order's limit, % of the fundamental
+        int16_t verdict;
+    };
+    // Order 5 may reach 10 % of the fundamental, order 3 30 %, or 30 % times
+    // the power factor of 0.9 outside the European limits.
+    const Case cases[] = {
+        {"order 5 at 9.5 %", 0, 5, 9.5f, 10.0f, 0},
+        {"order 5 at 10.5 %", 0, 5, 10.5f, 10.0f, 1},
+        {"order 3 at 28.5 % under European limits", 0, 3, 28.5f, 30.0f, 0},
+        {"order 3 at 28.5 % with the power factor in its limit", 1, 3, 28.5f, 27.0f, 1},
+        {"order 3 at 26.5 % with the power factor in its limit", 1, 3, 26.5f, 27.0f, 0},
+    };
+    constexpr float kFundamental = 2.0f;
+    for (const Case& c : cases) {
+        EvaluationBench bench(LimitClass::C, HARLO_CLASS_C, kWindows);
+        bench.session->setup.Limit_Type = c.limitType;
+        bench.output.phase_values[0].i_rms = 2.1f;
+        bench.output.phase_values[0].power_factor = 0.9f;
+        std::array<float, 50> amps{};
+        amps[0] = kFundamental;
+        amps[c.order - 1] = c.share / 100.0f * kFundamental;
+        int16_t status = 0;
+        for (int32_t w = 1; w <= kWindows; ++w) {
+            status = bench.window(amps);
+            if (w < kWindows) {
+                ASSERT_EQ(bench.testVerdict(), 0) << c.what << ", window " << w;
+            }
+        }
+        EXPECT_FLOAT_EQ(bench.row(c.order).i_limit, c.limitShare / 100.0f * kFundamental) << c.what;
+        EXPECT_NEAR(bench.row(c.order).i_avg_pct, 100.0f * c.share / c.limitShare, 1e-3f) << c.what;
+        // Within 150 % of the limit: only the average can fail, at the end.
+        EXPECT_EQ(bench.row(c.order).i_max_fail, 0) << c.what;
+        EXPECT_EQ(status, c.verdict) << c.what;
+        EXPECT_EQ(bench.testVerdict(), c.verdict) << c.what;
+    }
+}
+
 // The class scale of the limits and the choice between rated and measured
 // references.
 TEST(ClassLimits, ScaleByClass)

@@ -88,6 +88,27 @@ void expectReplayMatches(HarmonicsRun& run, const LiveTest& live)
     EXPECT_EQ(history[record - 1].window, static_cast<int32_t>(record));
 }
 
+// The statistics after the last record of the run's data file, and the
+// count of its records.
+std::unique_ptr<harlo_stats> replayToTheEnd(HarmonicsRun& run, std::size_t& records)
+{
+    Session replay;
+    harlo_version version{};
+    setup_struct setup{};
+    harlo_ini ini{};
+    harlo_harmonic_var oh{};
+    EXPECT_EQ(replay.openReplay(version, setup, ini, &run.fn, oh), HARLO_OK);
+    auto stats = std::make_unique<harlo_stats>();
+    auto waves = std::make_unique<harlo_waves>();
+    harlo_input input{};
+    harlo_output output{};
+    harlo_flicker_var of{};
+    records = 0;
+    while (replay.replayHarmonics(input, output, *stats, *waves, nullptr, oh, of) == 0)
+        ++records;
+    return stats;
+}
+
 TEST(HarmonicsReplay, ATestWithEveryWindowSavedReplaysToItsStatisticsAndVerdicts)
 {
     HarmonicsRun run(savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f));
@@ -131,6 +152,15 @@ TEST(HarmonicsReplay, ATestThatLostABlockIsStillJudgedOnItsAverages)
     EXPECT_EQ(run.stats.test_verdict, 1);
     EXPECT_EQ(run.stats.phase[0].worst_avg_order, 3);
     EXPECT_EQ(run.stats.phase[0].worst_avg_flag, 1);
+
+    // Its stored windows replay to the same end.
+    ASSERT_EQ(run.session().terminate(), HARLO_OK);
+    std::size_t records = 0;
+    const std::unique_ptr<harlo_stats> replayed = replayToTheEnd(run, records);
+    EXPECT_EQ(records, static_cast<std::size_t>(windows - 1));
+    EXPECT_EQ(replayed->test_verdict, 1);
+    EXPECT_EQ(replayed->phase[0].worst_avg_order, 3);
+    EXPECT_EQ(replayed->phase[0].worst_avg_flag, 1);
 }
 
 TEST(HarmonicsReplay, AFileOfTheOldLayoutReplaysToTheSameStatistics)
@@ -141,7 +171,7 @@ TEST(HarmonicsReplay, AFileOfTheOldLayoutReplaysToTheSameStatistics)
     runLive(run, 30, live);
 
     // The same records in a file of version 2.20, whose output records end
-    // 48 bytes earlier.
+    // 48 bytes earlier and do not count the windows analysed.
     DataFileReader reader;
     ASSERT_EQ(reader.open(run.dataPath()), FileStatus::Ok);
     FileHeader header = reader.header();
@@ -150,8 +180,10 @@ TEST(HarmonicsReplay, AFileOfTheOldLayoutReplaysToTheSameStatistics)
     DataFileWriter writer;
     ASSERT_EQ(writer.create(oldPath, header), FileStatus::Ok);
     auto record = std::make_unique<HarmonicsRecord>();
-    while (reader.read(*record) == ReadResult::Record)
+    while (reader.read(*record) == ReadResult::Record) {
+        record->output.windows_analysed = 0.0f;
         ASSERT_EQ(writer.append(*record), FileStatus::Ok);
+    }
     ASSERT_EQ(writer.close(), FileStatus::Ok);
     EXPECT_EQ(std::filesystem::file_size(oldPath), std::filesystem::file_size(run.dataPath()) - 30 * 48);
     run.fn.data_file = oldPath.c_str();
