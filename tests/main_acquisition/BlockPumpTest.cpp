@@ -174,6 +174,24 @@ protected:
 
     const AcquisitionParameters& p() const { return ad.parameters(); }
 
+    // Channel 0 of the blocks one after the other is the mains sine without
+    // a seam: no sample lost, repeated or taken from another channel, at the
+    // ring's wrap, between the two pieces of a long block or between blocks.
+    void expectOneUnbrokenWave(double frequency)
+    {
+        std::vector<int16_t> wave;
+        for (const SeenBlock& block : steps.blocks)
+            for (int32_t i = 0; i < block.samples; ++i)
+                wave.push_back(block.data[std::size_t(i) * p().ChannelCount]);
+        ASSERT_GT(wave.size(), 2u);
+        const double crest = std::abs(double(*std::max_element(wave.begin(), wave.end())));
+        ASSERT_GT(crest, 1000.0);
+        // The largest step of a sampled sine, with room for the codes' rounding.
+        const double largest = 2 * crest * std::sin(M_PI * frequency / p().SampleRate) * 1.02 + 16;
+        for (std::size_t i = 1; i < wave.size(); ++i)
+            ASSERT_LE(std::abs(wave[i] - wave[i - 1]), largest) << "sample " << i << " of " << wave.size();
+    }
+
     harlo::testing::TempFolder folder;
     db::Database database {folder.path() / "test_summary.db", db::DatabaseKind::Test};
     VirtualClock clock {1000};
@@ -190,12 +208,14 @@ protected:
     BlockPump pump {ad, steps, states, host, clock};
 };
 
-AcquisitionSetup harmonics(int16_t freq = 0, int16_t analysisCode = 10, float minutes = 0.05f)
+AcquisitionSetup harmonics(int16_t freq = 0, int16_t analysisCode = 10, float minutes = 0.05f, int16_t loadType = 0)
 {
     AcquisitionSetup setup;
     setup.test_cat = 1;
+    setup.load_type = loadType;
     setup.freq = freq;
-    setup.cycle_per_buff = analysisCode == 16 ? 0 : 1;
+    setup.cycle_per_buff = analysisCode == 16 ? 0 : analysisCode == 10 || analysisCode == 12 ? 1 : 2;
+    setup.other_cycle = setup.cycle_per_buff == 2 ? analysisCode : 0;
     setup.AnalysisCode = analysisCode;
     setup.duration = minutes;
     return setup;
@@ -225,6 +245,7 @@ struct WholeTest {
     const Family* family;
     AcquisitionSetup setup;
     double frequency;
+    bool twoPieces = false; // blocks longer than one 16-bit copy
 };
 
 // Each family runs a test of its configured length: as many blocks as the
@@ -237,6 +258,8 @@ TEST_F(BlockPumpTest, RunsAWholeTestOnEveryFamily)
         {&NiDaq, harmonics(1, 12), 60}, {&NiDaqInterval, harmonics(0, 10), 50}, {&Exacq, harmonics(0, 10), 50},
         {&Exacq, harmonics(1, 12), 60}, {&Daqmx, harmonics(0, 10), 50},    {&Daqmx, harmonics(1, 12), 60},
         {&Simulation, harmonics(0, 10), 50},
+        // Three phases of 32-cycle windows: blocks copied in two pieces.
+        {&NiDaq, harmonics(0, 32, 0.05f, 2), 50, true},
     };
     for (const WholeTest& c : cases) {
         SCOPED_TRACE(std::string(c.family->name) + " at " + std::to_string(int(c.frequency)) + " Hz");
@@ -250,6 +273,9 @@ TEST_F(BlockPumpTest, RunsAWholeTestOnEveryFamily)
         const int C = p().ChannelCount;
         const double spw = p().SamplesPerWindow;
         const bool daqmx = c.family == &Daqmx;
+        if (c.family->cardCode <= NiDaqIntervalCard) {
+            EXPECT_EQ(C * p().WindowSamples > 32767, c.twoPieces) << C << " x " << p().WindowSamples;
+        }
         const int64_t expected =
             daqmx ? int64_t(std::ceil(pump.DaqmxExpectedBlocks))
                   : int64_t(std::floor(double(p().TotalSamples) / spw / C)) + 1;
@@ -284,6 +310,8 @@ TEST_F(BlockPumpTest, RunsAWholeTestOnEveryFamily)
         if (!daqmx) {
             EXPECT_EQ(longer, spw != std::floor(spw)) << "window of " << spw << " samples";
         }
+        if (c.family != &Simulation)
+            expectOneUnbrokenWave(c.frequency);
     }
 }
 
