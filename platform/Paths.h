@@ -30,6 +30,12 @@ public:
     // windows show agrees with the setup's, or not.
     static constexpr std::string_view ClassAgreesPicture = "database/blue.bmp";
     static constexpr std::string_view ClassDiffersPicture = "database/yellow.bmp";
+    // The power indicator of the status bar: output on, output off.
+    static constexpr std::string_view PowerOnPicture = "database/red.bmp";
+    static constexpr std::string_view PowerOffPicture = "database/green.bmp";
+    // The converter of test data files into text files, started at the end
+    // of a test.
+    static constexpr std::string_view AsciiConverter = "harlozarnl_to_ascii";
     static constexpr std::string_view DataFilesFolder = "data_files";
     static constexpr std::string_view WaveFilesFolder = "wave_files";
     static constexpr std::string_view SimuDataFolder = "SimuData";

@@ -1,0 +1,216 @@
+#include "EndOfTest.h"
+
+#include "AppState.h"
+#include "Clock.h"
+#include "EventPump.h"
+#include "NumberText.h"
+#include "OutputDat.h"
+#include "Paths.h"
+#include "ProgressControls.h"
+#include "RecallWindows.h"
+#include "TimeOfDay.h"
+
+namespace harlo {
+namespace {
+
+const std::string Paused = "Paused";
+const std::string Completed = "Completed";
+const std::string ForFixedValues = "For fixed values";
+const std::string PowerOffText = "POWER IS OFF" + std::string(30, ' ');
+
+// The card families whose impedance relay the end of a test releases
+// itself; the others release it when the card stops.
+bool releasesRelayAtEnd(int32_t cardCode) { return cardCode >= 1 && cardCode <= 3; }
+
+} // namespace
+
+void EndOfTest::finish_test(const std::string& state)
+{
+    const bool paused = state == Paused;
+    if (!paused && !run_.values.SessionOpen) {
+        run_.host.addMonitorLine("Test already ended: " + state + " ignored");
+        return;
+    }
+    TestWindowModel& window = run_.window();
+    window.AD_timer.Enabled = false;
+    window.replay_timer.Enabled = false;
+    keepLastWindow();
+
+    ProgressControls progress(run_);
+    if (paused) {
+        resetButtons(true);
+        progress.show_progress_controls(1);
+        progress.setup_replay_slider();
+    } else {
+        if (run_.live() && state == Completed)
+            drainQueue();
+        if (run_.live() && run_.app.TestStatus == 6 && run_.frame.menuChecked(RunMenu::NewReference))
+            run_.analysis.setFixedAccepted(false);
+        resetButtons(false);
+        progress.show_progress_controls(1);
+        progress.setup_replay_slider();
+        run_.values.TestEnded = true;
+        if (run_.live())
+            closeLiveTest();
+        else
+            closeReplay();
+    }
+
+    takeResultCodes();
+    run_.frame.UpdateUIState("Test Completed");
+    if (state != ForFixedValues && run_.live())
+        run_.tables.save_test_summary("End");
+    if (run_.harmonics())
+        run_.tables.save_harmonics_summary();
+    else
+        run_.tables.save_flicker_summary();
+    if (run_.app.StatusWindowOpen)
+        run_.frame.refreshStatusWindow();
+
+    if (run_.app.Interactive)
+        offerExtras(state);
+    else
+        writeOutputDat();
+}
+
+void EndOfTest::keepLastWindow()
+{
+    RecallRings& rings = run_.rings;
+    if (rings.ReplayWindow <= -1)
+        return;
+    const AnalysisRecords& records = run_.records;
+    if (run_.harmonics()) {
+        if (newestKeptWindow(rings, true) < records.output.window_no)
+            rings.keepHarmonics(records, run_.app.RecallSize);
+        else
+            run_.frame.beep();
+    } else {
+        if (newestKeptWindow(rings, false) < records.output_f.window_no)
+            rings.keepFlicker(records, run_.app.RecallSize);
+        else
+            run_.frame.beep();
+    }
+}
+
+void EndOfTest::resetButtons(bool paused)
+{
+    auto& buttons = run_.window().cmdGraphics;
+    if (paused) {
+        const bool visible[] = {false, true, true, false, false, true};
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            buttons[i].Visible = visible[i];
+        buttons[PowerButton].Enabled = false;
+        buttons[ReportButton].Enabled = true;
+        return;
+    }
+    buttons[StartButton].Visible = true;
+    buttons[StopButton].Visible = false;
+    buttons[PowerButton].Visible = true;
+    buttons[ReportButton].Visible = true;
+    buttons[PowerButton].Enabled = run_.app.setup.Interface_method > 0 && run_.live();
+    buttons[ReportButton].Enabled = run_.frame.HasTestData();
+    buttons[PauseButton].Visible = false;
+    buttons[ContinueButton].Visible = false;
+}
+
+// The blocks still queued are analysed while events run. When nobody is left
+// to analyse them (the operator ended the test from inside the sequencer's
+// own wait) the wait ends after DrainWaitMs and the rest is dropped, so that
+// the program never hangs on a queue that cannot drain.
+void EndOfTest::drainQueue()
+{
+    RunAcquisition& acquisition = run_.acquisition;
+    acquisition.delayNextTick(60000);
+    const uint32_t start = run_.clock.tickCount();
+    while (acquisition.backlog() > 0 && Clock::elapsed(start, run_.clock.tickCount()) < DrainWaitMs) {
+        const int32_t before = acquisition.backlog();
+        run_.events.pump();
+        if (acquisition.backlog() == before)
+            run_.clock.sleep(10);
+    }
+    if (acquisition.backlog() > 0) {
+        run_.host.addMonitorLine("Blocks left unanalysed at the end of the test: " +
+                                 std::to_string(acquisition.backlog()));
+        acquisition.dropBacklog();
+    }
+}
+
+void EndOfTest::closeLiveTest()
+{
+    RunSource& source = run_.source;
+    source.set_front_panel(0);
+    run_.values.TestEndTime = timeOfDaySeconds(run_.clock);
+    run_.analysis.harlo_termination();
+    run_.values.SessionOpen = false;
+    if (run_.frame.menuChecked(RunMenu::AutoOnAndOff)) {
+        if (source.turn_power_on(false) == 0) {
+            run_.host.setStatusVisible(PanelPower, false);
+        } else {
+            run_.host.setStatusVisible(PanelPower, true);
+            run_.host.setStatusPicture(PanelPower, Paths::inProgram(Paths::PowerOffPicture));
+            run_.host.setStatusText(PanelPower, PowerOffText);
+        }
+    }
+    if (run_.app.setup.cal.System_code == 2 && releasesRelayAtEnd(run_.acquisition.cardCode()))
+        run_.acquisition.setRelayLevel(0);
+    run_.window().enable_UI(true);
+}
+
+void EndOfTest::closeReplay()
+{
+    run_.analysis.harlo_termination();
+    run_.values.SessionOpen = false;
+    const harlo_input& input = run_.records.input;
+    run_.values.TestEndTime = timeOfDaySeconds(input.hour, input.minute, input.second);
+    run_.values.ReplayClosed = true;
+    run_.window().enable_UI(true);
+}
+
+void EndOfTest::takeResultCodes()
+{
+    if (run_.harmonics()) {
+        run_.values.OverallResult = run_.records.stats.test_verdict;
+        run_.values.SourceQual = run_.records.stats.voltage_failed;
+    } else {
+        run_.values.OverallResult = run_.records.output_f.fail_any;
+        run_.values.SourceQual = -1;
+    }
+}
+
+void EndOfTest::offerExtras(const std::string& state)
+{
+    if (state != Completed || !run_.live())
+        return;
+    if (run_.frame.menuChecked(RunMenu::AsciiFiles) && run_.app.setup.save_code == 3) {
+        const auto converter = Paths::inProgram(Paths::AsciiConverter);
+        if (!run_.frame.startProgram(converter, {run_.app.DataFileName}))
+            run_.host.addMonitorLine("The converter " + converter.string() + " could not be started");
+    }
+    if (run_.frame.menuChecked(RunMenu::ShowBanner))
+        run_.frame.showBanner();
+}
+
+// The flicker line carries phase A's latest Pst.
+std::string EndOfTest::flickerReading() const
+{
+    return formatNumber(run_.records.output_f.phase[0].pst_rec.value, "0.000");
+}
+
+void EndOfTest::writeOutputDat()
+{
+    ++OutputRunCount;
+    std::vector<std::string> lines;
+    if (run_.harmonics()) {
+        const int LastPhase = run_.app.setup.load_type == 0 ? 0 : 2;
+        for (int phase = 0; phase <= LastPhase; ++phase)
+            lines.push_back(OutputDat::harmonicsLine(OutputRunCount, run_.records.stats, phase));
+    } else {
+        lines.push_back(OutputDat::flickerLine(OutputRunCount, flickerReading()));
+    }
+    const auto file = Paths::inProgram(Paths::OutputFile);
+    if (!OutputDat::append(file, lines))
+        run_.host.addMonitorLine("The results could not be added to " + file.string());
+    run_.frame.enableTimer1();
+}
+
+} // namespace harlo

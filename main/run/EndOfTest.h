@@ -1,0 +1,49 @@
+#pragma once
+
+#include "RunContext.h"
+
+#include <cstdint>
+#include <string>
+
+namespace harlo {
+
+// finish_test: closes a test or a replay. Stops the window's timers, keeps
+// the last window for recall, resets the buttons and progress controls,
+// brings the source and the card's impedance relay into a safe state, closes
+// the analysis session, takes the test's result codes, completes its
+// Test_summary record and rewrites the results tables, and then offers the
+// converter and the banner (interactive) or appends the results to
+// output.dat and lets the next command group run (command file).
+//
+// "Paused" keeps the session open for "Continued"; every other state closes
+// it. An ending that comes when no session is open (a second Stop, a stop
+// after the test has already ended) changes nothing.
+class EndOfTest {
+public:
+    // How long a completed live test waits for the queued blocks to be
+    // analysed before it drops them.
+    static constexpr uint32_t DrainWaitMs = 2000;
+    static constexpr int16_t PanelPower = 3;
+
+    explicit EndOfTest(RunContext& run) : run_(run) {}
+
+    void finish_test(const std::string& state);
+
+    // Test endings of this command-file run, numbering the output.dat lines.
+    int16_t OutputRunCount = 0;
+
+private:
+    void keepLastWindow();
+    void resetButtons(bool paused);
+    void drainQueue();
+    void closeLiveTest();
+    void closeReplay();
+    void takeResultCodes();
+    void offerExtras(const std::string& state);
+    void writeOutputDat();
+    std::string flickerReading() const;
+
+    RunContext& run_;
+};
+
+} // namespace harlo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "harlo_zarnl.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace harlo {
+
+// The results file output.dat of command-file runs, which the lab's own
+// tools read: lines written by the rules of a line-printing text file (a
+// number with a sign position and a trailing blank, a comma separator moving
+// on to the next 14-column print zone), each ending CR LF. Numbers always
+// take "." as decimal point.
+class OutputDat {
+public:
+    // One line per phase of a harmonics test: the run counter, the phase's
+    // frequency ("0.00") and RMS current ("0.000"), a tab, then the 40 values
+    // of its largest-current series ("0.000"), each followed by a tab.
+    static std::string harmonicsLine(int16_t runCount, const harlo_stats& stats, int phase);
+    // The one line of a flicker test: the run counter and the reading.
+    static std::string flickerLine(int16_t runCount, const std::string& reading);
+
+    // Appends the lines to the file, creating it when missing. False when the
+    // file could not be opened or written; nothing is lost of what it held.
+    static bool append(const std::filesystem::path& file, const std::vector<std::string>& lines);
+
+private:
+    static std::string counterToNextZone(int16_t runCount);
+    static void padToNextZone(std::string& line);
+};
+
+} // namespace harlo

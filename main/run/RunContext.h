@@ -1,0 +1,47 @@
+#pragma once
+
+#include "AnalysisRecords.h"
+#include "RecallRings.h"
+#include "RunAcquisition.h"
+#include "RunAnalysis.h"
+#include "RunDisplay.h"
+#include "RunHost.h"
+#include "RunMainWindow.h"
+#include "RunSource.h"
+#include "RunTables.h"
+#include "TestRunValues.h"
+#include "TestWindowModel.h"
+
+namespace harlo {
+
+struct AppState;
+struct SetupState;
+class Clock;
+class EventPump;
+
+// Everything a test run works on: the program's state, the run's own
+// values, the analysis records and recall rings, the active test window
+// (TestWindow), and the services of the other subsystems.
+struct RunContext {
+    AppState& app;
+    SetupState& setupState;
+    TestRunValues& values;
+    AnalysisRecords& records;
+    RecallRings& rings;
+    TestWindowModel* TestWindow;
+    RunHost& host;
+    RunMainWindow& frame;
+    RunSource& source;
+    RunAcquisition& acquisition;
+    RunAnalysis& analysis;
+    RunDisplay& display;
+    RunTables& tables;
+    Clock& clock;
+    EventPump& events;
+
+    TestWindowModel& window() const { return *TestWindow; }
+    bool live() const;      // TestMode 2
+    bool harmonics() const; // test_cat below 2
+};
+
+} // namespace harlo

@@ -1,0 +1,355 @@
+#include "TestStateMachine.h"
+
+#include "AppState.h"
+#include "Clock.h"
+#include "Paths.h"
+#include "ProgressControls.h"
+#include "SetupState.h"
+#include "TestDisplaySetup.h"
+#include "TimeOfDay.h"
+
+#include <cmath>
+
+namespace harlo {
+namespace {
+
+const std::string PowerOnText = "POWER IS ON" + std::string(30, ' ');
+const std::string PowerOffText = "POWER IS OFF" + std::string(30, ' ');
+
+constexpr int16_t ClassC = 2;
+constexpr int16_t ClassD = 3;
+
+float sourceFrequency(const setup_struct& setup, float previous)
+{
+    switch (setup.freq) {
+    case 0: return 50.0f;
+    case 1: return 60.0f;
+    case 2: return 400.0f;
+    default: return previous;
+    }
+}
+
+float sourceVoltage(const setup_struct& setup, float previous)
+{
+    switch (setup.voltage) {
+    case 0: return 120.0f;
+    case 1: return 230.0f;
+    case 2: return setup.other_voltage;
+    default: return previous;
+    }
+}
+
+std::chrono::year_month_day today(Clock& clock)
+{
+    const auto local = std::chrono::system_clock::to_time_t(clock.now());
+    std::tm parts{};
+    localtime_r(&local, &parts);
+    return std::chrono::year_month_day(std::chrono::year(parts.tm_year + 1900),
+                                       std::chrono::month(unsigned(parts.tm_mon + 1)),
+                                       std::chrono::day(unsigned(parts.tm_mday)));
+}
+
+} // namespace
+
+void TestStateMachine::status(const std::string& text) { run_.host.setStatusText(PanelStatus, text); }
+
+void TestStateMachine::set_test_state(const std::string& state)
+{
+    if (state == "Ini")
+        ini();
+    else if (state == "Started")
+        started();
+    else if (state == "Aborted")
+        aborted();
+    else if (state == "Completed")
+        completed();
+    else if (state == "Paused")
+        paused();
+    else if (state == "Continued")
+        continued();
+}
+
+void TestStateMachine::ini()
+{
+    run_.app.TestStatus = 0;
+    setup_test_display(run_);
+    run_.source.renew();
+    if (!run_.live()) {
+        status("Ready for replay of test #" + std::to_string(run_.app.CurrentTestNum) + "...");
+        return;
+    }
+    prepareLiveTest();
+}
+
+void TestStateMachine::prepareLiveTest()
+{
+    AppState& app = run_.app;
+    TestRunValues& values = run_.values;
+    run_.tables.Get_limits();
+    values.SourceFrequency = sourceFrequency(app.setup, values.SourceFrequency);
+    values.SourceVoltage = sourceVoltage(app.setup, values.SourceVoltage);
+
+    status("Setting up Power Source...");
+    if (!run_.source.PowerIsOn())
+        run_.source.check_source();
+    showPowerState(run_.source.check_power_on());
+    values.PowerSourceName = run_.source.source_name();
+    run_.source.set_source_impedence();
+
+    status("Setting up A/D card...");
+    values.FixCode = app.setup.Fix_option;
+    values.TestDate = today(run_.clock);
+    if (app.SimuMode != 2) {
+        run_.acquisition.Prepare();
+        run_.analysis.ini_prepare();
+    }
+
+    int32_t lastNumber = 0;
+    if (run_.tables.lastTestNumber(lastNumber))
+        app.CurrentTestNum = lastNumber;
+    if (app.CurrentTestNum == 0 && !run_.frame.testNumberAsked()) {
+        run_.window().Enabled = false;
+        run_.frame.openTestNumberWindow();
+        values.TestNumberPending = 1;
+    }
+    status("Ready for test #" + std::to_string(app.CurrentTestNum + 1) + "...");
+}
+
+void TestStateMachine::showPowerState(int16_t powerState)
+{
+    RunHost& host = run_.host;
+    if (powerState == 0) {
+        run_.window().cmdGraphics[PowerButton].Enabled = false;
+        host.setStatusVisible(PanelPower, false);
+        host.setStatusText(PanelPower, " ");
+        return;
+    }
+    const bool on = powerState == 1;
+    host.setStatusVisible(PanelPower, true);
+    host.setStatusPicture(PanelPower, Paths::inProgram(on ? Paths::PowerOnPicture : Paths::PowerOffPicture));
+    host.setStatusText(PanelPower, on ? PowerOnText : PowerOffText);
+}
+
+void TestStateMachine::showRunningButtons(bool pauseShown)
+{
+    auto& buttons = run_.window().cmdGraphics;
+    buttons[StartButton].Visible = false;
+    buttons[StopButton].Visible = true;
+    buttons[PowerButton].Enabled = false;
+    buttons[ReportButton].Enabled = false;
+    buttons[PauseButton].Visible = pauseShown;
+    buttons[ContinueButton].Visible = false;
+}
+
+void TestStateMachine::started()
+{
+    run_.frame.UpdateUIState("Test Started");
+    ProgressControls(run_).show_progress_controls(0);
+    run_.window().enable_UI(false);
+    run_.display.Plot_ini();
+    run_.rings.ReplayWindow = -1;
+    if (run_.live())
+        startLive();
+    else
+        startReplay();
+}
+
+void TestStateMachine::startReplay()
+{
+    TestWindowModel& window = run_.window();
+    window.Display0[0].Caption[1] = std::to_string(run_.app.CurrentTestNum);
+    status("Test replay started...");
+    run_.app.TestStatus = 5;
+    showRunningButtons(true);
+    window.cmdGraphics[PauseButton].Enabled = true;
+    window.Display0[3].Caption[0] = " Start time";
+    window.Display0[3].Caption[1] = timeOfDayText(run_.app.TestStartTime);
+    window.AD_timer.Enabled = false;
+    run_.rings.RecallCount = 0;
+    run_.values.SessionOpen = true;
+    window.replay_timer.Enabled = true;
+}
+
+void TestStateMachine::startLive()
+{
+    AppState& app = run_.app;
+    setup_struct& setup = app.setup;
+    TestWindowModel& window = run_.window();
+    app.TestStatus = 1;
+    showRunningButtons(false);
+    ++window.redraws;
+
+    if (run_.frame.menuChecked(RunMenu::AutoOnAndOff) || run_.frame.menuChecked(RunMenu::AutoOnManualOff)) {
+        if (run_.source.turn_power_on(true) == 0)
+            run_.host.setStatusVisible(PanelPower, false);
+        else
+            showPowerState(1);
+    }
+    run_.source.set_front_panel(1);
+    run_.values.CountdownStart = timerSeconds(run_.clock);
+    takeStoredFixedValues();
+
+    if (!startAnalysis()) {
+        abandonStart();
+        return;
+    }
+    if (setup.Wait_Time <= 0 && setup.test_cat > 0)
+        setup.Wait_Time = 10;
+    if (app.TestStatus != 2)
+        beginTest();
+
+    run_.acquisition.resetCounters();
+    window.AD_timer.Interval = AcquisitionInterval;
+    run_.values.CountdownSeconds = 1;
+    window.replay_timer.Enabled = false;
+    window.AD_timer.Enabled = true;
+}
+
+// Class C and D tests with fixed reference values reuse the stored values
+// when the setup asks for no measuring run; without stored values they are
+// measured for 30 seconds first.
+void TestStateMachine::takeStoredFixedValues()
+{
+    AppState& app = run_.app;
+    setup_struct& setup = app.setup;
+    SetupState& stored = run_.setupState;
+    const bool fixedValues = (setup.test_class == ClassC && setup.C_Fixed == 1) ||
+                             (setup.test_class == ClassD && (setup.D_Fixed == 1 || app.D_VSD_Fixed == 1));
+    auto copyStored = [&] {
+        for (std::size_t p = 0; p < 3; ++p) {
+            app.ini.fixed_value1[p] = stored.TestFixedValue1[p] = stored.FixedValue1[p];
+            app.ini.fixed_value2[p] = stored.TestFixedValue2[p] = stored.FixedValue2[p];
+        }
+    };
+    if (fixedValues && setup.fixed_dura == 0) {
+        if (stored.FixedValue1[0] == 0.0f) {
+            setup.fixed_dura = 30;
+        } else {
+            run_.analysis.setFixedAccepted(true);
+            copyStored();
+        }
+    }
+    if (app.Air_Conditioner == 1 && setup.Limit_Type == 1)
+        copyStored();
+}
+
+bool TestStateMachine::startAnalysis()
+{
+    const AppState& app = run_.app;
+    const setup_struct& setup = app.setup;
+    if (setup.test_cat >= 2)
+        return initialize(100 + setup.Test_Params);
+    if (setup.test_class == ClassC && setup.C_Fixed == 1) {
+        if (run_.analysis.FixedAccepted())
+            return prepareAndInitialize(31);
+        measureFixedValues(30);
+        return run_.values.SessionOpen;
+    }
+    if (setup.test_class == ClassC && setup.CD_Fixed == 1)
+        return prepareAndInitialize(51);
+    if (setup.test_class == ClassD && setup.D_Fixed == 1) {
+        if (run_.analysis.FixedAccepted())
+            return prepareAndInitialize(41);
+        measureFixedValues(40);
+        return run_.values.SessionOpen;
+    }
+    if (setup.test_class == ClassD && app.D_VSD_Fixed == 1)
+        return prepareAndInitialize(42);
+    return initialize(setup.test_class + 1);
+}
+
+bool TestStateMachine::prepareAndInitialize(int32_t classCode)
+{
+    run_.acquisition.Prepare();
+    run_.analysis.ini_prepare();
+    return initialize(classCode);
+}
+
+bool TestStateMachine::initialize(int32_t classCode)
+{
+    run_.values.SessionOpen = run_.analysis.initializing(classCode);
+    return run_.values.SessionOpen;
+}
+
+void TestStateMachine::measureFixedValues(int32_t classCode)
+{
+    if (!initialize(classCode))
+        return;
+    run_.app.TestStatus = 2;
+    status("Getting fixed values");
+}
+
+void TestStateMachine::beginTest()
+{
+    AppState& app = run_.app;
+    TestWindowModel& window = run_.window();
+    run_.source.set_front_panel(app.setup.FrontCntrl);
+    run_.tables.SaveSetup();
+    window.Display0[0].Caption[1] = std::to_string(app.CurrentTestNum);
+    window.Display0[3].Caption[0] = " Start time";
+    window.Display0[3].Caption[1] = timeOfDayText(app.TestStartTime);
+    const auto testLength = std::llround(double(app.setup.test_input.duration) * 60.0);
+    run_.values.TestEndTime = app.TestStartTime + std::chrono::seconds(app.setup.Wait_Time + testLength);
+    run_.tables.save_test_summary("Start");
+    status("Test started--");
+    app.TestStatus = 5;
+}
+
+// The analysis session did not open (the operator has been told why): the
+// test does not start, the source is handed back and the window offers Start
+// again, which prepares the test afresh.
+void TestStateMachine::abandonStart()
+{
+    run_.source.set_front_panel(0);
+    run_.app.TestStatus = 0;
+    run_.values.TestEnded = true;
+    auto& buttons = run_.window().cmdGraphics;
+    buttons[StartButton].Visible = true;
+    buttons[StopButton].Visible = false;
+    buttons[PowerButton].Enabled = run_.app.setup.Interface_method > 0;
+    run_.window().enable_UI(true);
+}
+
+void TestStateMachine::aborted()
+{
+    run_.acquisition.AD_Stop();
+    if (!run_.values.SessionOpen)
+        return;
+    status("Test aborted.");
+    run_.app.TestStatus = 7;
+    end_.finish_test("Adborted");
+}
+
+// A live test's card may still be sampling when the operator ends an inrush
+// or 24 x dmax procedure: it is stopped like at every other ending.
+void TestStateMachine::completed()
+{
+    if (run_.live())
+        run_.acquisition.AD_Stop();
+    if (!run_.values.SessionOpen)
+        return;
+    status("Test completed.");
+    run_.app.TestStatus = 6;
+    end_.finish_test("Completed");
+}
+
+void TestStateMachine::paused()
+{
+    if (!run_.values.SessionOpen)
+        return;
+    run_.app.TestStatus = 8;
+    status("Replay suspended.");
+    end_.finish_test("Paused");
+}
+
+void TestStateMachine::continued()
+{
+    status("Test replay continued...");
+    run_.app.TestStatus = 5;
+    showRunningButtons(true);
+    ProgressControls(run_).show_progress_controls(0);
+    run_.window().AD_timer.Enabled = false;
+    run_.window().replay_timer.Enabled = true;
+}
+
+} // namespace harlo

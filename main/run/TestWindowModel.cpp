@@ -1,0 +1,35 @@
+#include "TestWindowModel.h"
+
+namespace harlo {
+
+void TestWindowModel::Selector::RemoveItem(int index)
+{
+    if (index < 0 || index >= ListCount())
+        return;
+    items.erase(items.begin() + index);
+    if (ListIndex >= ListCount())
+        ListIndex = ListCount() - 1;
+}
+
+TestWindowModel TestWindowModel::harmonics()
+{
+    TestWindowModel window(Kind::Harmonics);
+    window.cmbBot.items = {"Current Harmonics",        "Voltage Harmonics",   "Highest current  harmonics",
+                           "Highest voltage harmonics", "Harmonics Histories ", "Parameter histories",
+                           "Harmonics of all three phases"};
+    window.cmbTop.items = {"Two-cycle waveforms",         "Highest peak current waveform",
+                           "Last abnormal voltage window", "Last failed current window",
+                           "Two-cycle three phase currents", "Two-cycle three phase voltages"};
+    window.cmbPhase.items = {"Show data  for Phase A", "Show data  for Phase B", "Show data  for Phase C"};
+    return window;
+}
+
+TestWindowModel TestWindowModel::flicker()
+{
+    TestWindowModel window(Kind::Flicker);
+    window.cmbTop.items = {"Two-cycle waveforms", "Last abnormal voltage window", "Two-cycle three phase voltages"};
+    window.cmbPhase.items = {"Show data  for Phase A", "Show data  for Phase B", "Show data  for Phase C"};
+    return window;
+}
+
+} // namespace harlo

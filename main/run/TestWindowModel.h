@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace harlo {
+
+// The controls of a test window that the test-run control reaches by name,
+// held as plain state: the harmonics window frmGraphics and the flicker
+// window frmFlicker each own one, and their widgets show what it holds.
+// Element indexes are those of the control arrays.
+class TestWindowModel {
+public:
+    enum class Kind { Harmonics, Flicker };
+
+    struct Button {
+        bool Visible = true;
+        bool Enabled = true;
+    };
+    // A reading: Caption[0] is "Caption1" (the label), Caption[1] to [3] are
+    // "Caption2" to "Caption4" (the values of one or three phases).
+    struct Reading {
+        std::array<std::string, 4> Caption;
+        bool Visible = true;
+    };
+    struct Selector {
+        std::vector<std::string> items;
+        int ListIndex = -1;
+        bool Visible = true;
+        int ListCount() const { return int(items.size()); }
+        void AddItem(const std::string& item) { items.push_back(item); }
+        void RemoveItem(int index);
+    };
+    struct Chart {
+        int emptied = 0; // times its data and point labels were cleared
+    };
+    struct Timer {
+        bool Enabled = false;
+        int Interval = 0;
+    };
+    struct Label {
+        std::string Caption;
+        bool Visible = false;
+    };
+    struct Progress {
+        bool Visible = false;
+        int value = 0;
+    };
+    struct SliderState {
+        int min = 0;
+        int Max = 0;
+        int value = 0;
+        bool Visible = false;
+    };
+
+    // A window with the selector items its design gives it.
+    static TestWindowModel harmonics();
+    static TestWindowModel flicker();
+
+    Kind kind() const { return kind_; }
+
+    std::array<Button, 6> cmdGraphics; // Start, Stop, Power, Report, Pause, Continue
+    std::array<Reading, 13> Display0;
+    std::array<Reading, 13> Display1;
+    std::array<Reading, 5> Display2A;
+    std::array<Reading, 7> Display2B;
+    std::array<Reading, 2> Display3A;
+    std::array<Reading, 12> Display3B;
+    bool FraGraphics1 = true;
+    bool FraGraphics2 = false;
+    bool FraGraphics3 = false;
+    bool Image1 = true;
+    Selector cmbTop;
+    Selector cmbBot;
+    Selector cmbPhase;
+    bool cmdTopLegendVisible = true;
+    int cmdTopLegendRaised = 0; // times brought to the front
+    std::array<Chart, 5> PegoT;
+    std::array<Chart, 4> PegoB;
+    Timer AD_timer;
+    Timer replay_timer;
+    Progress ProgressBar;
+    std::array<Label, 3> lblProgress;
+    std::array<bool, 4> lblGraphics{};
+    SliderState Slider;
+    std::array<bool, 6> cmdMove{};
+
+    // enable_UI: False while a test runs disables the test information
+    // boxes and controls.
+    void enable_UI(bool on)
+    {
+        uiEnabled = on;
+        ++enableUiCalls;
+    }
+    bool uiEnabled = true;
+    int enableUiCalls = 0;
+    bool Enabled = true; // the window itself
+    int redraws = 0;
+
+private:
+    explicit TestWindowModel(Kind kind) : kind_(kind) {}
+    Kind kind_;
+};
+
+// Button indexes of cmdGraphics.
+enum TestButton : std::size_t { StartButton = 0, StopButton, PowerButton, ReportButton, PauseButton, ContinueButton };
+
+} // namespace harlo

@@ -1,0 +1,52 @@
+#include "TimeOfDay.h"
+
+#include "Clock.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace harlo {
+namespace {
+
+constexpr int64_t SecondsPerDay = 24 * 3600;
+
+std::tm localTime(Clock& clock)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(clock.now());
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    return parts;
+}
+
+} // namespace
+
+std::chrono::seconds timeOfDaySeconds(Clock& clock)
+{
+    const std::tm parts = localTime(clock);
+    return timeOfDaySeconds(int16_t(parts.tm_hour), int16_t(parts.tm_min), int16_t(parts.tm_sec));
+}
+
+std::chrono::seconds timeOfDaySeconds(int16_t hour, int16_t minute, int16_t second)
+{
+    return std::chrono::seconds(int64_t(hour) * 3600 + int64_t(minute) * 60 + second);
+}
+
+std::string timeOfDayText(std::chrono::seconds time)
+{
+    int64_t seconds = time.count() % SecondsPerDay;
+    if (seconds < 0)
+        seconds += SecondsPerDay;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+    return text;
+}
+
+double timerSeconds(Clock& clock)
+{
+    const auto now = clock.now();
+    const auto fraction =
+        std::chrono::duration<double>(now - std::chrono::floor<std::chrono::seconds>(now)).count();
+    return double(timeOfDaySeconds(clock).count()) + fraction;
+}
+
+} // namespace harlo

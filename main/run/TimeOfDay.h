@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace harlo {
+
+class Clock;
+
+// Local time of day of the clock, in seconds since midnight.
+std::chrono::seconds timeOfDaySeconds(Clock& clock);
+// A library clock time as seconds since midnight.
+std::chrono::seconds timeOfDaySeconds(int16_t hour, int16_t minute, int16_t second);
+// "h:mm:ss" of a time of day, taken modulo a day.
+std::string timeOfDayText(std::chrono::seconds time);
+// Seconds since midnight with the fraction, as the timer of the countdown
+// counts them.
+double timerSeconds(Clock& clock);
+
+} // namespace harlo

@@ -1,0 +1,243 @@
+#include "EndOfTest.h"
+#include "RecallWindows.h"
+#include "RunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace harlo::testing {
+namespace {
+
+struct Ending : RunFixture {
+    EndOfTest end{run};
+    Ending() { values.SessionOpen = true; }
+
+    int count(const std::string& call) const { return int(std::count(fakes.calls.begin(), fakes.calls.end(), call)); }
+};
+
+TEST(EndOfTest, KeepsTheLastWindowOrBeeps)
+{
+    struct Case {
+        bool flicker;
+        int16_t replayWindow; // -1: nothing kept yet
+        int32_t keptWindow;
+        int32_t currentWindow;
+        int beeps;
+        int32_t recallCountAfter;
+    };
+    for (const Case& c : {Case{false, -1, 0, 9, 0, 0}, Case{false, 0, 9, 9, 1, 1}, Case{false, 0, 8, 9, 0, 2},
+                          Case{true, -1, 0, 9, 0, 0}, Case{true, 0, 9, 9, 1, 1}, Case{true, 0, 8, 9, 0, 2}}) {
+        Ending e;
+        if (c.flicker)
+            e.useFlickerWindow();
+        if (c.replayWindow >= 0) {
+            e.records->output.window_no = e.records->output_f.window_no = c.keptWindow;
+            c.flicker ? e.rings.keepFlicker(*e.records, 500) : e.rings.keepHarmonics(*e.records, 500);
+        }
+        e.records->output.window_no = e.records->output_f.window_no = c.currentWindow;
+        e.end.finish_test("Completed");
+        EXPECT_EQ(e.count("beep"), c.beeps) << c.flicker << c.keptWindow;
+        EXPECT_EQ(e.rings.RecallCount, c.recallCountAfter) << c.flicker << c.keptWindow;
+        if (c.recallCountAfter == 2) {
+            EXPECT_EQ(c.flicker ? newestKeptWindow(e.rings, false) : newestKeptWindow(e.rings, true), 9);
+        }
+    }
+}
+
+TEST(EndOfTest, PauseKeepsTheSessionOpenAndStillWritesTheTables)
+{
+    Ending e;
+    e.replay();
+    e.run.window().enableUiCalls = 0;
+    e.run.window().replay_timer.Enabled = true;
+    e.end.finish_test("Paused");
+    EXPECT_EQ(e.fakes.calls, (std::vector<std::string>{"UpdateUIState Test Completed", "save_harmonics_summary"}));
+    EXPECT_TRUE(e.values.SessionOpen);
+    EXPECT_FALSE(e.values.TestEnded);
+    EXPECT_FALSE(e.values.ReplayClosed);
+    EXPECT_EQ(e.run.window().enableUiCalls, 0);
+    EXPECT_FALSE(e.run.window().replay_timer.Enabled);
+}
+
+TEST(EndOfTest, FixedValueRunCompletesNoRecordButWritesTheCommandFileOutput)
+{
+    Ending e;
+    e.app.Interactive = false;
+    e.end.finish_test("For fixed values");
+    EXPECT_EQ(e.count("save_test_summary End"), 0);
+    EXPECT_EQ(e.count("save_harmonics_summary"), 1);
+    EXPECT_EQ(e.count("harlo_termination"), 1);
+    EXPECT_EQ(e.count("Timer1"), 1);
+    EXPECT_FALSE(e.outputDat().empty());
+}
+
+TEST(EndOfTest, ReleasesTheImpedanceRelayOnlyWhereTheCardDoesNotAtItsStop)
+{
+    for (int16_t systemCode : {0, 1, 2, 3, 4}) {
+        for (int32_t card = 0; card <= 7; ++card) {
+            Ending e;
+            e.app.setup.cal.System_code = systemCode;
+            e.fakes.card = card;
+            e.end.finish_test("Adborted");
+            const bool released = systemCode == 2 && card >= 1 && card <= 3;
+            EXPECT_EQ(e.count("relay 0"), released ? 1 : 0) << systemCode << " " << card;
+        }
+    }
+}
+
+TEST(EndOfTest, SourceBackToLocalAndSwitchedOffOnlyWithAutoOnAndOff)
+{
+    struct Case {
+        bool autoOff;
+        int16_t switchResult;
+        int offCalls;
+        std::optional<bool> panelVisible;
+        std::string text;
+    };
+    for (const Case& c : {Case{false, 1, 0, std::nullopt, "unchanged"}, Case{true, 0, 1, false, "unchanged"},
+                          Case{true, -1, 1, true, "POWER IS OFF" + std::string(30, ' ')}}) {
+        Ending e;
+        e.fakes.menus[RunMenu::AutoOnAndOff] = c.autoOff;
+        e.fakes.switchResult = c.switchResult;
+        e.fakes.panelText[3] = "unchanged";
+        e.end.finish_test("Completed");
+        EXPECT_EQ(e.count("set_front_panel 0"), 1);
+        EXPECT_EQ(e.count("turn_power_on off"), c.offCalls);
+        if (c.panelVisible)
+            EXPECT_EQ(e.fakes.panelVisible[3], *c.panelVisible);
+        else
+            EXPECT_EQ(e.fakes.panelVisible.count(3), 0u);
+        EXPECT_EQ(e.fakes.panelText[3], c.text);
+        EXPECT_EQ(e.fakes.panelPicture[3], c.panelVisible.value_or(false) ? "green.bmp" : "");
+        EXPECT_TRUE(e.run.window().uiEnabled);
+    }
+}
+
+TEST(EndOfTest, ReplayEndsAtTheClockTimeOfItsLastRecord)
+{
+    Ending e;
+    e.replay();
+    e.clock.setTime(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000 + 15)));
+    e.records->input.hour = 9;
+    e.records->input.minute = 5;
+    e.records->input.second = 7;
+    e.end.finish_test("Completed");
+    EXPECT_EQ(e.values.TestEndTime, std::chrono::seconds(9 * 3600 + 5 * 60 + 7));
+    EXPECT_TRUE(e.values.ReplayClosed);
+    EXPECT_TRUE(e.values.TestEnded);
+    EXPECT_EQ(e.count("harlo_termination"), 1);
+    EXPECT_EQ(e.count("save_test_summary End"), 0);
+    EXPECT_EQ(e.count("save_harmonics_summary"), 1);
+    EXPECT_FALSE(e.run.window().cmdGraphics[PowerButton].Enabled); // no source in a replay
+}
+
+TEST(EndOfTest, ResultCodesAndTheSecondEnding)
+{
+    Ending harmonics;
+    harmonics.records->stats.test_verdict = 1;
+    harmonics.records->stats.voltage_failed = 0;
+    harmonics.end.finish_test("Adborted");
+    EXPECT_EQ(harmonics.values.OverallResult, 1);
+    EXPECT_EQ(harmonics.values.SourceQual, 0);
+    EXPECT_FALSE(harmonics.values.SessionOpen);
+    harmonics.end.finish_test("Adborted");
+    EXPECT_EQ(harmonics.count("harlo_termination"), 1);
+    EXPECT_EQ(harmonics.count("save_test_summary End"), 1);
+
+    Ending flicker;
+    flicker.useFlickerWindow();
+    flicker.records->output_f.fail_any = 1;
+    flicker.end.finish_test("Completed");
+    EXPECT_EQ(flicker.values.OverallResult, 1);
+    EXPECT_EQ(flicker.values.SourceQual, -1);
+    EXPECT_EQ(flicker.count("save_flicker_summary"), 1);
+    EXPECT_EQ(flicker.count("save_harmonics_summary"), 0);
+}
+
+TEST(EndOfTest, ConverterAndBannerOnlyAfterACompletedLiveTest)
+{
+    struct Case {
+        std::string state;
+        int16_t mode;
+        int16_t saveCode;
+        bool converter;
+        bool banner;
+    };
+    for (const Case& c : {Case{"Completed", 2, 3, true, true}, Case{"Completed", 2, 4, false, true},
+                          Case{"Adborted", 2, 3, false, false}, Case{"Completed", 1, 3, false, false},
+                          Case{"For fixed values", 2, 3, false, false}}) {
+        Ending e;
+        e.app.TestMode = c.mode;
+        e.app.setup.save_code = c.saveCode;
+        e.app.DataFileName = "/lab/data_files/HARLOL_H-000041.harlo_data";
+        e.fakes.menus[RunMenu::AsciiFiles] = true;
+        e.fakes.menus[RunMenu::ShowBanner] = true;
+        e.end.finish_test(c.state);
+        if (c.converter) {
+            ASSERT_EQ(e.fakes.startedPrograms.size(), 1u);
+            EXPECT_EQ(e.fakes.startedPrograms[0],
+                      (std::vector<std::string>{(e.folder.path() / "harlozarnl_to_ascii").string(),
+                                                "/lab/data_files/HARLOL_H-000041.harlo_data"}));
+        } else {
+            EXPECT_TRUE(e.fakes.startedPrograms.empty()) << c.state << c.mode << c.saveCode;
+        }
+        EXPECT_EQ(e.count("banner"), c.banner ? 1 : 0) << c.state << c.mode;
+        EXPECT_TRUE(e.outputDat().empty());
+    }
+
+    Ending missing;
+    missing.fakes.menus[RunMenu::AsciiFiles] = true;
+    missing.fakes.startSucceeds = false;
+    missing.end.finish_test("Completed");
+    ASSERT_EQ(missing.fakes.monitorLines.size(), 1u);
+    EXPECT_NE(missing.fakes.monitorLines[0].find("harlozarnl_to_ascii"), std::string::npos);
+}
+
+TEST(EndOfTest, NewReferenceClearsAcceptedFixedValuesAfterACompletedTest)
+{
+    for (auto [status, newRef, acceptedAfter] :
+         {std::tuple{6, true, false}, std::tuple{6, false, true}, std::tuple{7, true, true}}) {
+        Ending e;
+        e.app.TestStatus = status;
+        e.fakes.fixedAccepted = true;
+        e.fakes.menus[RunMenu::NewReference] = newRef;
+        e.end.finish_test(status == 6 ? "Completed" : "Adborted");
+        EXPECT_EQ(e.fakes.fixedAccepted, acceptedAfter) << status << newRef;
+    }
+}
+
+TEST(EndOfTest, CompletionWaitsForQueuedBlocksButNeverHangs)
+{
+    Ending draining;
+    draining.fakes.queued = 5;
+    draining.fakes.processed = 3;
+    draining.fakes.onPump = [&] { ++draining.fakes.processed; };
+    draining.end.finish_test("Completed");
+    EXPECT_EQ(draining.fakes.backlog(), 0);
+    EXPECT_EQ(draining.pump.pumps, 2);
+    EXPECT_EQ(draining.fakes.nextTick, 60000);
+    EXPECT_TRUE(draining.fakes.monitorLines.empty());
+
+    // Stop pressed inside the sequencer's own wait: nobody drains the queue.
+    Ending stuck;
+    stuck.fakes.queued = 5;
+    stuck.fakes.processed = 3;
+    const uint32_t start = stuck.clock.tickCount();
+    stuck.end.finish_test("Completed");
+    EXPECT_EQ(stuck.fakes.backlog(), 0);
+    EXPECT_EQ(stuck.fakes.nextTick, 60000);
+    EXPECT_LE(Clock::elapsed(start, stuck.clock.tickCount()), EndOfTest::DrainWaitMs + 20);
+    ASSERT_EQ(stuck.fakes.monitorLines.size(), 1u);
+    EXPECT_EQ(stuck.count("harlo_termination"), 1);
+
+    // An abort drops nothing itself and waits for nothing.
+    Ending aborted;
+    aborted.fakes.queued = 2;
+    aborted.end.finish_test("Adborted");
+    EXPECT_EQ(aborted.pump.pumps, 0);
+    EXPECT_EQ(aborted.fakes.nextTick, 0);
+}
+
+} // namespace
+} // namespace harlo::testing

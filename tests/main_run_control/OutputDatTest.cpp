@@ -1,0 +1,55 @@
+#include "OutputDat.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace harlo::testing {
+namespace {
+
+std::string threeDecimals(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+TEST(OutputDat, HarmonicsLineFollowsThePrintZones)
+{
+    auto stats = std::make_unique<harlo_stats>();
+    stats->phase[1].values.frequency = 49.996f;
+    stats->phase[1].values.i_rms = 4.1533f;
+    for (int i = 0; i < 120; ++i)
+        stats->display[1].current_largest[i] = i < 40 ? 0.25f * float(i) : 99.0f;
+
+    std::string expected = " 3 " + std::string(11, ' ') + "50.00" + std::string(9, ' ') + "4.153\t";
+    for (int i = 0; i < 40; ++i)
+        expected += threeDecimals(0.25 * i) + "\t";
+    expected += "\r\n";
+    EXPECT_EQ(OutputDat::harmonicsLine(3, *stats, 1), expected);
+
+    // A wider counter still starts the frequency at column 15.
+    const std::string line = OutputDat::harmonicsLine(1234, *stats, 1);
+    EXPECT_EQ(line.substr(0, 20), " 1234 " + std::string(8, ' ') + "50.00 ");
+}
+
+TEST(OutputDat, FlickerLineAndAppending)
+{
+    EXPECT_EQ(OutputDat::flickerLine(2, "0.512"), " 2 " + std::string(11, ' ') + "0.512\r\n");
+
+    TempFolder folder;
+    const auto file = folder.path() / "output.dat";
+    ASSERT_TRUE(OutputDat::append(file, {"a\r\n"}));
+    ASSERT_TRUE(OutputDat::append(file, {"b\r\n", "c\r\n"}));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\r\nb\r\nc\r\n");
+
+    EXPECT_FALSE(OutputDat::append(folder.path() / "missing" / "output.dat", {"x\r\n"}));
+}
+
+} // namespace
+} // namespace harlo::testing
