@@ -140,7 +140,7 @@ void EndOfTest::closeLiveTest()
     RunSource& source = run_.source;
     source.set_front_panel(0);
     run_.values.TestEndTime = timeOfDaySeconds(run_.clock);
-    run_.analysis.harlo_termination();
+    run_.library.harlo_termination();
     run_.values.SessionOpen = false;
     if (run_.frame.menuChecked(RunMenu::AutoOnAndOff)) {
         if (source.turn_power_on(false) == 0) {
@@ -158,7 +158,7 @@ void EndOfTest::closeLiveTest()
 
 void EndOfTest::closeReplay()
 {
-    run_.analysis.harlo_termination();
+    run_.library.harlo_termination();
     run_.values.SessionOpen = false;
     const harlo_input& input = run_.records.input;
     run_.values.TestEndTime = timeOfDaySeconds(input.hour, input.minute, input.second);

@@ -32,7 +32,7 @@ void ReplayLoops::replay_harmonics()
     AppState& app = run_.app;
     AnalysisRecords& records = run_.records;
     while (app.TestStatus == 5) {
-        if (run_.analysis.harlo_replay(records) != 0) {
+        if (run_.library.harlo_replay(records) != 0) {
             app.TestStatus = 6;
             if (records.output.window_no > 0) {
                 run_.host.display_data();
@@ -68,7 +68,7 @@ void ReplayLoops::replay_flicker()
     AppState& app = run_.app;
     AnalysisRecords& records = run_.records;
     while (app.TestStatus == 5) {
-        if (run_.analysis.harlo_flicker_replay(records) != 0) {
+        if (run_.library.harlo_flicker_replay(records) != 0) {
             app.TestStatus = 6;
             run_.host.display_flicker_data();
             run_.host.display_flicker_plots();

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "AnalysisRecords.h"
-
 #include <cstdint>
 
 namespace harlo {
 
 // What the test run uses of the analysis: the preparation of a live test's
-// settings and session, the fixed reference values in force, and the
-// library's calls that end a session and replay a stored one.
+// settings and session, and the fixed reference values in force.
 class RunAnalysis {
 public:
     virtual ~RunAnalysis() = default;
@@ -22,11 +19,6 @@ public:
     // Stored fixed reference values are in force for the next test.
     virtual bool FixedAccepted() = 0;
     virtual void setFixedAccepted(bool accepted) = 0;
-
-    virtual int32_t harlo_termination() = 0;
-    // The next stored record into the records: 0, or not 0 at the end.
-    virtual int32_t harlo_replay(AnalysisRecords& records) = 0;
-    virtual int32_t harlo_flicker_replay(AnalysisRecords& records) = 0;
 };
 
 } // namespace harlo

@@ -7,6 +7,7 @@
 #include "RunDisplay.h"
 #include "RunHost.h"
 #include "RunMainWindow.h"
+#include "RunLibrary.h"
 #include "RunSource.h"
 #include "RunTables.h"
 #include "TestRunValues.h"
@@ -34,6 +35,7 @@ struct RunContext {
     RunSource& source;
     RunAcquisition& acquisition;
     RunAnalysis& analysis;
+    RunLibrary& library;
     RunDisplay& display;
     RunTables& tables;
     Clock& clock;

@@ -1,6 +1,7 @@
 #include "ReplayLoops.h"
 #include "RecallWindows.h"
 #include "RunFixture.h"
+#include "ZarnlRunLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,26 @@ TEST(ReplayLoops, FlickerReplayKeepsEveryTenMinutesAndEvents)
     EXPECT_EQ(r.run.window().lblProgress[0].Caption, "100.0");
     EXPECT_EQ(r.app.TestStartTime, std::chrono::seconds(36000));
     EXPECT_EQ(r.count("save_flicker_summary"), 1);
+}
+
+// On the analysis library itself: a replay whose file is not open ends at
+// once, and its session is closed once.
+TEST(ReplayLoops, ReplayWithoutAnOpenFileEndsAtOnce)
+{
+    RunFixture f;
+    f.replay();
+    ZarnlRunLibrary library(f.app);
+    RunContext run{f.app,   f.setupState, f.values, *f.records, f.rings,  &f.harmonicsWindow, f.fakes, f.fakes,
+                   f.fakes, f.fakes,      f.fakes,  library,    f.fakes,  f.fakes,            f.clock, f.pump};
+    EndOfTest end(run);
+    TestStateMachine machine(run, end);
+    ReplayLoops loops(run, machine);
+    machine.set_test_state("Started");
+    loops.replay_harmonics();
+    EXPECT_EQ(f.app.TestStatus, 6);
+    EXPECT_FALSE(f.values.SessionOpen);
+    EXPECT_EQ(f.fakes.count("display_data"), 0);
+    EXPECT_EQ(f.fakes.statusTexts.back(), "Test completed.");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "SetupState.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -25,6 +26,7 @@ class RunFakes final : public RunHost,
                        public RunSource,
                        public RunAcquisition,
                        public RunAnalysis,
+                       public RunLibrary,
                        public RunDisplay,
                        public RunTables {
 public:
@@ -62,6 +64,8 @@ public:
 
     std::optional<int32_t> lastNumber;
     std::function<void()> onPump; // what an event pump runs
+
+    int count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
 
     // RunHost
     std::string statusText(int panel) const override
@@ -227,7 +231,7 @@ struct RunFixture {
     RunFakes fakes;
     VirtualClock clock{1000};
     ScriptedPump pump{fakes};
-    RunContext run{app,   setupState, values, *records, rings, &harmonicsWindow, fakes, fakes,
+    RunContext run{app,   setupState, values, *records, rings, &harmonicsWindow, fakes, fakes, fakes,
                    fakes, fakes,      fakes,  fakes,    fakes, clock,            pump};
 
     RunFixture()

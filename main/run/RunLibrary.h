@@ -1,0 +1,20 @@
+#pragma once
+
+#include "AnalysisRecords.h"
+
+#include <cstdint>
+
+namespace harlo {
+
+// The analysis library's calls that end a session and replay a stored test.
+class RunLibrary {
+public:
+    virtual ~RunLibrary() = default;
+    virtual int32_t harlo_termination() = 0;
+    // The next stored record into the records: 0, or not 0 at the end of the
+    // file (or when the record cannot be read).
+    virtual int32_t harlo_replay(AnalysisRecords& records) = 0;
+    virtual int32_t harlo_flicker_replay(AnalysisRecords& records) = 0;
+};
+
+} // namespace harlo

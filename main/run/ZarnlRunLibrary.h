@@ -1,0 +1,23 @@
+#pragma once
+
+#include "RunLibrary.h"
+
+namespace harlo {
+
+struct AppState;
+
+// The calls made on the analysis library itself, with the program's
+// harmonics and flicker variables.
+class ZarnlRunLibrary final : public RunLibrary {
+public:
+    explicit ZarnlRunLibrary(AppState& app) : app_(app) {}
+
+    int32_t harlo_termination() override;
+    int32_t harlo_replay(AnalysisRecords& records) override;
+    int32_t harlo_flicker_replay(AnalysisRecords& records) override;
+
+private:
+    AppState& app_;
+};
+
+} // namespace harlo
