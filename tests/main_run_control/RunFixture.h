@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "EventPump.h"
+#include "FixedReferenceValues.h"
 #include "RunContext.h"
 #include "SetupState.h"
 #include "TempFolder.h"
@@ -82,7 +83,10 @@ public:
     void setCurrentReading(const std::string&) override {}
     void setInstruction(const std::string&) override {}
     void showInstruction(const std::string&) override {}
-    void showFixedValues() override {}
+    // Both forms of the fixed-values window's operation, so that the fake
+    // stands for the host before and after it took the values shown.
+    void showFixedValues() {}
+    void showFixedValues(const FixedReferenceValues&) {}
     void unloadFixedValues() override {}
     void setStatusText(int panel, const std::string& text) override
     {
