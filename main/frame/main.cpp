@@ -5,6 +5,7 @@
 #include "Program.h"
 #include "ProgramSetup.h"
 #include "SqliteTestDatabase.h"
+#include "ZarnlAnalysisLibrary.h"
 
 #include <QApplication>
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     services.testWindows = std::make_unique<harlo::TestWindowsNotYetAvailable>();
     services.setup = harlo::makeProgramSetup(state, services, application.arguments().size() > 1);
     services.help = std::make_unique<harlo::DesktopHelpViewer>();
-    services.analysis = std::make_unique<harlo::AnalysisLibraryNotYetAvailable>();
+    services.analysis = std::make_unique<harlo::ZarnlAnalysisLibrary>();
 
     return harlo::runProgram(application, state, services);
 }
