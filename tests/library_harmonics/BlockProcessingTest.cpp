@@ -17,6 +17,10 @@
 #include <numbers>
 
 namespace harlo::testing {
+
+using sim::LimitClass;
+using sim::setLimits;
+
 namespace {
 
 FileHeader classAHeader(bool threePhase = false, float minutes = 0.2f)

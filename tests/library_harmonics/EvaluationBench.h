@@ -18,6 +18,9 @@
 
 namespace harlo::testing {
 
+using sim::LimitClass;
+using sim::setLimits;
+
 class EvaluationBench {
 public:
     EvaluationBench(LimitClass limits, int16_t classCode, int32_t totalWindows, float prefilterSeconds = 0.0f,

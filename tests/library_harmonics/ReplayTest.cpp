@@ -14,6 +14,10 @@
 #include <vector>
 
 namespace harlo::testing {
+
+using sim::LimitClass;
+using sim::setLimits;
+
 namespace {
 
 struct Judgement {

@@ -10,6 +10,10 @@
 #include <numbers>
 
 namespace harlo::testing {
+
+using sim::LimitClass;
+using sim::setLimits;
+
 namespace {
 
 using sim::Harmonic;
