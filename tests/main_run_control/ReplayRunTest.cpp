@@ -2,6 +2,7 @@
 // synthesised signal, replayed through the test run: the state machine, the
 // replay loop and the end of the test on the real library.
 
+#include "LimitTables.h"
 #include "ReplayLoops.h"
 #include "RunFixture.h"
 #include "SampleGenerator.h"
@@ -18,23 +19,6 @@
 
 namespace harlo::testing {
 namespace {
-
-// IEC 61000-3-2 Class A limits in A by order.
-float classALimit(int order)
-{
-    switch (order) {
-    case 2: return 1.08f;
-    case 3: return 2.30f;
-    case 4: return 0.43f;
-    case 5: return 1.14f;
-    case 6: return 0.30f;
-    case 7: return 0.77f;
-    case 9: return 0.40f;
-    case 11: return 0.33f;
-    case 13: return 0.21f;
-    default: return order % 2 == 0 ? 0.23f * 8.0f / float(order) : 0.15f * 15.0f / float(order);
-    }
-}
 
 // 230 V; 4.0 A fundamental with 1.0 A of the 3rd and 0.5 A of the 5th
 // harmonic: 4.153 A RMS.
@@ -103,7 +87,7 @@ struct ReplayRun : RunFixture {
         test.durationMinutes = 0.5f;
         FileHeader header = sim::makeHeader(test);
         for (int order = 2; order <= 40; ++order)
-            header.ini.steady_limits[order] = classALimit(order);
+            header.ini.steady_limits[order] = sim::classALimit(order);
         recordTest(header, dataFile, 150);
         replay();
         app.Interactive = false;
