@@ -35,12 +35,12 @@ double modulationValue(const Modulation& modulation, double seconds)
 
 } // namespace
 
-SignalSynthesiser::SignalSynthesiser(SignalSpec spec, double sampleRate)
-    : spec_(std::move(spec)), sampleRate_(sampleRate)
+SignalSynthesiser::SignalSynthesiser(SignalContent content, double sampleRate)
+    : content_(std::move(content)), sampleRate_(sampleRate)
 {
-    if (!(sampleRate_ > 0.0) || !(spec_.frequencyHz > 0.0))
+    if (!(sampleRate_ > 0.0) || !(content_.frequencyHz > 0.0))
         throw std::invalid_argument("the sample rate and the frequency must be positive");
-    for (const PhaseSignal& phase : spec_.phases)
+    for (const PhaseSignal& phase : content_.phases)
         for (const Waveform* waveform : {&phase.voltage, &phase.current})
             for (const Harmonic& harmonic : waveform->harmonics)
                 if (harmonic.order < 1)
@@ -49,31 +49,31 @@ SignalSynthesiser::SignalSynthesiser(SignalSpec spec, double sampleRate)
 
 double SignalSynthesiser::waveformValue(const Waveform& waveform, double seconds) const
 {
-    double value = harmonicValue(Harmonic{1, waveform.rms, waveform.phaseDegrees}, spec_.frequencyHz, seconds);
+    double value = harmonicValue(Harmonic{1, waveform.rms, waveform.phaseDegrees}, content_.frequencyHz, seconds);
     for (const Harmonic& harmonic : waveform.harmonics)
-        value += harmonicValue(harmonic, spec_.frequencyHz, seconds);
+        value += harmonicValue(harmonic, content_.frequencyHz, seconds);
     return value;
 }
 
 double SignalSynthesiser::voltageEnvelope(double seconds) const
 {
     double stepped = 1.0;
-    for (const VoltageStep& step : spec_.steps)
+    for (const VoltageStep& step : content_.steps)
         if (seconds >= step.atSeconds)
             stepped += step.changePercent / 100.0;
-    return stepped * (1.0 + modulationValue(spec_.modulation, seconds));
+    return stepped * (1.0 + modulationValue(content_.modulation, seconds));
 }
 
 double SignalSynthesiser::voltage(int phase, std::int64_t sample) const
 {
     const double seconds = static_cast<double>(sample) / sampleRate_;
-    return voltageEnvelope(seconds) * waveformValue(spec_.phases.at(phase).voltage, seconds);
+    return voltageEnvelope(seconds) * waveformValue(content_.phases.at(phase).voltage, seconds);
 }
 
 double SignalSynthesiser::current(int phase, std::int64_t sample) const
 {
     const double seconds = static_cast<double>(sample) / sampleRate_;
-    return waveformValue(spec_.phases.at(phase).current, seconds);
+    return waveformValue(content_.phases.at(phase).current, seconds);
 }
 
 } // namespace harlo::sim

@@ -44,7 +44,7 @@ struct PhaseSignal {
     Waveform current;
 };
 
-struct SignalSpec {
+struct SignalContent {
     double frequencyHz = 50.0;
     std::vector<PhaseSignal> phases;
     Modulation modulation;
@@ -56,20 +56,20 @@ struct SignalSpec {
 // and the demonstration know exactly what the analysis should find.
 class SignalSynthesiser {
 public:
-    SignalSynthesiser(SignalSpec spec, double sampleRate);
+    SignalSynthesiser(SignalContent content, double sampleRate);
 
     double voltage(int phase, std::int64_t sample) const;
     double current(int phase, std::int64_t sample) const;
 
-    int phaseCount() const { return static_cast<int>(spec_.phases.size()); }
+    int phaseCount() const { return static_cast<int>(content_.phases.size()); }
     double sampleRate() const { return sampleRate_; }
-    const SignalSpec& spec() const { return spec_; }
+    const SignalContent& content() const { return content_; }
 
 private:
     double waveformValue(const Waveform& waveform, double seconds) const;
     double voltageEnvelope(double seconds) const;
 
-    SignalSpec spec_;
+    SignalContent content_;
     double sampleRate_;
 };
 

@@ -87,7 +87,7 @@ FileHeader flickerHeader(const FlickerCase& c)
     return header;
 }
 
-sim::SignalSpec harmonicsSignal(const HarmonicsCase& c)
+sim::SignalContent harmonicsSignal(const HarmonicsCase& c)
 {
     // 5th harmonic of the supply: 0.26 % of 230 V, or 0.65 % (over its
     // 0.4 % limit and the band above it) for the compensation.
@@ -95,24 +95,24 @@ sim::SignalSpec harmonicsSignal(const HarmonicsCase& c)
     const sim::Waveform voltage{230.0, 0.0, {{3, 1.2, 0.0}, {5, supplyFifth, 180.0}}};
     const sim::Waveform current{4.0, -10.0, {{3, 1.6, 180.0}, {5, 0.9, 0.0}, {7, 0.45, 180.0},
                                              {9, 0.25, 0.0}, {11, 0.15, 180.0}, {13, 0.1, 0.0}}};
-    sim::SignalSpec spec;
-    spec.frequencyHz = c.hz;
+    sim::SignalContent content;
+    content.frequencyHz = c.hz;
     for (int p = 0; p < c.phases; ++p)
-        spec.phases.push_back(phaseSignal(voltage, current, p));
-    return spec;
+        content.phases.push_back(phaseSignal(voltage, current, p));
+    return content;
 }
 
-sim::SignalSpec flickerSignal(const FlickerCase& c)
+sim::SignalContent flickerSignal(const FlickerCase& c)
 {
-    sim::SignalSpec spec;
-    spec.frequencyHz = c.hz;
+    sim::SignalContent content;
+    content.frequencyHz = c.hz;
     for (int p = 0; p < c.phases; ++p)
-        spec.phases.push_back(phaseSignal({230.0, 0.0, {}}, {5.0, -20.0, {}}, p));
-    spec.modulation = {sim::ModulationShape::Rectangular, 110.0 / 120.0, 0.722};
-    return spec;
+        content.phases.push_back(phaseSignal({230.0, 0.0, {}}, {5.0, -20.0, {}}, p));
+    content.modulation = {sim::ModulationShape::Rectangular, 110.0 / 120.0, 0.722};
+    return content;
 }
 
-BlockPool::BlockPool(const FileHeader& header, const sim::SignalSpec& signal, const sim::ScanLayout& layout,
+BlockPool::BlockPool(const FileHeader& header, const sim::SignalContent& signal, const sim::ScanLayout& layout,
                      int blocks)
 {
     samples_ = static_cast<int32_t>(header.ini.window_samples);

@@ -41,10 +41,10 @@ FileHeader flickerHeader(const FlickerCase& c);
 // A rectifier-like load on a slightly distorted supply, well inside the
 // Class A limits. With compensation the supply's 5th harmonic is over its
 // limit, so that the compensation is worked out in every window.
-sim::SignalSpec harmonicsSignal(const HarmonicsCase& c);
+sim::SignalContent harmonicsSignal(const HarmonicsCase& c);
 // A rectangular 0.722 % modulation of 110 changes a minute (Pst about 1 on
 // a 230 V, 50 Hz lamp) and a steady current on every phase.
-sim::SignalSpec flickerSignal(const FlickerCase& c);
+sim::SignalContent flickerSignal(const FlickerCase& c);
 
 // Consecutive blocks of one analysis window each, from the start of a test,
 // played again and again: the signals repeat over the pool (a harmonics
@@ -53,7 +53,7 @@ sim::SignalSpec flickerSignal(const FlickerCase& c);
 // without jumps.
 class BlockPool {
 public:
-    BlockPool(const FileHeader& header, const sim::SignalSpec& signal, const sim::ScanLayout& layout, int blocks);
+    BlockPool(const FileHeader& header, const sim::SignalContent& signal, const sim::ScanLayout& layout, int blocks);
 
     // Samples per channel in a block.
     int32_t samples() const { return samples_; }

@@ -20,23 +20,23 @@ std::vector<sim::Harmonic> shifted(const std::vector<sim::Harmonic>& harmonics, 
 
 } // namespace
 
-sim::SignalSpec SynthesisedSignal::specOf(const SimSignalSettings& settings)
+sim::SignalContent SynthesisedSignal::contentOf(const SimSignalSettings& settings)
 {
-    sim::SignalSpec spec;
-    spec.frequencyHz = settings.frequency;
-    spec.modulation = settings.modulation;
+    sim::SignalContent content;
+    content.frequencyHz = settings.frequency;
+    content.modulation = settings.modulation;
     for (int phase = 0; phase < Phases; ++phase) {
         sim::PhaseSignal signal;
         signal.voltage = {settings.voltage, -120.0 * phase, shifted(settings.voltageHarmonics, phase)};
         signal.current = {settings.current, -120.0 * phase - settings.currentAngle,
                           shifted(settings.currentHarmonics, phase)};
-        spec.phases.push_back(signal);
+        content.phases.push_back(signal);
     }
-    return spec;
+    return content;
 }
 
 SynthesisedSignal::SynthesisedSignal(const SimSignalSettings& settings)
-    : synthesiser_(specOf(settings), TicksPerSecond)
+    : synthesiser_(contentOf(settings), TicksPerSecond)
 {
 }
 

@@ -17,7 +17,7 @@ public:
 
     // The three phases of the settings, 120 degrees apart (a harmonic of
     // order h of phase p lags by 120 h p degrees).
-    static sim::SignalSpec specOf(const SimSignalSettings& settings);
+    static sim::SignalContent contentOf(const SimSignalSettings& settings);
 
 private:
     sim::SignalSynthesiser synthesiser_;

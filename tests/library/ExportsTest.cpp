@@ -54,12 +54,12 @@ TEST_F(Exports, RawRecordingRunsThroughTheLibrary)
 TEST_F(Exports, SimulationFileIsServedThroughTheLibrary)
 {
     const FileHeader header = sim::makeHeader({});
-    sim::SignalSpec spec;
+    sim::SignalContent content;
     sim::PhaseSignal phase;
     phase.voltage = {230.0, 0.0, {}};
     phase.current = {1.0, 0.0, {}};
-    spec.phases.push_back(phase);
-    const sim::SignalSynthesiser synthesiser(spec, header.ini.sample_rate);
+    content.phases.push_back(phase);
+    const sim::SignalSynthesiser synthesiser(content, header.ini.sample_rate);
     const sim::SampleGenerator generator(synthesiser, sim::harmonicsScanLayout(header.ini, 0, 10));
     const std::string simuName = (folder.path() / "H1050.harlo_simu").string();
     ASSERT_EQ(sim::writeSampleFile(simuName, header, generator, 6144), FileStatus::Ok);

@@ -121,12 +121,12 @@ protected:
     {
         SessionTest::SetUp();
         header = sim::makeHeader({});
-        sim::SignalSpec spec;
+        sim::SignalContent content;
         sim::PhaseSignal phase;
         phase.voltage = {230.0, 0.0, {{3, 5.0, 20.0}}};
         phase.current = {3.0, -30.0, {{3, 1.0, 0.0}}};
-        spec.phases.push_back(phase);
-        synthesiser = std::make_unique<sim::SignalSynthesiser>(spec, header.ini.sample_rate);
+        content.phases.push_back(phase);
+        synthesiser = std::make_unique<sim::SignalSynthesiser>(content, header.ini.sample_rate);
         generator = std::make_unique<sim::SampleGenerator>(*synthesiser, sim::harmonicsScanLayout(header.ini, 0, 10));
         ASSERT_EQ(sim::writeSampleFile(simuPath, header, *generator, 3 * 6144 + 25), FileStatus::Ok);
     }

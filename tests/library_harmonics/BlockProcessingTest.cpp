@@ -50,10 +50,10 @@ bool allFinite(const Record& record)
 TEST(BlockProcessing, ACurrentFailureOnPhaseBOnlyIsRecordedInPhaseCsCall)
 {
     HarmonicsRun run(classAHeader(true));
-    sim::SignalSpec spec = balancedSpec(50.0, mains(), {4.0, -10.0, {}}, 3);
+    sim::SignalContent content = balancedSignal(50.0, mains(), {4.0, -10.0, {}}, 3);
     // Phase B's third harmonic: 5.75 A, 250 % of its limit.
-    spec.phases[1].current.harmonics = {{3, 5.75, 0.0}};
-    run.useSignal(spec);
+    content.phases[1].current.harmonics = {{3, 5.75, 0.0}};
+    run.useSignal(content);
     ASSERT_EQ(run.open(), HARLO_OK);
     ASSERT_EQ(run.block(), 1);
     EXPECT_EQ(run.output.failure_code, HARLO_FAIL_CURRENT);
@@ -71,7 +71,7 @@ TEST(BlockProcessing, AWindowWithoutCurrentHasNoCrestFactorNorPowerFactor)
 {
     HarmonicsRun run(classAHeader(false));
     run.header().ini.misc[HARLO_MISC_MIN_PEAK] = 0.0f;
-    run.useSignal(balancedSpec(50.0, mains(), {0.0, 0.0, {}}, 1));
+    run.useSignal(balancedSignal(50.0, mains(), {0.0, 0.0, {}}, 1));
     ASSERT_EQ(run.open(), HARLO_OK);
     for (int k = 0; k < 3; ++k)
         ASSERT_EQ(run.block(), 1);
@@ -86,7 +86,7 @@ TEST(BlockProcessing, AWindowWithoutCurrentHasNoCrestFactorNorPowerFactor)
 TEST(BlockProcessing, ALateBlockGivesBackItsNumberButItsEvaluationStays)
 {
     HarmonicsRun run(classAHeader(false));
-    run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+    run.useSignal(balancedSignal(50.0, mains(), {4.0, 0.0, {}}, 1));
     ASSERT_EQ(run.open(), HARLO_OK);
     ASSERT_EQ(run.block(), 1);
     ASSERT_EQ(run.block(), 1);
@@ -112,7 +112,7 @@ TEST(BlockProcessing, PhaseCorrectionShiftsThePowerFactorByAQuarterSamplePerPosi
     for (const Case& c : cases) {
         HarmonicsRun run(classAHeader(false));
         run.header().ini.ph_correct = c.sampleAndHold;
-        run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+        run.useSignal(balancedSignal(50.0, mains(), {4.0, 0.0, {}}, 1));
         ASSERT_EQ(run.open(), HARLO_OK);
         ASSERT_EQ(run.block(), 1);
         EXPECT_NEAR(run.output.phase_values[0].power_factor, c.expected, 2e-6) << c.sampleAndHold;
@@ -125,7 +125,7 @@ TEST(BlockProcessing, RollOffAndSecondHarmonicCorrections)
     HarmonicsRun run(classAHeader(false));
     run.header().ini.misc[HARLO_MISC_ROLL_OFF] = 2.0f;
     run.header().ini.ph_correct = 1;
-    run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {{40, 0.02, 0.0}}}, 1));
+    run.useSignal(balancedSignal(50.0, mains(), {4.0, 0.0, {{40, 0.02, 0.0}}}, 1));
     ASSERT_EQ(run.open(), HARLO_OK);
     ASSERT_EQ(run.block(), 1);
     EXPECT_NEAR(run.output.harmonics[0].i_harm[0], 4.0, 4e-4);
@@ -140,7 +140,7 @@ TEST(BlockProcessing, LongerBlocksStayInsideTheirSamples)
         FileHeader header = classAHeader(false);
         header.ini.class_code = HARLO_CLASS_C_25W;
         HarmonicsRun run(header);
-        run.useSignal(balancedSpec(50.0, mains(), {0.1, -30.0, {{3, 0.08, 0.0}}}, 1));
+        run.useSignal(balancedSignal(50.0, mains(), {0.1, -30.0, {{3, 0.08, 0.0}}}, 1));
         ASSERT_EQ(run.open(), HARLO_OK);
         ASSERT_EQ(run.blockOf(samples), 1) << samples;
         EXPECT_NEAR(run.output.harmonics[0].i_harm[2], 0.08, 1e-4) << samples;
@@ -166,7 +166,7 @@ TEST(BlockProcessing, MeasuringFixedValuesShowsTheWaveformAndJudgesNothing)
         header.ini.class_code = code;
         header.ini.ph_correct = 1;
         HarmonicsRun run(header);
-        run.useSignal(balancedSpec(50.0, mains(), current, 1));
+        run.useSignal(balancedSignal(50.0, mains(), current, 1));
         ASSERT_EQ(run.open(), HARLO_OK);
         for (int w = 0; w < 3; ++w)
             ASSERT_EQ(run.block(), 1) << code;
@@ -228,13 +228,13 @@ TEST(BlockProcessing, AMeasuredReferencePassesOnlyWhenEveryPhasePassed)
         // 230 W a phase: the third harmonic's limit is 3.4 mA/W, 0.782 A.
         // 0.9 A is over it on average but within 150 %, so it fails only
         // at the end of the test.
-        sim::SignalSpec spec = balancedSpec(50.0, mains(), {1.0, 0.0, {{3, 0.3, 0.0}}}, 3);
+        sim::SignalContent content = balancedSignal(50.0, mains(), {1.0, 0.0, {{3, 0.3, 0.0}}}, 3);
         if (c.failingPhase >= 0)
-            spec.phases[static_cast<std::size_t>(c.failingPhase)].current.harmonics = {{3, 0.9, 0.0}};
+            content.phases[static_cast<std::size_t>(c.failingPhase)].current.harmonics = {{3, 0.9, 0.0}};
         if (c.lowPowerPhase >= 0) // 46 W
-            spec.phases[static_cast<std::size_t>(c.lowPowerPhase)].current = {0.2, -120.0 * c.lowPowerPhase,
+            content.phases[static_cast<std::size_t>(c.lowPowerPhase)].current = {0.2, -120.0 * c.lowPowerPhase,
                                                                               {{3, 0.05, 0.0}}};
-        run.useSignal(spec);
+        run.useSignal(content);
         ASSERT_EQ(run.open(), HARLO_OK);
         const int32_t windows = run.session().state().totalWindowsWithOffset;
         for (int32_t w = 1; w <= windows; ++w) {
@@ -291,7 +291,7 @@ TEST(BlockProcessing, SessionsThatCannotBeAnalysedAreRefused)
 TEST(BlockProcessing, ABlockShorterThanTheWindowIsRefused)
 {
     HarmonicsRun run(classAHeader(false));
-    run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+    run.useSignal(balancedSignal(50.0, mains(), {4.0, 0.0, {}}, 1));
     ASSERT_EQ(run.open(), HARLO_OK);
     EXPECT_EQ(run.blockOf(6000), HARLO_E_BAD_BLOCK);
     EXPECT_EQ(run.session().state().blockCount, 0);
@@ -311,7 +311,7 @@ TEST(BlockProcessing, SupplyCompensationTakesOutTheCurrentTheVoltageDrives)
     // The supply's 3rd harmonic is 2 % (over its 0.9 % limit); the equipment
     // draws none of its own.
     const sim::Waveform voltage{230.0, 0.0, {{3, 4.6, 0.0}}};
-    run.useSignal(balancedSpec(50.0, voltage, {5.0, 0.0, {{5, 1.0, 0.0}}}, 1));
+    run.useSignal(balancedSignal(50.0, voltage, {5.0, 0.0, {{5, 1.0, 0.0}}}, 1));
     ASSERT_EQ(run.open(), HARLO_OK);
     ASSERT_EQ(run.block(), 1);
     ASSERT_EQ(run.stats.phase[0].v_status, 2); // over the limit and its band
@@ -330,7 +330,7 @@ TEST(BlockProcessing, SixteenCycleVoltageHarmonicsAreSmoothedByTheirWeight)
     test.analysisCode = 16;
     FileHeader header = sim::makeHeader(test);
     HarmonicsRun run(header);
-    run.useSignal(balancedSpec(50.0, {230.0, 0.0, {{5, 2.0, 0.0}}}, {4.0, 0.0, {}}, 1));
+    run.useSignal(balancedSignal(50.0, {230.0, 0.0, {{5, 2.0, 0.0}}}, {4.0, 0.0, {}}, 1));
     ASSERT_EQ(run.open(), HARLO_OK);
     // The default weight of a new window is 0.2.
     ASSERT_EQ(run.block(), 1);
@@ -369,7 +369,7 @@ TEST(BlockProcessing, SixteenCycleWindowsAreJudgedAgainstTheClassDEnvelope)
         ini.misc[HARLO_MISC_ENVELOPE_LIMIT] = 5.0f;
         ini.misc[HARLO_MISC_CLASS_D_MAX_POWER] = 10000.0f;
         HarmonicsRun run(header);
-        run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+        run.useSignal(balancedSignal(50.0, mains(), {4.0, 0.0, {}}, 1));
         ASSERT_EQ(run.open(), HARLO_OK);
         ASSERT_EQ(run.block(), 1);
         EXPECT_NEAR(run.output.wave[0].class_d_pct, c.pct, 100.0 / 256.0) << c.what;
@@ -385,7 +385,7 @@ TEST(BlockProcessing, SixteenCycleWindowsAreJudgedAgainstTheClassDEnvelope)
 TEST(BlockProcessing, TheSampleDumpHoldsEachPhasesWindow)
 {
     HarmonicsRun run(classAHeader(false));
-    run.useSignal(balancedSpec(50.0, mains(), {4.0, 0.0, {}}, 1));
+    run.useSignal(balancedSignal(50.0, mains(), {4.0, 0.0, {}}, 1));
     { std::ofstream flag(Paths::inSystem(Paths::WriteDataFlag)); }
     ASSERT_EQ(run.open(), HARLO_OK);
     ASSERT_EQ(run.block(), 1);

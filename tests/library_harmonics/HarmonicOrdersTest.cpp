@@ -27,11 +27,11 @@ struct WindowCase {
 std::vector<double> measuredRms(const WindowCase& c, const sim::Waveform& waveform, double unitsPerPoint,
                                 bool grouping = false)
 {
-    sim::SignalSpec spec;
-    spec.frequencyHz = c.frequency;
-    spec.phases = {{waveform, {}}};
+    sim::SignalContent content;
+    content.frequencyHz = c.frequency;
+    content.phases = {{waveform, {}}};
     const double rate = c.samples * c.frequency / c.cycles;
-    const sim::SignalSynthesiser synthesiser(spec, rate);
+    const sim::SignalSynthesiser synthesiser(content, rate);
     const sim::SampleGenerator generator(synthesiser, {{sim::Quantity::Voltage, 0, unitsPerPoint, 0}});
     std::vector<int16_t> window(static_cast<std::size_t>(c.samples));
     generator.fill(window, 0);

@@ -27,19 +27,19 @@ inline sim::PhaseSignal phaseSignal(sim::Waveform voltage, sim::Waveform current
 }
 
 // The same signal on every phase, 120 degrees apart.
-inline sim::SignalSpec balancedSpec(double hz, const sim::Waveform& voltage, const sim::Waveform& current,
+inline sim::SignalContent balancedSignal(double hz, const sim::Waveform& voltage, const sim::Waveform& current,
                                     int phases)
 {
-    sim::SignalSpec spec;
-    spec.frequencyHz = hz;
+    sim::SignalContent content;
+    content.frequencyHz = hz;
     for (int p = 0; p < phases; ++p) {
         sim::Waveform v = voltage;
         sim::Waveform i = current;
         v.phaseDegrees -= 120.0 * p;
         i.phaseDegrees -= 120.0 * p;
-        spec.phases.push_back(phaseSignal(v, i));
+        content.phases.push_back(phaseSignal(v, i));
     }
-    return spec;
+    return content;
 }
 
 class HarmonicsRun {
@@ -59,10 +59,10 @@ public:
     }
 
     // Blocks of a signal from now on, one window each.
-    void useSignal(const sim::SignalSpec& spec)
+    void useSignal(const sim::SignalContent& content)
     {
         const int code = header_.setup.window_cycles;
-        synthesiser_ = std::make_unique<sim::SignalSynthesiser>(spec, header_.ini.sample_rate);
+        synthesiser_ = std::make_unique<sim::SignalSynthesiser>(content, header_.ini.sample_rate);
         generator_ = std::make_unique<sim::SampleGenerator>(
             *synthesiser_, sim::harmonicsScanLayout(header_.ini, header_.setup.cur_chan, code));
     }

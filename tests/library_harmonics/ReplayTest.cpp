@@ -52,7 +52,7 @@ void runLive(HarmonicsRun& run, int32_t windows, LiveTest& live)
     const double hz = run.header().ini.f_nominal;
     for (int32_t w = 1; w <= windows; ++w) {
         const double third = w >= 10 && w < 30 ? 6.0 : 1.5;
-        run.useSignal(balancedSpec(hz, {230.0, 0.0, {{3, 2.5, 0.0}}}, {8.0, -15.0, {{3, third, 170.0}, {5, 0.8, 20.0}}},
+        run.useSignal(balancedSignal(hz, {230.0, 0.0, {{3, 2.5, 0.0}}}, {8.0, -15.0, {{3, third, 170.0}, {5, 0.8, 20.0}}},
                                    1));
         ASSERT_EQ(run.block(), 1) << w;
         live.stats.push_back(run.stats);
@@ -141,7 +141,7 @@ TEST(HarmonicsReplay, ATestThatLostABlockIsStillJudgedOnItsAverages)
     // judges.
     FileHeader header = savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f);
     HarmonicsRun run(header);
-    run.useSignal(balancedSpec(50.0, {230.0, 0.0, {}}, {8.0, 0.0, {{3, 1.2 * 2.30, 0.0}}}, 1));
+    run.useSignal(balancedSignal(50.0, {230.0, 0.0, {}}, {8.0, 0.0, {{3, 1.2 * 2.30, 0.0}}}, 1));
     ASSERT_EQ(run.open(), HARLO_OK);
     const int32_t windows = run.session().state().totalWindowsWithOffset;
     ASSERT_EQ(windows, 60);

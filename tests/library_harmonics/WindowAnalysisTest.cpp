@@ -58,7 +58,7 @@ TEST_P(WindowAccuracy, EveryOrderReadsTheSynthesisedValue)
     run.header().ini.misc[HARLO_MISC_VOLT_COMP] = 1.0f; // 16-cycle voltage harmonics unsmoothed
     const double hz = run.header().ini.f_nominal;
     const int phases = c.threePhase ? 3 : 1;
-    run.useSignal(balancedSpec(hz, testVoltage(), testCurrent(), phases));
+    run.useSignal(balancedSignal(hz, testVoltage(), testCurrent(), phases));
     ASSERT_EQ(run.open(), HARLO_OK);
     ASSERT_EQ(run.block(), 1);
 

@@ -22,16 +22,16 @@ namespace {
 
 // 230 V; 4.0 A fundamental with 1.0 A of the 3rd and 0.5 A of the 5th
 // harmonic: 4.153 A RMS.
-sim::SignalSpec steadyLoad()
+sim::SignalContent steadyLoad()
 {
-    sim::SignalSpec spec;
-    spec.frequencyHz = 50.0;
+    sim::SignalContent content;
+    content.frequencyHz = 50.0;
     sim::PhaseSignal phase;
     phase.voltage.rms = 230.0;
     phase.current.rms = 4.0;
     phase.current.harmonics = {{3, 1.0, 0.0}, {5, 0.5, 0.0}};
-    spec.phases.push_back(phase);
-    return spec;
+    content.phases.push_back(phase);
+    return content;
 }
 
 const double ExpectedRms = std::sqrt(16.0 + 1.0 + 0.25);

@@ -12,17 +12,17 @@ namespace {
 
 using harlo::testing::TempFolder;
 
-SignalSpec mainsSpec(int phases)
+SignalContent mainsSignal(int phases)
 {
-    SignalSpec spec;
-    spec.frequencyHz = 50.0;
+    SignalContent content;
+    content.frequencyHz = 50.0;
     for (int p = 0; p < phases; ++p) {
         PhaseSignal phase;
         phase.voltage = {230.0, -120.0 * p, {{5, 4.0, 0.0}}};
         phase.current = {2.0, -120.0 * p - 10.0, {{3, 1.2, 0.0}}};
-        spec.phases.push_back(phase);
+        content.phases.push_back(phase);
     }
-    return spec;
+    return content;
 }
 
 TEST(SampleFileWriter, SimulationFileHoldsExactlyTheGeneratedSamples)
@@ -30,7 +30,7 @@ TEST(SampleFileWriter, SimulationFileHoldsExactlyTheGeneratedSamples)
     TempFolder folder;
     const auto path = folder.path() / "H1050.harlo_simu";
     const FileHeader header = makeHeader({});
-    const SignalSynthesiser synthesiser(mainsSpec(1), header.ini.sample_rate);
+    const SignalSynthesiser synthesiser(mainsSignal(1), header.ini.sample_rate);
     const SampleGenerator generator(synthesiser, harmonicsScanLayout(header.ini, 0, 10));
     const std::int64_t scans = 6144 * 2 + 100;
     ASSERT_EQ(writeSampleFile(path, header, generator, scans), FileStatus::Ok);
@@ -51,7 +51,7 @@ TEST(SampleFileWriter, RefusesAScanThatDoesNotMatchTheHeader)
 {
     TempFolder folder;
     const FileHeader header = makeHeader({});
-    const SignalSynthesiser synthesiser(mainsSpec(1), header.ini.sample_rate);
+    const SignalSynthesiser synthesiser(mainsSignal(1), header.ini.sample_rate);
     const SampleGenerator generator(synthesiser, ScanLayout(3));
     EXPECT_EQ(writeSampleFile(folder.path() / "x.harlo_simu", header, generator, 10), FileStatus::Invalid);
 }

@@ -1,4 +1,4 @@
-// The synthesised signals are checked against their specification with a
+// The synthesised signals are checked against the content they were asked for with a
 // direct DFT, independent of any code of the system.
 
 #include "SampleGenerator.h"
@@ -68,22 +68,22 @@ PhaseSignal phaseOf(Waveform voltage, Waveform current = {})
     return phase;
 }
 
-SignalSpec threePhaseSpec()
+SignalContent threePhaseSignal()
 {
-    SignalSpec spec;
-    spec.frequencyHz = 50.0;
+    SignalContent content;
+    content.frequencyHz = 50.0;
     for (int p = 0; p < 3; ++p) {
         PhaseSignal phase;
         phase.voltage = {230.0, -120.0 * p, {{3, 2.3, 10.0}, {5, 1.1, -30.0}}};
         phase.current = {4.0, -120.0 * p - 25.0, {{3, 2.0, 170.0}, {7, 0.5, 45.0}, {39, 0.05, 0.0}}};
-        spec.phases.push_back(phase);
+        content.phases.push_back(phase);
     }
-    return spec;
+    return content;
 }
 
 TEST(SignalSynthesiser, EveryPhaseHasTheRequestedHarmonicsAndPhases)
 {
-    const SignalSynthesiser synthesiser(threePhaseSpec(), kRate);
+    const SignalSynthesiser synthesiser(threePhaseSignal(), kRate);
     for (int p = 0; p < 3; ++p) {
         const std::vector<double> v = voltages(synthesiser, p, kWindow);
         const std::vector<double> i = currents(synthesiser, p, kWindow);
@@ -106,12 +106,12 @@ TEST(SignalSynthesiser, EveryPhaseHasTheRequestedHarmonicsAndPhases)
 
 TEST(SignalSynthesiser, SinusoidalModulationSwingsTheAmplitudeByHalfTheChangeEachWay)
 {
-    SignalSpec spec;
-    spec.frequencyHz = 50.0;
-    spec.phases = {phaseOf({230.0, 0.0, {}})};
-    spec.modulation = {ModulationShape::Sinusoidal, 8.8, 2.0};
+    SignalContent content;
+    content.frequencyHz = 50.0;
+    content.phases = {phaseOf({230.0, 0.0, {}})};
+    content.modulation = {ModulationShape::Sinusoidal, 8.8, 2.0};
     const double rate = 10000.0;
-    const SignalSynthesiser synthesiser(spec, rate);
+    const SignalSynthesiser synthesiser(content, rate);
     // Over one second the 8.8 Hz envelope shows as sidebands 8.8 Hz either
     // side of 50 Hz, each a quarter of the relative change.
     const std::vector<double> v = voltages(synthesiser, 0, 50000); // 5 s: 44 modulation cycles
@@ -125,13 +125,13 @@ TEST(SignalSynthesiser, SinusoidalModulationSwingsTheAmplitudeByHalfTheChangeEac
 
 TEST(SignalSynthesiser, RectangularModulationAndStepsSetTheAmplitudeLevels)
 {
-    SignalSpec spec;
-    spec.frequencyHz = 50.0;
-    spec.phases = {phaseOf({100.0, 90.0, {}})}; // the crest at t = 0 and every 20 ms
-    spec.modulation = {ModulationShape::Rectangular, 0.5, 4.0}; // one change a second
-    spec.steps = {{3.0, -10.0}};
+    SignalContent content;
+    content.frequencyHz = 50.0;
+    content.phases = {phaseOf({100.0, 90.0, {}})}; // the crest at t = 0 and every 20 ms
+    content.modulation = {ModulationShape::Rectangular, 0.5, 4.0}; // one change a second
+    content.steps = {{3.0, -10.0}};
     const double rate = 10000.0;
-    const SignalSynthesiser synthesiser(spec, rate);
+    const SignalSynthesiser synthesiser(content, rate);
     const double crest = 100.0 * std::numbers::sqrt2;
     auto crestAt = [&](double seconds) { return synthesiser.voltage(0, std::llround(seconds * rate)); };
     EXPECT_NEAR(crestAt(0.2), crest * 1.02, 1e-9);
@@ -142,10 +142,10 @@ TEST(SignalSynthesiser, RectangularModulationAndStepsSetTheAmplitudeLevels)
 
 TEST(SampleGenerator, PointsCarryTheScaledSignalInScanOrderAndSaturate)
 {
-    SignalSpec spec;
-    spec.frequencyHz = 50.0;
-    spec.phases = {phaseOf({230.0, 90.0, {}}, {10.0, 90.0, {}})};
-    const SignalSynthesiser synthesiser(spec, kRate);
+    SignalContent content;
+    content.frequencyHz = 50.0;
+    content.phases = {phaseOf({230.0, 90.0, {}}, {10.0, 90.0, {}})};
+    const SignalSynthesiser synthesiser(content, kRate);
     const ScanLayout layout = {
         {Quantity::Voltage, 0, 0.02, 3},
         {Quantity::Current, 0, 0.0005, -2},    // 14.1 A crest = 28284 points
@@ -173,9 +173,9 @@ TEST(SampleGenerator, PointsCarryTheScaledSignalInScanOrderAndSaturate)
 // other points.
 TEST(SampleGenerator, NoiseHasItsRmsAndRepeatsWithItsSeed)
 {
-    SignalSpec spec;
-    spec.phases = {phaseOf({})}; // no signal: the points are the noise alone
-    const SignalSynthesiser synthesiser(spec, kRate);
+    SignalContent content;
+    content.phases = {phaseOf({})}; // no signal: the points are the noise alone
+    const SignalSynthesiser synthesiser(content, kRate);
     const ScanLayout layout = {{Quantity::Voltage, 0, 1.0, 0}, {Quantity::Current, 0, 1.0, 0}};
     const SampleGenerator generator(synthesiser, layout, ConverterNoise{20.0, 7});
 
@@ -211,9 +211,9 @@ TEST(SampleGenerator, NoiseHasItsRmsAndRepeatsWithItsSeed)
 
 TEST(SampleGenerator, RefusesAPhaseTheSignalDoesNotHave)
 {
-    SignalSpec spec;
-    spec.phases = {phaseOf({})};
-    const SignalSynthesiser synthesiser(spec, kRate);
+    SignalContent content;
+    content.phases = {phaseOf({})};
+    const SignalSynthesiser synthesiser(content, kRate);
     EXPECT_THROW(SampleGenerator(synthesiser, ScanLayout{{Quantity::Voltage, 1, 1.0, 0}}), std::invalid_argument);
 }
 

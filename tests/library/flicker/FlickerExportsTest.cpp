@@ -72,7 +72,7 @@ TEST_P(FlickerLiveAndReplay, ReplaysToTheSameChartsAndVerdicts)
     const bool threePhase = GetParam().threePhase;
     const int phases = threePhase ? 3 : 1;
     const FileHeader h = header(11.0f, threePhase);
-    sim::SignalSpec signal = testing::supply(50.0, phases, 230.0, 2.0);
+    sim::SignalContent signal = testing::supply(50.0, phases, 230.0, 2.0);
     for (int p = 0; p < phases; ++p)
         signal.phases[static_cast<std::size_t>(p)].voltage.rms = 230.0 - 2.0 * p;
     signal.modulation = {sim::ModulationShape::Rectangular, 110.0 / 120.0, 0.722};

@@ -48,8 +48,8 @@ public:
 
     // Every phase's signal is its phase of `signal`, unless phase p is
     // given a one-phase signal of its own.
-    void setSignal(const sim::SignalSpec& signal) { signal_ = signal; }
-    void setPhaseSignal(int phase, const sim::SignalSpec& signal) { phaseSignals_[static_cast<std::size_t>(phase)] = signal; }
+    void setSignal(const sim::SignalContent& signal) { signal_ = signal; }
+    void setPhaseSignal(int phase, const sim::SignalContent& signal) { phaseSignals_[static_cast<std::size_t>(phase)] = signal; }
 
     bool start()
     {
@@ -106,8 +106,8 @@ public:
 private:
     FileHeader header_;
     int curChan_;
-    sim::SignalSpec signal_;
-    std::array<std::optional<sim::SignalSpec>, HARLO_PHASES> phaseSignals_;
+    sim::SignalContent signal_;
+    std::array<std::optional<sim::SignalContent>, HARLO_PHASES> phaseSignals_;
     sim::ScanLayout layout_;
     // One generator per scan position, each over its own signal.
     std::vector<std::unique_ptr<sim::SignalSynthesiser>> synthesisers_;
@@ -117,13 +117,13 @@ private:
 };
 
 // A supply of the given RMS on every phase (phases 120 degrees apart).
-inline sim::SignalSpec supply(double mainsHz, int phases, double rms, double currentRms = 0.0)
+inline sim::SignalContent supply(double mainsHz, int phases, double rms, double currentRms = 0.0)
 {
-    sim::SignalSpec spec;
-    spec.frequencyHz = mainsHz;
+    sim::SignalContent content;
+    content.frequencyHz = mainsHz;
     for (int p = 0; p < phases; ++p)
-        spec.phases.push_back(sim::PhaseSignal{sim::Waveform{rms, -120.0 * p, {}}, sim::Waveform{currentRms, -120.0 * p, {}}});
-    return spec;
+        content.phases.push_back(sim::PhaseSignal{sim::Waveform{rms, -120.0 * p, {}}, sim::Waveform{currentRms, -120.0 * p, {}}});
+    return content;
 }
 
 } // namespace harlo::testing

@@ -114,7 +114,7 @@ TEST(FlickerSession, VoltageOnlyScanHasNoCurrent)
 TEST(FlickerSession, WeakPhaseEndsTheBlockAfterTheStrongOnes)
 {
     FlickerRun run(flickerTest(0, true));
-    sim::SignalSpec signal = supply(50.0, 3, 230.0);
+    sim::SignalContent signal = supply(50.0, 3, 230.0);
     signal.phases[1].voltage.rms = 0.5; // below the minimum peak
     run.setSignal(signal);
     ASSERT_TRUE(run.start());
@@ -153,11 +153,11 @@ TEST(FlickerSession, PhasesKeepTheirOwnState)
 {
     // Each phase of a three-phase session gives what a one-phase session of
     // its signal gives.
-    sim::SignalSpec steady = supply(50.0, 1, 230.0);
-    sim::SignalSpec modulated = supply(50.0, 1, 230.0);
+    sim::SignalContent steady = supply(50.0, 1, 230.0);
+    sim::SignalContent modulated = supply(50.0, 1, 230.0);
     modulated.phases[0].voltage.phaseDegrees = -120.0;
     modulated.modulation = {sim::ModulationShape::Sinusoidal, 8.8, 0.25};
-    sim::SignalSpec rectangular = supply(50.0, 1, 230.0);
+    sim::SignalContent rectangular = supply(50.0, 1, 230.0);
     rectangular.phases[0].voltage.phaseDegrees = -240.0;
     rectangular.modulation = {sim::ModulationShape::Rectangular, 3.0, 0.5};
 
@@ -169,7 +169,7 @@ TEST(FlickerSession, PhasesKeepTheirOwnState)
     const int blocks = three.session.settings().settleBlocks + 20;
     three.run(blocks);
 
-    const sim::SignalSpec* alone[] = {&steady, &modulated, &rectangular};
+    const sim::SignalContent* alone[] = {&steady, &modulated, &rectangular};
     for (int p = 0; p < 3; ++p) {
         FlickerRun one(flickerTest(0, false));
         one.setSignal(*alone[p]);
@@ -232,7 +232,7 @@ TEST(FlickerSession, DumpsEveryAnalysedVoltageAndTheChangeLinesWhenAsked)
 {
     for (const bool changeLines : {false, true}) {
         FlickerRun run(flickerTest(0, true));
-        sim::SignalSpec signal = supply(50.0, 3, 230.0);
+        sim::SignalContent signal = supply(50.0, 3, 230.0);
         signal.steps = {{7.5, -3.0}};
         run.setSignal(signal);
         ASSERT_TRUE(run.start());
@@ -277,7 +277,7 @@ TEST_P(SeverityTable, RectangularChangesGiveShortTermSeverityOne)
     test.nominalVoltage = static_cast<float>(c.nominalVolts);
     FlickerRun run(test);
     const int phases = c.threePhase ? 3 : 1;
-    sim::SignalSpec signal = supply(mains, phases, c.nominalVolts);
+    sim::SignalContent signal = supply(mains, phases, c.nominalVolts);
     signal.modulation = {sim::ModulationShape::Rectangular, point.frequencyHz, point.changePercent};
     run.setSignal(signal);
     ASSERT_TRUE(run.start());

@@ -32,7 +32,7 @@ FlickerCoefficients coefficientsFor(const Session& session)
 class ModulatedSupply {
 public:
     ModulatedSupply(const Session& session, ModulationShape shape, const FluctuationPoint& point)
-        : synthesiser_(spec(session, shape, point), session.sampleRate),
+        : synthesiser_(content(session, shape, point), session.sampleRate),
           peak_(session.nominalVolts * std::numbers::sqrt2)
     {
     }
@@ -44,13 +44,13 @@ public:
     }
 
 private:
-    static sim::SignalSpec spec(const Session& session, ModulationShape shape, const FluctuationPoint& point)
+    static sim::SignalContent content(const Session& session, ModulationShape shape, const FluctuationPoint& point)
     {
-        sim::SignalSpec spec;
-        spec.frequencyHz = session.mainsHz;
-        spec.phases.push_back(sim::PhaseSignal{sim::Waveform{session.nominalVolts, 0.0, {}}, {}});
-        spec.modulation = sim::Modulation{shape, point.frequencyHz, point.changePercent};
-        return spec;
+        sim::SignalContent content;
+        content.frequencyHz = session.mainsHz;
+        content.phases.push_back(sim::PhaseSignal{sim::Waveform{session.nominalVolts, 0.0, {}}, {}});
+        content.modulation = sim::Modulation{shape, point.frequencyHz, point.changePercent};
+        return content;
     }
 
     sim::SignalSynthesiser synthesiser_;
