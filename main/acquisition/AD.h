@@ -52,6 +52,8 @@ public:
     void Prepare(const AcquisitionSetup& setup, const std::filesystem::path& simuDataDir);
 
     const AcquisitionParameters& parameters() const { return parameters_; }
+    // The analysis sizes the samples of the test it opens.
+    AcquisitionParameters& parameters() { return parameters_; }
     const AcquisitionSetup& setup() const { return setup_; }
     int32_t cardCode() const { return card_.CardCode; }
 

@@ -1,0 +1,488 @@
+#include "TestRun.h"
+
+#include "AD.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "DatabaseError.h"
+#include "EventPump.h"
+#include "Paths.h"
+#include "ProgramInfo.h"
+#include "Prompt.h"
+#include "Recordset.h"
+#include "RunError.h"
+#include "SetupState.h"
+#include "SourceLink.h"
+#include "SourceState.h"
+#include "clsSetup.h"
+
+#include <QDate>
+#include <QTime>
+#include <algorithm>
+#include <variant>
+
+namespace harlo {
+namespace {
+
+// The trend history that each tick starts afresh.
+constexpr int32_t TrendLength = 5000;
+// The replay runs inside one tick of its timer, this long after the start.
+constexpr int ReplayTimerMs = 200;
+
+QDate toQDate(const std::chrono::year_month_day& date)
+{
+    if (!date.ok())
+        return {};
+    return QDate(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+}
+
+QTime toQTime(std::chrono::seconds sinceMidnight)
+{
+    const auto seconds = int((sinceMidnight.count() % 86400 + 86400) % 86400);
+    return QTime(0, 0).addSecs(seconds);
+}
+
+} // namespace
+
+TestRun::TestRun(TestRunParts parts)
+    : parts_(parts),
+      replayLibrary_(parts.app),
+      process_(parts.app, runState_, session_, parts.host),
+      sequencer_(parts.app, runState_, process_, parts.host, parts.ad.queue),
+      pump_(parts.ad, sequencer_, *this, *this, parts.clock, parts.events),
+      countdown_(*this, parts.clock),
+      tables_(*parts.app.TestDb),
+      context_{parts.app, parts.setupState, values_, *runState_.records, runState_.recall, &harmonicsWindow_,
+               parts.host, parts.host, *this, *this, *this, *this, *this, *this, parts.clock, parts.events},
+      end_(context_),
+      machine_(context_, end_),
+      replay_(context_, machine_)
+{
+    process_.set_test_state = [this](const std::string& state) { set_test_state(state); };
+    sequencer_.set_test_state = [this](const std::string& state) { set_test_state(state); };
+    sequencer_.finish_test = [this](const std::string& state) { finish_test(state); };
+    timer_.setHandler([this] { AD_timer_tick(); });
+    replayTimer_.setSingleShot(true);
+    replayTimer_.setInterval(ReplayTimerMs);
+    QObject::connect(&replayTimer_, &QTimer::timeout, [this] { replay_timer_tick(); });
+}
+
+TestRun::~TestRun() = default;
+
+void TestRun::tell(const std::string& text) const
+{
+    Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title), QString::fromStdString(text),
+                               PromptButtons::Ok, PromptIcon::Warning);
+}
+
+// ---- The state machine and the timers.
+
+// The state machine keeps the timers' state in the window's controls; the
+// real timers follow it after every change of state.
+void TestRun::set_test_state(const std::string& state)
+{
+    machine_.set_test_state(state);
+    if (state == "Started" && window().AD_timer.Enabled) {
+        countdown_.arm();
+        parts_.ad.queue.restart();
+        warningShown_ = 0;
+    }
+    applyTimers();
+}
+
+void TestRun::finish_test(const std::string& state)
+{
+    end_.finish_test(state);
+    applyTimers();
+}
+
+void TestRun::applyTimers()
+{
+    TestWindowModel& model = window();
+    if (model.AD_timer.Enabled) {
+        timer_.setInterval(model.AD_timer.Interval > 0 ? model.AD_timer.Interval : TestStateMachine::AcquisitionInterval);
+        timer_.setEnabled(true);
+    } else {
+        timer_.setEnabled(false);
+    }
+    if (model.replay_timer.Enabled && !replayDue_) {
+        replayDue_ = true;
+        replayTimer_.start();
+    } else if (!model.replay_timer.Enabled) {
+        replayDue_ = false;
+        replayTimer_.stop();
+    }
+}
+
+CountdownSetup TestRun::countdownSetup() const
+{
+    const setup_struct& setup = parts_.app.setup;
+    return {setup.Wait_Time, setup.test_cat, setup.save_code, parts_.app.ModeText};
+}
+
+void TestRun::AD_timer_tick()
+{
+    AppState& app = parts_.app;
+    app.HistoryLength = TrendLength;
+    session_.harlo_ini_hist(TrendLength);
+    AnalysisRecords& records = *runState_.records;
+    // The library writes as many entries as it was told to keep.
+    records.TrendHistory.assign(std::size_t(TrendLength) + 1, history_struct{});
+    records.output.window_no = 0;
+    if (countdown_.ShowStartCountdown(warningShown_, countdownSetup()) > 0)
+        return;
+    pump_.AcquisitionTick(*this);
+    window().AD_timer.Enabled = timer_.Enabled();
+}
+
+void TestRun::replay_timer_tick()
+{
+    replayDue_ = false;
+    AppState& app = parts_.app;
+    if (app.RecallSize <= 0)
+        app.RecallSize = 500;
+    if (app.RecallType <= 0)
+        app.RecallType = 1;
+    app.HistoryLength = TrendLength;
+    session_.harlo_ini_hist(TrendLength);
+    AnalysisRecords& records = *runState_.records;
+    // The library writes as many entries as it was told to keep.
+    records.TrendHistory.assign(std::size_t(TrendLength) + 1, history_struct{});
+    records.output.window_no = 0;
+    if (window().kind() == TestWindowModel::Kind::Flicker)
+        replay_.replay_flicker();
+    else
+        replay_.replay_harmonics();
+    window().replay_timer.Enabled = false;
+    applyTimers();
+}
+
+// ---- The window and its buttons.
+
+void TestRun::loadWindow(TestWindowKind kind)
+{
+    const bool flicker = kind == TestWindowKind::Flicker;
+    TestWindowModel& model = flicker ? flickerWindow_ : harmonicsWindow_;
+    model = flicker ? TestWindowModel::flicker() : TestWindowModel::harmonics();
+    context_.TestWindow = &model;
+    model.enable_UI(true);
+    model.cmbBot.ListIndex = model.cmbBot.ListCount() > 0 ? 0 : -1;
+    model.cmbPhase.ListIndex = model.cmbPhase.ListCount() > 0 ? 0 : -1;
+    model.cmbTop.ListIndex = model.cmbTop.ListCount() > 0 ? 0 : -1;
+    parts_.host.UpdateUIState(flicker ? "Open frmFlicker" : "Open frmGraphics");
+    model.cmdGraphics[StartButton].Enabled = true;
+    model.cmdGraphics[PowerButton].Enabled = context_.live() && parts_.app.setup.Interface_method >= 1;
+    parts_.host.setStatusVisible(2, false);
+    loaded_ = true;
+}
+
+void TestRun::prepare(TestWindowKind kind)
+{
+    loadWindow(kind);
+    set_test_state("Ini");
+}
+
+bool TestRun::unload()
+{
+    if (parts_.app.TestStatus == 5)
+        return false;
+    timer_.setEnabled(false);
+    replayTimer_.stop();
+    replayDue_ = false;
+    loaded_ = false;
+    parts_.host.setStatusVisible(2, false);
+    return true;
+}
+
+void TestRun::Start()
+{
+    if (!parts_.setupState.SetupStored || values_.TestEnded)
+        set_test_state("Ini");
+    if (!context_.live() && values_.ReplayClosed)
+        reopenReplay();
+    TestWindowModel& model = window();
+    model.cmbTop.ListIndex = model.cmbTop.ListCount() > 0 ? 0 : -1;
+    model.cmbBot.ListIndex = model.cmbBot.ListCount() > 0 ? 0 : -1;
+    set_test_state("Started");
+}
+
+// A replay that has run opens its stored test again from the beginning.
+void TestRun::reopenReplay()
+{
+    AppState& app = parts_.app;
+    const int32_t result =
+        session_.harlo_ini_replay(app.version, app.setup, app.ini, app.fileNames, app.harmonicVar, app.flickerVar);
+    if (result != 0)
+        tell("The stored test " + app.DataFileName + " cannot be opened again for its replay.");
+    app.TestStatus = 0;
+    values_.ReplayClosed = false;
+}
+
+void TestRun::Stop() { set_test_state("Aborted"); }
+void TestRun::Pause() { set_test_state("Paused"); }
+void TestRun::Continue() { set_test_state("Continued"); }
+
+bool TestRun::start_click()
+{
+    CommandFile& file = parts_.app.commandFile;
+    if (!file.isOpen())
+        return false;
+    const CommandFile::Step step = file.nextGroup();
+    if (const auto* error = std::get_if<CommandFile::Error>(&step)) {
+        tell("commands.lst, line " + std::to_string(error->lineNumber) + ": " + error->message);
+        file.close();
+        return false;
+    }
+    const auto* group = std::get_if<CommandFile::Group>(&step);
+    if (group == nullptr) {
+        file.close();
+        return false;
+    }
+    for (const std::string& line : group->lines)
+        parts_.sourceLink.SendSourceCommand(QString::fromStdString(line), group->pause);
+    Start();
+    return true;
+}
+
+void TestRun::showProgress(const std::string& caption, float percent)
+{
+    TestWindowModel& model = window();
+    model.lblProgress[0].Caption = caption;
+    model.ProgressBar.value = std::clamp(int(percent), 0, 100);
+}
+
+// ---- The source.
+
+void TestRun::renew()
+{
+    SourceControlInputs inputs;
+    inputs.setup = &parts_.app.setup;
+    inputs.SourceVoltage = values_.SourceVoltage;
+    inputs.SourceFrequency = values_.SourceFrequency;
+    inputs.CurrentLimit = parts_.app.objDiskIO.getDef("current");
+    inputs.HarmImpIncl = parts_.setupState.HarmImpedanceIncluded;
+    inputs.relay = parts_.relay;
+    source_ = std::make_unique<clsSourceControl>(parts_.sourcePanel, parts_.sourceState, parts_.sourceLink, inputs);
+}
+
+bool TestRun::PowerIsOn() { return parts_.sourceState.PowerIsOn; }
+
+int32_t TestRun::check_source()
+{
+    // The nominal output is known only now, after "Ini" worked it out.
+    renew();
+    return source_->check_source();
+}
+
+int16_t TestRun::check_power_on() { return source_->check_power_on(); }
+
+int16_t TestRun::turn_power_on(bool on) { return source_->turn_power_on(on ? clsSourceControl::True : 0); }
+
+void TestRun::set_front_panel(int16_t lock) { source_->set_front_panel(lock); }
+
+void TestRun::set_source_impedence()
+{
+    float resistance = 0;
+    float reactance = 0;
+    source_->set_source_impedence(resistance, reactance);
+}
+
+std::string TestRun::source_name()
+{
+    if (source_->source_name.isEmpty())
+        return clsSourceControl::NotAvailable.toStdString();
+    return source_->source_name.toStdString();
+}
+
+// ---- The card.
+
+void TestRun::Prepare()
+{
+    preparationProblem_.reset();
+    try {
+        const AcquisitionSetup setup = AcquisitionSetup::from(parts_.app.setup, 0);
+        parts_.ad.Prepare(setup, Paths::inProgram(Paths::SimuDataFolder));
+    } catch (const AcquisitionSetupError& error) {
+        preparationProblem_ = error.what();
+    } catch (const db::DatabaseError& error) {
+        preparationProblem_ = error.what();
+    }
+    if (preparationProblem_)
+        tell("The card cannot be prepared for this test: " + *preparationProblem_);
+}
+
+void TestRun::AD_Stop()
+{
+    parts_.ad.AD_Stop(*this);
+    window().AD_timer.Enabled = false;
+}
+
+int32_t TestRun::cardCode() { return parts_.ad.cardCode(); }
+
+void TestRun::setRelayLevel(int level)
+{
+    if (parts_.relay)
+        parts_.relay->setLevel(level);
+}
+
+int32_t TestRun::backlog() { return parts_.ad.queue.backlog(); }
+void TestRun::dropBacklog() { parts_.ad.queue.BlocksProcessed = parts_.ad.queue.BlocksQueued; }
+void TestRun::resetCounters() { parts_.ad.queue.restart(); }
+void TestRun::delayNextTick(int32_t milliseconds) { parts_.ad.queue.next_tick += milliseconds; }
+
+// ---- The analysis.
+
+void TestRun::ini_prepare()
+{
+    // The session's records take the source's nominal output and the test's
+    // date from what "Ini" worked out.
+    runState_.SourceFrequency = values_.SourceFrequency;
+    runState_.SourceVoltage = values_.SourceVoltage;
+    runState_.PowerSourceName = values_.PowerSourceName;
+    runState_.TestDate = values_.TestDate;
+    if (preparationProblem_)
+        return;
+    try {
+        process_.ini_prepare(parts_.ad.parameters());
+    } catch (const RunError& error) {
+        preparationProblem_ = error.what();
+        tell(std::string("The analysis cannot be prepared for this test: ") + error.what());
+    }
+}
+
+bool TestRun::initializing(int32_t classCode)
+{
+    if (preparationProblem_) {
+        tell("The test cannot start: " + *preparationProblem_);
+        return false;
+    }
+    try {
+        process_.initializing(classCode, parts_.ad.parameters());
+        return true;
+    } catch (const RunError& error) {
+        tell(error.what());
+        return false;
+    }
+}
+
+bool TestRun::FixedAccepted() { return process_.FixedAccepted; }
+void TestRun::setFixedAccepted(bool accepted) { process_.FixedAccepted = accepted; }
+
+// ---- The analysis library.
+
+// A live test's session is the analysis's own; a replay's was opened by the
+// choice of the stored test.
+int32_t TestRun::harlo_termination()
+{
+    if (runState_.SessionOpen)
+        return process_.termination();
+    return replayLibrary_.harlo_termination();
+}
+
+int32_t TestRun::harlo_replay(AnalysisRecords& records) { return replayLibrary_.harlo_replay(records); }
+
+int32_t TestRun::harlo_flicker_replay(AnalysisRecords& records)
+{
+    return replayLibrary_.harlo_flicker_replay(records);
+}
+
+// ---- The display.
+
+// The charts of the window are emptied for the new test.
+void TestRun::Plot_ini()
+{
+    TestWindowModel& model = window();
+    for (auto& chart : model.PegoT)
+        ++chart.emptied;
+    for (auto& chart : model.PegoB)
+        ++chart.emptied;
+}
+
+void TestRun::show_class() { process_.show_class(); }
+
+// ---- The test database.
+
+void TestRun::Get_limits() { parts_.setup.Get_limits(); }
+
+void TestRun::SaveSetup() { parts_.setup.SaveSetup("Database"); }
+
+bool TestRun::lastTestNumber(int32_t& number)
+{
+    if (parts_.app.TestDb == nullptr)
+        return false;
+    try {
+        db::Recordset summary(*parts_.app.TestDb, db::Source::TestSummary);
+        if (summary.recordCount() == 0)
+            return false;
+        summary.moveLast();
+        number = summary.value(QStringLiteral("test_num")).toInt();
+        return true;
+    } catch (const db::DatabaseError& error) {
+        tell(std::string("The last test number cannot be read: ") + error.what());
+        return false;
+    }
+}
+
+TestSummaryValues TestRun::summaryValues() const
+{
+    const AppState& app = parts_.app;
+    TestSummaryValues v;
+    v.CurrentTestNum = app.CurrentTestNum;
+    v.TestDate = toQDate(values_.TestDate);
+    v.TestStartTime = toQTime(app.TestStartTime);
+    v.PowerSourceName = QString::fromStdString(values_.PowerSourceName);
+    v.TestSetupNum = parts_.setupState.CurrentSetupNum;
+    v.CalibrateNum = parts_.calibrateNum ? parts_.calibrateNum() : int16_t(0);
+    v.FixCode = values_.FixCode;
+    for (std::size_t p = 0; p < 3; ++p) {
+        v.FixValue1[p] = app.ini.fixed_value1[p];
+        v.FixValue2[p] = app.ini.fixed_value2[p];
+    }
+    v.TestEndTime = toQTime(values_.TestEndTime);
+    v.TestStatus = app.TestStatus;
+    v.OverallResult = values_.OverallResult;
+    v.SourceQual = values_.SourceQual;
+    return v;
+}
+
+// A results table that cannot be written loses nothing of the test's data
+// file; the operator is told which table and why.
+void TestRun::reportTableWrite(const char* table, const TableWrite& write)
+{
+    for (const QString& note : write.notes)
+        parts_.host.addMonitorLine(std::string(table) + ": " + note.toStdString());
+    if (write.result == TableWrite::Result::Failed)
+        tell(std::string(table) + " was not written: " + write.problem.toStdString());
+}
+
+void TestRun::save_test_summary(const char* action)
+{
+    reportTableWrite("Test_summary", tables_.save_test_summary(action, summaryValues(), parts_.app.setup));
+}
+
+void TestRun::save_harmonics_summary()
+{
+    reportTableWrite("The results tables",
+                     tables_.save_harmonics_summary(runState_.records->stats, parts_.app.setup.load_type));
+}
+
+void TestRun::save_flicker_summary() { reportTableWrite("The results tables", tables_.save_flicker_summary()); }
+
+// ---- What the acquisition shows.
+
+std::string TestRun::statusText(int panel) const { return parts_.host.statusText(panel); }
+void TestRun::setStatusText(int panel, const std::string& text) { parts_.host.setStatusText(panel, text); }
+void TestRun::setStatusVisible(int panel, bool visible) { parts_.host.setStatusVisible(panel, visible); }
+void TestRun::showSavingWarning(int16_t saveCode) { parts_.host.showSavingWarning(saveCode); }
+void TestRun::unloadSavingWarning() { parts_.host.unloadSavingWarning(); }
+void TestRun::setMonitorText(int index, const std::string& text) { parts_.host.setMonitorText(index, text); }
+void TestRun::addMonitorLine(const std::string& line) { parts_.host.addMonitorLine(line); }
+void TestRun::showMonitor() { parts_.host.showMonitor(); }
+
+void TestRun::resetRecall(bool harmonics)
+{
+    parts_.app.RecallSize = 500;
+    parts_.app.RecallType = -1;
+    runState_.recall.reset(harmonics);
+}
+
+} // namespace harlo

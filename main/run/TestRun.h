@@ -1,0 +1,220 @@
+#pragma once
+
+// Before any Qt header: the queue names a member "slots".
+#include "BlockQueue.h"
+
+#include "AD_Process.h"
+#include "AcquisitionHost.h"
+#include "AcquisitionTimer.h"
+#include "AcquisitionWindow.h"
+#include "BlockPump.h"
+#include "EndOfTest.h"
+#include "ReplayLoops.h"
+#include "ResultsTables.h"
+#include "RunContext.h"
+#include "RunState.h"
+#include "StartCountdown.h"
+#include "TestRunValues.h"
+#include "TestStateMachine.h"
+#include "TestStepSequencer.h"
+#include "TestWindowModel.h"
+#include "TestWindowServices.h"
+#include "ZarnlRunLibrary.h"
+#include "ZarnlSessionLibrary.h"
+#include "clsSourceControl.h"
+
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace harlo {
+
+class AD;
+class Clock;
+class EventPump;
+class ImpedanceRelay;
+class SourceControlPanel;
+class SourceLink;
+class SourceState;
+class clsSetup;
+
+// What a test run shows and uses of the program's windows beyond the test
+// window itself: the main window's status bar, menus and timer, the debug
+// monitor, the operator's windows, and the data-saving warning of the start
+// countdown.
+class TestRunHost : public RunHost, public RunMainWindow {
+public:
+    virtual void showSavingWarning(int16_t saveCode) = 0;
+    virtual void unloadSavingWarning() = 0;
+    virtual void showMonitor() = 0;
+};
+
+// The parts of the program a test run works with, one each for the run.
+struct TestRunParts {
+    AppState& app;
+    SetupState& setupState;
+    clsSetup& setup;
+    AD& ad;
+    ImpedanceRelay* relay = nullptr; // none without a card
+    SourceControlPanel& sourcePanel;
+    SourceState& sourceState;
+    SourceLink& sourceLink;
+    TestRunHost& host;
+    // The number of the calibration in force.
+    std::function<int16_t()> calibrateNum;
+    Clock& clock;
+    EventPump& events;
+};
+
+// The test windows' run: the harmonics and the flicker window's controls,
+// their Start, Stop, Pause and Continue, the acquisition and replay timers,
+// and the command-file step, wired to the state machine, the card, the
+// analysis library, the source and the test database.
+//
+// Each timer tick is a method, so that the program drives it from Qt timers
+// and a test from its own loop in virtual time.
+class TestRun final : private RunSource,
+                      private RunAcquisition,
+                      private RunAnalysis,
+                      private RunLibrary,
+                      private RunDisplay,
+                      private RunTables,
+                      private TestStates,
+                      private AcquisitionHost,
+                      public AcquisitionWindow {
+public:
+    explicit TestRun(TestRunParts parts);
+    ~TestRun() override;
+
+    // Loads the window afresh, makes it the test window and prepares the
+    // test in it ("Ini").
+    void prepare(TestWindowKind kind);
+    // The window is unloaded: a running test refuses (false).
+    bool unload();
+    bool loaded() const { return loaded_; }
+
+    // The window's buttons; Power and Report are left to the windows.
+    void Start();
+    void Stop();
+    void Pause();
+    void Continue();
+
+    // One step of an unattended run: the next group of the command file is
+    // sent to the source and Start pressed; false when the file has no more
+    // groups (or cannot be read) and the run is over.
+    bool start_click();
+
+    // The ticks of the window's two timers.
+    void AD_timer_tick();
+    void replay_timer_tick();
+
+    // What the program's test window shows.
+    TestWindowModel& window() { return *context_.TestWindow; }
+    const TestRunValues& values() const { return values_; }
+    const RunState& runState() const { return runState_; }
+    const AnalysisRecords& records() const { return *runState_.records; }
+    // The acquisition timer is due (its tick runs the whole acquisition).
+    bool acquisitionDue() const { return timer_.Enabled(); }
+    bool replayDue() const { return replayDue_; }
+    // The run's ending of the latest test: output.dat lines written so far.
+    int16_t OutputRunCount() const { return end_.OutputRunCount; }
+
+    // AcquisitionWindow
+    AcquisitionTimer& AD_timer() override { return timer_; }
+    void showProgress(const std::string& caption, float percent) override;
+
+private:
+    void set_test_state(const std::string& state) override;
+    void finish_test(const std::string& state);
+    void applyTimers();
+    void loadWindow(TestWindowKind kind);
+    void reopenReplay();
+    void tell(const std::string& text) const;
+    TestSummaryValues summaryValues() const;
+    void reportTableWrite(const char* table, const TableWrite& write);
+    CountdownSetup countdownSetup() const;
+
+    // RunSource
+    void renew() override;
+    bool PowerIsOn() override;
+    int32_t check_source() override;
+    int16_t check_power_on() override;
+    int16_t turn_power_on(bool on) override;
+    void set_front_panel(int16_t lock) override;
+    void set_source_impedence() override;
+    std::string source_name() override;
+
+    // RunAcquisition
+    void Prepare() override;
+    void AD_Stop() override;
+    int32_t cardCode() override;
+    void setRelayLevel(int level) override;
+    int32_t backlog() override;
+    void dropBacklog() override;
+    void resetCounters() override;
+    void delayNextTick(int32_t milliseconds) override;
+
+    // RunAnalysis
+    void ini_prepare() override;
+    bool initializing(int32_t classCode) override;
+    bool FixedAccepted() override;
+    void setFixedAccepted(bool accepted) override;
+
+    // RunLibrary
+    int32_t harlo_termination() override;
+    int32_t harlo_replay(AnalysisRecords& records) override;
+    int32_t harlo_flicker_replay(AnalysisRecords& records) override;
+
+    // RunDisplay
+    void Plot_ini() override;
+    void show_class() override;
+
+    // RunTables
+    void Get_limits() override;
+    void SaveSetup() override;
+    bool lastTestNumber(int32_t& number) override;
+    void save_test_summary(const char* action) override;
+    void save_harmonics_summary() override;
+    void save_flicker_summary() override;
+
+    // AcquisitionHost
+    std::string statusText(int panel) const override;
+    void setStatusText(int panel, const std::string& text) override;
+    void setStatusVisible(int panel, bool visible) override;
+    void showSavingWarning(int16_t saveCode) override;
+    void unloadSavingWarning() override;
+    void setMonitorText(int index, const std::string& text) override;
+    void addMonitorLine(const std::string& line) override;
+    void showMonitor() override;
+    void resetRecall(bool harmonics) override;
+
+    TestRunParts parts_;
+    RunState runState_;
+    TestRunValues values_;
+    ZarnlSessionLibrary session_;
+    ZarnlRunLibrary replayLibrary_;
+    AD_Process process_;
+    TestStepSequencer sequencer_;
+    BlockPump pump_;
+    StartCountdown countdown_;
+    ResultsTables tables_;
+    std::unique_ptr<clsSourceControl> source_;
+    TestWindowModel harmonicsWindow_ = TestWindowModel::harmonics();
+    TestWindowModel flickerWindow_ = TestWindowModel::flicker();
+    RunContext context_;
+    EndOfTest end_;
+    TestStateMachine machine_;
+    ReplayLoops replay_;
+    AcquisitionTimer timer_;
+    QTimer replayTimer_;
+    bool replayDue_ = false;
+    bool loaded_ = false;
+    int16_t warningShown_ = 0;
+    // Why the card or the analysis settings could not be prepared for the
+    // test; a test is not started on a failed preparation.
+    std::optional<std::string> preparationProblem_;
+};
+
+} // namespace harlo
