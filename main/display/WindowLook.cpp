@@ -1,0 +1,34 @@
+#include "WindowLook.h"
+
+#include "AppState.h"
+#include "Paths.h"
+#include "frmHARLOMain.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QWidget>
+
+namespace harlo {
+
+void applyOemIcon(QWidget& window, std::string_view helpFileName)
+{
+    if (helpFileName == "kalto.chm")
+        window.setWindowIcon(QIcon(QString::fromStdString(Paths::inProgram(Paths::OemIcon).string())));
+}
+
+QPoint mainWindowTopLeft(const AppState& state)
+{
+    if (state.objMainForm == nullptr)
+        return QPoint(0, 0);
+    return state.objMainForm->pos();
+}
+
+void setBoldFont(QWidget& widget, double pointSize)
+{
+    QFont font = widget.font();
+    font.setPointSizeF(pointSize);
+    font.setBold(true);
+    widget.setFont(font);
+}
+
+} // namespace harlo

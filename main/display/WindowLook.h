@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPoint>
+#include <string_view>
+
+class QWidget;
+
+namespace harlo {
+
+struct AppState;
+
+// The OEM edition (help file "kalto.chm") gives the small windows its own
+// picture as their icon; the own edition keeps the application's.
+void applyOemIcon(QWidget& window, std::string_view helpFileName);
+
+// The main window's top left corner, or the screen's origin while the
+// program has no main window.
+QPoint mainWindowTopLeft(const AppState& state);
+
+// The test font of the windows: the application's face, bold, at the size
+// in points.
+void setBoldFont(QWidget& widget, double pointSize);
+
+} // namespace harlo

@@ -1,0 +1,129 @@
+#include "frmWarning.h"
+
+#include "AppState.h"
+#include "NumberText.h"
+#include "Paths.h"
+#include "ScreenUnits.h"
+#include "WindowLook.h"
+
+#include <QLabel>
+#include <QPalette>
+
+namespace harlo {
+namespace {
+
+// Geometry in twips.
+constexpr int ClientWidth = 6405;
+constexpr int ClientHeight = 795;
+constexpr int OffsetRight = 4500;
+constexpr int OffsetDown = 2000;
+constexpr double LabelPoints = 13.5;
+
+// The data-saving codes that the window speaks of.
+constexpr int16_t NoSaving = 0;
+constexpr int16_t SaveResults = 3;
+constexpr int16_t SaveRawDataOnly = 4;
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QRect twips, QColor background,
+                  QColor foreground)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(name);
+    label->setGeometry(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
+                       twipsToPixels(twips.height()));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    setBoldFont(*label, LabelPoints);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, foreground);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+// The brand's prefix of the per-test files; none for an unknown help file.
+std::string_view brandPrefix(std::string_view helpFileName)
+{
+    if (helpFileName == "harlozarnl.chm")
+        return Paths::OwnTestFilePrefix;
+    if (helpFileName == "kalto.chm")
+        return Paths::OemTestFilePrefix;
+    return {};
+}
+
+QString fromView(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+
+} // namespace
+
+frmWarning::frmWarning(const AppState& state, QWidget* parent) : QWidget(parent, Qt::Window), state_(state)
+{
+    setObjectName("frmWarning");
+    setWindowTitle(DesignCaption);
+    setFixedSize(twipsToPixels(ClientWidth), twipsToPixels(ClientHeight));
+
+    lblWarning = makeLabel(this, "lblWarning", NoSavingWarning, QRect(30, 15, 6450, 810), QColor(0xFF, 0xFF, 0x00),
+                           QColor(0xFF, 0x00, 0x00));
+    lblNote = makeLabel(this, "lblNote", DesignNote, QRect(0, 0, 6450, 825), QColor(0x00, 0xFF, 0x00),
+                        QColor(0x00, 0x00, 0xC0));
+    lblNote->raise();
+}
+
+void frmWarning::Show()
+{
+    Form_Load();
+    show();
+}
+
+void frmWarning::Form_Load()
+{
+    switch (warn_code) {
+    case NoSaving:
+        lblWarning->show();
+        lblNote->hide();
+        setWindowTitle(NoSavingCaption);
+        break;
+    case SaveResults:
+        showNote("Data will be saved in ", Paths::DataFilesFolder, Paths::DataFileExtension);
+        break;
+    case SaveRawDataOnly:
+        showNote("Raw data will be saved in ", Paths::WaveFilesFolder, Paths::RawFileExtension);
+        break;
+    default:
+        // Codes 1 and 2 save results without some waveforms; the setup
+        // dialog no longer offers them, and the window keeps its design.
+        break;
+    }
+    applyOemIcon(*this, state_.defaults.HelpFileName);
+}
+
+void frmWarning::showNote(const char* leadingWords, std::string_view folder, std::string_view extension)
+{
+    lblWarning->hide();
+    lblNote->show();
+    dataFileName_ = buildDataFileName(folder, extension);
+    lblNote->setText(QString::fromLatin1(leadingWords) + dataFileName_);
+    setWindowTitle(QString());
+}
+
+QString frmWarning::buildDataFileName(std::string_view folder, std::string_view extension) const
+{
+    const std::string_view prefix = brandPrefix(state_.defaults.HelpFileName);
+    if (prefix.empty())
+        return QString();
+    const std::string_view kind =
+        state_.setup.test_cat < HARLO_TEST_FLICKER ? Paths::HarmonicsTestFileKind : Paths::FlickerTestFileKind;
+    // Shown as the operator knows the place: below the program folder, with
+    // the old program's backslashes.
+    return QStringLiteral("\\") + fromView(folder) + QStringLiteral("\\") + fromView(prefix) + fromView(kind) +
+           QString::fromStdString(formatNumber(double(state_.ini.test_number), "000000")) + fromView(extension);
+}
+
+void frmWarning::placeBeside(const QPoint& mainWindowTopLeft)
+{
+    move(mainWindowTopLeft + QPoint(twipsToPixels(OffsetRight), twipsToPixels(OffsetDown)));
+}
+
+void frmWarning::placeBesideMainWindow() { placeBeside(mainWindowTopLeft(state_)); }
+
+} // namespace harlo

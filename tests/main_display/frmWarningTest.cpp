@@ -1,0 +1,157 @@
+#include "AppState.h"
+#include "Paths.h"
+#include "ScreenUnits.h"
+#include "TempFolder.h"
+#include "frmWarning.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace harlo {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempFolder;
+
+struct WarningCase {
+    const char* name;
+    int16_t code;
+    const char* helpFile;
+    int16_t category;
+    int16_t testNumber;
+    const char* caption;
+    bool noteShown;
+    bool warningShown;
+    const char* note;
+    const char* dataFileName;
+};
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.name; }
+
+class WarningTexts : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(WarningTexts, FollowTheSavingCodeBrandAndCategory)
+{
+    const WarningCase& c = GetParam();
+    AppState state;
+    state.defaults.HelpFileName = c.helpFile;
+    state.setup.test_cat = c.category;
+    state.ini.test_number = c.testNumber;
+
+    frmWarning window(state);
+    window.warn_code = c.code;
+    window.Show();
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isModal());
+    EXPECT_EQ(window.windowTitle().toStdString(), c.caption);
+    EXPECT_EQ(!window.lblNote->isHidden(), c.noteShown);
+    EXPECT_EQ(!window.lblWarning->isHidden(), c.warningShown);
+    EXPECT_EQ(window.lblNote->text().toStdString(), c.note);
+    EXPECT_EQ(window.dataFileName().toStdString(), c.dataFileName);
+    EXPECT_EQ(window.lblWarning->text().toStdString(),
+              "Warning:  Data saving is disabled.  This test can not be replayed later.");
+    // What the operator reads in the middle of the window.
+    const QLabel* seen = c.noteShown ? window.lblNote : window.lblWarning;
+    EXPECT_EQ(window.childAt(window.rect().center()), seen);
+}
+
+const char* const Design = "Data will be saved in HARLO\\data_files\\HARLOZARNL_H-000123.harlo_data";
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, WarningTexts,
+    ::testing::Values(
+        WarningCase{"NothingSaved", 0, "harlozarnl.chm", 0, 123, "WARNING!", false, true, Design, ""},
+        WarningCase{"HarmonicsResults", 3, "harlozarnl.chm", 0, 123, "", true, false,
+                    "Data will be saved in \\data_files\\HARLOL_H-000123.harlo_data",
+                    "\\data_files\\HARLOL_H-000123.harlo_data"},
+        WarningCase{"FlickerResultsOem", 3, "kalto.chm", 2, 123, "", true, false,
+                    "Data will be saved in \\data_files\\KALTO_F-000123.harlo_data",
+                    "\\data_files\\KALTO_F-000123.harlo_data"},
+        WarningCase{"FlickerRawData", 4, "harlozarnl.chm", 2, 123, "", true, false,
+                    "Raw data will be saved in \\wave_files\\HARLOL_F-000123.harlo_wave",
+                    "\\wave_files\\HARLOL_F-000123.harlo_wave"},
+        WarningCase{"HarmonicsRawDataOemLargeNumber", 4, "kalto.chm", 1, 32000, "", true, false,
+                    "Raw data will be saved in \\wave_files\\KALTO_H-032000.harlo_wave",
+                    "\\wave_files\\KALTO_H-032000.harlo_wave"},
+        WarningCase{"UnknownBrandShowsOnlyTheLeadingWords", 3, "other.chm", 0, 123, "", true, false,
+                    "Data will be saved in ", ""},
+        WarningCase{"UnknownBrandRawData", 4, "", 2, 7, "", true, false, "Raw data will be saved in ", ""},
+        WarningCase{"ResultsWithoutSomeWaveformsKeepTheDesign", 1, "harlozarnl.chm", 0, 123, "Warning", true, true,
+                    Design, ""},
+        WarningCase{"AnyOtherCodeKeepsTheDesign", 9, "kalto.chm", 2, 123, "Warning", true, true, Design, ""}),
+    [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+
+TEST(frmWarning, LooksAsDesigned)
+{
+    AppState state;
+    frmWarning window(state);
+    EXPECT_EQ(window.size(), QSize(twipsToPixels(6405), twipsToPixels(795)));
+
+    struct Look {
+        const QLabel* label;
+        QColor background;
+        QColor text;
+    };
+    for (const Look& look : {Look{window.lblNote, QColor(0x00, 0xFF, 0x00), QColor(0x00, 0x00, 0xC0)},
+                             Look{window.lblWarning, QColor(0xFF, 0xFF, 0x00), QColor(0xFF, 0x00, 0x00)}}) {
+        SCOPED_TRACE(look.label->objectName().toStdString());
+        EXPECT_TRUE(look.label->autoFillBackground());
+        EXPECT_EQ(look.label->palette().color(QPalette::Window), look.background);
+        EXPECT_EQ(look.label->palette().color(QPalette::WindowText), look.text);
+        EXPECT_TRUE(look.label->font().bold());
+        EXPECT_DOUBLE_EQ(look.label->font().pointSizeF(), 13.5);
+        EXPECT_EQ(look.label->alignment(), Qt::AlignCenter);
+    }
+}
+
+TEST(frmWarning, ShowsAgainForTheNextTestWithItsNumber)
+{
+    AppState state;
+    state.defaults.HelpFileName = "harlozarnl.chm";
+    state.ini.test_number = 41;
+    frmWarning window(state);
+    window.warn_code = 3;
+    window.Show();
+    window.close();
+
+    state.ini.test_number = 42;
+    window.Show();
+    EXPECT_EQ(window.lblNote->text().toStdString(), "Data will be saved in \\data_files\\HARLOL_H-000042.harlo_data");
+}
+
+TEST(frmWarning, IsPlacedBesideTheMainWindow)
+{
+    AppState state;
+    frmWarning window(state);
+    window.placeBeside(QPoint(100, 40));
+    EXPECT_EQ(window.pos(), QPoint(100 + 300, 40 + 133)) << "4500 and 2000 twips";
+
+    window.placeBesideMainWindow();
+    EXPECT_EQ(window.pos(), QPoint(300, 133)) << "no main window yet: from the screen's corner";
+}
+
+TEST(frmWarning, TheOemEditionShowsItsPicture)
+{
+    TempFolder home;
+    ScopedEnv programFolder("HARLO_HOME", home.path().string());
+    ScopedEnv systemFolder("HARLO_SYSTEM_DIR", (home.path() / "system").string());
+    Paths::prepareProgramFolder();
+
+    AppState state;
+    state.defaults.HelpFileName = "harlozarnl.chm";
+    frmWarning own(state);
+    own.Show();
+    EXPECT_TRUE(own.windowIcon().availableSizes().isEmpty());
+
+    state.defaults.HelpFileName = "kalto.chm";
+    frmWarning oem(state);
+    oem.Show();
+    EXPECT_FALSE(oem.windowIcon().availableSizes().isEmpty());
+}
+
+} // namespace
+} // namespace harlo
