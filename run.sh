@@ -1,48 +1,65 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the main program without lab
-# hardware: headless, in simulation mode, as an unattended command-file run.
+# hardware, on a simulated card. Without a display it runs an unattended
+# demonstration test to its end; with one it opens the program ready for a
+# test.
 source "$(dirname "$0")/scripts/common.sh"
 cd "$HARLO_ROOT"
 
 install_missing
 build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# A program folder, system folder and settings of the demonstration's own, so
-# that the lab's real ones are never touched.
+# The program folder: HARLO_HOME when set, else a demonstration folder of
+# its own, so that the lab's real one is never touched. What the
+# demonstration needs is only added where it is missing.
 demo="$HARLO_ROOT/build/demo"
-rm -rf "$demo"
-mkdir -p "$demo/home/ASCII_files/setups"
-export HARLO_HOME="$demo/home" HARLO_SYSTEM_DIR="$demo/system" XDG_CONFIG_HOME="$demo/config"
+if [ -z "${HARLO_HOME:-}" ]; then
+    rm -rf "$demo"
+    export HARLO_HOME="$demo/home" HARLO_SYSTEM_DIR="$demo/system" XDG_CONFIG_HOME="$demo/config"
+fi
+export HARLO_SYSTEM_DIR="${HARLO_SYSTEM_DIR:-$HARLO_HOME/system}"
+mkdir -p "$HARLO_HOME/ASCII_files/setups"
+mkdir -p -m 700 "$HARLO_SYSTEM_DIR"
+add_missing() { [ -e "$2" ] || cp "$1" "$2"; }
+
+# A simulated NI-DAQmx card and the calibration that belongs to it.
+[ -e "$HARLO_HOME/cardtype.txt" ] || printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
+add_missing scripts/demo/simcard.ini "$HARLO_HOME/simcard.ini"
+add_missing "scripts/demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/HARLO calibration.dat"
+# The setup: a steady-state Class A harmonics test of six seconds.
+setup_file="$HARLO_HOME/ASCII_files/setups/Steady_A.harlo_setup"
+add_missing scripts/demo/Steady_A.harlo_setup "$setup_file"
+program="$HARLO_ROOT/build/main/frame/HARLOL"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "== Opening HARLOL in $HARLO_HOME: Test > Perform a new test sets a test up;"
+    echo "   File > Open takes the setup $setup_file over."
+    exec "$program"
+fi
+
+# Unattended: two command groups (commands.lst), one test each, then the end.
+add_missing scripts/demo/commands.lst "$HARLO_HOME/commands.lst"
 export QT_QPA_PLATFORM=offscreen
 # Every message box is answered from the script, and echoed with its answer;
 # one without an answer ends the run.
 export HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$HARLO_ROOT/scripts/demo/prompt-answers.txt"
 
-# A simulated NI-DAQmx card and the calibration that belongs to it.
-printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
-cp "$HARLO_ROOT/scripts/demo/simcard.ini" "$HARLO_HOME/simcard.ini"
-mkdir -p -m 700 "$HARLO_SYSTEM_DIR"
-cp "$HARLO_ROOT/scripts/demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
-printf '0\r\n' >"$HARLO_HOME/commands.lst"                 # no command group: one start, no test
-# The setup the run takes over: a steady-state Class A harmonics test.
-setup_file="$HARLO_HOME/ASCII_files/setups/Steady_A.harlo_setup"
-cp "$HARLO_ROOT/scripts/demo/Steady_A.harlo_setup" "$setup_file"
-
 echo "== Running HARLOL headless in $HARLO_HOME"
 echo "   with the setup file $setup_file and commands.lst (unattended run)"
 status=0
-timeout 120 "$HARLO_ROOT/build/main/frame/HARLOL" "$setup_file" || status=$?
+timeout 600 "$program" "$setup_file" || status=$?
 
 case $status in
-    0) echo "== HARLOL ran the command file to its end and closed normally." ;;
+    0) echo "== HARLOL ran the command file to its end and closed normally."
+       echo "   Data files:  $(ls "$HARLO_HOME"/data_files/*.harlo_data 2>/dev/null | tr '\n' ' ')"
+       echo "   Results:     tables Test_summary, Harmonics_summary, Rms_summary and Harmonics of" \
+            "$HARLO_HOME/database/test_summary.db"
+       echo "   output.dat:  $HARLO_HOME/output.dat"
+       tr -d '\r' <"$HARLO_HOME/output.dat" | cut -c1-100 | sed 's/^/     /' ;;
     1) echo "== HARLOL stopped during start-up (see its message above)." ;;
-    2) echo "== HARLOL started, opened its database ($HARLO_HOME/database/test_summary.db)," \
-            "found the simulated card, imported its calibration and loaded its main window, then ended the unattended run:" \
-            "a part it needs is not yet available in this version (see the messages above)." ;;
+    2) echo "== HARLOL could not go on with the unattended run (see its message above)." ;;
     3) echo "== HARLOL showed a message that the demonstration has no answer for (above)." ;;
-    124) echo "== HARLOL did not end within 120 seconds." ;;
+    124) echo "== HARLOL did not end within 600 seconds." ;;
     *) echo "== HARLOL failed with exit code $status." ;;
 esac
-# A run cut short by a missing part is what this version can do; anything
-# else is a failure.
-[ "$status" -eq 0 ] || [ "$status" -eq 2 ]
+[ "$status" -eq 0 ]

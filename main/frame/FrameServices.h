@@ -13,8 +13,7 @@
 namespace harlo {
 
 // The services of the other subsystems that the frame calls. main.cpp fills
-// them: the real service where its subsystem exists, else a placeholder
-// (NotYetAvailable.h).
+// them.
 struct FrameServices {
     std::unique_ptr<TestDatabase> database;
     std::unique_ptr<AcquisitionServices> acquisition;

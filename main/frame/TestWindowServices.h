@@ -18,6 +18,13 @@ public:
     virtual void setHistoryChartPoints(int points) = 0;
     // Sets the grid window's record source and shows it, not modal.
     virtual void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) = 0;
+
+    // The accepted setup's test: the window loaded afresh and the test
+    // prepared in it ("Ini"); shown maximised with its caption; unloaded
+    // (unless its test is running).
+    virtual void prepareTest(TestWindowKind window) = 0;
+    virtual void showTestWindow(TestWindowKind window, const std::string& caption) = 0;
+    virtual void unloadTestWindow(TestWindowKind window) = 0;
 };
 
 } // namespace harlo

@@ -164,6 +164,10 @@ void TestRun::loadWindow(TestWindowKind kind)
     TestWindowModel& model = flicker ? flickerWindow_ : harmonicsWindow_;
     model = flicker ? TestWindowModel::flicker() : TestWindowModel::harmonics();
     context_.TestWindow = &model;
+    // The flicker test's procedure is the setup's choice of test.
+    const AcquisitionSetup chosen = AcquisitionSetup::from(parts_.app.setup, 0);
+    values_.InrushTest = flicker ? chosen.InrushTest : int16_t(0);
+    values_.Dmax24Test = flicker ? chosen.Dmax24Test : int16_t(0);
     model.enable_UI(true);
     model.cmbBot.ListIndex = model.cmbBot.ListCount() > 0 ? 0 : -1;
     model.cmbPhase.ListIndex = model.cmbPhase.ListCount() > 0 ? 0 : -1;
@@ -218,29 +222,43 @@ void TestRun::reopenReplay()
 }
 
 void TestRun::Stop() { set_test_state("Aborted"); }
+
+// Switches the source's output over: off when it says it is on, else on.
+void TestRun::Power()
+{
+    if (!source_)
+        renew();
+    const bool on = source_->check_power_on() == 1;
+    source_->turn_power_on(on ? 0 : clsSourceControl::True);
+    RunHost& host = parts_.host;
+    host.setStatusVisible(TestStateMachine::PanelPower, true);
+    host.setStatusPicture(TestStateMachine::PanelPower,
+                          Paths::inProgram(on ? Paths::PowerOffPicture : Paths::PowerOnPicture));
+    host.setStatusText(TestStateMachine::PanelPower, (on ? "POWER IS OFF" : "POWER IS ON") + std::string(30, ' '));
+}
 void TestRun::Pause() { set_test_state("Paused"); }
 void TestRun::Continue() { set_test_state("Continued"); }
 
-bool TestRun::start_click()
+TestRun::CommandStep TestRun::start_click()
 {
     CommandFile& file = parts_.app.commandFile;
     if (!file.isOpen())
-        return false;
+        return CommandStep::Ended;
     const CommandFile::Step step = file.nextGroup();
     if (const auto* error = std::get_if<CommandFile::Error>(&step)) {
         tell("commands.lst, line " + std::to_string(error->lineNumber) + ": " + error->message);
         file.close();
-        return false;
+        return CommandStep::Failed;
     }
     const auto* group = std::get_if<CommandFile::Group>(&step);
     if (group == nullptr) {
         file.close();
-        return false;
+        return CommandStep::Ended;
     }
     for (const std::string& line : group->lines)
         parts_.sourceLink.SendSourceCommand(QString::fromStdString(line), group->pause);
     Start();
-    return true;
+    return CommandStep::Started;
 }
 
 void TestRun::showProgress(const std::string& caption, float percent)

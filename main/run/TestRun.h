@@ -95,16 +95,19 @@ public:
     bool unload();
     bool loaded() const { return loaded_; }
 
-    // The window's buttons; Power and Report are left to the windows.
+    // The window's buttons but Report, which belongs to the report window.
     void Start();
     void Stop();
+    void Power();
     void Pause();
     void Continue();
 
     // One step of an unattended run: the next group of the command file is
-    // sent to the source and Start pressed; false when the file has no more
-    // groups (or cannot be read) and the run is over.
-    bool start_click();
+    // sent to the source and Start pressed. Ended when the file has no more
+    // groups, Failed when a group cannot be read (the operator was told):
+    // the run is over either way.
+    enum class CommandStep { Started, Ended, Failed };
+    CommandStep start_click();
 
     // The ticks of the window's two timers.
     void AD_timer_tick();
@@ -114,6 +117,7 @@ public:
     TestWindowModel& window() { return *context_.TestWindow; }
     const TestRunValues& values() const { return values_; }
     const RunState& runState() const { return runState_; }
+    RunState& runState() { return runState_; }
     const AnalysisRecords& records() const { return *runState_.records; }
     // The acquisition timer is due (its tick runs the whole acquisition).
     bool acquisitionDue() const { return timer_.Enabled(); }

@@ -80,18 +80,19 @@ bool ProgramNeighbours::ThreePhaseSystem()
     return acquisition && acquisition->calibration.ThreePhaseSystem;
 }
 
-void ProgramNeighbours::unloadTestWindow(TestWindowKind) {}
+void ProgramNeighbours::unloadTestWindow(TestWindowKind window) { services_.testWindows->unloadTestWindow(window); }
 
-void ProgramNeighbours::showTestWindow(TestWindowKind, const std::string&) {}
+void ProgramNeighbours::showTestWindow(TestWindowKind window, const std::string& caption)
+{
+    services_.testWindows->showTestWindow(window, caption);
+}
 
+// The test run shows the inrush readings itself when it prepares the test.
 void ProgramNeighbours::showInrushReadings() {}
 
 void ProgramNeighbours::copyCharts(TestWindowKind, bool) { notYetInTheProgram("Copying the charts of a test window"); }
 
-void ProgramNeighbours::prepareTest(TestWindowKind)
-{
-    notYetInTheProgram("The test window that runs the accepted setup");
-}
+void ProgramNeighbours::prepareTest(TestWindowKind window) { services_.testWindows->prepareTest(window); }
 
 void ProgramNeighbours::showInstructionWindow(const std::optional<std::string>&, const std::string&) {}
 

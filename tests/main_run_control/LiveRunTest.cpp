@@ -1,302 +1,11 @@
-// Whole tests run the way the program runs them, in virtual time: the
-// simulated NI-DAQmx card of the demonstration with its calibration, the
-// analysis library itself, the test database and a test window's controls;
-// no source under computer control. A harmonics test, a flicker test, the
-// replay of the harmonics test and an unattended command-file run.
+// Whole tests on the simulated card, in virtual time: a harmonics test, a
+// flicker test, the replay of the harmonics test and an unattended
+// command-file run.
 
-#include "AcquisitionService.h"
-#include "AcquisitionTesting.h"
-#include "AppState.h"
-#include "CardRelayLine.h"
-#include "Database.h"
-#include "Paths.h"
-#include "Recordset.h"
-#include "ReplayOpening.h"
-#include "SetupAcceptance.h"
-#include "SetupFormModel.h"
-#include "SetupNeighbours.h"
-#include "SetupTextFile.h"
-#include "SourceControlPanel.h"
-#include "SourceLink.h"
-#include "SourceState.h"
-#include "TempFolder.h"
-#include "TestRun.h"
-#include "ZarnlAnalysisLibrary.h"
-#include "clsSetup.h"
-
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <iterator>
-#include <map>
-#include <sstream>
+#include "LiveRunFixture.h"
 
 namespace harlo::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The demonstration card's signal: 230 V at 50 Hz, a load of 5 A with 1.2 A
-// of the 3rd, 0.6 A of the 5th and 0.3 A of the 7th harmonic (RMS values).
-constexpr double SupplyVolts = 230.0;
-constexpr double LoadRms = 5.185556864985669; // sqrt(25 + 1.44 + 0.36 + 0.09)
-
-// The main window and the operator's windows, recording what they were
-// shown and asked.
-class RecordingHost final : public TestRunHost {
-public:
-    std::map<int, std::string> panels;
-    std::vector<std::string> statusHistory;
-    std::vector<std::string> monitorLines;
-    std::vector<std::string> uiStates;
-    int timer1 = 0;
-    int displays = 0;
-
-    std::string statusText(int panel) const override
-    {
-        const auto found = panels.find(panel);
-        return found == panels.end() ? std::string() : found->second;
-    }
-    void setStatusText(int panel, const std::string& text) override
-    {
-        panels[panel] = text;
-        if (panel == 1)
-            statusHistory.push_back(text);
-    }
-    void setStatusVisible(int, bool) override {}
-    void setStatusPicture(int, const fs::path&) override {}
-    void setMonitorText(int, const std::string&) override {}
-    void addMonitorLine(const std::string& line) override { monitorLines.push_back(line); }
-    void display_data() override { ++displays; }
-    void display_plots() override {}
-    void display_flicker_data() override { ++displays; }
-    void display_flicker_plots() override {}
-    void setReadingValue(int, const std::string&) override {}
-    void placeInstructionWindow() override {}
-    void setCurrentReadingVisible(bool) override {}
-    void setCurrentReading(const std::string&) override {}
-    void setInstruction(const std::string&) override {}
-    void showInstruction(const std::string&) override {}
-    void showFixedValues(const FixedReferenceValues&) override {}
-    void unloadFixedValues() override {}
-
-    bool menuChecked(RunMenu) override { return false; }
-    void UpdateUIState(const std::string& state) override { uiStates.push_back(state); }
-    bool HasTestData() override { return true; }
-    void enableTimer1() override { ++timer1; }
-    void refreshStatusWindow() override {}
-    void beep() override {}
-    void showBanner() override {}
-    bool startProgram(const fs::path&, const std::vector<std::string>&) override { return true; }
-    bool testNumberAsked() override { return true; }
-    void openTestNumberWindow() override {}
-
-    void showSavingWarning(int16_t) override {}
-    void unloadSavingWarning() override {}
-    void showMonitor() override {}
-};
-
-// The setup form's model, loaded on first use like the form.
-class Forms final : public SetupFormAccess {
-public:
-    SetupFormModel& frmSetup() override
-    {
-        if (!model)
-            model = std::make_unique<SetupFormModel>();
-        return *model;
-    }
-    void unloadSetupForm() override { model.reset(); }
-    std::unique_ptr<SetupFormModel> model;
-};
-
-// The setup's neighbours: accepting a setup prepares the test in the run's
-// window; the rest of the program is not needed here.
-class RunNeighbours final : public SetupNeighbours {
-public:
-    TestRun* run = nullptr;
-    void DisplayFreqClicked(int16_t) override {}
-    void UpdateUIState(std::string_view) override {}
-    void setMenuEnabled(std::string_view, bool) override {}
-    void showHelp(int32_t) override {}
-    bool startProgram(const std::string&) override { return false; }
-    int16_t CardCode() override { return DaqmxCard; }
-    bool ThreePhaseSystem() override { return false; }
-    void unloadTestWindow(TestWindowKind) override { run->unload(); }
-    void showTestWindow(TestWindowKind, const std::string&) override {}
-    void showInrushReadings() override {}
-    void copyCharts(TestWindowKind, bool) override {}
-    void prepareTest(TestWindowKind window) override { run->prepare(window); }
-    void showInstructionWindow(const std::optional<std::string>&, const std::string&) override {}
-    void unloadInstructionWindow() override {}
-    void setFixedValuesAccepted(bool) override {}
-    bool testNumberRequested() override { return false; }
-    void showTestNumberWindow() override {}
-    void clearPowerIsOn() override {}
-    bool sourceNeedsCompensation() override { return false; }
-    int16_t InterfaceType() override { return 0; }
-    void setInterfaceType(int16_t) override {}
-    std::string identifySource(int16_t, const std::string&, const std::string&) override { return {}; }
-    void setSerialLink(int16_t, int32_t) override {}
-    void serialLink(int16_t&, int32_t&) override {}
-    void linkSettingsChanged() override {}
-    void viewBus() override {}
-};
-
-class RealWhenFound final : public RunModeSelector {
-public:
-    RealWhenFound(AcquisitionService& acquisition, AppState& app) : acquisition_(acquisition), app_(app) {}
-    int32_t SelectRunMode(std::optional<int32_t>) override
-    {
-        const CardProbe probe = acquisition_.DetectADCard();
-        app_.RealAD = true;
-        app_.ModeText = ModeRealTest;
-        return probe.serial;
-    }
-
-private:
-    AcquisitionService& acquisition_;
-    AppState& app_;
-};
-
-class LiveRunTest : public AcquisitionTest {
-protected:
-    void SetUp() override
-    {
-        AcquisitionTest::SetUp();
-        Clock::install(&clock);
-        Paths::prepareProgramFolder();
-        fs::create_directories(Paths::systemFolder());
-        std::ofstream(Paths::inProgram(Paths::CardTypeFile)) << "MNI\r\n";
-        fs::copy_file(fs::path(HARLO_DEMO_DIR) / "simcard.ini", Paths::inProgram(Paths::SimCardFile));
-        fs::copy_file(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat",
-                      Paths::inSystem(Paths::CalibrationOutputFile));
-        database = std::make_unique<db::Database>(db::Database::testDatabaseFile(), db::DatabaseKind::Test);
-        app.TestDb = database.get();
-        app.Interactive = false;
-        app.DisplayRate = 1;
-        acquisition = std::make_unique<AcquisitionService>(app);
-        RealWhenFound selector(*acquisition, app);
-        acquisition->LoadCalibration(Paths::inSystem(Paths::CalibrationImportFile), selector);
-        ASSERT_EQ(acquisition->card.CardCode, DaqmxCard);
-        relay = std::make_unique<CardRelayLine>(acquisition->drivers(), acquisition->card, acquisition->objAD());
-        run = std::make_unique<TestRun>(TestRunParts{app, setupState, objSetup, acquisition->objAD(), relay.get(),
-                                                     panel, SourceState::instance(), SourceLink::instance(), host,
-                                                     [this] { return acquisition->calibration.CalibrateNum; },
-                                                     clock, EventPump::instance()});
-        neighbours.run = run.get();
-    }
-    void TearDown() override
-    {
-        run.reset();
-        relay.reset();
-        acquisition.reset();
-        app.TestDb = nullptr;
-        database.reset();
-        Clock::install(nullptr);
-        AcquisitionTest::TearDown();
-    }
-
-    // The demonstration's steady-state Class A setup, accepted as the setup
-    // form takes it, with the test's length and category changed.
-    // The test is prepared in its window.
-    void acceptSetup(int16_t testCategory, float minutes)
-    {
-        SetupFileContent content;
-        const SetupFileResult loaded =
-            SetupTextFile::load(fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup", content);
-        ASSERT_TRUE(loaded.ok) << loaded.error;
-        app.setup = content.setup;
-        app.setup.test_cat = testCategory;
-        app.setup.default_input.duration = minutes;
-        app.setup.test_input.duration = minutes;
-        app.setup.Wait_Time = 0;
-        app.setup.Interface_method = 0;
-        app.TestMode = 2;
-        ASSERT_TRUE(acceptance.ByPass("File"));
-        ASSERT_TRUE(run->loaded());
-    }
-
-    // Presses Start and lets the acquisition timer tick until the test is over.
-    void runLiveTest()
-    {
-        run->Start();
-        ticksToTheEnd();
-    }
-    void ticksToTheEnd()
-    {
-        for (int tick = 0; run->acquisitionDue(); ++tick) {
-            ASSERT_LT(tick, 1000) << "the test does not end";
-            clock.advance(250);
-            run->AD_timer_tick();
-        }
-    }
-
-    void replayTest(const std::string& dataFile)
-    {
-        ZarnlAnalysisLibrary library;
-        ASSERT_TRUE(openStoredTest(app, library, dataFile, ""));
-        objSetup.retrieve();
-        run->prepare(TestWindowKind::Harmonics);
-        run->Start();
-        for (int tick = 0; run->replayDue(); ++tick) {
-            ASSERT_LT(tick, 10) << "the replay does not end";
-            run->replay_timer_tick();
-        }
-    }
-
-    // The rows of a results table, each as its values' texts.
-    std::vector<std::vector<std::string>> rows(db::Source table)
-    {
-        std::vector<std::vector<std::string>> all;
-        db::Recordset records(*database, table);
-        const int fields = int(records.definition().columns.size());
-        for (records.moveFirst(); !records.eof(); records.moveNext()) {
-            std::vector<std::string> row;
-            for (int f = 0; f < fields; ++f)
-                row.push_back(records.value(f).toString().toStdString());
-            all.push_back(row);
-        }
-        return all;
-    }
-
-    double rmsMean(const std::string& parameter)
-    {
-        db::Recordset records(*database, db::Source::RmsSummary);
-        for (records.moveFirst(); !records.eof(); records.moveNext())
-            if (records.value("Parameter").toString().trimmed().toStdString() == parameter)
-                return records.value("mean").toDouble();
-        ADD_FAILURE() << parameter << " is not in Rms_summary";
-        return 0.0;
-    }
-
-    std::string outputDat() const
-    {
-        std::ifstream in(Paths::inProgram("output.dat"), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    TempFolder folder;
-    ScopedEnv home{"HARLO_HOME", (folder.path() / "home").string()};
-    ScopedEnv system{"HARLO_SYSTEM_DIR", (folder.path() / "system").string()};
-    ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() / "config").string()};
-    // The analysis library judges a block late on the machine's own tick:
-    // virtual time starts a minute ahead of it, so that no block is late
-    // however slowly the machine runs the test.
-    VirtualClock clock{SystemClock().tickCount() + 60000};
-    AppState app;
-    SetupState setupState;
-    Forms forms;
-    clsSetup objSetup{app, setupState, forms, [this] { return int16_t(acquisition->card.CardCode); }};
-    SourceControlPanel panel{SourceLink::instance(), SourceState::instance()};
-    RecordingHost host;
-    RunNeighbours neighbours;
-    SetupAcceptance acceptance{app, setupState, objSetup, forms, neighbours};
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<AcquisitionService> acquisition;
-    std::unique_ptr<CardRelayLine> relay;
-    std::unique_ptr<TestRun> run;
-};
 
 TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
 {
@@ -405,6 +114,35 @@ TEST_F(LiveRunTest, AFlickerTestOfASteadySupplyRunsToItsEnd)
     EXPECT_LT(pst, 0.1) << line;
 }
 
+// The supply changes its voltage by 0.402 % 1620 times a minute
+// (rectangular, 13.5 Hz): the change that a 230 V lamp flickers with at a
+// short-term severity of 1.
+class ModulatedSupplyTest : public LiveRunTest {
+protected:
+    void writeSimCard() override
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
+               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 5\n"
+               "modulation = rectangular\nmodulation_frequency = 13.5\nmodulation_percent = 0.402\n";
+    }
+};
+
+TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne)
+{
+    acceptSetup(2, 10.0f);
+    runLiveTest();
+
+    EXPECT_EQ(app.TestStatus, 6);
+    std::istringstream fields(outputDat());
+    int count = 0;
+    double pst = -1;
+    fields >> count >> pst;
+    EXPECT_EQ(count, 1);
+    EXPECT_NEAR(pst, 1.0, 0.05);
+    EXPECT_NEAR(run->records().output_f.phase[0].pst_rec.value, 1.0f, 0.05f);
+}
+
 TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)
 {
     acceptSetup(0, 0.05f);
@@ -414,8 +152,11 @@ TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)
     for (;;) {
         ASSERT_LT(steps, 5);
         const int timer1 = host.timer1;
-        if (!run->start_click())
+        const TestRun::CommandStep step = run->start_click();
+        if (step != TestRun::CommandStep::Started) {
+            EXPECT_EQ(step, TestRun::CommandStep::Ended);
             break;
+        }
         ++steps;
         ticksToTheEnd();
         ASSERT_EQ(host.timer1, timer1 + 1) << "the end of each test lets the next group run";

@@ -1,0 +1,251 @@
+#include "ProgramRunHost.h"
+
+#include "AppState.h"
+#include "ModSetup.h"
+#include "SetupSubsystem.h"
+#include "StatusPanels.h"
+#include "TestNumberWindow.h"
+#include "TestWindowForm.h"
+#include "frmDebug.h"
+#include "frmHARLOMain.h"
+#include "frmMsgBox.h"
+#include "frmTestNumber.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QStringList>
+
+namespace harlo {
+namespace {
+
+const char* menuName(RunMenu menu)
+{
+    switch (menu) {
+    case RunMenu::AutoOnAndOff: return "mnuP2";
+    case RunMenu::AutoOnManualOff: return "mnuP3";
+    case RunMenu::NewReference: return "mnuNewRef";
+    case RunMenu::AsciiFiles: return "mnuASCII";
+    case RunMenu::ShowBanner: return "mnuShowBanner";
+    }
+    return "";
+}
+
+} // namespace
+
+ProgramRunHost::ProgramRunHost(AppState& app, SetupSubsystem& setup) : app_(app), setup_(setup) {}
+
+ProgramRunHost::~ProgramRunHost()
+{
+    delete instructions_.data();
+    delete testNumber_.data();
+}
+
+void ProgramRunHost::attach(TestRun* run, TestWindowForm* form)
+{
+    run_ = run;
+    form_ = form;
+}
+
+// ---- The status bar.
+
+std::string ProgramRunHost::statusText(int panel) const
+{
+    const auto found = panelTexts_.find(panel);
+    if (found != panelTexts_.end())
+        return found->second;
+    return app_.objMainForm ? app_.objMainForm->sbStatusBar()->panelText(panel).toStdString() : std::string();
+}
+
+void ProgramRunHost::setStatusText(int panel, const std::string& text)
+{
+    panelTexts_[panel] = text;
+    showPanel(panel);
+}
+
+void ProgramRunHost::setStatusVisible(int panel, bool visible)
+{
+    if (app_.objMainForm)
+        app_.objMainForm->sbStatusBar()->setPanelVisible(panel, visible);
+}
+
+void ProgramRunHost::setStatusPicture(int panel, const std::filesystem::path& picture)
+{
+    if (QFileInfo(QString::fromStdString(picture.string())).isReadable())
+        panelPictures_[panel] = picture;
+    else
+        panelPictures_.erase(panel);
+    showPanel(panel);
+}
+
+// A panel with a picture shows the picture before its text.
+void ProgramRunHost::showPanel(int panel)
+{
+    if (!app_.objMainForm)
+        return;
+    const QString text = QString::fromStdString(panelTexts_[panel]);
+    const auto picture = panelPictures_.find(panel);
+    if (picture == panelPictures_.end()) {
+        app_.objMainForm->sbStatusBar()->setPanelText(panel, text);
+        return;
+    }
+    app_.objMainForm->sbStatusBar()->setPanelText(
+        panel, QStringLiteral("<img src=\"%1\" height=\"14\"> %2")
+                   .arg(QString::fromStdString(picture->second.string()).toHtmlEscaped(), text.toHtmlEscaped()));
+}
+
+// ---- The debug monitor.
+
+void ProgramRunHost::setMonitorText(int index, const std::string& text)
+{
+    if (app_.objMainForm)
+        app_.objMainForm->debugMonitor().setText(index, QString::fromStdString(text));
+}
+
+void ProgramRunHost::addMonitorLine(const std::string& line)
+{
+    if (app_.objMainForm)
+        app_.objMainForm->debugMonitor().addLine(QString::fromStdString(line));
+}
+
+void ProgramRunHost::showMonitor()
+{
+    if (app_.objMainForm)
+        app_.objMainForm->debugMonitor().show();
+}
+
+// ---- The test window.
+
+void ProgramRunHost::display_data()
+{
+    if (form_)
+        form_->showLatest();
+}
+
+// The window shows readings only; it draws no charts.
+void ProgramRunHost::display_plots() {}
+
+void ProgramRunHost::display_flicker_data() { display_data(); }
+
+void ProgramRunHost::display_flicker_plots() {}
+
+void ProgramRunHost::setReadingValue(int index, const std::string& text)
+{
+    if (run_ && index >= 0 && index < int(run_->window().Display0.size()))
+        run_->window().Display0[std::size_t(index)].Caption[1] = text;
+}
+
+// ---- The instruction window of the inrush and 24 x dmax procedures.
+
+frmMsgBox& ProgramRunHost::instructionWindow()
+{
+    if (!instructions_)
+        instructions_ = new frmMsgBox(QIcon(), app_.objMainForm);
+    return *instructions_;
+}
+
+void ProgramRunHost::placeInstructionWindow()
+{
+    if (app_.objMainForm)
+        instructionWindow().placeBeside(app_.objMainForm->pos());
+}
+
+void ProgramRunHost::setCurrentReadingVisible(bool visible) { instructionWindow().LabelCurrent->setVisible(visible); }
+
+void ProgramRunHost::setCurrentReading(const std::string& text)
+{
+    instructionWindow().LabelCurrent->setText(QString::fromStdString(text));
+}
+
+void ProgramRunHost::setInstruction(const std::string& text)
+{
+    instructionWindow().lblTestInstruction->setText(QString::fromStdString(text));
+}
+
+void ProgramRunHost::showInstruction(const std::string& caption)
+{
+    frmMsgBox& window = instructionWindow();
+    window.setWindowTitle(QString::fromStdString(caption));
+    window.show();
+    window.raise();
+}
+
+// ---- The fixed reference values just measured, for the operator to see;
+// the setup keeps them as its entered values.
+
+void ProgramRunHost::showFixedValues(const FixedReferenceValues& values)
+{
+    setup_.state.FixedValue1 = values.value1;
+    setup_.state.FixedValue2 = values.value2;
+    setup_.forms.showFixedValues("Got Fixed");
+}
+
+void ProgramRunHost::unloadFixedValues() { setup_.forms.closeFixedValues(); }
+
+// ---- The main window.
+
+bool ProgramRunHost::menuChecked(RunMenu menu)
+{
+    return app_.objMainForm && app_.objMainForm->menus().checked(menuName(menu));
+}
+
+void ProgramRunHost::UpdateUIState(const std::string& state)
+{
+    if (app_.objMainForm)
+        app_.objMainForm->UpdateUIState(state);
+}
+
+bool ProgramRunHost::HasTestData()
+{
+    return run_ && harlo::HasTestData(app_.setup, run_->records().output, run_->records().output_f);
+}
+
+void ProgramRunHost::enableTimer1()
+{
+    if (app_.objMainForm)
+        app_.objMainForm->Timer1().start();
+}
+
+// The program has no status window of its own to refresh.
+void ProgramRunHost::refreshStatusWindow() {}
+
+void ProgramRunHost::beep() { QApplication::beep(); }
+
+bool ProgramRunHost::startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+{
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QString::fromStdString(argument);
+    return QProcess::startDetached(QString::fromStdString(program.string()), list);
+}
+
+// ---- The test number window.
+
+bool ProgramRunHost::testNumberAsked() { return run_ && run_->runState().TestNumberAsked != 0; }
+
+void ProgramRunHost::openTestNumberWindow()
+{
+    if (!run_ || !app_.TestDb)
+        return;
+    if (!testNumber_) {
+        testNumberModel_ = std::make_unique<TestNumberWindow>(*app_.TestDb, app_.CurrentTestNum, run_->runState());
+        testNumber_ = new frmTestNumber(
+            *testNumberModel_,
+            [this](bool enabled) {
+                run_->window().Enabled = enabled;
+                if (form_)
+                    form_->reshow();
+            },
+            QIcon(), app_.objMainForm);
+    }
+    testNumber_->openForIni();
+}
+
+// ---- The data-saving warning and the completion banner.
+
+void ProgramRunHost::showSavingWarning(int16_t) {}
+void ProgramRunHost::unloadSavingWarning() {}
+void ProgramRunHost::showBanner() {}
+
+} // namespace harlo

@@ -1,0 +1,80 @@
+#pragma once
+
+// Before any Qt header: the block queue names a member "slots".
+#include "TestRun.h"
+
+#include <QPointer>
+#include <map>
+#include <memory>
+
+namespace harlo {
+
+class SetupSubsystem;
+class TestNumberWindow;
+class TestWindowForm;
+class frmMsgBox;
+class frmTestNumber;
+
+// What a test run shows in the running program: the main window's status
+// bar, menus and unattended-run timer, the debug monitor, the test window's
+// readings, and the operator's windows (instructions, test number, fixed
+// reference values, data-saving warning, completion banner).
+class ProgramRunHost final : public TestRunHost {
+public:
+    ProgramRunHost(AppState& app, SetupSubsystem& setup);
+    ~ProgramRunHost() override;
+
+    // The run and its window, once they exist.
+    void attach(TestRun* run, TestWindowForm* form);
+
+    std::string statusText(int panel) const override;
+    void setStatusText(int panel, const std::string& text) override;
+    void setStatusVisible(int panel, bool visible) override;
+    void setStatusPicture(int panel, const std::filesystem::path& picture) override;
+    void setMonitorText(int index, const std::string& text) override;
+    void addMonitorLine(const std::string& line) override;
+    void display_data() override;
+    void display_plots() override;
+    void display_flicker_data() override;
+    void display_flicker_plots() override;
+    void setReadingValue(int index, const std::string& text) override;
+    void placeInstructionWindow() override;
+    void setCurrentReadingVisible(bool visible) override;
+    void setCurrentReading(const std::string& text) override;
+    void setInstruction(const std::string& text) override;
+    void showInstruction(const std::string& caption) override;
+    void showFixedValues(const FixedReferenceValues& values) override;
+    void unloadFixedValues() override;
+
+    bool menuChecked(RunMenu menu) override;
+    void UpdateUIState(const std::string& state) override;
+    bool HasTestData() override;
+    void enableTimer1() override;
+    void refreshStatusWindow() override;
+    void beep() override;
+    void showBanner() override;
+    bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
+    bool testNumberAsked() override;
+    void openTestNumberWindow() override;
+
+    void showSavingWarning(int16_t saveCode) override;
+    void unloadSavingWarning() override;
+    void showMonitor() override;
+
+private:
+    frmMsgBox& instructionWindow();
+    void showPanel(int panel);
+
+    AppState& app_;
+    SetupSubsystem& setup_;
+    TestRun* run_ = nullptr;
+    QPointer<TestWindowForm> form_;
+    QPointer<frmMsgBox> instructions_;
+    QPointer<frmTestNumber> testNumber_;
+    std::unique_ptr<TestNumberWindow> testNumberModel_;
+    // Texts and pictures of the status-bar panels, which show both.
+    std::map<int, std::string> panelTexts_;
+    std::map<int, std::filesystem::path> panelPictures_;
+};
+
+} // namespace harlo

@@ -1,0 +1,133 @@
+#include "TestWindows.h"
+
+#include "AcquisitionService.h"
+#include "AppState.h"
+#include "CardRelayLine.h"
+#include "Clock.h"
+#include "EventPump.h"
+#include "ExitCodes.h"
+#include "FrameServices.h"
+#include "ProgramEnd.h"
+#include "ProgramInfo.h"
+#include "ProgramRunHost.h"
+#include "Prompt.h"
+#include "SetupSubsystem.h"
+#include "SourceLink.h"
+#include "SourceState.h"
+#include "TestWindowForm.h"
+#include "frmHARLOMain.h"
+#include "frmMainSourceControl.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <stdexcept>
+
+namespace harlo {
+
+TestWindows::TestWindows(AppState& app, FrameServices& services) : app_(app), services_(services) {}
+
+TestWindows::~TestWindows()
+{
+    delete frame_.data();
+    if (host_)
+        host_->attach(nullptr, nullptr);
+}
+
+SetupSubsystem& TestWindows::setup()
+{
+    auto* setup = dynamic_cast<SetupSubsystem*>(services_.setup.get());
+    if (!setup)
+        throw std::logic_error("the program runs without its test setup");
+    return *setup;
+}
+
+// The run needs the card and its calibration, which start-up has made ready
+// by the time a test is first set up.
+TestRun& TestWindows::ensureRun()
+{
+    if (run_)
+        return *run_;
+    auto* acquisition = dynamic_cast<AcquisitionService*>(services_.acquisition.get());
+    if (!acquisition)
+        throw std::logic_error("the program runs without its acquisition");
+    SetupSubsystem& setupSubsystem = setup();
+    AD& ad = acquisition->objAD();
+    host_ = std::make_unique<ProgramRunHost>(app_, setupSubsystem);
+    relay_ = std::make_unique<CardRelayLine>(acquisition->drivers(), acquisition->card, ad);
+    run_ = std::make_unique<TestRun>(TestRunParts{app_, setupSubsystem.state, setupSubsystem.objSetup, ad,
+                                                  relay_.get(), frmMainSourceControl::instance().panel(),
+                                                  SourceState::instance(), SourceLink::instance(), *host_,
+                                                  [acquisition] { return acquisition->calibration.CalibrateNum; },
+                                                  Clock::instance(), EventPump::instance()});
+    host_->attach(run_.get(), nullptr);
+    return *run_;
+}
+
+void TestWindows::prepare(TestWindowKind kind)
+{
+    TestRun& run = ensureRun();
+    if (!form_) {
+        form_ = new TestWindowForm(run, app_);
+        host_->attach(&run, form_);
+        if (app_.objMainForm) {
+            frame_ = app_.objMainForm->mdiArea()->addSubWindow(form_);
+            frame_->setAttribute(Qt::WA_DeleteOnClose, false);
+        }
+    }
+    run.prepare(kind);
+    form_->reshow();
+}
+
+void TestWindows::show(const std::string& caption)
+{
+    if (!form_)
+        return;
+    form_->setWindowTitle(QString::fromStdString(caption));
+    form_->reshow();
+    if (frame_)
+        frame_->showMaximized();
+    else
+        form_->show();
+}
+
+void TestWindows::unload()
+{
+    if (!run_ || !run_->unload())
+        return;
+    if (frame_)
+        frame_->hide();
+    else if (form_)
+        form_->hide();
+}
+
+// A command file without a further group ends the unattended run normally.
+void TestWindows::start_click(TestWindowKind)
+{
+    if (!run_ || !run_->loaded()) {
+        Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title),
+                                   QStringLiteral("No test is set up for the command file to run."),
+                                   PromptButtons::Ok, PromptIcon::Warning);
+        QCoreApplication::exit(ExitUnattendedFailed);
+        return;
+    }
+    switch (run_->start_click()) {
+    case TestRun::CommandStep::Started:
+        if (form_)
+            form_->reshow();
+        break;
+    case TestRun::CommandStep::Ended: QCoreApplication::exit(ExitNormal); break;
+    case TestRun::CommandStep::Failed: QCoreApplication::exit(ExitUnattendedFailed); break;
+    }
+}
+
+void TestWindows::setHistoryChartPoints(int) {}
+
+void TestWindows::showSummaryGrid(SummaryGrid, const std::string&)
+{
+    Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title),
+                               QStringLiteral("The result grid is not yet available in this version of the program."),
+                               PromptButtons::Ok, PromptIcon::Information);
+}
+
+} // namespace harlo

@@ -1,0 +1,61 @@
+#pragma once
+
+// Before any Qt header: the block queue names a member "slots".
+#include "TestRun.h"
+
+#include "TestWindowServices.h"
+
+#include <QPointer>
+#include <memory>
+#include <string>
+
+class QMdiSubWindow;
+
+namespace harlo {
+
+struct FrameServices;
+class CardRelayLine;
+class ProgramRunHost;
+class SetupSubsystem;
+class TestWindowForm;
+
+// The program's test windows: the one test run of the program and the
+// window in which it is shown, made when the first test is set up.
+class TestWindows final : public TestWindowServices {
+public:
+    TestWindows(AppState& app, FrameServices& services);
+    ~TestWindows() override;
+
+    // Loads the window afresh and prepares the accepted setup's test in it.
+    void prepare(TestWindowKind kind);
+    // Shows the window in the main window, maximised, with its caption.
+    void show(const std::string& caption);
+    // Closes the window unless its test is running.
+    void unload();
+
+    // One step of an unattended run; a command file at its end (or that
+    // cannot be read) ends the program.
+    void start_click(TestWindowKind window) override;
+    // The window draws no history charts.
+    void setHistoryChartPoints(int points) override;
+    void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) override;
+    void prepareTest(TestWindowKind window) override { prepare(window); }
+    void showTestWindow(TestWindowKind, const std::string& caption) override { show(caption); }
+    void unloadTestWindow(TestWindowKind) override { unload(); }
+
+    TestRun* run() { return run_.get(); }
+
+private:
+    TestRun& ensureRun();
+    SetupSubsystem& setup();
+
+    AppState& app_;
+    FrameServices& services_;
+    std::unique_ptr<ProgramRunHost> host_;
+    std::unique_ptr<CardRelayLine> relay_;
+    std::unique_ptr<TestRun> run_;
+    QPointer<TestWindowForm> form_;
+    QPointer<QMdiSubWindow> frame_;
+};
+
+} // namespace harlo

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The main program run unattended, headless, on the simulated card: two
+# command groups run a short test each, the empty group ends the program
+# with exit code 0, and output.dat holds one results line per test of the
+# single-phase setup, numbered 1 and 2.
+set -euo pipefail
+program=$1 demo=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HARLO_HOME="$work/home" HARLO_SYSTEM_DIR="$work/system" XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$demo/prompt-answers.txt"
+mkdir -p "$HARLO_HOME" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
+printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
+cp "$demo/simcard.ini" "$demo/commands.lst" "$HARLO_HOME/"
+cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
+# The demonstration's setup, shortened: no countdown and a test of 1.2 s.
+sed -e 's/^Wait Time = .*/Wait Time = 0\r/' -e 's/^Default duration = .*/Default duration = 0.02\r/' \
+    "$demo/Steady_A.harlo_setup" >"$work/Steady_A.harlo_setup"
+
+status=0
+timeout 300 "$program" "$work/Steady_A.harlo_setup" || status=$?
+[ "$status" -eq 0 ] || { echo "exit code $status, not 0"; exit 1; }
+lines=$(tr -d '\r' <"$HARLO_HOME/output.dat" | cut -c1-14 | tr -s ' ')
+[ "$lines" = "$(printf ' 1 \n 2 ')" ] || { echo "output.dat lines start: [$lines]"; exit 1; }
+ls "$HARLO_HOME"/data_files/HARLOL_H-000001.harlo_data "$HARLO_HOME"/data_files/HARLOL_H-000002.harlo_data
