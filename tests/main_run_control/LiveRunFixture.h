@@ -28,6 +28,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -143,6 +144,20 @@ public:
     void viewBus() override {}
 };
 
+// What the interface does while a test or replay lets events run: here,
+// whatever the test asks for.
+class ScriptedEvents final : public EventPump {
+public:
+    void pump() override
+    {
+        ++pumps;
+        if (onPump)
+            onPump(pumps);
+    }
+    std::function<void(int pumps)> onPump;
+    int pumps = 0;
+};
+
 class RealWhenFound final : public RunModeSelector {
 public:
     RealWhenFound(AcquisitionService& acquisition, AppState& app) : acquisition_(acquisition), app_(app) {}
@@ -165,6 +180,7 @@ protected:
     {
         AcquisitionTest::SetUp();
         Clock::install(&clock);
+        EventPump::install(&events);
         Paths::prepareProgramFolder();
         fs::create_directories(Paths::systemFolder());
         std::ofstream(Paths::inProgram(Paths::CardTypeFile)) << "MNI\r\n";
@@ -183,7 +199,7 @@ protected:
         run = std::make_unique<TestRun>(TestRunParts{app, setupState, objSetup, acquisition->objAD(), relay.get(),
                                                      panel, SourceState::instance(), SourceLink::instance(), host,
                                                      [this] { return acquisition->calibration.CalibrateNum; },
-                                                     clock, EventPump::instance()});
+                                                     clock, events});
         neighbours.run = run.get();
     }
     // The demonstration's card; a test may give it another signal.
@@ -200,6 +216,7 @@ protected:
         app.TestDb = nullptr;
         database.reset();
         Clock::install(nullptr);
+        EventPump::install(nullptr);
         AcquisitionTest::TearDown();
     }
 
@@ -238,6 +255,8 @@ protected:
         }
     }
 
+    // Opens the stored test as the test list does and replays it; Continue
+    // follows every pause.
     void replayTest(const std::string& dataFile)
     {
         ZarnlAnalysisLibrary library;
@@ -248,8 +267,13 @@ protected:
         for (int tick = 0; run->replayDue(); ++tick) {
             ASSERT_LT(tick, 10) << "the replay does not end";
             run->replay_timer_tick();
+            if (app.TestStatus == 8) {
+                ++pauses;
+                run->Continue();
+            }
         }
     }
+    int pauses = 0;
 
     // The rows of a results table, each as its values' texts.
     std::vector<std::vector<std::string>> rows(db::Source table)
@@ -290,6 +314,7 @@ protected:
     // virtual time starts a minute ahead of it, so that no block is late
     // however slowly the machine runs the test.
     VirtualClock clock{SystemClock().tickCount() + 60000};
+    ScriptedEvents events;
     AppState app;
     SetupState setupState;
     Forms forms;

@@ -58,6 +58,19 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
     EXPECT_EQ(rows(db::Source::HarmonicsSummary), harmonics);
     EXPECT_EQ(rows(db::Source::RmsSummary), parameters);
     EXPECT_EQ(rows(db::Source::Harmonics), details);
+
+    // Paused twice on its way and continued, the replay ends with the same.
+    events.pumps = 0;
+    events.onPump = [this](int pumps) {
+        if ((pumps == 7 || pumps == 30) && app.TestStatus == 5)
+            run->Pause();
+    };
+    replayTest(dataFile);
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(app.TestStatus, 6);
+    EXPECT_EQ(rows(db::Source::TestSummary), summary);
+    EXPECT_EQ(rows(db::Source::HarmonicsSummary), harmonics);
+    EXPECT_EQ(rows(db::Source::RmsSummary), parameters);
 }
 
 TEST_F(LiveRunTest, ASecondTestTakesTheNextNumberAndFile)
