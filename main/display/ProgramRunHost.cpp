@@ -6,10 +6,12 @@
 #include "StatusPanels.h"
 #include "TestNumberWindow.h"
 #include "TestWindowForm.h"
+#include "frmBanner.h"
 #include "frmDebug.h"
 #include "frmHARLOMain.h"
 #include "frmMsgBox.h"
 #include "frmTestNumber.h"
+#include "frmWarning.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -40,6 +42,7 @@ ProgramRunHost::~ProgramRunHost()
 {
     delete instructions_.data();
     delete testNumber_.data();
+    delete warning_.data();
 }
 
 void ProgramRunHost::attach(TestRun* run, TestWindowForm* form)
@@ -244,8 +247,27 @@ void ProgramRunHost::openTestNumberWindow()
 
 // ---- The data-saving warning and the completion banner.
 
-void ProgramRunHost::showSavingWarning(int16_t) {}
-void ProgramRunHost::unloadSavingWarning() {}
-void ProgramRunHost::showBanner() {}
+void ProgramRunHost::showSavingWarning(int16_t saveCode)
+{
+    if (!warning_)
+        warning_ = new frmWarning(app_, app_.objMainForm);
+    warning_->warn_code = saveCode;
+    warning_->Show();
+    warning_->placeBesideMainWindow();
+}
+
+void ProgramRunHost::unloadSavingWarning()
+{
+    if (warning_)
+        warning_->close();
+}
+
+void ProgramRunHost::showBanner()
+{
+    if (!run_)
+        return;
+    frmBanner banner(app_, run_->records().stats, run_->records().output_f, app_.objMainForm);
+    banner.exec();
+}
 
 } // namespace harlo

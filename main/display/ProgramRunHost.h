@@ -14,6 +14,7 @@ class TestNumberWindow;
 class TestWindowForm;
 class frmMsgBox;
 class frmTestNumber;
+class frmWarning;
 
 // What a test run shows in the running program: the main window's status
 // bar, menus and unattended-run timer, the debug monitor, the test window's
@@ -71,6 +72,7 @@ private:
     QPointer<TestWindowForm> form_;
     QPointer<frmMsgBox> instructions_;
     QPointer<frmTestNumber> testNumber_;
+    QPointer<frmWarning> warning_;
     std::unique_ptr<TestNumberWindow> testNumberModel_;
     // Texts and pictures of the status-bar panels, which show both.
     std::map<int, std::string> panelTexts_;
