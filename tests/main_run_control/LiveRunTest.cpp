@@ -36,6 +36,19 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
     EXPECT_NEAR(rmsMean("I_rms"), LoadRms, LoadRms * 0.01);
     EXPECT_NEAR(rmsMean("V_rms"), SupplyVolts, SupplyVolts * 0.005);
     EXPECT_NEAR(rmsMean("Freq"), 50.0, 0.05);
+    EXPECT_EQ(tests.value("pass_fail").toString(), "Pass");
+    // Order 3 of the load against its Class A limit of 2.30 A.
+    db::Recordset orders(*database, db::Source::Harmonics);
+    bool third = false;
+    for (orders.moveFirst(); !orders.eof(); orders.moveNext()) {
+        if (orders.value("Harm_no").toInt() != 3)
+            continue;
+        third = true;
+        EXPECT_NEAR(orders.value("aharm").toDouble(), 1.2, 0.012);
+        EXPECT_NEAR(orders.value("limit1").toDouble(), 2.30, 1e-4);
+        EXPECT_EQ(orders.value("pf_all").toString(), "Pass");
+    }
+    EXPECT_TRUE(third);
     const auto harmonics = rows(db::Source::HarmonicsSummary);
     EXPECT_EQ(harmonics.size(), 39u);
     const auto parameters = rows(db::Source::RmsSummary);
@@ -154,6 +167,35 @@ TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne
     EXPECT_EQ(count, 1);
     EXPECT_NEAR(pst, 1.0, 0.05);
     EXPECT_NEAR(run->records().output_f.phase[0].pst_rec.value, 1.0f, 0.05f);
+}
+
+// A load of 17 A on a supply whose limits stop at 16.8 A.
+class OverCurrentTest : public LiveRunTest {
+protected:
+    void writeSimCard() override
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
+               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 17\n";
+    }
+};
+
+TEST_F(OverCurrentTest, AnOverCurrentAbortsTheTestOnceWithItsMessage)
+{
+    app.defaults.Over16A = 1;
+    acceptSetup(0, 0.1f);
+    prompt->answer(PromptAnswer::Ok);
+    runLiveTest();
+
+    EXPECT_EQ(app.TestStatus, 7);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    db::Recordset tests(*database, db::Source::TestSummary);
+    ASSERT_EQ(tests.recordCount(), 1);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Test_Completion").toString(), "Aborted");
+    EXPECT_FALSE(run->runState().SessionOpen);
+    const std::string lines = outputDat();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << "one ending, one results line";
 }
 
 TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)
