@@ -304,11 +304,16 @@ void TestRun::set_source_impedence()
     source_->set_source_impedence(resistance, reactance);
 }
 
+// A facade made while the source is already under control skips the
+// source check and so never learns the name; the source is the one
+// identified before.
 std::string TestRun::source_name()
 {
-    if (source_->source_name.isEmpty())
-        return clsSourceControl::NotAvailable.toStdString();
-    return source_->source_name.toStdString();
+    if (!source_->source_name.isEmpty())
+        return source_->source_name.toStdString();
+    if (parts_.sourceState.PowerIsOn && !parts_.sourceState.PowerSourceName.isEmpty())
+        return parts_.sourceState.PowerSourceName.toStdString();
+    return clsSourceControl::NotAvailable.toStdString();
 }
 
 // ---- The card.

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace harlo::testing {
@@ -52,6 +53,7 @@ public:
     std::vector<std::string> monitorLines;
     std::vector<std::string> uiStates;
     int timer1 = 0;
+    std::set<RunMenu> checkedMenus;
     int displays = 0;
 
     std::string statusText(int panel) const override
@@ -82,7 +84,7 @@ public:
     void showFixedValues(const FixedReferenceValues&) override {}
     void unloadFixedValues() override {}
 
-    bool menuChecked(RunMenu) override { return false; }
+    bool menuChecked(RunMenu menu) override { return checkedMenus.count(menu) != 0; }
     void UpdateUIState(const std::string& state) override { uiStates.push_back(state); }
     bool HasTestData() override { return true; }
     void enableTimer1() override { ++timer1; }
@@ -197,7 +199,7 @@ protected:
         ASSERT_EQ(acquisition->card.CardCode, DaqmxCard);
         relay = std::make_unique<CardRelayLine>(acquisition->drivers(), acquisition->card, acquisition->objAD());
         run = std::make_unique<TestRun>(TestRunParts{app, setupState, objSetup, acquisition->objAD(), relay.get(),
-                                                     panel, SourceState::instance(), SourceLink::instance(), host,
+                                                     panel, sourceState, link, host,
                                                      [this] { return acquisition->calibration.CalibrateNum; },
                                                      clock, events});
         neighbours.run = run.get();
@@ -223,7 +225,7 @@ protected:
     // The demonstration's steady-state Class A setup, accepted as the setup
     // form takes it, with the test's length and category changed.
     // The test is prepared in its window.
-    void acceptSetup(int16_t testCategory, float minutes)
+    void acceptSetup(int16_t testCategory, float minutes, int16_t interfaceMethod = 0)
     {
         SetupFileContent content;
         const SetupFileResult loaded =
@@ -234,7 +236,7 @@ protected:
         app.setup.default_input.duration = minutes;
         app.setup.test_input.duration = minutes;
         app.setup.Wait_Time = 0;
-        app.setup.Interface_method = 0;
+        app.setup.Interface_method = interfaceMethod;
         app.TestMode = 2;
         ASSERT_TRUE(acceptance.ByPass("File"));
         ASSERT_TRUE(run->loaded());
@@ -319,7 +321,11 @@ protected:
     SetupState setupState;
     Forms forms;
     clsSetup objSetup{app, setupState, forms, [this] { return int16_t(acquisition->card.CardCode); }};
-    SourceControlPanel panel{SourceLink::instance(), SourceState::instance()};
+    // The source link and its state, on the run's clock; without a driver
+    // installed there is no source to find.
+    SourceLink link{LinkTiming(&clock, &events, &events)};
+    SourceState sourceState;
+    SourceControlPanel panel{link, sourceState};
     RecordingHost host;
     RunNeighbours neighbours;
     SetupAcceptance acceptance{app, setupState, objSetup, forms, neighbours};

@@ -3,6 +3,8 @@
 // command-file run.
 
 #include "LiveRunFixture.h"
+#include "SimGpibInstrument.h"
+#include "gpib/SimulatedBus.h"
 
 namespace harlo::testing {
 namespace {
@@ -196,6 +198,57 @@ TEST_F(OverCurrentTest, AnOverCurrentAbortsTheTestOnceWithItsMessage)
     EXPECT_FALSE(run->runState().SessionOpen);
     const std::string lines = outputDat();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << "one ending, one results line";
+}
+
+// The simulated source on the GPIB bus at address 5, under computer
+// control with "Auto on and off".
+class SourcedRunTest : public LiveRunTest {
+protected:
+    void SetUp() override
+    {
+        LiveRunTest::SetUp();
+        bus.attach(5, &instrument);
+        gpib::Driver::install(&bus);
+        link.GpibAddress = 5;
+        host.checkedMenus.insert(RunMenu::AutoOnAndOff);
+    }
+    void TearDown() override
+    {
+        gpib::Driver::install(nullptr);
+        LiveRunTest::TearDown();
+    }
+    std::vector<std::string> received() { return instrument.source().messages(); }
+    bool receivedOne(const std::string& message)
+    {
+        const auto all = received();
+        return std::find(all.begin(), all.end(), message) != all.end();
+    }
+
+    gpib::SimulatedBus bus{clock, events};
+    sim::SimGpibInstrument instrument;
+};
+
+TEST_F(SourcedRunTest, TheSourceIsProgrammedSwitchedOnForTheTestAndOffAtItsEnd)
+{
+    acceptSetup(0, 0.05f, 2);
+    EXPECT_TRUE(sourceState.SourceIdentified);
+    EXPECT_TRUE(receivedOne("inst:coup all;:volt:ac  230")) << "the nominal output of the test";
+    const std::size_t beforeStart = received().size();
+    runLiveTest();
+
+    EXPECT_EQ(app.TestStatus, 6);
+    const std::vector<std::string> messages = received();
+    const std::vector<std::string> duringTest(messages.begin() + std::ptrdiff_t(beforeStart), messages.end());
+    const auto on = std::find(duringTest.begin(), duringTest.end(), "outp 1");
+    const auto off = std::find(duringTest.begin(), duringTest.end(), "outp 0");
+    EXPECT_NE(on, duringTest.end());
+    EXPECT_NE(off, duringTest.end());
+    EXPECT_LT(on, off) << "on at Start, off at the end";
+    EXPECT_FALSE(bus.isRemote(5)) << "the front panel is handed back";
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Power_Source").toString().trimmed(), "NORVALE,SIM-G100,SN10042,2.01");
+    EXPECT_NEAR(rmsMean("I_rms"), LoadRms, LoadRms * 0.01);
 }
 
 TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)
