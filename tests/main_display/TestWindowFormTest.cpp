@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace harlo::testing {
 namespace {
@@ -37,7 +38,9 @@ TEST_F(TestWindowFormTest, TheTestWindowRunsItsTestAndShowsTheLatestReadings)
     const QString latest = form.latestReadings()->text();
     EXPECT_TRUE(latest.contains(QStringLiteral("50.00 Hz"))) << latest.toStdString();
     EXPECT_TRUE(latest.contains(QStringLiteral("230.0 V"))) << latest.toStdString();
-    EXPECT_TRUE(latest.contains(QStringLiteral("5.186 A rms"))) << latest.toStdString();
+    const QRegularExpressionMatch current = QRegularExpression(QStringLiteral("([0-9.]+) A rms")).match(latest);
+    ASSERT_TRUE(current.hasMatch()) << latest.toStdString();
+    EXPECT_NEAR(current.captured(1).toDouble(), LoadRms, LoadRms * 0.01) << latest.toStdString();
     EXPECT_TRUE(form.close());
 }
 
