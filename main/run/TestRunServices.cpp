@@ -1,0 +1,277 @@
+#include "TestRun.h"
+
+#include "AD.h"
+#include "AppState.h"
+#include "DatabaseError.h"
+#include "Paths.h"
+#include "Recordset.h"
+#include "RunError.h"
+#include "SetupState.h"
+#include "SourceState.h"
+#include "clsSetup.h"
+
+#include <QDate>
+#include <QTime>
+
+// The services that the test run's state machine, end of test and replay
+// loops call, over the card, the analysis, the source and the test database.
+
+namespace harlo {
+namespace {
+
+QDate toQDate(const std::chrono::year_month_day& date)
+{
+    if (!date.ok())
+        return {};
+    return QDate(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+}
+
+QTime toQTime(std::chrono::seconds sinceMidnight)
+{
+    const auto seconds = int((sinceMidnight.count() % 86400 + 86400) % 86400);
+    return QTime(0, 0).addSecs(seconds);
+}
+
+} // namespace
+
+// ---- The source.
+
+void TestRun::renew()
+{
+    SourceControlInputs inputs;
+    inputs.setup = &parts_.app.setup;
+    inputs.SourceVoltage = values_.SourceVoltage;
+    inputs.SourceFrequency = values_.SourceFrequency;
+    inputs.CurrentLimit = parts_.app.objDiskIO.getDef("current");
+    inputs.HarmImpIncl = parts_.setupState.HarmImpedanceIncluded;
+    inputs.relay = parts_.relay;
+    source_ = std::make_unique<clsSourceControl>(parts_.sourcePanel, parts_.sourceState, parts_.sourceLink, inputs);
+}
+
+bool TestRun::PowerIsOn() { return parts_.sourceState.PowerIsOn; }
+
+int32_t TestRun::check_source()
+{
+    // The nominal output is known only now, after "Ini" worked it out.
+    renew();
+    return source_->check_source();
+}
+
+int16_t TestRun::check_power_on() { return source_->check_power_on(); }
+
+int16_t TestRun::turn_power_on(bool on) { return source_->turn_power_on(on ? clsSourceControl::True : 0); }
+
+void TestRun::set_front_panel(int16_t lock) { source_->set_front_panel(lock); }
+
+void TestRun::set_source_impedence()
+{
+    float resistance = 0;
+    float reactance = 0;
+    source_->set_source_impedence(resistance, reactance);
+}
+
+// A facade made while the source is already under control skips the
+// source check and so never learns the name; the source is the one
+// identified before.
+std::string TestRun::source_name()
+{
+    if (!source_->source_name.isEmpty())
+        return source_->source_name.toStdString();
+    if (parts_.sourceState.PowerIsOn && !parts_.sourceState.PowerSourceName.isEmpty())
+        return parts_.sourceState.PowerSourceName.toStdString();
+    return clsSourceControl::NotAvailable.toStdString();
+}
+
+// ---- The card.
+
+void TestRun::Prepare()
+{
+    preparationProblem_.reset();
+    try {
+        const AcquisitionSetup setup = AcquisitionSetup::from(parts_.app.setup, 0);
+        parts_.ad.Prepare(setup, Paths::inProgram(Paths::SimuDataFolder));
+    } catch (const AcquisitionSetupError& error) {
+        preparationProblem_ = error.what();
+    } catch (const db::DatabaseError& error) {
+        preparationProblem_ = error.what();
+    }
+    if (preparationProblem_)
+        tell("The card cannot be prepared for this test: " + *preparationProblem_);
+}
+
+void TestRun::AD_Stop()
+{
+    parts_.ad.AD_Stop(*this);
+    window().AD_timer.Enabled = false;
+}
+
+int32_t TestRun::cardCode() { return parts_.ad.cardCode(); }
+
+void TestRun::setRelayLevel(int level)
+{
+    if (parts_.relay)
+        parts_.relay->setLevel(level);
+}
+
+int32_t TestRun::backlog() { return parts_.ad.queue.backlog(); }
+void TestRun::dropBacklog() { parts_.ad.queue.BlocksProcessed = parts_.ad.queue.BlocksQueued; }
+void TestRun::resetCounters() { parts_.ad.queue.restart(); }
+void TestRun::delayNextTick(int32_t milliseconds) { parts_.ad.queue.next_tick += milliseconds; }
+
+// ---- The analysis.
+
+void TestRun::ini_prepare()
+{
+    // The session's records take the source's nominal output and the test's
+    // date from what "Ini" worked out.
+    runState_.SourceFrequency = values_.SourceFrequency;
+    runState_.SourceVoltage = values_.SourceVoltage;
+    runState_.PowerSourceName = values_.PowerSourceName;
+    runState_.TestDate = values_.TestDate;
+    if (preparationProblem_)
+        return;
+    try {
+        process_.ini_prepare(parts_.ad.parameters());
+    } catch (const RunError& error) {
+        preparationProblem_ = error.what();
+        tell(std::string("The analysis cannot be prepared for this test: ") + error.what());
+    }
+}
+
+bool TestRun::initializing(int32_t classCode)
+{
+    if (preparationProblem_) {
+        tell("The test cannot start: " + *preparationProblem_);
+        return false;
+    }
+    try {
+        process_.initializing(classCode, parts_.ad.parameters());
+        return true;
+    } catch (const RunError& error) {
+        tell(error.what());
+        return false;
+    }
+}
+
+bool TestRun::FixedAccepted() { return process_.FixedAccepted; }
+void TestRun::setFixedAccepted(bool accepted) { process_.FixedAccepted = accepted; }
+
+// ---- The analysis library.
+
+// A live test's session is the analysis's own; a replay's was opened by the
+// choice of the stored test.
+int32_t TestRun::harlo_termination()
+{
+    if (runState_.SessionOpen)
+        return process_.termination();
+    return replayLibrary_.harlo_termination();
+}
+
+int32_t TestRun::harlo_replay(AnalysisRecords& records) { return replayLibrary_.harlo_replay(records); }
+
+int32_t TestRun::harlo_flicker_replay(AnalysisRecords& records)
+{
+    return replayLibrary_.harlo_flicker_replay(records);
+}
+
+// ---- The display.
+
+// The charts of the window are emptied for the new test.
+void TestRun::Plot_ini()
+{
+    TestWindowModel& model = window();
+    for (auto& chart : model.PegoT)
+        ++chart.emptied;
+    for (auto& chart : model.PegoB)
+        ++chart.emptied;
+}
+
+void TestRun::show_class() { process_.show_class(); }
+
+// ---- The test database.
+
+void TestRun::Get_limits() { parts_.setup.Get_limits(); }
+
+void TestRun::SaveSetup() { parts_.setup.SaveSetup("Database"); }
+
+bool TestRun::lastTestNumber(int32_t& number)
+{
+    if (parts_.app.TestDb == nullptr)
+        return false;
+    try {
+        db::Recordset summary(*parts_.app.TestDb, db::Source::TestSummary);
+        if (summary.recordCount() == 0)
+            return false;
+        summary.moveLast();
+        number = summary.value(QStringLiteral("test_num")).toInt();
+        return true;
+    } catch (const db::DatabaseError& error) {
+        tell(std::string("The last test number cannot be read: ") + error.what());
+        return false;
+    }
+}
+
+TestSummaryValues TestRun::summaryValues() const
+{
+    const AppState& app = parts_.app;
+    TestSummaryValues v;
+    v.CurrentTestNum = app.CurrentTestNum;
+    v.TestDate = toQDate(values_.TestDate);
+    v.TestStartTime = toQTime(app.TestStartTime);
+    v.PowerSourceName = QString::fromStdString(values_.PowerSourceName);
+    v.TestSetupNum = parts_.setupState.CurrentSetupNum;
+    v.CalibrateNum = parts_.calibrateNum ? parts_.calibrateNum() : int16_t(0);
+    v.FixCode = values_.FixCode;
+    for (std::size_t p = 0; p < 3; ++p) {
+        v.FixValue1[p] = app.ini.fixed_value1[p];
+        v.FixValue2[p] = app.ini.fixed_value2[p];
+    }
+    v.TestEndTime = toQTime(values_.TestEndTime);
+    v.TestStatus = app.TestStatus;
+    v.OverallResult = values_.OverallResult;
+    v.SourceQual = values_.SourceQual;
+    return v;
+}
+
+// A results table that cannot be written loses nothing of the test's data
+// file; the operator is told which table and why.
+void TestRun::reportTableWrite(const char* table, const TableWrite& write)
+{
+    for (const QString& note : write.notes)
+        parts_.host.addMonitorLine(std::string(table) + ": " + note.toStdString());
+    if (write.result == TableWrite::Result::Failed)
+        tell(std::string(table) + " was not written: " + write.problem.toStdString());
+}
+
+void TestRun::save_test_summary(const char* action)
+{
+    reportTableWrite("Test_summary", tables_.save_test_summary(action, summaryValues(), parts_.app.setup));
+}
+
+void TestRun::save_harmonics_summary()
+{
+    reportTableWrite("The results tables",
+                     tables_.save_harmonics_summary(runState_.records->stats, parts_.app.setup.load_type));
+}
+
+void TestRun::save_flicker_summary() { reportTableWrite("The results tables", tables_.save_flicker_summary()); }
+
+// ---- What the acquisition shows.
+
+std::string TestRun::statusText(int panel) const { return parts_.host.statusText(panel); }
+void TestRun::setStatusText(int panel, const std::string& text) { parts_.host.setStatusText(panel, text); }
+void TestRun::setStatusVisible(int panel, bool visible) { parts_.host.setStatusVisible(panel, visible); }
+void TestRun::showSavingWarning(int16_t saveCode) { parts_.host.showSavingWarning(saveCode); }
+void TestRun::unloadSavingWarning() { parts_.host.unloadSavingWarning(); }
+void TestRun::setMonitorText(int index, const std::string& text) { parts_.host.setMonitorText(index, text); }
+void TestRun::addMonitorLine(const std::string& line) { parts_.host.addMonitorLine(line); }
+void TestRun::showMonitor() { parts_.host.showMonitor(); }
+
+void TestRun::resetRecall(bool harmonics)
+{
+    parts_.app.RecallSize = 500;
+    parts_.app.RecallType = -1;
+    runState_.recall.reset(harmonics);
+}
+
+} // namespace harlo
