@@ -1,6 +1,7 @@
 #include "TestWindowForm.h"
 
 #include "AppState.h"
+#include "NotYetAvailable.h"
 #include "NumberText.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
@@ -130,12 +131,7 @@ void TestWindowForm::click(std::size_t button)
     reshow();
 }
 
-void TestWindowForm::report()
-{
-    Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title),
-                               QStringLiteral("The report window is not yet available in this version of the program."),
-                               PromptButtons::Ok, PromptIcon::Information);
-}
+void TestWindowForm::report() { tellNotYetAvailable("The report window"); }
 
 void TestWindowForm::closeEvent(QCloseEvent* event)
 {

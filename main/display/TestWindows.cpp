@@ -7,7 +7,7 @@
 #include "EventPump.h"
 #include "ExitCodes.h"
 #include "FrameServices.h"
-#include "ProgramEnd.h"
+#include "NotYetAvailable.h"
 #include "ProgramInfo.h"
 #include "ProgramRunHost.h"
 #include "Prompt.h"
@@ -27,12 +27,7 @@ namespace harlo {
 
 TestWindows::TestWindows(AppState& app, FrameServices& services) : app_(app), services_(services) {}
 
-TestWindows::~TestWindows()
-{
-    delete frame_.data();
-    if (host_)
-        host_->attach(nullptr, nullptr);
-}
+TestWindows::~TestWindows() { delete frame_.data(); }
 
 SetupSubsystem& TestWindows::setup()
 {
@@ -123,11 +118,6 @@ void TestWindows::start_click(TestWindowKind)
 
 void TestWindows::setHistoryChartPoints(int) {}
 
-void TestWindows::showSummaryGrid(SummaryGrid, const std::string&)
-{
-    Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title),
-                               QStringLiteral("The result grid is not yet available in this version of the program."),
-                               PromptButtons::Ok, PromptIcon::Information);
-}
+void TestWindows::showSummaryGrid(SummaryGrid, const std::string&) { tellNotYetAvailable("The result grid"); }
 
 } // namespace harlo

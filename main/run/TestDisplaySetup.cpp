@@ -172,10 +172,7 @@ void setup_test_display(RunContext& run)
     selectFirstWithoutSelection(window.cmbBot);
     selectFirstWithoutSelection(window.cmbTop);
 
-    for (auto& chart : window.PegoT)
-        ++chart.emptied;
-    for (auto& chart : window.PegoB)
-        ++chart.emptied;
+    window.emptyCharts();
 
     for (std::size_t i : {4u, 5u, 6u})
         window.Display0[i].Visible = false;

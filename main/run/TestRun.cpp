@@ -82,13 +82,10 @@ void TestRun::applyTimers()
     } else {
         timer_.setEnabled(false);
     }
-    if (model.replay_timer.Enabled && !replayDue_) {
-        replayDue_ = true;
-        replayTimer_.start();
-    } else if (!model.replay_timer.Enabled) {
-        replayDue_ = false;
+    if (!model.replay_timer.Enabled)
         replayTimer_.stop();
-    }
+    else if (!replayTimer_.isActive())
+        replayTimer_.start();
 }
 
 CountdownSetup TestRun::countdownSetup() const
@@ -97,15 +94,20 @@ CountdownSetup TestRun::countdownSetup() const
     return {setup.Wait_Time, setup.test_cat, setup.save_code, parts_.app.ModeText};
 }
 
-void TestRun::AD_timer_tick()
+// Every tick of either timer starts the trend history afresh.
+void TestRun::startTrendHistory()
 {
-    AppState& app = parts_.app;
-    app.HistoryLength = TrendLength;
+    parts_.app.HistoryLength = TrendLength;
     session_.harlo_ini_hist(TrendLength);
     AnalysisRecords& records = *runState_.records;
     // The library writes as many entries as it was told to keep.
     records.TrendHistory.assign(std::size_t(TrendLength) + 1, history_struct{});
     records.output.window_no = 0;
+}
+
+void TestRun::AD_timer_tick()
+{
+    startTrendHistory();
     if (countdown_.ShowStartCountdown(warningShown_, countdownSetup()) > 0)
         return;
     pump_.AcquisitionTick(*this);
@@ -114,18 +116,13 @@ void TestRun::AD_timer_tick()
 
 void TestRun::replay_timer_tick()
 {
-    replayDue_ = false;
+    replayTimer_.stop();
     AppState& app = parts_.app;
     if (app.RecallSize <= 0)
-        app.RecallSize = 500;
+        app.RecallSize = RecallRings::Length;
     if (app.RecallType <= 0)
         app.RecallType = 1;
-    app.HistoryLength = TrendLength;
-    session_.harlo_ini_hist(TrendLength);
-    AnalysisRecords& records = *runState_.records;
-    // The library writes as many entries as it was told to keep.
-    records.TrendHistory.assign(std::size_t(TrendLength) + 1, history_struct{});
-    records.output.window_no = 0;
+    startTrendHistory();
     if (window().kind() == TestWindowModel::Kind::Flicker)
         replay_.replay_flicker();
     else
@@ -147,9 +144,9 @@ void TestRun::loadWindow(TestWindowKind kind)
     values_.InrushTest = flicker ? chosen.InrushTest : int16_t(0);
     values_.Dmax24Test = flicker ? chosen.Dmax24Test : int16_t(0);
     model.enable_UI(true);
-    model.cmbBot.ListIndex = model.cmbBot.ListCount() > 0 ? 0 : -1;
-    model.cmbPhase.ListIndex = model.cmbPhase.ListCount() > 0 ? 0 : -1;
-    model.cmbTop.ListIndex = model.cmbTop.ListCount() > 0 ? 0 : -1;
+    model.cmbBot.selectFirst();
+    model.cmbPhase.selectFirst();
+    model.cmbTop.selectFirst();
     parts_.host.UpdateUIState(flicker ? "Open frmFlicker" : "Open frmGraphics");
     model.cmdGraphics[StartButton].Enabled = true;
     model.cmdGraphics[PowerButton].Enabled = context_.live() && parts_.app.setup.Interface_method >= 1;
@@ -169,7 +166,6 @@ bool TestRun::unload()
         return false;
     timer_.setEnabled(false);
     replayTimer_.stop();
-    replayDue_ = false;
     loaded_ = false;
     parts_.host.setStatusVisible(2, false);
     return true;
@@ -181,9 +177,8 @@ void TestRun::Start()
         set_test_state("Ini");
     if (!context_.live() && values_.ReplayClosed)
         reopenReplay();
-    TestWindowModel& model = window();
-    model.cmbTop.ListIndex = model.cmbTop.ListCount() > 0 ? 0 : -1;
-    model.cmbBot.ListIndex = model.cmbBot.ListCount() > 0 ? 0 : -1;
+    window().cmbTop.selectFirst();
+    window().cmbBot.selectFirst();
     set_test_state("Started");
 }
 

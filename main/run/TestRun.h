@@ -121,7 +121,7 @@ public:
     const AnalysisRecords& records() const { return *runState_.records; }
     // The acquisition timer is due (its tick runs the whole acquisition).
     bool acquisitionDue() const { return timer_.Enabled(); }
-    bool replayDue() const { return replayDue_; }
+    bool replayDue() const { return replayTimer_.isActive(); }
     // The run's ending of the latest test: output.dat lines written so far.
     int16_t OutputRunCount() const { return end_.OutputRunCount; }
 
@@ -133,6 +133,7 @@ private:
     void set_test_state(const std::string& state) override;
     void finish_test(const std::string& state);
     void applyTimers();
+    void startTrendHistory();
     void loadWindow(TestWindowKind kind);
     void reopenReplay();
     void tell(const std::string& text) const;
@@ -213,7 +214,6 @@ private:
     ReplayLoops replay_;
     AcquisitionTimer timer_;
     QTimer replayTimer_;
-    bool replayDue_ = false;
     bool loaded_ = false;
     int16_t warningShown_ = 0;
     // Why the card or the analysis settings could not be prepared for the

@@ -177,14 +177,7 @@ int32_t TestRun::harlo_flicker_replay(AnalysisRecords& records)
 // ---- The display.
 
 // The charts of the window are emptied for the new test.
-void TestRun::Plot_ini()
-{
-    TestWindowModel& model = window();
-    for (auto& chart : model.PegoT)
-        ++chart.emptied;
-    for (auto& chart : model.PegoB)
-        ++chart.emptied;
-}
+void TestRun::Plot_ini() { window().emptyCharts(); }
 
 void TestRun::show_class() { process_.show_class(); }
 
@@ -269,7 +262,7 @@ void TestRun::showMonitor() { parts_.host.showMonitor(); }
 
 void TestRun::resetRecall(bool harmonics)
 {
-    parts_.app.RecallSize = 500;
+    parts_.app.RecallSize = RecallRings::Length;
     parts_.app.RecallType = -1;
     runState_.recall.reset(harmonics);
 }

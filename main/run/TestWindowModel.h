@@ -32,6 +32,8 @@ public:
         int ListCount() const { return int(items.size()); }
         void AddItem(const std::string& item) { items.push_back(item); }
         void RemoveItem(int index);
+        // The first item, when there is one.
+        void selectFirst() { ListIndex = items.empty() ? -1 : 0; }
     };
     struct Chart {
         int emptied = 0; // times its data and point labels were cleared
@@ -86,6 +88,15 @@ public:
     std::array<bool, 4> lblGraphics{};
     SliderState Slider;
     std::array<bool, 6> cmdMove{};
+
+    // The data and point labels of every chart cleared.
+    void emptyCharts()
+    {
+        for (auto& chart : PegoT)
+            ++chart.emptied;
+        for (auto& chart : PegoB)
+            ++chart.emptied;
+    }
 
     // enable_UI: False while a test runs disables the test information
     // boxes and controls.

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "FrameServices.h"
 #include "HELPAPI.h"
+#include "NotYetAvailable.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
 #include "SourceLink.h"
@@ -16,18 +17,6 @@
 #include <QProcess>
 
 namespace harlo {
-namespace {
-
-void notYetInTheProgram(const char* what)
-{
-    Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title),
-                               QStringLiteral("%1 is not yet available in this version of the program.")
-                                   .arg(QString::fromUtf8(what)),
-                               PromptButtons::Ok, PromptIcon::Information);
-}
-
-} // namespace
-
 ProgramNeighbours::ProgramNeighbours(AppState& app, FrameServices& services) : app_(app), services_(services) {}
 
 void ProgramNeighbours::DisplayFreqClicked(int16_t index)
@@ -90,7 +79,7 @@ void ProgramNeighbours::showTestWindow(TestWindowKind window, const std::string&
 // The test run shows the inrush readings itself when it prepares the test.
 void ProgramNeighbours::showInrushReadings() {}
 
-void ProgramNeighbours::copyCharts(TestWindowKind, bool) { notYetInTheProgram("Copying the charts of a test window"); }
+void ProgramNeighbours::copyCharts(TestWindowKind, bool) { tellNotYetAvailable("Copying the charts of a test window"); }
 
 void ProgramNeighbours::prepareTest(TestWindowKind window) { services_.testWindows->prepareTest(window); }
 

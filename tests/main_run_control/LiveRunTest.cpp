@@ -120,10 +120,12 @@ TEST_F(LiveRunTest, StopEndsTheTestAsAborted)
 
 TEST_F(LiveRunTest, AFlickerTestOfASteadySupplyRunsToItsEnd)
 {
-    acceptSetup(2, 1.0f);
+    // Ten minutes: one short-term severity is evaluated.
+    acceptSetup(2, 10.0f);
     runLiveTest();
 
     EXPECT_EQ(app.TestStatus, 6);
+    EXPECT_GE(run->records().output_f.phase[0].pst_rec.count, 1);
     ASSERT_TRUE(fs::exists(app.DataFileName));
     EXPECT_EQ(fs::path(app.DataFileName).filename(), "HARLOL_F-000001.harlo_data");
     db::Recordset tests(*database, db::Source::TestSummary);
