@@ -53,11 +53,11 @@ void ProgramRunHost::attach(TestRun* run, TestWindowForm* form)
 
 // ---- The status bar.
 
+// A panel without a picture shows its text as it is, whoever set it.
 std::string ProgramRunHost::statusText(int panel) const
 {
-    const auto found = panelTexts_.find(panel);
-    if (found != panelTexts_.end())
-        return found->second;
+    if (panelPictures_.count(panel) != 0)
+        return panelTexts_.at(panel);
     return app_.objMainForm ? app_.objMainForm->sbStatusBar()->panelText(panel).toStdString() : std::string();
 }
 
