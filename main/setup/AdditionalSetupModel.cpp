@@ -4,6 +4,7 @@
 #include "CalibrationFields.h"
 #include "Database.h"
 #include "DatabaseError.h"
+#include "LanTransport.h"
 #include "NumberText.h"
 #include "Prompt.h"
 #include "Recordset.h"
@@ -51,14 +52,6 @@ std::optional<CalibrationFlags> currentCalibrationFlags(db::Database* database)
 int16_t selectedOr(const OptionGroup& group, int16_t current)
 {
     return group.selected() >= 0 ? int16_t(group.selected()) : current;
-}
-
-std::optional<int> ipOctet(const std::string& text)
-{
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int value = std::stoi(text);
-    return value <= 255 ? std::optional(value) : std::nullopt;
 }
 
 void refuseEntry(const char* name)
@@ -149,22 +142,21 @@ void AdditionalSetupModel::Form_Load()
 // A setting that is not a number leaves its variable as it was.
 void AdditionalSetupModel::readLinkSettings()
 {
-    auto number = [](const QString& key, const char* defaultValue) {
-        return toInt32(SourceSettings::get(key, QString::fromLatin1(defaultValue)).toStdString());
+    auto setting = [](const QString& key, const char* defaultValue) {
+        return SourceSettings::get(key, QString::fromLatin1(defaultValue)).toStdString();
     };
-    if (const auto handshake = number(SourceSettings::Handshake, "1"); handshake && *handshake >= INT16_MIN &&
-                                                                        *handshake <= INT16_MAX)
-        SerialHandshake = int16_t(*handshake);
+    if (const auto handshake = toInt16(setting(SourceSettings::Handshake, "1")))
+        SerialHandshake = *handshake;
     chkHandShake.setValue(SerialHandshake);
-    if (const auto port = number(SourceSettings::ComPort, "2"); port && *port >= INT16_MIN && *port <= INT16_MAX)
-        SerialPort = int16_t(*port);
-    if (const auto baud = number(SourceSettings::BaudRate, "460800"))
+    if (const auto port = toInt16(setting(SourceSettings::ComPort, "2")))
+        SerialPort = *port;
+    if (const auto baud = toInt32(setting(SourceSettings::BaudRate, "460800")))
         SerialBaudRate = *baud;
     setup_.neighbours.setSerialLink(SerialPort, SerialBaudRate);
-    if (const auto reset = number(SourceSettings::SendRst, "0"); reset && *reset >= INT16_MIN && *reset <= INT16_MAX)
-        setup_.app.SendRST = int16_t(*reset);
+    if (const auto reset = toInt16(setting(SourceSettings::SendRst, "0")))
+        setup_.app.SendRST = *reset;
     chkSendRST.setValue(setup_.app.SendRST);
-    SourceIPAddress = SourceSettings::get(SourceSettings::IpAddress, QString::fromLatin1(DefaultIpAddress)).toStdString();
+    SourceIPAddress = setting(SourceSettings::IpAddress, DefaultIpAddress);
     const QStringList boxes = SourceSettings::splitIpAddress(QString::fromStdString(SourceIPAddress));
     for (int i = 0; i < 4; ++i)
         txtIPOctet[std::size_t(i)].setText(boxes.value(i).toStdString());
@@ -176,17 +168,21 @@ void AdditionalSetupModel::check_logic()
     const AppState& app = setup_.app;
     const bool editable = form.fraTestCat.enabled();
     const bool flicker = form.OptTCat.isSelected(2);
+    // The simulated card has no calibration record to obey.
+    const std::optional<CalibrationFlags> calibration =
+        editable && app.SimuMode != 2 ? currentCalibrationFlags(app.TestDb) : std::nullopt;
     lblWarning.setVisible(editable);
     txtWait.setEnabled(editable);
     fraPowerSource.setEnabled(editable);
     fraDataSaving.setEnabled(editable);
-    for (Control* harmonicsOnly : {&fraTestLimits, &fraFixedValue, &fraCurChan, &fraSH, &fraFilterTime})
-        harmonicsOnly->setVisible(!flicker);
+    const std::array<Control*, 5> harmonicsFrames{&fraTestLimits, &fraFixedValue, &fraCurChan, &fraSH, &fraFilterTime};
+    for (Control* frame : harmonicsFrames)
+        frame->setVisible(!flicker);
     optDataSave.option(2).setVisible(!flicker);
     height = flicker ? FlickerHeight : HarmonicsHeight;
     changed();
     if (!flicker) {
-        for (Control* frame : {&fraTestLimits, &fraFixedValue, &fraCurChan, &fraSH, &fraFilterTime})
+        for (Control* frame : harmonicsFrames)
             frame->setEnabled(editable);
     }
     if (!flicker && editable) {
@@ -205,19 +201,13 @@ void AdditionalSetupModel::check_logic()
             optFixedChoice.select(0);
             fraFixedValue.setEnabled(false);
         }
-        if (app.SimuMode != 2) {
-            const std::optional<CalibrationFlags> calibration = currentCalibrationFlags(app.TestDb);
-            if (calibration && calibration->externalCT > 0) {
-                optCurChan.select(calibration->externalCT);
-                fraCurChan.setEnabled(false);
-            }
+        if (calibration && calibration->externalCT > 0) {
+            optCurChan.select(calibration->externalCT);
+            fraCurChan.setEnabled(false);
         }
     }
-    if (editable) {
-        const std::optional<CalibrationFlags> calibration =
-            app.SimuMode == 2 ? std::nullopt : currentCalibrationFlags(app.TestDb);
+    if (editable)
         optDataSave.option(4).setVisible(calibration && calibration->operParam1 > 0);
-    }
 }
 
 void AdditionalSetupModel::optPowerSource_Click(int index)
@@ -270,23 +260,19 @@ void AdditionalSetupModel::cmdView_Click() { setup_.neighbours.viewBus(); }
 
 void AdditionalSetupModel::Command2_Click()
 {
-    if (setup_.app.defaults.HelpFileName.empty()) {
-        Prompt::instance().message(QString::fromStdString(caption),
-                                   QStringLiteral("Unable to display Help Contents. There is no Help associated "
-                                                  "with this project."),
-                                   PromptButtons::Ok, PromptIcon::Information);
+    if (setup_.helpFileMissing(caption))
         return;
-    }
     helpContextId = setup_.forms.frmSetup().OptTCat.isSelected(2) ? 310 : 30;
     setup_.neighbours.showHelp(helpContextId);
 }
 
+// Empty when the boxes do not hold four numbers from 0 to 255.
 std::string AdditionalSetupModel::typedIpAddress() const
 {
-    std::string address;
+    QStringList boxes;
     for (const TextBox& box : txtIPOctet)
-        address += (address.empty() ? "" : ".") + std::to_string(*ipOctet(box.text()));
-    return address;
+        boxes << QString::fromStdString(box.text());
+    return ipv4Literal(boxes.join(QLatin1Char('.'))).toStdString();
 }
 
 bool AdditionalSetupModel::entriesValid() const
@@ -303,11 +289,9 @@ bool AdditionalSetupModel::entriesValid() const
         refuseEntry("Time filter duration");
         return false;
     }
-    for (const TextBox& box : txtIPOctet) {
-        if (!ipOctet(box.text())) {
-            refuseEntry("IP Address");
-            return false;
-        }
+    if (typedIpAddress().empty()) {
+        refuseEntry("IP Address");
+        return false;
     }
     return true;
 }

@@ -113,13 +113,8 @@ void SetupForms::setupButton(int index)
 void SetupForms::showSetupHelp()
 {
     SetupFormModel& form = frmSetup();
-    if (setup_.app.defaults.HelpFileName.empty()) {
-        Prompt::instance().message(QString::fromStdString(form.caption),
-                                   QStringLiteral("Unable to display Help Contents. There is no Help associated "
-                                                  "with this project."),
-                                   PromptButtons::Ok, PromptIcon::Information);
+    if (setup_.helpFileMissing(form.caption))
         return;
-    }
     form.helpContextId = form.helpTopic();
     setup_.neighbours.showHelp(form.helpContextId);
 }

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ModSetup.h"
+#include "Prompt.h"
 #include "SetupFormModel.h"
 
 namespace harlo {
@@ -32,6 +33,17 @@ void SetupSubsystem::saveSetupFile(const std::string& name)
 {
     std::filesystem::path file = name;
     SetupFile("Save", file, app, state);
+}
+
+bool SetupSubsystem::helpFileMissing(const std::string& title)
+{
+    if (!app.defaults.HelpFileName.empty())
+        return false;
+    Prompt::instance().message(QString::fromStdString(title),
+                               QStringLiteral("Unable to display Help Contents. There is no Help associated with "
+                                              "this project."),
+                               PromptButtons::Ok, PromptIcon::Information);
+    return true;
 }
 
 void SetupSubsystem::ByPass(const std::string& source) { acceptance.ByPass(source); }

@@ -38,6 +38,10 @@ public:
     SetupAcceptance acceptance;
     Menu_actions commands;
 
+    // True, after telling the operator in a message with the title given,
+    // when the program has no help file to show.
+    bool helpFileMissing(const std::string& title);
+
     bool loadSetupFile(const std::string& path) override;
     void saveSetupFile(const std::string& name) override;
     void ByPass(const std::string& source) override;
