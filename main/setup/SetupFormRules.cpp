@@ -286,15 +286,7 @@ void SetupFormModel::clearedRule(int index)
 
 void SetupFormModel::OptTLimit_Click()
 {
-    if (european()) {
-        lblHarmImpIncl.setEnabled(false);
-        lblHarmImpIncl.setValue(0);
-    } else if (OptTCat.isSelected(1)) {
-        lblHarmImpIncl.setEnabled(true);
-    } else {
-        lblHarmImpIncl.setEnabled(false);
-        lblHarmImpIncl.setValue(0);
-    }
+    setHarmonicsLabel();
     box(Class25W).setCaption(Class25WCaption);
     showAirConditioner(!european());
     if (!harmonicsSelected())
