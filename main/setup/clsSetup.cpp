@@ -42,13 +42,15 @@ std::string trimmedField(const char (&field)[N])
 // A check box takes the absolute value of a stored flag, so 1 and -1 tick it.
 void setBox(CheckBox& box, int stored) { box.setValue(std::abs(stored)); }
 
-// The row of a record set whose field holds the value; the last such row.
-std::optional<int> rowWith(const db::Recordset& records, const QString& field, int value)
+// The last row of a record set whose field holds the value, or any value
+// when none is given.
+std::optional<int> rowWith(const db::Recordset& records, const QString& field,
+                           std::optional<int> value = std::nullopt)
 {
     const std::optional<int> ordinal = records.definition().ordinal(field);
     for (int row = records.recordCount() - 1; row >= 0; --row) {
         const QVariant stored = records.valueAt(row, *ordinal);
-        if (stored.isValid() && stored.toInt() == value)
+        if (stored.isValid() && (!value || stored.toInt() == *value))
             return row;
     }
     return std::nullopt;
@@ -64,16 +66,6 @@ void fillChoices(SetupFormModel& form, int16_t category, int16_t testClass, int1
     setBox(form.box(SetupFormModel::RatedPower), ratedPower);
     setBox(form.box(SetupFormModel::Class25W), class25W);
     setBox(form.box(SetupFormModel::Vsd), vsd);
-}
-
-// The last row whose field holds a value.
-std::optional<int> lastRowWith(const db::Recordset& records, const QString& field)
-{
-    const std::optional<int> ordinal = records.definition().ordinal(field);
-    for (int row = records.recordCount() - 1; row >= 0; --row)
-        if (records.valueAt(row, *ordinal).isValid())
-            return row;
-    return std::nullopt;
 }
 
 void fillDefaultTexts(SetupFormModel& form, bool showOemInfo, const std::array<std::string, 4>& texts)
@@ -155,7 +147,7 @@ bool clsSetup::loadFromDatabase()
         db::Recordset tests(*app_.TestDb, db::Source::TestSummary);
         // The last test is the last one that ran with a stored setup: a
         // record that only holds the number the operator set names none.
-        const std::optional<int> lastTestRow = lastRowWith(tests, "Test_setup_num");
+        const std::optional<int> lastTestRow = rowWith(tests, "Test_setup_num");
         if (state_.SelectedTest == -1 && !lastTestRow) {
             if (tests.recordCount() > 0) {
                 tests.moveLast();
