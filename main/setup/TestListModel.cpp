@@ -10,6 +10,7 @@
 #include "ReplayOpening.h"
 #include "SetupFormModel.h"
 #include "SetupSubsystem.h"
+#include "TestFileNames.h"
 
 #include <QDate>
 #include <QTime>
@@ -23,16 +24,6 @@ namespace {
 void tell(const char* text)
 {
     Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title), QString::fromLatin1(text), PromptButtons::Ok);
-}
-
-// The names under which a test stores its files: brand prefix, kind letter
-// and six-digit test number.
-fs::path testFileName(std::string_view folder, const std::string& helpFileName, char kind, int testNumber,
-                      const char* extension)
-{
-    const std::string prefix = helpFileName == "kalto.chm" ? "KALTO" : "HARLOL";
-    return Paths::inProgram(folder) /
-           (prefix + "_" + kind + "-" + formatNumber(double(testNumber), "000000") + extension);
 }
 
 bool holdsData(const fs::path& file)
@@ -92,15 +83,16 @@ void TestListModel::rowChanged(int row)
     if (row < 0 || row >= Data_TestList.rowCount())
         return;
     currentRow = row;
-    const char kind = cellText(row, 1).startsWith(QLatin1Char('F')) ? 'F' : 'H';
+    const int16_t category = cellText(row, 1).startsWith(QLatin1Char('F')) ? 2 : 1;
     const QString number = cellText(row, 0);
     if (number.isEmpty()) {
         tell("No test has been performed on this computer.");
         return;
     }
-    const std::string& helpFileName = setup_.app.defaults.HelpFileName;
-    dataFileName = testFileName(Paths::DataFilesFolder, helpFileName, kind, number.toInt(), ".harlo_data");
-    rawFileName = testFileName(Paths::WaveFilesFolder, helpFileName, kind, number.toInt(), ".harlo_wave");
+    const TestFileNames files =
+        testFileNames(Paths::programFolder(), setup_.app.defaults.HelpFileName, category, number.toInt());
+    dataFileName = files.dataFile;
+    rawFileName = files.rawFile;
     std::error_code error;
     const bool present = fs::exists(dataFileName, error);
     cmdGetSetup.setEnabled(present);
