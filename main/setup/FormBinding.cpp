@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace harlo {
 
@@ -111,7 +112,7 @@ void FormBinding::bindOptions(OptionGroup& group, const std::vector<QRadioButton
         QRadioButton* button = buttons[std::size_t(i)];
         // The model keeps the group's one selection, which may be none.
         button->setAutoExclusive(false);
-        bind(group.option(i), button, name + QStringLiteral("_%1").arg(i));
+        bind(group.option(i), button, elementName(name, i));
         addShow([&group, button, i] {
             const QSignalBlocker blocker(button);
             button->setText(shownCaption(group.option(i).caption()));
@@ -178,6 +179,23 @@ void FormBinding::bindList(ListBox& list, QComboBox* widget, const QString& name
         refresh();
     });
 }
+
+QGroupBox* FormBinding::optionFrame(Frame& frame, OptionGroup& group, const char* frameName, const char* groupName,
+                                    QWidget* parent)
+{
+    auto* box = new QGroupBox(parent);
+    auto* layout = new QVBoxLayout(box);
+    std::vector<QRadioButton*> buttons;
+    for (int i = 0; i < group.count(); ++i) {
+        buttons.push_back(new QRadioButton(box));
+        layout->addWidget(buttons.back());
+    }
+    bindFrame(frame, box, QLatin1String(frameName));
+    bindOptions(group, buttons, QLatin1String(groupName));
+    return box;
+}
+
+QString elementName(const QString& array, int index) { return QStringLiteral("%1_%2").arg(array).arg(index); }
 
 QString shownCaption(const std::string& caption) { return QString::fromStdString(caption); }
 

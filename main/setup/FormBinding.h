@@ -45,6 +45,9 @@ public:
     void bindText(TextBox& box, QLineEdit* widget, const QString& name,
                   std::function<bool(char)> keyAccepted = {}, bool selectOnFocus = false);
     void bindList(ListBox& list, QComboBox* widget, const QString& name);
+    // A frame of option buttons, one per line in its vertical layout.
+    QGroupBox* optionFrame(Frame& frame, OptionGroup& group, const char* frameName, const char* groupName,
+                           QWidget* parent);
 
     // Shows the model's state in every bound widget.
     void refresh();
@@ -59,6 +62,9 @@ private:
     FormModel* model_;
     bool refreshing_ = false;
 };
+
+// The object name of element `index` of a control array: name_index.
+QString elementName(const QString& array, int index);
 
 // A caption of the old forms as Qt shows it: "&&" stands for "&", and a
 // single "&" marks the access key.

@@ -28,12 +28,12 @@ frmFixedValues::frmFixedValues(FixedValuesModel& model, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(frame);
         grid->addWidget(label, labelRow[i], 0);
-        binding_->bindLabel(model.lblFValue1[std::size_t(i)], label, QStringLiteral("lblFValue1_%1").arg(i));
+        binding_->bindLabel(model.lblFValue1[std::size_t(i)], label, elementName("lblFValue1", i));
     }
     for (int i = 0; i < 6; ++i) {
         auto* box = new QLineEdit(frame);
         grid->addWidget(box, i / 3, 1 + i % 3);
-        binding_->bindText(model.txtFixedValues[std::size_t(i)], box, QStringLiteral("txtFixedValues_%1").arg(i));
+        binding_->bindText(model.txtFixedValues[std::size_t(i)], box, elementName("txtFixedValues", i));
     }
     binding_->bindFrame(model.fraFixedvalues, frame, QStringLiteral("fraFixedvalues"));
     layout->addWidget(frame);
@@ -42,7 +42,7 @@ frmFixedValues::frmFixedValues(FixedValuesModel& model, QWidget* parent)
     for (int i = 0; i < 2; ++i) {
         auto* button = new QPushButton(this);
         buttons->addWidget(button);
-        binding_->bindButton(model.cmdOK[std::size_t(i)], button, QStringLiteral("cmdOK_%1").arg(i),
+        binding_->bindButton(model.cmdOK[std::size_t(i)], button, elementName("cmdOK", i),
                              [this, i] { model_->cmdOK_Click(i); });
     }
     layout->addLayout(buttons);

@@ -21,8 +21,8 @@ frmHeaderFooter::frmHeaderFooter(HeaderFooterModel& model, std::function<bool()>
         auto* line = new QLineEdit(this);
         line->setMinimumWidth(400);
         layout->addRow(label, line);
-        binding_->bindLabel(model.lblHeader[std::size_t(i)], label, QStringLiteral("lblHeader_%1").arg(i));
-        binding_->bindText(model.txtHeader[std::size_t(i)], line, QStringLiteral("txtHeader_%1").arg(i));
+        binding_->bindLabel(model.lblHeader[std::size_t(i)], label, elementName("lblHeader", i));
+        binding_->bindText(model.txtHeader[std::size_t(i)], line, elementName("txtHeader", i));
     }
     binding_->refresh();
 }

@@ -28,8 +28,6 @@ std::vector<QRadioButton*> radioButtons(int count, QWidget* parent)
 
 QLabel* fixedLabel(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
-QString element(const char* array, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index); }
-
 } // namespace
 
 frmSetup::frmSetup(SetupFormModel& model, QWidget* parent)
@@ -98,7 +96,7 @@ QWidget* frmSetup::categoryAndWindow()
     // Releasing the mouse over "Flicker" also selects 50 Hz.
     binding_->bindOptions(m.OptTCat, categories, QStringLiteral("OptTCat"),
                           [this](int i) { model_->OptTCat_MouseUp(i); });
-    binding_->bindCheckBox(m.chkInterH, interH, element("chkInterH", 0));
+    binding_->bindCheckBox(m.chkInterH, interH, elementName("chkInterH", 0));
     layout->addWidget(category);
 
     auto* window = new QGroupBox(row);
@@ -147,7 +145,7 @@ QWidget* frmSetup::classAndFlickerChoices()
     std::array<QCheckBox*, 6> fixed{};
     for (std::size_t i = 0; i < fixed.size(); ++i) {
         fixed[i] = new QCheckBox(harmClass);
-        binding_->bindCheckBox(m.chkFixed[i], fixed[i], element("chkFixed", int(i)));
+        binding_->bindCheckBox(m.chkFixed[i], fixed[i], elementName("chkFixed", int(i)));
     }
     auto* power = new QLineEdit(harmClass);
     auto* airConditionerPower = new QLineEdit(harmClass);
@@ -172,8 +170,8 @@ QWidget* frmSetup::classAndFlickerChoices()
     classLayout->addWidget(label14, 0, 5);
     binding_->bindFrame(m.fraHarmClass, harmClass, QStringLiteral("fraHarmClass"));
     binding_->bindOptions(m.OptTClass, classes, QStringLiteral("OptTClass"));
-    binding_->bindText(m.txtpower[0], power, element("txtpower", 0));
-    binding_->bindText(m.txtpower[1], airConditionerPower, element("txtpower", 1));
+    binding_->bindText(m.txtpower[0], power, elementName("txtpower", 0));
+    binding_->bindText(m.txtpower[1], airConditionerPower, elementName("txtpower", 1));
     binding_->bindLabel(m.Label14, label14, QStringLiteral("Label14"));
     binding_->bindText(m.txtIfund, ifund, QStringLiteral("txtIfund"));
     binding_->bindText(m.txtpfactor, pfactor, QStringLiteral("txtpfactor"));
@@ -202,15 +200,9 @@ QWidget* frmSetup::supply()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto addGroup = [&](Frame& frame, OptionGroup& group, const char* frameName, const char* groupName) {
-        auto* box = new QGroupBox(row);
-        auto* boxLayout = new QVBoxLayout(box);
-        const auto options = radioButtons(group.count(), box);
-        for (QRadioButton* option : options)
-            boxLayout->addWidget(option);
-        binding_->bindFrame(frame, box, QLatin1String(frameName));
-        binding_->bindOptions(group, options, QLatin1String(groupName));
+        QGroupBox* box = binding_->optionFrame(frame, group, frameName, groupName, row);
         layout->addWidget(box);
-        return boxLayout;
+        return static_cast<QVBoxLayout*>(box->layout());
     };
     addGroup(m.FraFreq, m.OptFreq, "FraFreq", "OptFreq");
     QVBoxLayout* voltage = addGroup(m.FraVoltage, m.OptVoltage, "FraVoltage", "OptVoltage");
@@ -242,9 +234,9 @@ QWidget* frmSetup::defaultUserInput()
         const int index = boxOfLabel[i];
         layout->addWidget(label, i / 2, (i % 2) * 2);
         layout->addWidget(text, i / 2, (i % 2) * 2 + 1);
-        binding_->bindLabel(m.lblTestSetup[std::size_t(i)], label, element("lblTestSetup", i));
+        binding_->bindLabel(m.lblTestSetup[std::size_t(i)], label, elementName("lblTestSetup", i));
         TextBox& model = m.txttestSetup[std::size_t(index)];
-        binding_->bindText(model, text, element("txttestSetup", index),
+        binding_->bindText(model, text, elementName("txttestSetup", index),
                            [this, &model](char key) { return model_->keyAccepted(model, key); }, true);
     }
     binding_->bindFrame(m.FraDefaultUI, box, QStringLiteral("FraDefaultUI"));
@@ -259,7 +251,7 @@ QWidget* frmSetup::buttons()
     for (int i = 0; i < int(m.ComTestSetup.size()); ++i) {
         auto* button = new QPushButton(row);
         layout->addWidget(button);
-        binding_->bindButton(m.ComTestSetup[std::size_t(i)], button, element("ComTestSetup", i),
+        binding_->bindButton(m.ComTestSetup[std::size_t(i)], button, elementName("ComTestSetup", i),
                              [this, i] { model_->ComTestSetup_Click(i); });
     }
     return row;

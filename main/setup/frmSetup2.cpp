@@ -12,32 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace harlo {
-namespace {
-
-QString element(const char* array, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index); }
-
-// A frame of option buttons, one per line.
-QGroupBox* optionFrame(FormBinding& binding, Frame& frame, OptionGroup& group, const char* frameName,
-                       const char* groupName, QWidget* parent)
-{
-    auto* box = new QGroupBox(parent);
-    auto* layout = new QVBoxLayout(box);
-    std::vector<QRadioButton*> buttons;
-    for (int i = 0; i < group.count(); ++i) {
-        buttons.push_back(new QRadioButton(box));
-        layout->addWidget(buttons.back());
-    }
-    binding.bindFrame(frame, box, QLatin1String(frameName));
-    binding.bindOptions(group, buttons, QLatin1String(groupName));
-    return box;
-}
-
-} // namespace
-
 frmSetup2::frmSetup2(AdditionalSetupModel& model, std::function<bool()> close, QWidget* parent)
     : QDialog(parent), model_(&model), binding_(new FormBinding(model, this)), close_(std::move(close))
 {
@@ -107,8 +84,8 @@ void frmSetup2::reject()
 QWidget* frmSetup2::sourceFrame()
 {
     AdditionalSetupModel& m = *model_;
-    QGroupBox* frame = optionFrame(*binding_, m.fraPowerSource, m.optPowerSource, "fraPowerSource", "optPowerSource",
-                                   this);
+    QGroupBox* frame =
+        binding_->optionFrame(m.fraPowerSource, m.optPowerSource, "fraPowerSource", "optPowerSource", this);
     auto* layout = static_cast<QVBoxLayout*>(frame->layout());
     auto* link = new QGridLayout;
     auto* handshake = new QCheckBox(frame);
@@ -125,7 +102,7 @@ QWidget* frmSetup2::sourceFrame()
         if (i > 0)
             address->addWidget(new QLabel(QStringLiteral("."), frame));
         address->addWidget(octet);
-        binding_->bindText(m.txtIPOctet[std::size_t(i)], octet, element("txtIPOctet", i));
+        binding_->bindText(m.txtIPOctet[std::size_t(i)], octet, elementName("txtIPOctet", i));
     }
     link->addLayout(address, 1, 1, 1, 3);
     link->addWidget(new QLabel(QStringLiteral("IP Port : 5025"), frame), 1, 4);
@@ -153,8 +130,8 @@ QWidget* frmSetup2::savingAndLimits()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(optionFrame(*binding_, m.fraDataSaving, m.optDataSave, "fraDataSaving", "optDataSave", row));
-    layout->addWidget(optionFrame(*binding_, m.fraTestLimits, m.optTestLimits, "fraTestLimits", "optTestLimits", row));
+    layout->addWidget(binding_->optionFrame(m.fraDataSaving, m.optDataSave, "fraDataSaving", "optDataSave", row));
+    layout->addWidget(binding_->optionFrame(m.fraTestLimits, m.optTestLimits, "fraTestLimits", "optTestLimits", row));
     return row;
 }
 
@@ -164,7 +141,7 @@ QWidget* frmSetup2::fixedValuesAndChannels()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    QGroupBox* fixed = optionFrame(*binding_, m.fraFixedValue, m.optFixedChoice, "fraFixedValue", "optFixedChoice", row);
+    QGroupBox* fixed = binding_->optionFrame(m.fraFixedValue, m.optFixedChoice, "fraFixedValue", "optFixedChoice", row);
     auto* fixedLayout = static_cast<QVBoxLayout*>(fixed->layout());
     auto* duration = new QHBoxLayout;
     auto* txtFixDuration = new QLineEdit(fixed);
@@ -177,7 +154,7 @@ QWidget* frmSetup2::fixedValuesAndChannels()
     binding_->bindButton(m.cmdEnterValue, enter, QStringLiteral("cmdEnterValue"),
                          [this] { model_->cmdEnterValue_Click(); });
     layout->addWidget(fixed);
-    layout->addWidget(optionFrame(*binding_, m.fraCurChan, m.optCurChan, "fraCurChan", "optCurChan", row));
+    layout->addWidget(binding_->optionFrame(m.fraCurChan, m.optCurChan, "fraCurChan", "optCurChan", row));
     return row;
 }
 
@@ -187,7 +164,7 @@ QWidget* frmSetup2::timing()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(optionFrame(*binding_, m.fraSH, m.optSH, "fraSH", "optSH", row));
+    layout->addWidget(binding_->optionFrame(m.fraSH, m.optSH, "fraSH", "optSH", row));
     auto* filter = new QGroupBox(row);
     auto* filterLayout = new QHBoxLayout(filter);
     auto* txtFilterTime = new QLineEdit(filter);
