@@ -17,8 +17,7 @@ namespace {
 using F = SetupFormModel;
 using Bound = std::function<bool(float)>;
 
-// One value for all phases: box first (0 or 3) into element 0; then the
-// other two boxes of the row take its text and the other phases its value.
+// One value for all phases: box first (0 or 3) into element 0.
 bool checkOneValue(std::array<TextBox, 6>& boxes, int first, std::array<float, 3>& values, RatedQuantity quantity,
                    const Bound& bound)
 {
@@ -35,6 +34,8 @@ bool checkOneValue(std::array<TextBox, 6>& boxes, int first, std::array<float, 3
     return passed;
 }
 
+// The other two boxes of the row take the text of box first, and the other
+// phases its value.
 void copyToOtherPhases(std::array<TextBox, 6>& boxes, int first, std::array<float, 3>& values)
 {
     for (int phase = 1; phase < 3; ++phase) {
@@ -123,7 +124,6 @@ bool FixedValuesModel::OK()
     const std::optional<MiscLimits> misc = readMiscLimitsOrTell(app.TestDb, caption);
     if (!misc)
         return false;
-    const float minPower = misc->classDMinPower, maxPower = misc->classDMaxPower;
     // The setup form is read only when it is open: reading it must not load
     // it behind the operator's back.
     SetupFormModel* form = setup_.forms.setupFormLoaded() ? &setup_.forms.frmSetup() : nullptr;
@@ -131,9 +131,8 @@ bool FixedValuesModel::OK()
                                      : app.setup.test_class == 0 && app.Air_Conditioner == 1;
     const bool currentCase = !airConditioner && txtFixedValues[3].visible();
     const bool perPhase = txtFixedValues[1].visible();
-    const Bound powerBound = airConditioner ? Bound([=](float v) { return v > maxPower; })
-                                            : Bound([=](float v) { return v > minPower && v < maxPower; });
-    const Bound bound1 = currentCase ? Bound([](float v) { return v > 0.01f && v < 16.0f; }) : powerBound;
+    const Bound bound1 = currentCase ? Bound(ratedCurrentInRange)
+                                     : Bound([&](float v) { return ratedPowerInRange(v, *misc, airConditioner); });
     const Bound factorBound = [](float v) { return v > 0.85f && v <= 1.0f; };
     const RatedQuantity quantity1 = currentCase ? RatedQuantity::Current : RatedQuantity::Power;
 

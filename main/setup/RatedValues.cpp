@@ -1,5 +1,6 @@
 #include "RatedValues.h"
 
+#include "MiscLimits.h"
 #include "Prompt.h"
 
 namespace harlo {
@@ -26,5 +27,14 @@ void show(RatedQuantity quantity, const char* what)
 
 void showInvalidEntry(RatedQuantity quantity) { show(quantity, "Invalid entry, Please try again"); }
 void showOutOfRange(RatedQuantity quantity) { show(quantity, "Entered values out of range"); }
+
+bool ratedCurrentInRange(float amps) { return amps > 0.01f && amps < 16.0f; }
+
+bool ratedPowerInRange(float watts, const MiscLimits& misc, bool airConditioner)
+{
+    if (airConditioner)
+        return watts > misc.classDMaxPower;
+    return watts > misc.classDMinPower && watts < misc.classDMaxPower;
+}
 
 } // namespace harlo

@@ -175,31 +175,25 @@ bool SetupAcceptance::checkRatedValues(const MiscLimits& misc)
     // A refusal of an earlier OK must not block this one.
     FixedCheckResult = 0;
     const SetupFormModel& form = forms_.frmSetup();
-    const float minPower = misc.classDMinPower;
-    const float maxPower = misc.classDMaxPower;
     bool passed = true;
-    if (form.txtpower[1].enabled()) {
-        const std::optional<float> power = ratedValue(form.txtpower[1], RatedQuantity::Power);
+    // The air conditioner's box comes first when both power boxes are open.
+    if (form.txtpower[1].enabled() || form.txtpower[0].enabled()) {
+        const bool airConditioner = form.txtpower[1].enabled();
+        const std::optional<float> power = ratedValue(form.txtpower[airConditioner ? 1 : 0], RatedQuantity::Power);
         passed = power.has_value();
         if (passed) {
             takeForPhases(state_.FixedValue1, *power);
-            passed = inRange(*power > maxPower, RatedQuantity::Power);
-        }
-    } else if (form.txtpower[0].enabled()) {
-        const std::optional<float> power = ratedValue(form.txtpower[0], RatedQuantity::Power);
-        passed = power.has_value();
-        if (passed) {
-            takeForPhases(state_.FixedValue1, *power);
-            passed = inRange(*power > minPower && *power < maxPower, RatedQuantity::Power);
+            passed = inRange(ratedPowerInRange(*power, misc, airConditioner), RatedQuantity::Power);
         }
     } else if (form.txtIfund.enabled()) {
         const std::optional<float> current = ratedValue(form.txtIfund, RatedQuantity::Current);
         passed = current.has_value();
         if (passed) {
             takeForPhases(state_.FixedValue1, *current);
-            passed = inRange(*current > 0.01f && *current < 16.0f, RatedQuantity::Current);
+            passed = inRange(ratedCurrentInRange(*current), RatedQuantity::Current);
         }
-        const std::optional<float> factor = passed ? ratedValue(form.txtpfactor, RatedQuantity::PowerFactor) : std::nullopt;
+        const std::optional<float> factor =
+            passed ? ratedValue(form.txtpfactor, RatedQuantity::PowerFactor) : std::nullopt;
         passed = passed && factor.has_value();
         if (passed) {
             takeForPhases(state_.FixedValue2, *factor);
