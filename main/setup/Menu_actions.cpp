@@ -87,18 +87,17 @@ void Menu_actions::newTest()
     app.SetupFormOpen = true;
     state.SelectedTest = -1;
     setup_.objSetup.LoadSetup("Database");
-    app.SetupFormOpen = true;
     SetSetupFormMode(1, setup_.forms);
     setup_.neighbours.setMenuEnabled("mnuPower", app.setup.Interface_method != 0);
     SetupFormModel& form = setup_.forms.frmSetup();
     form.Dmax.setIndex(SetupFormModel::DmaxFourPercent);
     // The stored rated value, or the fixed reference values in force.
-    if (form.box(F::RatedIfund).value() == 1) {
+    if (form.ticked(F::RatedIfund)) {
         form.txtIfund.setText(formatGeneral(state.FixedValue1[0]));
         form.txtpfactor.setText(formatGeneral(state.FixedValue2[0]));
-    } else if (form.box(F::RatedPower).value() == 1 || form.box(F::Vsd).value() == 1) {
+    } else if (form.ticked(F::RatedPower) || form.ticked(F::Vsd)) {
         form.txtpower[0].setText(formatGeneral(state.FixedValue1[0]));
-    } else if (form.box(F::AirConditioner).value() == 1) {
+    } else if (form.ticked(F::AirConditioner)) {
         form.txtpower[1].setText(formatGeneral(state.FixedValue1[0]));
     }
 }
