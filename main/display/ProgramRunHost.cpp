@@ -174,6 +174,30 @@ void ProgramRunHost::showInstruction(const std::string& caption)
     window.raise();
 }
 
+void ProgramRunHost::showInstructionWindow(const std::optional<std::string>& caption, const std::string& text)
+{
+    placeInstructionWindow();
+    setInstruction(text);
+    frmMsgBox& window = instructionWindow();
+    if (caption)
+        window.setWindowTitle(QString::fromStdString(*caption));
+    window.show();
+}
+
+void ProgramRunHost::unloadInstructionWindow()
+{
+    if (instructions_)
+        instructions_->close();
+}
+
+void ProgramRunHost::showTestNumberWindow()
+{
+    if (!testNumber_)
+        return;
+    testNumber_->show();
+    testNumber_->raise();
+}
+
 // ---- The fixed reference values just measured, for the operator to see;
 // the setup keeps them as its entered values.
 

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <map>
+#include <optional>
 #include <memory>
 
 namespace harlo {
@@ -57,6 +58,13 @@ public:
     bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
     bool testNumberAsked() override;
     void openTestNumberWindow() override;
+
+    // The setup's side of the operator's windows: the instruction window
+    // shown with its text (and caption, when given) and unloaded; the test
+    // number window brought to the front.
+    void showInstructionWindow(const std::optional<std::string>& caption, const std::string& text);
+    void unloadInstructionWindow();
+    void showTestNumberWindow();
 
     void showSavingWarning(int16_t saveCode) override;
     void unloadSavingWarning() override;

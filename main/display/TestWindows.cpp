@@ -116,6 +116,28 @@ void TestWindows::start_click(TestWindowKind)
     }
 }
 
+void TestWindows::setFixedValuesAccepted(bool accepted) { ensureRun().setFixedValuesAccepted(accepted); }
+
+void TestWindows::showInstructionWindow(const std::optional<std::string>& caption, const std::string& text)
+{
+    ensureRun();
+    host_->showInstructionWindow(caption, text);
+}
+
+void TestWindows::unloadInstructionWindow()
+{
+    if (host_)
+        host_->unloadInstructionWindow();
+}
+
+bool TestWindows::testNumberRequested() { return run_ && run_->runState().TestNumberPending != 0; }
+
+void TestWindows::showTestNumberWindow()
+{
+    if (host_)
+        host_->showTestNumberWindow();
+}
+
 void TestWindows::setHistoryChartPoints(int) {}
 
 void TestWindows::showSummaryGrid(SummaryGrid, const std::string&) { tellNotYetAvailable("The result grid"); }

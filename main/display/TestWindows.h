@@ -42,6 +42,11 @@ public:
     void prepareTest(TestWindowKind window) override { prepare(window); }
     void showTestWindow(TestWindowKind, const std::string& caption) override { show(caption); }
     void unloadTestWindow(TestWindowKind) override { unload(); }
+    void setFixedValuesAccepted(bool accepted) override;
+    void showInstructionWindow(const std::optional<std::string>& caption, const std::string& text) override;
+    void unloadInstructionWindow() override;
+    bool testNumberRequested() override;
+    void showTestNumberWindow() override;
 
     TestRun* run() { return run_.get(); }
 

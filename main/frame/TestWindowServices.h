@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace harlo {
@@ -25,6 +26,18 @@ public:
     virtual void prepareTest(TestWindowKind window) = 0;
     virtual void showTestWindow(TestWindowKind window, const std::string& caption) = 0;
     virtual void unloadTestWindow(TestWindowKind window) = 0;
+
+    // What the setup's acceptance asks of the test run: the flag of fixed
+    // reference values in hand; the operator's instruction window of the
+    // inrush and 24 x dmax tests (no caption keeps the window's own), and
+    // its unloading; and the test number window, which "Ini" opened when the
+    // database holds no test number yet: whether it still waits for its
+    // answer, and bringing it to the front.
+    virtual void setFixedValuesAccepted(bool accepted) = 0;
+    virtual void showInstructionWindow(const std::optional<std::string>& caption, const std::string& text) = 0;
+    virtual void unloadInstructionWindow() = 0;
+    virtual bool testNumberRequested() = 0;
+    virtual void showTestNumberWindow() = 0;
 };
 
 } // namespace harlo

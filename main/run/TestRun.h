@@ -101,6 +101,8 @@ public:
     void Power();
     void Pause();
     void Continue();
+    // The setup's acceptance: fixed reference values in hand or not.
+    void setFixedValuesAccepted(bool accepted) { setFixedAccepted(accepted); }
 
     // One step of an unattended run: the next group of the command file is
     // sent to the source and Start pressed. Ended when the file has no more

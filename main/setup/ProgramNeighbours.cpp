@@ -83,15 +83,21 @@ void ProgramNeighbours::copyCharts(TestWindowKind, bool) { tellNotYetAvailable("
 
 void ProgramNeighbours::prepareTest(TestWindowKind window) { services_.testWindows->prepareTest(window); }
 
-void ProgramNeighbours::showInstructionWindow(const std::optional<std::string>&, const std::string&) {}
+void ProgramNeighbours::showInstructionWindow(const std::optional<std::string>& caption, const std::string& text)
+{
+    services_.testWindows->showInstructionWindow(caption, text);
+}
 
-void ProgramNeighbours::unloadInstructionWindow() {}
+void ProgramNeighbours::unloadInstructionWindow() { services_.testWindows->unloadInstructionWindow(); }
 
-void ProgramNeighbours::setFixedValuesAccepted(bool) {}
+void ProgramNeighbours::setFixedValuesAccepted(bool accepted)
+{
+    services_.testWindows->setFixedValuesAccepted(accepted);
+}
 
-bool ProgramNeighbours::testNumberRequested() { return false; }
+bool ProgramNeighbours::testNumberRequested() { return services_.testWindows->testNumberRequested(); }
 
-void ProgramNeighbours::showTestNumberWindow() {}
+void ProgramNeighbours::showTestNumberWindow() { services_.testWindows->showTestNumberWindow(); }
 
 void ProgramNeighbours::clearPowerIsOn() { services_.source->clearPowerIsOn(); }
 

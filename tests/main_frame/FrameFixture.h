@@ -115,6 +115,11 @@ public:
     void prepareTest(TestWindowKind) override { log_.push_back("testWindows.prepareTest"); }
     void showTestWindow(TestWindowKind, const std::string&) override { log_.push_back("testWindows.showTestWindow"); }
     void unloadTestWindow(TestWindowKind) override { log_.push_back("testWindows.unloadTestWindow"); }
+    void setFixedValuesAccepted(bool) override {}
+    void showInstructionWindow(const std::optional<std::string>&, const std::string&) override {}
+    void unloadInstructionWindow() override {}
+    bool testNumberRequested() override { return false; }
+    void showTestNumberWindow() override {}
     std::function<void()> onStart;
 
 private:
