@@ -9,30 +9,37 @@ void useReference(harlo_output& output, bool rated)
     output.reference_code = rated ? 1 : 0;
 }
 
+// The rated reference holds until a measured value leaves plus or minus
+// 10 % of its rating; once above, the measured one holds for the rest of the
+// test. Below, the measured one is taken only while the rated one is not in
+// use.
+class_scale chooseReference(bool above, bool below, const class_scale& measured, const class_scale& rated,
+                            session_evaluation& flags, harlo_output& output)
+{
+    if (flags.measured_latch == 1 || above) {
+        useReference(output, false);
+        flags.measured_latch = 1;
+        return measured;
+    }
+    flags.measured_latch = 0;
+    if (output.rated_in_use != 1 && below) {
+        useReference(output, false);
+        return measured;
+    }
+    useReference(output, true);
+    return rated;
+}
+
 // Class C with rated fundamental current Ir and power factor PFr.
 class_scale ruleC(const harlo_ini& ini, HarmonicsState& state, int phase, harlo_output& output)
 {
     const phase_evaluation& e = state.evaluation[phase];
-    session_evaluation& flags = state.flags;
     const float ratedCurrent = ini.fixed_value1[phase];
     const float ratedPf = ini.fixed_value2[phase];
-    const class_scale measured{e.max_fund_pct, e.max_pf};
-    if (flags.measured_latch == 1 || e.max_fund >= 1.1f * ratedCurrent || e.max_pf >= 1.1f * ratedPf) {
-        useReference(output, false);
-        flags.c_measured_once = 0;
-        flags.measured_latch = 1;
-        return measured;
-    }
-    if (output.rated_in_use != 1 && (e.max_fund <= 0.9f * ratedCurrent || e.max_pf <= 0.9f * ratedPf)) {
-        useReference(output, false);
-        flags.measured_latch = 0;
-        flags.c_measured_once = 1;
-        return measured;
-    }
-    useReference(output, true);
-    flags.measured_latch = 0;
-    flags.c_measured_once = 0;
-    return {ratedCurrent / 100.0f, ratedPf};
+    const bool above = e.max_fund >= 1.1f * ratedCurrent || e.max_pf >= 1.1f * ratedPf;
+    const bool below = e.max_fund <= 0.9f * ratedCurrent || e.max_pf <= 0.9f * ratedPf;
+    return chooseReference(above, below, {e.max_fund_pct, e.max_pf}, {ratedCurrent / 100.0f, ratedPf}, state.flags,
+                           output);
 }
 
 // Class D with rated power Pr (W); the measured power is in kW.
@@ -40,23 +47,8 @@ class_scale ruleD(const harlo_ini& ini, HarmonicsState& state, int phase, harlo_
 {
     const float power = state.evaluation[phase].max_power;
     const float ratedPower = ini.fixed_value1[phase];
-    session_evaluation& flags = state.flags;
-    if (flags.measured_latch == 1 || power >= 0.0011f * ratedPower) {
-        useReference(output, false);
-        flags.d_measured_once = 0;
-        flags.measured_latch = 1;
-        return {power, 1.0f};
-    }
-    if (output.rated_in_use != 1 && power <= 0.0009f * ratedPower) {
-        useReference(output, false);
-        flags.measured_latch = 0;
-        flags.d_measured_once = 1;
-        return {power, 1.0f};
-    }
-    useReference(output, true);
-    flags.measured_latch = 0;
-    flags.d_measured_once = 0;
-    return {ratedPower * 0.001f, 1.0f};
+    return chooseReference(power >= 0.0011f * ratedPower, power <= 0.0009f * ratedPower, {power, 1.0f},
+                           {ratedPower * 0.001f, 1.0f}, state.flags, output);
 }
 
 } // namespace
@@ -79,7 +71,6 @@ class_scale scale_class_limits(const SessionState& session, HarmonicsState& stat
         return {e.max_power, 1.0f};
     case HARLO_CLASS_D_RATED_ALWAYS:
         useReference(output, true);
-        state.flags.d_measured_once = 0;
         state.flags.measured_latch = 0;
         return {ini.fixed_value1[phase] * 0.001f, 1.0f};
     case HARLO_CLASS_D_RATED:

@@ -70,21 +70,20 @@ int32_t HarmonicsAnalyser::startSession(SessionState& session)
     const harlo_ini& ini = session.ini;
     st.analysisCode = session.setup.window_cycles;
     st.orderCount = orderCountOf(ini);
-    st.windowSamples = static_cast<int32_t>(ini.window_samples);
-    st.cyclesPerWindow = ini.cycles_per_window;
+    const int32_t windowSamples = static_cast<int32_t>(ini.window_samples);
     st.scan = makeScanSettings(ini, session.setup.cur_chan, st.analysisCode, minPeakOf(session));
     try {
-        st.orders.plan(st.windowSamples, st.cyclesPerWindow);
+        st.orders.plan(windowSamples, ini.cycles_per_window);
         for (phase_window& w : st.phases) {
             w = phase_window{};
-            w.v.reserve(static_cast<std::size_t>(st.windowSamples));
-            w.i.reserve(static_cast<std::size_t>(st.windowSamples));
+            w.v.reserve(static_cast<std::size_t>(windowSamples));
+            w.i.reserve(static_cast<std::size_t>(windowSamples));
         }
         st.timeWindows.start(st.analysisCode == 16 ? ini.windows_150s : 0);
     } catch (const std::bad_alloc&) {
         return HARLO_E_NO_MEMORY;
     }
-    st.classC.start(st.windowSamples, st.cyclesPerWindow);
+    st.classC.start(windowSamples, ini.cycles_per_window);
     st.heldSign = 0;
     st.heldPeak = 0;
     if (st.analysisCode == 16 && usesClassDEnvelope(ini.class_code))
@@ -93,7 +92,6 @@ int32_t HarmonicsAnalyser::startSession(SessionState& session)
         st.envelope.clear();
     st.powerState = {};
     st.rmsState = {};
-    st.impedanceEstimate = {};
     st.evaluation = {};
     st.flags = {};
     st.sums = {};
@@ -114,10 +112,7 @@ void HarmonicsAnalyser::resetResultTables(SessionState&)
 
 void HarmonicsAnalyser::firstBlock(SessionState&)
 {
-    session_evaluation& flags = state_->flags;
-    flags.measured_latch = 0;
-    flags.c_measured_once = 0;
-    flags.d_measured_once = 0;
+    state_->flags.measured_latch = 0;
 }
 
 void HarmonicsAnalyser::analyseBlock(SessionState& session, const int16_t* data, harlo_output& output,

@@ -38,8 +38,6 @@ struct phase_evaluation {
 // Flags of the limit evaluation that belong to the whole test.
 struct session_evaluation {
     int16_t measured_latch = 0;
-    int16_t c_measured_once = 0;
-    int16_t d_measured_once = 0;
     int16_t failure_seen = 0;
     int16_t option1_fail = 0;
     int16_t option2_fail = 0;
@@ -70,8 +68,6 @@ struct HarmonicsState {
     // Layout of the session.
     int analysisCode = 10;
     int orderCount = 40;        // nh: 40, or 50 at 400 Hz
-    int32_t windowSamples = 0;
-    int32_t cyclesPerWindow = 0;
     scan_settings scan;
     HarmonicOrders orders;
     std::array<phase_window, kPhases> phases;
@@ -90,9 +86,6 @@ struct HarmonicsState {
     std::array<std::array<float, kHarmonicOrders>, kPhases> voltageSmoothed{}; // 16-cycle voltage harmonics
     int16_t warmUp = 0;
     bool filterSettled = false;
-
-    // Supply compensation.
-    std::array<float, kPhases> impedanceEstimate{};
 
     // Limit evaluation.
     std::array<phase_evaluation, kPhases> evaluation;

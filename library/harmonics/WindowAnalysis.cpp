@@ -153,13 +153,12 @@ void currentHarmonics(const SessionState& session, const order_amplitudes& spect
 // equipment's estimated impedance at that order. Both lines are brought to
 // amperes (peak) of the window before they are compared, so that the
 // compensated value is in the same unit as the measured one.
-void compensateSupply(const SessionState& session, HarmonicsState& state, int phase, const phase_scales& scales,
+void compensateSupply(const SessionState& session, const HarmonicsState& state, int phase, const phase_scales& scales,
                       const order_amplitudes& voltage, const order_amplitudes& current, const harlo_output& output,
                       float* iHarm, harlo_harmonic_var& oh)
 {
     const harlo_phase_values& values = output.phase_values[phase];
     const float impedance = 1.414f * values.v_rms / (values.i_peak + 1e-10f);
-    state.impedanceEstimate[phase] = impedance;
     const double n = state.orders.windowSamples();
     float compensated[kHarmonicOrders] = {};
     bool distorted = false;
