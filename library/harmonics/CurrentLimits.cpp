@@ -263,9 +263,7 @@ void judgeOrders(const window_context& c, const class_scale& scale, partial_sums
         row.i_limit_150 = limits.maximum;
         row.i_avg_pct = percentOf(e.window_avg[h], limits.limit);
         row.i_max_pct = percentOf(row.i_max, limits.maximum);
-        setSlot(display.current_display, h, smoothed[h]);
-        setSlot(display.current_display, nh + h, limits.limit);
-        setSlot(display.current_display, 2 * nh + h, limits.maximum);
+        showCurrentOrder(display.current_display, nh, h, smoothed[h], limits.limit, limits.maximum);
 
         if (tooSmallToJudge(c, e.window_avg[h])) {
             row.i_avg_pct = row.i_max_pct = 0.0f;
@@ -318,15 +316,6 @@ void clearWorstFlags(const window_context& c)
     c.stats().worst_max_flag = 0;
 }
 
-void keepWorstWindows(const window_context& c)
-{
-    harlo_stats_phase& stats = c.stats();
-    keepWorstWindow(stats.worst_max_window, c.session, stats.worst_max_order, stats.worst_max_pct,
-                    stats.worst_max_flag);
-    keepWorstWindow(stats.worst_avg_window, c.session, stats.worst_avg_order, stats.worst_avg_pct,
-                    stats.worst_avg_flag);
-}
-
 void showLargest(const window_context& c)
 {
     const int nh = c.state.orderCount;
@@ -336,9 +325,7 @@ void showLargest(const window_context& c)
     for (int h = 1; h < nh; ++h) {
         const harlo_order_row& row = stats.order_rows[h];
         copyCurrentPart(row, stats.largest_rows[h]);
-        setSlot(display.current_largest, h, row.i_max);
-        setSlot(display.current_largest, nh + h, row.i_limit);
-        setSlot(display.current_largest, 2 * nh + h, row.i_limit_150);
+        showCurrentOrder(display.current_largest, nh, h, row.i_max, row.i_limit, row.i_limit_150);
         c.oh.window_avg[c.phase][h] = e.window_avg[h];
         if (c.phase == 0)
             c.output.phase_a_averages[h] = e.window_avg[h];
@@ -421,13 +408,11 @@ int16_t evaluate_current_limits(SessionState& session, HarmonicsState& state, in
         state.flags.measured_pass = passed && earlierPhasesPassed ? 1 : 0;
     }
 
-    keepWorstWindows(c);
     showLargest(c);
     applyClassEndRules(c);
     if (stats.worst_max_order == 0)
         c.verdict() = 0.0f;
-    stats.i_status = static_cast<int16_t>(stats.worst_avg_flag + 2 * stats.worst_max_flag);
-    return stats.i_status;
+    return finishCurrentStatus(stats, session);
 }
 
 } // namespace harlo

@@ -15,4 +15,14 @@ void setSlot(float (&array)[N], int index, float value)
         array[index] = value;
 }
 
+// Order index h of a current display array of nh orders: its value, its
+// limit and its second limit.
+template <std::size_t N>
+void showCurrentOrder(float (&array)[N], int nh, int h, float value, float limit, float secondLimit)
+{
+    setSlot(array, h, value);
+    setSlot(array, nh + h, limit);
+    setSlot(array, 2 * nh + h, secondLimit);
+}
+
 } // namespace harlo

@@ -41,4 +41,17 @@ inline void keepWorstWindow(harlo_worst_window& kept, const SessionState& sessio
         kept = {session.blockCount, session.blockClock, order, pct, flag, 0};
 }
 
+// Keeps the block's worst maximum and average orders where they are worse
+// than those kept, and gives the phase's current status: the worst average
+// order's fail flag + 2 x the worst maximum order's.
+inline int16_t finishCurrentStatus(harlo_stats_phase& stats, const SessionState& session)
+{
+    keepWorstWindow(stats.worst_max_window, session, stats.worst_max_order, stats.worst_max_pct,
+                    stats.worst_max_flag);
+    keepWorstWindow(stats.worst_avg_window, session, stats.worst_avg_order, stats.worst_avg_pct,
+                    stats.worst_avg_flag);
+    stats.i_status = static_cast<int16_t>(stats.worst_avg_flag + 2 * stats.worst_max_flag);
+    return stats.i_status;
+}
+
 } // namespace harlo

@@ -89,9 +89,7 @@ int16_t evaluate_current_limits_code16(SessionState& session, HarmonicsState& st
         row.i_limit_150 = shownTransitory;
         row.i_max_pct = byLimit.pct;
         row.i_max_fail = byLimit.fail;
-        setSlot(display.current_display, h, value);
-        setSlot(display.current_display, nh + h, shownLimit);
-        setSlot(display.current_display, 2 * nh + h, shownTransitory);
+        showCurrentOrder(display.current_display, nh, h, value, shownLimit, shownTransitory);
         keepWorst(stats.worst_max_order, stats.worst_max_pct, stats.worst_max_flag, h, byLimit);
 
         if (h < TimeWindowRing::kOrderIndices && ini.offset_flag == 1 && windows > 0) {
@@ -109,17 +107,10 @@ int16_t evaluate_current_limits_code16(SessionState& session, HarmonicsState& st
         const bool larger = code == HARLO_CLASS_D ? !(largest.i_max_pct > row.i_max_pct) : value > largest.i_max;
         if (larger) {
             copyCurrentPart(row, largest);
-            setSlot(display.current_largest, h, row.i_max);
-            setSlot(display.current_largest, nh + h, row.i_limit);
-            setSlot(display.current_largest, 2 * nh + h, row.i_limit_150);
+            showCurrentOrder(display.current_largest, nh, h, row.i_max, row.i_limit, row.i_limit_150);
         }
     }
-    keepWorstWindow(stats.worst_max_window, session, stats.worst_max_order, stats.worst_max_pct,
-                    stats.worst_max_flag);
-    keepWorstWindow(stats.worst_avg_window, session, stats.worst_avg_order, stats.worst_avg_pct,
-                    stats.worst_avg_flag);
-    stats.i_status = static_cast<int16_t>(stats.worst_avg_flag + 2 * stats.worst_max_flag);
-    return stats.i_status;
+    return finishCurrentStatus(stats, session);
 }
 
 } // namespace harlo

@@ -1,6 +1,7 @@
 #include "VoltageQuality.h"
 
 #include "DisplaySlots.h"
+#include "EvaluationRows.h"
 
 #include <cmath>
 
@@ -72,8 +73,7 @@ int16_t check_voltage_quality(SessionState& session, const HarmonicsState& state
     stats.worst_v_order = worstOrder;
     stats.worst_v_pct = worstPct;
     stats.worst_v_state = worstState;
-    if (worstPct > stats.worst_v_window.pct)
-        stats.worst_v_window = {session.blockCount, session.blockClock, worstOrder, worstPct, worstState, 0};
+    keepWorstWindow(stats.worst_v_window, session, worstOrder, worstPct, worstState);
 
     if (session.voltagePage > 0) {
         for (int h = 0; h < nh; ++h) {
