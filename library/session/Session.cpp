@@ -102,12 +102,10 @@ void Session::takeSettings(const FileHeader& header, const harlo_harmonic_var& o
 
 int32_t Session::startAnalyses()
 {
-    if (state_->flickerSession) {
-        if (const int32_t result = flicker_->startSession(*state_); result != HARLO_OK)
-            return result;
-    } else if (const int32_t refused = harmonics_->startSession(*state_); refused != HARLO_OK) {
-        return refused;
-    }
+    const int32_t result =
+        state_->flickerSession ? flicker_->startSession(*state_) : harmonics_->startSession(*state_);
+    if (result != HARLO_OK)
+        return result;
     resetResultTables();
     return HARLO_OK;
 }
