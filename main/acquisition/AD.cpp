@@ -1,20 +1,18 @@
 #include "AD.h"
 
 #include "AcquisitionMessages.h"
-#include "Nearest.h"
 #include "AcquisitionTimer.h"
 #include "AcquisitionWindow.h"
 #include "DaqmxCheck.h"
 #include "DaqmxSampler.h"
 #include "DataqSampler.h"
 #include "ExacqSampler.h"
+#include "Nearest.h"
 #include "NiDaqSampler.h"
-#include "PhaseLock.h"
 #include "ProgramEnd.h"
 #include "Recordset.h"
 #include "SimulationSampler.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace harlo {
@@ -33,8 +31,6 @@ bool relayOn(const AcquisitionSetup& setup) { return setup.System_code == 2 && s
 // Each phase delivers its voltage, then its current ranges from the last
 // field of the channel assignment down.
 constexpr std::array<int, 12> RangeOrder = {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9};
-
-bool isDaqmx(int32_t cardCode) { return cardCode == DaqmxCard || cardCode == DaqmxFastCard; }
 
 } // namespace
 
@@ -216,12 +212,8 @@ void AD::AD_Start()
     // Every test cuts its flicker blocks from empty rings and checks the
     // frequency of its first block, whatever the test window did before.
     flickerRing.FlickerRingReset = -1;
-    const int32_t status = sampler().start();
-    // The older drivers report 16-bit codes; the Exacq start a 32-bit one.
-    const bool exacq = card_.CardCode == ExacqCard || card_.CardCode == ExacqThreePhaseCard;
-    const int32_t code = exacq ? status : static_cast<int16_t>(status);
-    if (code != 0)
-        endOnCardError(code);
+    if (const int32_t status = sampler().start())
+        endOnCardError(status);
 }
 
 int16_t AD::AD_Acquire()
@@ -269,7 +261,7 @@ std::optional<FirstWindow> AD::Lock_Phase()
         return std::nullopt;
     if (card_.CardCode == NoCard)
         return FirstWindow {0, true};
-    if (isDaqmx(card_.CardCode)) {
+    if (isDaqmxFamily(card_.CardCode)) {
         const double window = double(p.WindowSamples) * C;
         if (nearest(0.95 * window) <= *built && *built <= nearest(1.05 * window))
             queue.BlockLength = *built;
@@ -280,7 +272,7 @@ std::optional<FirstWindow> AD::Lock_Phase()
 int16_t AD::AD_Stop(AcquisitionWindow& window)
 {
     int16_t result = 0;
-    if (isDaqmx(card_.CardCode)) {
+    if (isDaqmxFamily(card_.CardCode)) {
         // Resetting the device ends the sampling task; every line of port 0,
         // the impedance relay among them, goes low.
         std::fill_n(DaqmxDOData.begin(), 8, uint8_t(0));

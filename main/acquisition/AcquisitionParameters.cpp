@@ -295,8 +295,7 @@ AcquisitionParameters computeAcquisitionParameters(const AcquisitionInputs& in)
     fillChannelList(in, p);
     p.RingSize = ringSize(c, p);
     checkWindowFitsRing(c.family, p);
-    const bool daqmx = c.family == DaqmxCard || c.family == DaqmxFastCard;
-    p.DaqmxAIChannels = daqmx ? daqmxList(in, p) : in.previousDaqmxAIChannels;
+    p.DaqmxAIChannels = isDaqmxFamily(c.family) ? daqmxList(in, p) : in.previousDaqmxAIChannels;
     if (c.family == NoCard)
         p.SimulationFile = simulationFile(in);
     return p;

@@ -1,5 +1,7 @@
 #include "AcquisitionTimer.h"
 
+#include <QScopedValueRollback>
+
 namespace harlo {
 
 AcquisitionTimer::AcquisitionTimer(QObject* parent) : QObject(parent)
@@ -20,11 +22,7 @@ void AcquisitionTimer::tick()
 {
     if (ticking_ || !handler_)
         return;
-    ticking_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done {ticking_};
+    const QScopedValueRollback<bool> ticking(ticking_, true);
     handler_();
 }
 

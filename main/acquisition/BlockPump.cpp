@@ -7,6 +7,7 @@
 #include "AcquisitionWindow.h"
 #include "NumberText.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -27,7 +28,7 @@ int32_t signedTick(uint32_t tick) { return static_cast<int32_t>(tick); }
 
 int32_t BlockPump::family() const { return ad_.cardCode(); }
 
-bool BlockPump::daqmx() const { return family() == DaqmxCard || family() == DaqmxFastCard; }
+bool BlockPump::daqmx() const { return isDaqmxFamily(family()); }
 
 double BlockPump::ringDurationMs() const
 {
@@ -39,11 +40,7 @@ void BlockPump::AcquisitionTick(AcquisitionWindow& window)
 {
     if (running_)
         return;
-    running_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done {running_};
+    const QScopedValueRollback<bool> running(running_, true);
     run(window);
 }
 
@@ -84,8 +81,7 @@ BlockPump::Pass BlockPump::poll()
     }
     if (available < 0)
         available += p.RingSize;
-    const bool exacq = family() == ExacqCard || family() == ExacqThreePhaseCard;
-    return {available, exacq ? status.ready : available >= q.BlockLength};
+    return {available, isExacqFamily(family()) ? status.ready : available >= q.BlockLength};
 }
 
 void BlockPump::run(AcquisitionWindow& window)

@@ -85,10 +85,7 @@ void setValues(db::Recordset& record, const CalibrationValues& v)
 
 } // namespace
 
-bool CalibrationImport::exacqFamily() const
-{
-    return card_.CardCode == ExacqCard || card_.CardCode == ExacqThreePhaseCard;
-}
+bool CalibrationImport::exacqFamily() const { return isExacqFamily(card_.CardCode); }
 
 std::string CalibrationImport::exacqSerialText()
 {

@@ -19,6 +19,9 @@ enum CardFamily : int32_t {
     DaqmxFastCard = 7,
 };
 
+inline bool isExacqFamily(int32_t cardCode) { return cardCode == ExacqCard || cardCode == ExacqThreePhaseCard; }
+inline bool isDaqmxFamily(int32_t cardCode) { return cardCode == DaqmxCard || cardCode == DaqmxFastCard; }
+
 // The card variables: set once at start-up by the card detection, read by
 // every step of the acquisition. One instance for the whole run.
 struct CardState {
