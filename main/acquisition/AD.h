@@ -8,6 +8,7 @@
 #include "CardState.h"
 #include "Clock.h"
 #include "FlickerRing.h"
+#include "PhaseLock.h"
 
 #include <array>
 #include <cstdint>
@@ -23,13 +24,6 @@ class Database;
 }
 class AcquisitionWindow;
 class SimulationLibrary;
-
-// Where the first window of a test starts: a position in the card's ring,
-// in samples of all channels, and whether it lies on a zero crossing.
-struct FirstWindow {
-    int32_t position = 0;
-    bool onCrossing = false;
-};
 
 // The acquisition card through one test. Prepare works out how the card
 // samples the test and brings the card of the detected family into a

@@ -1,8 +1,7 @@
 #include "PhaseLock.h"
 
-#include "AD.h"
+#include "Nearest.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace harlo {
@@ -23,7 +22,7 @@ FirstWindow lockOnCrossing(std::span<const int16_t> block, int16_t channels, int
     }
     if (rising < 0 || falling < 0)
         return {0, false};
-    const auto delay = static_cast<int32_t>(std::nearbyint(angle * std::abs(falling - rising) / 180.0));
+    const int32_t delay = nearest(angle * std::abs(falling - rising) / 180.0);
     return {(rising + delay) * channels, true};
 }
 

@@ -5,7 +5,12 @@
 
 namespace harlo {
 
-struct FirstWindow;
+// Where the first window of a test starts: a position in the card's ring,
+// in samples of all channels, and whether it lies on a zero crossing.
+struct FirstWindow {
+    int32_t position = 0;
+    bool onCrossing = false;
+};
 
 // The start of the first window in a first block of `scans` scans of
 // `channels` channels: the first rising zero crossing of channel 0 (its

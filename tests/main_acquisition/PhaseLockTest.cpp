@@ -1,4 +1,3 @@
-#include "AD.h"
 #include "PhaseLock.h"
 
 #include <cmath>
