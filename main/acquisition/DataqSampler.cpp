@@ -22,14 +22,10 @@ CardPoll DataqSampler::poll() { return {ToUnsigned16(c_.drivers.dataq->di_buffer
 int32_t DataqSampler::copyBlock(std::span<int16_t> data, const BlockRequest& request)
 {
     Dataq& dataq = *c_.drivers.dataq;
-    const int32_t first = FirstCopyPiece(request.blockLength, c_.parameters.ChannelCount);
-    dataq.di_copy_buffer(ToSigned16(request.readPosition), data, ToSigned16(first));
-    if (first < request.blockLength) {
-        // The second piece goes on from where the first ended in the ring.
-        const int32_t start = (request.readPosition + first) % c_.parameters.RingSize;
-        dataq.di_copy_buffer(ToSigned16(start), data.subspan(std::size_t(first)),
-                             ToSigned16(request.blockLength - first));
-    }
+    CopyInPieces(request.readPosition, request.blockLength, c_.parameters.RingSize, c_.parameters.ChannelCount,
+                 [&](int32_t position, int32_t offset, int32_t count) {
+                     dataq.di_copy_buffer(ToSigned16(position), data.subspan(std::size_t(offset)), ToSigned16(count));
+                 });
     return request.blockLength;
 }
 

@@ -67,11 +67,10 @@ CardPoll NiDaqSampler::poll()
 
 int32_t NiDaqSampler::copyBlock(std::span<int16_t> data, const BlockRequest& request)
 {
-    const int32_t first = FirstCopyPiece(request.blockLength, c_.parameters.ChannelCount);
-    copy(ToSigned16(request.readPosition), data, 0, first);
-    if (first < request.blockLength)
-        copy(ToSigned16((request.readPosition + first) % c_.parameters.RingSize), data, first,
-             ToSigned16(request.blockLength - first));
+    CopyInPieces(request.readPosition, request.blockLength, c_.parameters.RingSize, c_.parameters.ChannelCount,
+                 [&](int32_t position, int32_t offset, int32_t count) {
+                     copy(ToSigned16(position), data, offset, ToSigned16(count));
+                 });
     return request.blockLength;
 }
 

@@ -67,7 +67,7 @@ void reorderScan(std::span<int16_t> d)
 
 } // namespace
 
-int32_t ToUnsigned16(int16_t x) { return x >= 0 ? x : x + Span16; }
+int32_t ToUnsigned16(int16_t x) { return fromSigned16Form(x); }
 
 int16_t ToSigned16(int32_t x)
 {

@@ -40,4 +40,17 @@ int16_t CopyScanBlockExacq(const ScanSource& buffer, int32_t start, std::span<in
 // starts on a scan too.
 int32_t FirstCopyPiece(int32_t blockLength, int16_t channelCount);
 
+// Copies a block of `blockLength` samples from ring position `readPosition`
+// with the 16-bit copy call `copy(ringPosition, blockOffset, count)`: in one
+// piece, or in the two of FirstCopyPiece, the second going on from where the
+// first ended in the ring.
+template <class Copy>
+void CopyInPieces(int32_t readPosition, int32_t blockLength, int32_t ringSize, int16_t channelCount, Copy&& copy)
+{
+    const int32_t first = FirstCopyPiece(blockLength, channelCount);
+    copy(readPosition, 0, first);
+    if (first < blockLength)
+        copy((readPosition + first) % ringSize, first, blockLength - first);
+}
+
 } // namespace harlo

@@ -111,6 +111,28 @@ TEST(ScanBlockCopy, CopiesLongBlocksInTwoPiecesOfWholeScans)
     EXPECT_EQ(FirstCopyPiece(40000, 11) % 11, 0);
 }
 
+// A long block near the end of the ring: the second piece starts where the
+// first ended, wrapped to the start of the ring, and fills the block on.
+TEST(ScanBlockCopy, CopiesTheSecondPieceFromWhereTheFirstEnded)
+{
+    struct Piece {
+        int32_t position;
+        int32_t offset;
+        int32_t count;
+        bool operator==(const Piece&) const = default;
+    };
+    std::vector<Piece> pieces;
+    const auto record = [&](int32_t position, int32_t offset, int32_t count) {
+        pieces.push_back({position, offset, count});
+    };
+    CopyInPieces(60000, 40000, 65536, 7, record);
+    EXPECT_EQ(pieces, (std::vector<Piece> {{60000, 0, 29995}, {24459, 29995, 10005}}));
+
+    pieces.clear();
+    CopyInPieces(65530, 1200, 65536, 4, record);
+    EXPECT_EQ(pieces, (std::vector<Piece> {{65530, 0, 1200}})) << "a short block is one copy, wrapped by the copy";
+}
+
 TEST(ExacqBlockCopy, CopiesWithoutReordering)
 {
     const std::vector<int16_t> buffer {5, 4, 3, 2, 1};
