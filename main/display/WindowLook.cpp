@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Paths.h"
+#include "ScreenUnits.h"
 #include "frmHARLOMain.h"
 
 #include <QFont>
@@ -21,6 +22,12 @@ QPoint mainWindowTopLeft(const AppState& state)
     if (state.objMainForm == nullptr)
         return QPoint(0, 0);
     return state.objMainForm->pos();
+}
+
+QRect fromTwips(const QRect& twips)
+{
+    return QRect(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
+                 twipsToPixels(twips.height()));
 }
 
 void setBoldFont(QWidget& widget, double pointSize)

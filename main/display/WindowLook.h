@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <string_view>
 
 class QWidget;
@@ -16,6 +17,9 @@ void applyOemIcon(QWidget& window, std::string_view helpFileName);
 // The main window's top left corner, or the screen's origin while the
 // program has no main window.
 QPoint mainWindowTopLeft(const AppState& state);
+
+// A rectangle of the design, in twips, on the screen.
+QRect fromTwips(const QRect& twips);
 
 // The test font of the windows: the application's face, bold, at the size
 // in points.

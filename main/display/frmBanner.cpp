@@ -16,11 +16,6 @@ constexpr int ClientWidth = 9915;
 constexpr int ClientHeight = 5625;
 constexpr int Offset = 1000;
 
-QRect fromTwips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour)
 {
     QPalette palette = widget.palette();
@@ -58,14 +53,14 @@ frmBanner::frmBanner(const AppState& state, const harlo_stats& stats, const harl
 
     Label1 = new QLabel(QString::fromLatin1(Text), this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(fromTwips(1200, 840, 7545, 3435));
+    Label1->setGeometry(fromTwips(QRect(1200, 840, 7545, 3435)));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     setBoldFont(*Label1, 72);
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName("Command1");
-    Command1->setGeometry(fromTwips(3555, 4725, 2910, 660));
+    Command1->setGeometry(fromTwips(QRect(3555, 4725, 2910, 660)));
     setBoldFont(*Command1, 24);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 

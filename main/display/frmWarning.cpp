@@ -1,9 +1,8 @@
 #include "frmWarning.h"
 
 #include "AppState.h"
-#include "NumberText.h"
-#include "Paths.h"
 #include "ScreenUnits.h"
+#include "TestFileNames.h"
 #include "WindowLook.h"
 
 #include <QLabel>
@@ -29,8 +28,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QRect twi
 {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(name);
-    label->setGeometry(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
-                       twipsToPixels(twips.height()));
+    label->setGeometry(fromTwips(twips));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     setBoldFont(*label, LabelPoints);
@@ -42,17 +40,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QRect twi
     return label;
 }
 
-// The brand's prefix of the per-test files; none for an unknown help file.
-std::string_view brandPrefix(std::string_view helpFileName)
+// The note names the test's files only for the brands the program knows.
+bool knownBrand(const std::string& helpFileName)
 {
-    if (helpFileName == "harlozarnl.chm")
-        return Paths::OwnTestFilePrefix;
-    if (helpFileName == "kalto.chm")
-        return Paths::OemTestFilePrefix;
-    return {};
+    return helpFileName == "harlozarnl.chm" || helpFileName == "kalto.chm";
 }
-
-QString fromView(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
 } // namespace
 
@@ -84,10 +76,10 @@ void frmWarning::Form_Load()
         setWindowTitle(NoSavingCaption);
         break;
     case SaveResults:
-        showNote("Data will be saved in ", Paths::DataFilesFolder, Paths::DataFileExtension);
+        showNote("Data will be saved in ", false);
         break;
     case SaveRawDataOnly:
-        showNote("Raw data will be saved in ", Paths::WaveFilesFolder, Paths::RawFileExtension);
+        showNote("Raw data will be saved in ", true);
         break;
     default:
         // Codes 1 and 2 save results without some waveforms; the setup
@@ -97,26 +89,25 @@ void frmWarning::Form_Load()
     applyOemIcon(*this, state_.defaults.HelpFileName);
 }
 
-void frmWarning::showNote(const char* leadingWords, std::string_view folder, std::string_view extension)
+void frmWarning::showNote(const char* leadingWords, bool rawData)
 {
     lblWarning->hide();
     lblNote->show();
-    dataFileName_ = buildDataFileName(folder, extension);
+    dataFileName_ = buildDataFileName(rawData);
     lblNote->setText(QString::fromLatin1(leadingWords) + dataFileName_);
     setWindowTitle(QString());
 }
 
-QString frmWarning::buildDataFileName(std::string_view folder, std::string_view extension) const
+QString frmWarning::buildDataFileName(bool rawData) const
 {
-    const std::string_view prefix = brandPrefix(state_.defaults.HelpFileName);
-    if (prefix.empty())
+    const std::string& helpFile = state_.defaults.HelpFileName;
+    if (!knownBrand(helpFile))
         return QString();
-    const std::string_view kind =
-        state_.setup.test_cat < HARLO_TEST_FLICKER ? Paths::HarmonicsTestFileKind : Paths::FlickerTestFileKind;
-    // Shown as the operator knows the place: below the program folder, with
-    // the old program's backslashes.
-    return QStringLiteral("\\") + fromView(folder) + QStringLiteral("\\") + fromView(prefix) + fromView(kind) +
-           QString::fromStdString(formatNumber(double(state_.ini.test_number), "000000")) + fromView(extension);
+    // The names the test will get, shown as the operator knows the place:
+    // below the program folder, with the old program's backslashes.
+    const TestFileNames names = testFileNames({}, helpFile, state_.setup.test_cat, state_.ini.test_number);
+    const std::filesystem::path& file = rawData ? names.rawFile : names.dataFile;
+    return QStringLiteral("\\") + QString::fromStdString(file.generic_string()).replace('/', '\\');
 }
 
 void frmWarning::placeBeside(const QPoint& mainWindowTopLeft)

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <string_view>
 
 class QLabel;
 class QPoint;
@@ -51,8 +50,8 @@ public:
 
 private:
     void Form_Load();
-    void showNote(const char* leadingWords, std::string_view folder, std::string_view extension);
-    QString buildDataFileName(std::string_view folder, std::string_view extension) const;
+    void showNote(const char* leadingWords, bool rawData);
+    QString buildDataFileName(bool rawData) const;
 
     const AppState& state_;
     QString dataFileName_;
