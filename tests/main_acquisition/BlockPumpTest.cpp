@@ -276,8 +276,10 @@ TEST_F(BlockPumpTest, RunsAWholeTestOnEveryFamily)
         if (c.family->cardCode <= NiDaqIntervalCard) {
             EXPECT_EQ(C * p().WindowSamples > 32767, c.twoPieces) << C << " x " << p().WindowSamples;
         }
+        // NI-DAQmx reads one window a block over the test and its extra
+        // seconds: windows of AnalysisCode mains cycles.
         const int64_t expected =
-            daqmx ? int64_t(std::ceil(pump.DaqmxExpectedBlocks))
+            daqmx ? std::lround((c.setup.duration * 60.0 + p().ExtraSeconds) * c.frequency / c.setup.AnalysisCode)
                   : int64_t(std::floor(double(p().TotalSamples) / spw / C)) + 1;
         EXPECT_EQ(int64_t(steps.blocks.size()), expected);
         EXPECT_TRUE(steps.ended);
@@ -400,9 +402,11 @@ TEST_F(BlockPumpTest, CutsDaqmxFlickerBlocksOfOneSecondOnACrossing)
         BlockPumpTest::TearDown();
         BlockPumpTest::SetUp();
         steps.blocks.clear();
-        prepare(Daqmx, flicker(f == 50 ? 0 : 1), f);
+        const AcquisitionSetup setup = flicker(f == 50 ? 0 : 1);
+        prepare(Daqmx, setup, f);
         pump.AcquisitionTick(window);
-        EXPECT_EQ(int64_t(steps.blocks.size()), int64_t(std::ceil(pump.DaqmxExpectedBlocks)));
+        // A block a second over the test, and ten more.
+        EXPECT_EQ(int64_t(steps.blocks.size()), std::lround(setup.duration * 60.0) + 10);
         const int C = p().ChannelCount;
         for (std::size_t k = 0; k < steps.blocks.size(); ++k) {
             const SeenBlock& block = steps.blocks[k];
