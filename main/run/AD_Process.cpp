@@ -69,10 +69,8 @@ void AD_Process::ini_prepare(const AcquisitionParameters& acquisition)
 
     app_.version = currentVersion();
     app_.ini = prepared.ini;
-    if (prepared.LastRowCode) {
-        LastRowCode = *prepared.LastRowCode;
-        app_.harmonicVar.limit_table_value = LastRowCode;
-    }
+    if (prepared.LastRowCode)
+        app_.harmonicVar.limit_table_value = *prepared.LastRowCode;
     if (prepared.ClassDCheck)
         app_.NoWaveshapeLimit = *prepared.ClassDCheck;
 }

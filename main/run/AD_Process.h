@@ -74,8 +74,6 @@ public:
     // Whether the next test can take a number.
     static bool nextTestNumberFits(int32_t currentTestNum) { return currentTestNum < HighestTestNumber; }
 
-    // The system row's limit code of the last harmonics preparation.
-    int16_t LastRowCode = 0;
     // Whether the waveshape row asks for the Class D envelope check (held in
     // AppState, which a replay sets from its file).
     bool ClassDCheck() const;

@@ -21,9 +21,6 @@ constexpr float OtherCurrentLimit = 21.0f;
 // next block is due.
 constexpr int32_t DisplayMarginMs = 50;
 
-// Flicker windows kept for recall without an event: one every ten minutes.
-constexpr int32_t FlickerRecallEvery = 600;
-
 // Panel 2's texts are padded to 45 characters.
 const std::string ClassDText = "EUT is Class D" + std::string(31, ' ');
 const std::string ClassAText = "EUT is Class A" + std::string(31, ' ');
@@ -125,8 +122,7 @@ void AD_Process::afterFlickerBlock(int32_t r, uint32_t t1, int32_t next_tick)
     host_.setStatusText(1, "Test started--Current window #" + std::to_string(window));
     if (timeToSpare(t1, next_tick, DisplayMarginMs))
         refreshDisplay(true);
-    const bool tenMinutes = window > 0 && window % FlickerRecallEvery == 0;
-    if (r == 1 && (tenMinutes || records.output_f.event_flag > 0))
+    if (r == 1 && RecallRings::flickerWindowWorthKeeping(records.output_f))
         run_.recall.keepFlicker(records, app_.RecallSize);
 }
 

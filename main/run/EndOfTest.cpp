@@ -6,8 +6,8 @@
 #include "NumberText.h"
 #include "OutputDat.h"
 #include "Paths.h"
+#include "PowerPanel.h"
 #include "ProgressControls.h"
-#include "RecallWindows.h"
 #include "TimeOfDay.h"
 
 namespace harlo {
@@ -16,7 +16,6 @@ namespace {
 const std::string Paused = "Paused";
 const std::string Completed = "Completed";
 const std::string ForFixedValues = "For fixed values";
-const std::string PowerOffText = "POWER IS OFF" + std::string(30, ' ');
 
 // The card families whose impedance relay the end of a test releases
 // itself; the others release it when the card stops.
@@ -80,12 +79,12 @@ void EndOfTest::keepLastWindow()
         return;
     const AnalysisRecords& records = run_.records;
     if (run_.harmonics()) {
-        if (newestKeptWindow(rings, true) < records.output.window_no)
+        if (rings.newestKeptWindow(true) < records.output.window_no)
             rings.keepHarmonics(records, run_.app.RecallSize);
         else
             run_.frame.beep();
     } else {
-        if (newestKeptWindow(rings, false) < records.output_f.window_no)
+        if (rings.newestKeptWindow(false) < records.output_f.window_no)
             rings.keepFlicker(records, run_.app.RecallSize);
         else
             run_.frame.beep();
@@ -143,13 +142,10 @@ void EndOfTest::closeLiveTest()
     run_.library.harlo_termination();
     run_.values.SessionOpen = false;
     if (run_.frame.menuChecked(RunMenu::AutoOnAndOff)) {
-        if (source.turn_power_on(false) == 0) {
-            run_.host.setStatusVisible(PanelPower, false);
-        } else {
-            run_.host.setStatusVisible(PanelPower, true);
-            run_.host.setStatusPicture(PanelPower, Paths::inProgram(Paths::PowerOffPicture));
-            run_.host.setStatusText(PanelPower, PowerOffText);
-        }
+        if (source.turn_power_on(false) == 0)
+            run_.host.setStatusVisible(PowerPanel, false);
+        else
+            showPowerPanel(run_.host, false);
     }
     if (run_.app.setup.cal.System_code == 2 && releasesRelayAtEnd(run_.acquisition.cardCode()))
         run_.acquisition.setRelayLevel(0);

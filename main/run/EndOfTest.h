@@ -23,7 +23,6 @@ public:
     // How long a completed live test waits for the queued blocks to be
     // analysed before it drops them.
     static constexpr uint32_t DrainWaitMs = 2000;
-    static constexpr int16_t PanelPower = 3;
 
     explicit EndOfTest(RunContext& run) : run_(run) {}
 

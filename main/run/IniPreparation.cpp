@@ -37,16 +37,6 @@ int16_t toField(double value, const char* what)
     throw RunError(std::string(what) + " (" + formatGeneral(value) + ") does not fit its 16-bit field.");
 }
 
-double nominalVoltage(const setup_struct& setup)
-{
-    switch (setup.voltage) {
-    case 0: return 120.0;
-    case 1: return 230.0;
-    case 2: return setup.other_voltage;
-    }
-    throw RunError("The setup's voltage choice " + std::to_string(setup.voltage) + " is not 0, 1 or 2.");
-}
-
 void copyRow(float (&target)[HARLO_LIMIT_ENTRIES], const LimitRow& row, double factor = 1.0)
 {
     for (int k = 0; k < HARLO_LIMIT_ENTRIES; ++k)
@@ -139,13 +129,26 @@ void fillDate(harlo_ini& ini, std::chrono::year_month_day date)
 
 } // namespace
 
+std::optional<float> nominalVoltage(const setup_struct& setup)
+{
+    switch (setup.voltage) {
+    case 0: return 120.0f;
+    case 1: return 230.0f;
+    case 2: return setup.other_voltage;
+    }
+    return std::nullopt;
+}
+
 double MarginFactor(const setup_struct& setup)
 {
     const double margin = setup.test_input.margin / 100.0;
     constexpr int16_t Japanese = 1;
     constexpr int16_t ClassC = 2;
     if (setup.Limit_Type == Japanese && (setup.test_class != ClassC || setup.CD_Fixed == 1)) {
-        const double un = nominalVoltage(setup);
+        const std::optional<float> voltage = nominalVoltage(setup);
+        if (!voltage)
+            throw RunError("The setup's voltage choice " + std::to_string(setup.voltage) + " is not 0, 1 or 2.");
+        const double un = *voltage;
         if (!(un > 0.0))
             throw RunError("The setup's nominal voltage (" + formatGeneral(un) + " V) is not above 0.");
         return 230.0 / un * margin;

@@ -33,6 +33,10 @@ struct PreparedIni {
     std::optional<bool> ClassDCheck;
 };
 
+// The nominal voltage of the setup's voltage choice (120 V, 230 V or its
+// other voltage); nothing for a choice out of range.
+std::optional<float> nominalVoltage(const setup_struct& setup);
+
 // The limit margin of the steady-state and transitory rows: the setup's
 // margin in percent, scaled by 230 V over the nominal voltage for Japanese
 // limits unless the test is Class C without the 5-25 W option.

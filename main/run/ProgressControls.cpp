@@ -1,7 +1,6 @@
 #include "ProgressControls.h"
 
 #include "AppState.h"
-#include "RecallWindows.h"
 
 #include <string>
 
@@ -69,7 +68,7 @@ void ProgressControls::setup_replay_slider()
         window.Slider.min = 1;
         window.Slider.Max = rings.RecallCount < RecallSize - 1 ? rings.RecallCount : RecallSize;
         window.Slider.value = window.Slider.Max;
-        const int32_t kept = newestKeptWindow(rings, harmonics);
+        const int32_t kept = rings.newestKeptWindow(harmonics);
         window.lblProgress[1].Caption = std::to_string(kept);
         window.lblProgress[2].Caption = std::to_string(current);
     } else {

@@ -5,6 +5,9 @@
 namespace harlo {
 namespace {
 
+// Flicker windows kept without an event: one every ten minutes.
+constexpr int32_t FlickerKeptEvery = 600;
+
 int16_t wrapAt(int16_t recallSize)
 {
     if (recallSize == RecallRings::AllWindows)
@@ -46,6 +49,21 @@ void RecallRings::keepHarmonics(const AnalysisRecords& records, int16_t recallSi
     const int16_t at = advance(recallSize);
     RecallStore[at] = {records.input, records.output, records.stats};
     RecallWaves[at] = records.waves;
+}
+
+int32_t RecallRings::newestKeptWindow(bool harmonics) const
+{
+    if (ReplayWindow < 0)
+        return 0;
+    const auto at = std::size_t(ReplayWindow);
+    if (harmonics)
+        return at < RecallStore.size() ? RecallStore[at].output.window_no : 0;
+    return at < RecallStoreF.size() ? RecallStoreF[at].output.window_no : 0;
+}
+
+bool RecallRings::flickerWindowWorthKeeping(const harlo_output_f& output)
+{
+    return (output.window_no > 0 && output.window_no % FlickerKeptEvery == 0) || output.event_flag > 0;
 }
 
 void RecallRings::keepFlicker(const AnalysisRecords& records, int16_t recallSize)

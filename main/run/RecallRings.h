@@ -40,6 +40,14 @@ public:
     void keepHarmonics(const AnalysisRecords& records, int16_t recallSize);
     void keepFlicker(const AnalysisRecords& records, int16_t recallSize);
 
+    // The window number of the newest kept window of the kind; 0 when none
+    // is kept (or the ring was never filled).
+    int32_t newestKeptWindow(bool harmonics) const;
+
+    // Whether a flicker window is one worth keeping: every 600th, and any
+    // that carries an event waveform.
+    static bool flickerWindowWorthKeeping(const harlo_output_f& output);
+
     std::vector<HarmonicsWindow> RecallStore;
     std::vector<harlo_waves> RecallWaves;
     std::vector<FlickerWindow> RecallStoreF;

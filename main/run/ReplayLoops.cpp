@@ -15,7 +15,6 @@ namespace {
 constexpr int PanelStatus = 1;
 constexpr int PanelClass = 2;
 constexpr int16_t ClassDDisplayCycles = 16;
-constexpr int32_t FlickerRecallEvery = 600;
 // How long one wait between displayed windows sleeps before it lets events
 // run again.
 constexpr uint32_t PaceStepMs = 10;
@@ -110,7 +109,7 @@ bool ReplayLoops::keepFlickerWindow() const
     const harlo_output_f& output = run_.records.output_f;
     switch (run_.app.RecallType) {
     case 1: return output.window_no > 0;
-    case 2: return (output.window_no > 0 && output.window_no % FlickerRecallEvery == 0) || output.event_flag > 0;
+    case 2: return RecallRings::flickerWindowWorthKeeping(output);
     default: return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "TestNumberWindow.h"
 
+#include "AD_Process.h"
 #include "DatabaseError.h"
 #include "NumberText.h"
 #include "Recordset.h"
@@ -12,7 +13,7 @@ namespace {
 std::optional<int32_t> wholeTestNumber(const QString& text)
 {
     const std::optional<double> number = parseNumber(text.toStdString());
-    if (!number || *number != std::floor(*number) || *number < 0.0 || *number > TestNumberWindow::HighestTestNumber)
+    if (!number || *number != std::floor(*number) || *number < 0.0 || *number > AD_Process::HighestTestNumber)
         return std::nullopt;
     return static_cast<int32_t>(*number);
 }
@@ -29,7 +30,7 @@ std::optional<QString> TestNumberWindow::setTestNumber()
 {
     const std::optional<int32_t> number = wholeTestNumber(numBox);
     if (!number)
-        return QStringLiteral("Please enter a whole number from 0 to %1.").arg(HighestTestNumber);
+        return QStringLiteral("Please enter a whole number from 0 to %1.").arg(AD_Process::HighestTestNumber);
     try {
         db::Recordset summary(testDb_, db::Source::TestSummary);
         if (summary.recordCount() > 0) {

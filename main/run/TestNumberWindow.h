@@ -17,8 +17,6 @@ public:
     static inline const QString Caption = QStringLiteral("Initialize Test Number");
     static inline const QString NewInstallationText = QStringLiteral("For new installation, please enter 0");
     static inline const QString AskedByIniText = QStringLiteral("Please enter the highest test number:");
-    // Test numbers travel in 16-bit fields of the records and file names.
-    static constexpr int32_t HighestTestNumber = 32767;
 
     TestNumberWindow(db::Database& testDb, int32_t& CurrentTestNum, RunState& state)
         : testDb_(testDb), currentTestNum_(CurrentTestNum), state_(state)

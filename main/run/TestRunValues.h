@@ -17,17 +17,11 @@ struct TestRunValues {
     std::string PowerSourceName;
     std::chrono::year_month_day TestDate{};
     int32_t FixCode = 0;
-    int16_t TestNumberPending = 0;
 
     // Set when the setup is accepted: the flicker test is the inrush-current
     // and dmax procedure, or the 24 x dmax procedure.
     int16_t InrushTest = 0;
     int16_t Dmax24Test = 0;
-
-    // Set by "Started" of a live test: when the start countdown began (timer
-    // seconds since midnight) and the countdown armed.
-    double CountdownStart = 0.0;
-    int16_t CountdownSeconds = 0;
 
     // The end of the test (the projected end until it has ended).
     std::chrono::seconds TestEndTime{0};

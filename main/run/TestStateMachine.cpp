@@ -1,8 +1,8 @@
 #include "TestStateMachine.h"
 
 #include "AppState.h"
-#include "Clock.h"
-#include "Paths.h"
+#include "IniPreparation.h"
+#include "PowerPanel.h"
 #include "ProgressControls.h"
 #include "SetupState.h"
 #include "TestDisplaySetup.h"
@@ -12,9 +12,6 @@
 
 namespace harlo {
 namespace {
-
-const std::string PowerOnText = "POWER IS ON" + std::string(30, ' ');
-const std::string PowerOffText = "POWER IS OFF" + std::string(30, ' ');
 
 constexpr int16_t ClassC = 2;
 constexpr int16_t ClassD = 3;
@@ -27,26 +24,6 @@ float sourceFrequency(const setup_struct& setup, float previous)
     case 2: return 400.0f;
     default: return previous;
     }
-}
-
-float sourceVoltage(const setup_struct& setup, float previous)
-{
-    switch (setup.voltage) {
-    case 0: return 120.0f;
-    case 1: return 230.0f;
-    case 2: return setup.other_voltage;
-    default: return previous;
-    }
-}
-
-std::chrono::year_month_day today(Clock& clock)
-{
-    const auto local = std::chrono::system_clock::to_time_t(clock.now());
-    std::tm parts{};
-    localtime_r(&local, &parts);
-    return std::chrono::year_month_day(std::chrono::year(parts.tm_year + 1900),
-                                       std::chrono::month(unsigned(parts.tm_mon + 1)),
-                                       std::chrono::day(unsigned(parts.tm_mday)));
 }
 
 } // namespace
@@ -87,7 +64,7 @@ void TestStateMachine::prepareLiveTest()
     TestRunValues& values = run_.values;
     run_.tables.Get_limits();
     values.SourceFrequency = sourceFrequency(app.setup, values.SourceFrequency);
-    values.SourceVoltage = sourceVoltage(app.setup, values.SourceVoltage);
+    values.SourceVoltage = nominalVoltage(app.setup).value_or(values.SourceVoltage);
 
     status("Setting up Power Source...");
     if (!run_.source.PowerIsOn())
@@ -98,7 +75,7 @@ void TestStateMachine::prepareLiveTest()
 
     status("Setting up A/D card...");
     values.FixCode = app.setup.Fix_option;
-    values.TestDate = today(run_.clock);
+    values.TestDate = localDate(run_.clock);
     if (app.SimuMode != 2) {
         run_.acquisition.Prepare();
         run_.analysis.ini_prepare();
@@ -110,7 +87,6 @@ void TestStateMachine::prepareLiveTest()
     if (app.CurrentTestNum == 0 && !run_.frame.testNumberAsked()) {
         run_.window().Enabled = false;
         run_.frame.openTestNumberWindow();
-        values.TestNumberPending = 1;
     }
     status("Ready for test #" + std::to_string(app.CurrentTestNum + 1) + "...");
 }
@@ -124,10 +100,7 @@ void TestStateMachine::showPowerState(int16_t powerState)
         host.setStatusText(PanelPower, " ");
         return;
     }
-    const bool on = powerState == 1;
-    host.setStatusVisible(PanelPower, true);
-    host.setStatusPicture(PanelPower, Paths::inProgram(on ? Paths::PowerOnPicture : Paths::PowerOffPicture));
-    host.setStatusText(PanelPower, on ? PowerOnText : PowerOffText);
+    showPowerPanel(host, powerState == 1);
 }
 
 void TestStateMachine::showRunningButtons(bool pauseShown)
@@ -186,7 +159,6 @@ void TestStateMachine::startLive()
             showPowerState(1);
     }
     run_.source.set_front_panel(1);
-    run_.values.CountdownStart = timerSeconds(run_.clock);
     takeStoredFixedValues();
 
     if (!startAnalysis()) {
@@ -200,7 +172,6 @@ void TestStateMachine::startLive()
 
     run_.acquisition.resetCounters();
     window.AD_timer.Interval = AcquisitionInterval;
-    run_.values.CountdownSeconds = 1;
     window.replay_timer.Enabled = false;
     window.AD_timer.Enabled = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EndOfTest.h"
+#include "PowerPanel.h"
 #include "RunContext.h"
 
 #include <string>
@@ -20,7 +21,7 @@ namespace harlo {
 class TestStateMachine {
 public:
     static constexpr int PanelStatus = 1;
-    static constexpr int PanelPower = 3;
+    static constexpr int PanelPower = PowerPanel;
     static constexpr int AcquisitionInterval = 250; // ms
 
     TestStateMachine(RunContext& run, EndOfTest& end) : run_(run), end_(end) {}

@@ -41,12 +41,12 @@ std::string timeOfDayText(std::chrono::seconds time)
     return text;
 }
 
-double timerSeconds(Clock& clock)
+std::chrono::year_month_day localDate(Clock& clock)
 {
-    const auto now = clock.now();
-    const auto fraction =
-        std::chrono::duration<double>(now - std::chrono::floor<std::chrono::seconds>(now)).count();
-    return double(timeOfDaySeconds(clock).count()) + fraction;
+    const std::tm parts = localTime(clock);
+    return std::chrono::year_month_day(std::chrono::year(parts.tm_year + 1900),
+                                       std::chrono::month(unsigned(parts.tm_mon + 1)),
+                                       std::chrono::day(unsigned(parts.tm_mday)));
 }
 
 } // namespace harlo

@@ -14,8 +14,7 @@ std::chrono::seconds timeOfDaySeconds(Clock& clock);
 std::chrono::seconds timeOfDaySeconds(int16_t hour, int16_t minute, int16_t second);
 // "h:mm:ss" of a time of day, taken modulo a day.
 std::string timeOfDayText(std::chrono::seconds time);
-// Seconds since midnight with the fraction, as the timer of the countdown
-// counts them.
-double timerSeconds(Clock& clock);
+// The local date of the clock.
+std::chrono::year_month_day localDate(Clock& clock);
 
 } // namespace harlo

@@ -61,6 +61,15 @@ protected:
 
     std::string inProgram(const char* name) const { return (folder.path() / name).string(); }
 
+    // Gives value 19 of the system row (the last record of standard_limits)
+    // a code of its own, which the preparation must hand to the library.
+    static constexpr int16_t SystemRowCode = 7;
+    void markSystemRowCode() const
+    {
+        const harlo::testing::RawConnection raw(folder.path() / "test_summary.db");
+        raw.run("UPDATE standard_limits SET f21 = 7 WHERE rowid = (SELECT MAX(rowid) FROM standard_limits)");
+    }
+
     harlo::testing::TempFolder folder;
     harlo::testing::ScopedEnv home{"HARLO_HOME", folder.path().string()};
     db::Database testDb{folder.path() / "test_summary.db", db::DatabaseKind::Test};
@@ -75,6 +84,7 @@ protected:
 
 TEST_F(AD_ProcessTest, PreparationFillsTheProgramsRecords)
 {
+    markSystemRowCode();
     process.ini_prepare(acquisition);
     EXPECT_EQ(app.version.major, HARLO_PROGRAM_MAJOR);
     EXPECT_EQ(app.version.minor, HARLO_PROGRAM_MINOR);
@@ -84,7 +94,7 @@ TEST_F(AD_ProcessTest, PreparationFillsTheProgramsRecords)
     EXPECT_EQ(at<int16_t>(app.ini, 0x4EC), 750);
     EXPECT_EQ(at<int16_t>(app.ini, 0x4F0), 2026);
     EXPECT_TRUE(process.ClassDCheck()) << "the seeded waveshape record starts with -1";
-    EXPECT_EQ(app.harmonicVar.limit_table_value, process.LastRowCode);
+    EXPECT_EQ(app.harmonicVar.limit_table_value, SystemRowCode);
     EXPECT_TRUE(library.initializations.empty()) << "the session opens at the start, not at the preparation";
 }
 
@@ -100,6 +110,7 @@ TEST_F(AD_ProcessTest, AFailedPreparationLeavesTheRecordsAsTheyWere)
 
 TEST_F(AD_ProcessTest, ATestStartTakesTheNextNumberAndItsStartTimeAndOpensTheSession)
 {
+    markSystemRowCode();
     process.ini_prepare(acquisition);
     process.initializing(HARLO_CLASS_A, acquisition);
 
@@ -122,7 +133,7 @@ TEST_F(AD_ProcessTest, ATestStartTakesTheNextNumberAndItsStartTimeAndOpensTheSes
     EXPECT_EQ(std::memcmp(&call.ini, &app.ini, sizeof app.ini), 0) << "the library gets the record as kept";
     EXPECT_EQ(std::memcmp(&call.version, &app.version, sizeof app.version), 0);
     EXPECT_EQ(call.dataFile, dataFile);
-    EXPECT_EQ(call.limitTableValue, process.LastRowCode);
+    EXPECT_EQ(call.limitTableValue, SystemRowCode);
 }
 
 TEST_F(AD_ProcessTest, AMeasuringRunKeepsTheNumberAndBelongsToTheTestThatFollows)

@@ -1,5 +1,4 @@
 #include "EndOfTest.h"
-#include "RecallWindows.h"
 #include "RunFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +39,7 @@ TEST(EndOfTest, KeepsTheLastWindowOrBeeps)
         EXPECT_EQ(e.count("beep"), c.beeps) << c.flicker << c.keptWindow;
         EXPECT_EQ(e.rings.RecallCount, c.recallCountAfter) << c.flicker << c.keptWindow;
         if (c.recallCountAfter == 2) {
-            EXPECT_EQ(c.flicker ? newestKeptWindow(e.rings, false) : newestKeptWindow(e.rings, true), 9);
+            EXPECT_EQ(e.rings.newestKeptWindow(!c.flicker), 9);
         }
     }
 }

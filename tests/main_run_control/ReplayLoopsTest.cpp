@@ -1,5 +1,4 @@
 #include "ReplayLoops.h"
-#include "RecallWindows.h"
 #include "RunFixture.h"
 #include "ZarnlRunLibrary.h"
 
@@ -237,7 +236,7 @@ TEST(ReplayLoops, FlickerReplayKeepsEveryTenMinutesAndEvents)
     r.play(true);
     // Windows 100 (event), 600 and 1200, then the last at the end.
     EXPECT_EQ(r.rings.RecallCount, 4);
-    EXPECT_EQ(newestKeptWindow(r.rings, false), 1250);
+    EXPECT_EQ(r.rings.newestKeptWindow(false), 1250);
     EXPECT_EQ(r.fakes.statusTexts[r.fakes.statusTexts.size() - 2], "Test replay started--Current window #1250");
     EXPECT_EQ(r.run.window().lblProgress[0].Caption, "100.0");
     EXPECT_EQ(r.app.TestStartTime, std::chrono::seconds(36000));

@@ -83,10 +83,7 @@ public:
     void setCurrentReading(const std::string&) override {}
     void setInstruction(const std::string&) override {}
     void showInstruction(const std::string&) override {}
-    // Both forms of the fixed-values window's operation, so that the fake
-    // stands for the host before and after it took the values shown.
-    void showFixedValues() {}
-    void showFixedValues(const FixedReferenceValues&) {}
+    void showFixedValues(const FixedReferenceValues&) override {}
     void unloadFixedValues() override {}
     void setStatusText(int panel, const std::string& text) override
     {

@@ -209,11 +209,20 @@ TEST(StateMachine, IniTakesSourceSettingsAndAsksTheTestNumberOncePerRun)
     m.app.setup.voltage = 2;
     m.app.setup.other_voltage = 100.0f;
     m.app.setup.Fix_option = 1;
+    std::tm noon{};
+    noon.tm_year = 2026 - 1900;
+    noon.tm_mon = 11;
+    noon.tm_mday = 14;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    m.clock.setTime(std::chrono::system_clock::from_time_t(std::mktime(&noon)));
     m.machine.set_test_state("Ini");
     EXPECT_EQ(m.values.SourceFrequency, 60.0f);
     EXPECT_EQ(m.values.SourceVoltage, 100.0f);
     EXPECT_EQ(m.values.FixCode, 1);
-    EXPECT_EQ(m.values.TestNumberPending, 1);
+    EXPECT_EQ(m.values.TestDate, std::chrono::year_month_day(std::chrono::year(2026), std::chrono::December,
+                                                             std::chrono::day(14)));
+    EXPECT_EQ(m.fakes.count("frmTestNumber"), 1);
     EXPECT_FALSE(m.run.window().Enabled);
 
     // Once answered, the window is not offered again.
@@ -247,7 +256,6 @@ TEST(StateMachine, LiveStartArmsTheCountdownAndProjectsTheEnd)
         EXPECT_TRUE(m.run.window().AD_timer.Enabled);
         EXPECT_EQ(m.run.window().AD_timer.Interval, 250);
         EXPECT_FALSE(m.run.window().replay_timer.Enabled);
-        EXPECT_EQ(m.values.CountdownSeconds, 1);
         EXPECT_EQ(m.fakes.backlog(), 0);
         EXPECT_EQ(m.run.window().uiEnabled, false);
         EXPECT_EQ(m.run.window().Display0[0].Caption[1], "1");
