@@ -2,7 +2,7 @@
 
 #include "AD.h"
 #include "AppState.h"
-#include "Paths.h"
+#include "PowerPanel.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
 #include "SetupState.h"
@@ -203,12 +203,9 @@ void TestRun::Power()
         renew();
     const bool on = source_->check_power_on() == 1;
     source_->turn_power_on(on ? 0 : clsSourceControl::True);
-    RunHost& host = parts_.host;
-    host.setStatusVisible(TestStateMachine::PanelPower, true);
-    host.setStatusPicture(TestStateMachine::PanelPower,
-                          Paths::inProgram(on ? Paths::PowerOffPicture : Paths::PowerOnPicture));
-    host.setStatusText(TestStateMachine::PanelPower, (on ? "POWER IS OFF" : "POWER IS ON") + std::string(30, ' '));
+    showPowerPanel(parts_.host, !on);
 }
+
 void TestRun::Pause() { set_test_state("Paused"); }
 void TestRun::Continue() { set_test_state("Continued"); }
 

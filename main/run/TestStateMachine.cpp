@@ -96,8 +96,8 @@ void TestStateMachine::showPowerState(int16_t powerState)
     RunHost& host = run_.host;
     if (powerState == 0) {
         run_.window().cmdGraphics[PowerButton].Enabled = false;
-        host.setStatusVisible(PanelPower, false);
-        host.setStatusText(PanelPower, " ");
+        host.setStatusVisible(PowerPanel, false);
+        host.setStatusText(PowerPanel, " ");
         return;
     }
     showPowerPanel(host, powerState == 1);
@@ -154,7 +154,7 @@ void TestStateMachine::startLive()
 
     if (run_.frame.menuChecked(RunMenu::AutoOnAndOff) || run_.frame.menuChecked(RunMenu::AutoOnManualOff)) {
         if (run_.source.turn_power_on(true) == 0)
-            run_.host.setStatusVisible(PanelPower, false);
+            run_.host.setStatusVisible(PowerPanel, false);
         else
             showPowerState(1);
     }

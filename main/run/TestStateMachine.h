@@ -1,7 +1,6 @@
 #pragma once
 
 #include "EndOfTest.h"
-#include "PowerPanel.h"
 #include "RunContext.h"
 
 #include <string>
@@ -21,7 +20,6 @@ namespace harlo {
 class TestStateMachine {
 public:
     static constexpr int PanelStatus = 1;
-    static constexpr int PanelPower = PowerPanel;
     static constexpr int AcquisitionInterval = 250; // ms
 
     TestStateMachine(RunContext& run, EndOfTest& end) : run_(run), end_(end) {}

@@ -1,22 +1,21 @@
 #include "ZarnlRunLibrary.h"
 
 #include "AppState.h"
-#include "harlo_zarnl_api.h"
 
 namespace harlo {
 
-int32_t ZarnlRunLibrary::harlo_termination() { return ::harlo_termination(); }
+int32_t ZarnlRunLibrary::harlo_termination() { return library_.harlo_termination(); }
 
 int32_t ZarnlRunLibrary::harlo_replay(AnalysisRecords& records)
 {
-    return ::harlo_replay(&records.input, &records.output, &records.stats, &records.waves, records.TrendHistory.data(),
-                          &app_.harmonicVar, &app_.flickerVar);
+    return library_.harlo_replay(records.input, records.output, records.stats, records.waves,
+                                 records.TrendHistory.front(), app_.harmonicVar, app_.flickerVar);
 }
 
 int32_t ZarnlRunLibrary::harlo_flicker_replay(AnalysisRecords& records)
 {
-    return ::harlo_flicker_replay(&records.input, &records.output_f, &records.stats_f, &app_.harmonicVar,
-                                  &app_.flickerVar);
+    return library_.harlo_flicker_replay(records.input, records.output_f, records.stats_f, app_.harmonicVar,
+                                         app_.flickerVar);
 }
 
 } // namespace harlo

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "RunLibrary.h"
+#include "ZarnlSessionLibrary.h"
 
 namespace harlo {
 
 struct AppState;
 
-// The calls made on the analysis library itself, with the program's
+// The run's calls on the analysis library itself, with the program's
 // harmonics and flicker variables.
 class ZarnlRunLibrary final : public RunLibrary {
 public:
@@ -18,6 +19,7 @@ public:
 
 private:
     AppState& app_;
+    ZarnlSessionLibrary library_;
 };
 
 } // namespace harlo
