@@ -25,8 +25,9 @@ TEST_P(HarmonicsWindows, SpanTheirCyclesWithinASampleOrAreRefused)
     const window_span span = spanOf(c.samplesPerWindow, c.sampleRate, c.mains);
     EXPECT_EQ(span.samples, c.samples);
     EXPECT_EQ(span.wholeCycles, c.wholeCycles);
-    if (c.sampleRate > 0)
+    if (c.sampleRate > 0) {
         EXPECT_NEAR(span.cycles, c.samples * c.mains / c.sampleRate, 1e-12);
+    }
     EXPECT_EQ(harmonicsWindowFault(span), c.fault);
 }
 
