@@ -12,6 +12,7 @@
 #include "ProgramEnd.h"
 #include "Recordset.h"
 #include "SimulationSampler.h"
+#include "WindowRefusal.h"
 
 #include <stdexcept>
 
@@ -70,6 +71,16 @@ AcquisitionInputs AD::readInputs(const AcquisitionSetup& setup, const std::files
     for (int n = 1; n <= 12; ++n)
         inputs.channelAssignment[n - 1] = assignment.int16(n);
     return inputs;
+}
+
+std::optional<std::string> AD::refusal(const AcquisitionSetup& setup)
+{
+    try {
+        const AcquisitionParameters parameters = computeAcquisitionParameters(readInputs(setup, {}));
+        return windowRefusal(setup, card_.CardCode, parameters);
+    } catch (const AcquisitionSetupError& error) {
+        return std::string(error.what());
+    }
 }
 
 void AD::Prepare(const AcquisitionSetup& setup, const std::filesystem::path& simuDataDir)

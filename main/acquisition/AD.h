@@ -44,6 +44,10 @@ public:
     // cannot acquire. A DATAQ card without memory for its ring, or an
     // NI-DAQmx error, ends the program after its message.
     void Prepare(const AcquisitionSetup& setup, const std::filesystem::path& simuDataDir);
+    // Why the card cannot acquire the setup in windows the analysis takes,
+    // as a message for the operator; nothing when it can. Reads what Prepare
+    // reads and touches no card.
+    std::optional<std::string> refusal(const AcquisitionSetup& setup);
 
     const AcquisitionParameters& parameters() const { return parameters_; }
     // The analysis sizes the samples of the test it opens.

@@ -1,6 +1,7 @@
 #include "AcquisitionParameters.h"
 
 #include "CardState.h"
+#include "WindowLayout.h"
 
 #include <cmath>
 #include <string>
@@ -282,7 +283,7 @@ AcquisitionParameters computeAcquisitionParameters(const AcquisitionInputs& in)
         harmonicsTiming(c, p);
     else
         flickerTiming(c, p);
-    p.WindowSamples = static_cast<int32_t>(std::floor(p.SamplesPerWindow));
+    p.WindowSamples = wholeWindowSamples(p.SamplesPerWindow);
 
     const double rate = double(p.SampleRate) * p.ChannelCount;
     if (s.test_cat == 0) {

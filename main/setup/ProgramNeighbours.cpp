@@ -69,6 +69,16 @@ bool ProgramNeighbours::ThreePhaseSystem()
     return acquisition && acquisition->calibration.ThreePhaseSystem;
 }
 
+// Without the program's acquisition or its database, "Ini" tells the
+// operator what it cannot read.
+std::optional<std::string> ProgramNeighbours::acquisitionRefusal()
+{
+    auto* acquisition = dynamic_cast<AcquisitionService*>(services_.acquisition.get());
+    if (!acquisition || !app_.TestDb)
+        return std::nullopt;
+    return acquisition->objAD().refusal(AcquisitionSetup::from(app_.setup, 0));
+}
+
 void ProgramNeighbours::unloadTestWindow(TestWindowKind window) { services_.testWindows->unloadTestWindow(window); }
 
 void ProgramNeighbours::showTestWindow(TestWindowKind window, const std::string& caption)

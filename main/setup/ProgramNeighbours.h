@@ -21,6 +21,7 @@ public:
     bool startProgram(const std::string& name) override;
     int16_t CardCode() override;
     bool ThreePhaseSystem() override;
+    std::optional<std::string> acquisitionRefusal() override;
     void unloadTestWindow(TestWindowKind window) override;
     void showTestWindow(TestWindowKind window, const std::string& caption) override;
     void showInrushReadings() override;

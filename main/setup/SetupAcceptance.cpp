@@ -4,6 +4,7 @@
 #include "SetupNeighbours.h"
 #include "AppState.h"
 #include "NumberText.h"
+#include "Prompt.h"
 #include "Settings.h"
 #include "SetupFormModel.h"
 #include "SetupState.h"
@@ -166,6 +167,12 @@ bool SetupAcceptance::completeLiveSetup(bool& flicker)
     }
     state_.SetupStored = false;
     s.test_input = s.default_input;
+    if (const std::optional<std::string> refusal = services_.acquisitionRefusal()) {
+        Prompt::instance().message(QString::fromStdString(form.caption), QString::fromStdString(*refusal),
+                                   PromptButtons::Ok, PromptIcon::Warning);
+        okButton.setEnabled(true);
+        return false;
+    }
     flicker = app_.SetupFormOpen ? form.OptTCat.isSelected(2) : s.test_cat >= 2;
     return true;
 }

@@ -31,6 +31,9 @@ public:
     // the card measures three phases.
     virtual int16_t CardCode() = 0;
     virtual bool ThreePhaseSystem() = 0;
+    // Why the card cannot acquire the program's setup in windows the
+    // analysis takes, as a message for the operator; nothing when it can.
+    virtual std::optional<std::string> acquisitionRefusal() = 0;
 
     // ---- Test windows.
     // Unloads the test window when it is loaded.

@@ -192,6 +192,25 @@ TEST_F(ADTest, PreparesANiDaqmxDeviceThroughAShortDigitalTask)
     EXPECT_EQ(daqmx->digitalLine(5), 0) << "a harmonics test writes every line low";
 }
 
+TEST_F(ADTest, RefusesAtOnceASetupWhoseWindowsTheAnalysisCannotTakeWithoutTouchingTheCard)
+{
+    auto exacq = install<SimExacq>(SimFamily::Exacq, ExacqCard, 4);
+    exacq->clearCalls();
+    AcquisitionSetup setup = setupOf(1);
+    setup.freq = 2; // 400 Hz: the 0.32 s long window holds 106.67 cycles
+    const std::optional<std::string> refusal = ad.refusal(setup);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->rfind("The Exacq card cannot run a harmonics test of 16-cycle windows at 400 Hz.", 0), 0u)
+        << *refusal;
+    setup.freq = 1;
+    EXPECT_EQ(ad.refusal(setup), std::nullopt);
+    EXPECT_TRUE(exacq->calls().entries().empty());
+
+    // A setup out of range is refused with the acquisition's own reason.
+    setup.cur_chan = 7;
+    EXPECT_EQ(ad.refusal(setup), "The setup's current channel choice is 7, outside 0 to 3.");
+}
+
 TEST_F(ADTest, SimulationCallsNoDriverAndNamesTheRecordedFile)
 {
     card.CardCode = NoCard;

@@ -118,6 +118,8 @@ public:
 class RunNeighbours final : public SetupNeighbours {
 public:
     TestRun* run = nullptr;
+    AcquisitionService* acquisition = nullptr;
+    const AppState* app = nullptr;
     void DisplayFreqClicked(int16_t) override {}
     void UpdateUIState(std::string_view) override {}
     void setMenuEnabled(std::string_view, bool) override {}
@@ -125,6 +127,10 @@ public:
     bool startProgram(const std::string&) override { return false; }
     int16_t CardCode() override { return DaqmxCard; }
     bool ThreePhaseSystem() override { return false; }
+    std::optional<std::string> acquisitionRefusal() override
+    {
+        return acquisition->objAD().refusal(AcquisitionSetup::from(app->setup, 0));
+    }
     void unloadTestWindow(TestWindowKind) override { run->unload(); }
     void showTestWindow(TestWindowKind, const std::string&) override {}
     void showInrushReadings() override {}
@@ -203,6 +209,8 @@ protected:
                                                      [this] { return acquisition->calibration.CalibrateNum; },
                                                      clock, events});
         neighbours.run = run.get();
+        neighbours.acquisition = acquisition.get();
+        neighbours.app = &app;
     }
     // The demonstration's card; a test may give it another signal.
     virtual void writeSimCard()

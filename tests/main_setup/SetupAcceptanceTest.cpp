@@ -3,6 +3,7 @@
 #include "Settings.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace harlo::testing {
@@ -106,6 +107,22 @@ TEST_F(SetupAcceptanceTest, ARefusalDoesNotBlockTheNextOk)
     form().txtpower[0].setText("500");
     EXPECT_TRUE(acceptance.OK());
     EXPECT_EQ(acceptance.FixedCheckResult, 0);
+}
+
+TEST_F(SetupAcceptanceTest, ASetupTheCardCannotAcquireIsRefusedWithItsReason)
+{
+    services.refusal = "The Exacq card cannot run a harmonics test of 16-cycle windows at 400 Hz.";
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_FALSE(acceptance.OK());
+    EXPECT_EQ(promptTexts().back(), *services.refusal);
+    EXPECT_EQ(prompt->records().back().title.toStdString(), form().caption);
+    EXPECT_FALSE(app.HarmonicsWindowOpen);
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "Ini frmGraphics"), 0) << "nothing prepared";
+    ASSERT_TRUE(forms.loaded()) << "the form stays open for another choice";
+    EXPECT_TRUE(form().ComTestSetup[F::OK].enabled());
+
+    services.refusal.reset();
+    EXPECT_TRUE(acceptance.OK());
 }
 
 TEST_F(SetupAcceptanceTest, ValuesPerPhaseSurviveWhenTheDialogAgreesWithPhaseA)

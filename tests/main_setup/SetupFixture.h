@@ -60,6 +60,7 @@ public:
     }
     int16_t CardCode() override { return cardCode; }
     bool ThreePhaseSystem() override { return threePhase; }
+    std::optional<std::string> acquisitionRefusal() override { return refusal; }
     void unloadTestWindow(TestWindowKind window) override { calls.push_back("unload " + name(window)); }
     void showTestWindow(TestWindowKind window, const std::string& caption) override
     {
@@ -124,6 +125,8 @@ public:
     bool compensationSource = false;
     bool threePhase = true;
     int16_t cardCode = 0;
+    // What the acquisition says of the setup at acceptance: nothing lets it through.
+    std::optional<std::string> refusal;
     int16_t interfaceType = 0;
     std::string identification;
     int16_t serialPort = 0;
