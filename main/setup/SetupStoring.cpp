@@ -150,9 +150,12 @@ std::string calibrationText(const QVariant& value)
 
 // The channel of the calibration record that a channel of the copy takes:
 // the NI and Exacq card families wire the current channels 1 and 3, 5 and 7,
-// 9 and 11 the other way round.
-int sourceChannel(int channel)
+// 9 and 11 the other way round; the DATAQ card and the simulation from its
+// recordings scan the channels in the record's own order.
+int sourceChannel(int channel, int16_t cardCode)
 {
+    if (cardCode < 2)
+        return channel;
     switch (channel) {
     case 1: case 5: case 9: return channel + 2;
     case 3: case 7: case 11: return channel - 2;
@@ -185,9 +188,11 @@ bool readCalibration(db::Database& database, int16_t cardCode, cal_record& cal)
         cal.Max_range[k] = record.single(cf::MaxRange + k);
     for (int k = 0; k < cf::ImpPairs; ++k)
         cal.Imp_pair[k] = {record.single(cf::ImpPair + 2 * k), record.single(cf::ImpPair + 2 * k + 1)};
-    if (cardCode >= 2 && cardCode <= 7) {
+    // Every card family takes the channel calibration: without it a DATAQ
+    // or simulation test measures every channel as zero.
+    if (cardCode >= 0 && cardCode <= 7) {
         for (int i = 0; i < cf::Channels; ++i) {
-            const int j = sourceChannel(i);
+            const int j = sourceChannel(i, cardCode);
             cal.Chan_scale[i] = record.single(cf::ChanScale + j);
             cal.Chan_offset[i] = record.single(cf::ChanOffset + j);
             cal.Chan_coef[i] = record.single(cf::ChanCoef + j);

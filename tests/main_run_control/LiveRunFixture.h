@@ -166,12 +166,24 @@ public:
     int pumps = 0;
 };
 
+// The operator's run-mode choice at start-up: the card that was found, or
+// simulation from the recordings.
 class RealWhenFound final : public RunModeSelector {
 public:
-    RealWhenFound(AcquisitionService& acquisition, AppState& app) : acquisition_(acquisition), app_(app) {}
+    RealWhenFound(AcquisitionService& acquisition, AppState& app, bool simulation = false)
+        : acquisition_(acquisition), app_(app), simulation_(simulation)
+    {
+    }
     int32_t SelectRunMode(std::optional<int32_t>) override
     {
         const CardProbe probe = acquisition_.DetectADCard();
+        if (simulation_) {
+            acquisition_.setNoCard();
+            app_.RealAD = false;
+            app_.SimuMode = 1;
+            app_.ModeText = ModeSimuOrReplay;
+            return 0;
+        }
         app_.RealAD = true;
         app_.ModeText = ModeRealTest;
         return probe.serial;
@@ -180,6 +192,7 @@ public:
 private:
     AcquisitionService& acquisition_;
     AppState& app_;
+    bool simulation_;
 };
 
 class LiveRunTest : public AcquisitionTest {
@@ -191,18 +204,17 @@ protected:
         EventPump::install(&events);
         Paths::prepareProgramFolder();
         fs::create_directories(Paths::systemFolder());
-        std::ofstream(Paths::inProgram(Paths::CardTypeFile)) << "MNI\r\n";
+        std::ofstream(Paths::inProgram(Paths::CardTypeFile)) << cardWord() << "\r\n";
         writeSimCard();
-        fs::copy_file(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat",
-                      Paths::inSystem(Paths::CalibrationOutputFile));
+        writeCalibration();
         database = std::make_unique<db::Database>(db::Database::testDatabaseFile(), db::DatabaseKind::Test);
         app.TestDb = database.get();
         app.Interactive = false;
         app.DisplayRate = 1;
         acquisition = std::make_unique<AcquisitionService>(app);
-        RealWhenFound selector(*acquisition, app);
+        RealWhenFound selector(*acquisition, app, simulationMode());
         acquisition->LoadCalibration(Paths::inSystem(Paths::CalibrationImportFile), selector);
-        ASSERT_EQ(acquisition->card.CardCode, DaqmxCard);
+        ASSERT_EQ(acquisition->card.CardCode, expectedCard());
         relay = std::make_unique<CardRelayLine>(acquisition->drivers(), acquisition->card, acquisition->objAD());
         run = std::make_unique<TestRun>(TestRunParts{app, setupState, objSetup, acquisition->objAD(), relay.get(),
                                                      panel, sourceState, link, host,
@@ -212,7 +224,16 @@ protected:
         neighbours.acquisition = acquisition.get();
         neighbours.app = &app;
     }
-    // The demonstration's card; a test may give it another signal.
+    // The demonstration's NI-DAQmx card; a test may give it another family
+    // or another signal, or run in simulation mode.
+    virtual std::string cardWord() const { return "MNI"; }
+    virtual int32_t expectedCard() const { return DaqmxCard; }
+    virtual bool simulationMode() const { return false; }
+    virtual void writeCalibration()
+    {
+        fs::copy_file(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat",
+                      Paths::inSystem(Paths::CalibrationOutputFile));
+    }
     virtual void writeSimCard()
     {
         fs::copy_file(fs::path(HARLO_DEMO_DIR) / "simcard.ini", Paths::inProgram(Paths::SimCardFile));

@@ -150,7 +150,7 @@ TEST_F(SetupStoringTest, EntryThatIsNotANumberIsRefusedAndChangesNothing)
     EXPECT_EQ(prompt->records().back().title, "Attention!");
 }
 
-TEST_F(SetupStoringTest, CalibrationCopySwapsTheCurrentChannelPairsOfNiAndExacqCards)
+TEST_F(SetupStoringTest, CalibrationCopyTakesEveryChannelAndSwapsTheCurrentPairsOfNiAndExacqCards)
 {
     addCalibration({{cf::CalibrationNum, 3}});
     std::initializer_list<std::pair<int, QVariant>> fields{{cf::CalibrationNum, 9},
@@ -201,7 +201,12 @@ TEST_F(SetupStoringTest, CalibrationCopySwapsTheCurrentChannelPairsOfNiAndExacqC
         EXPECT_EQ(getFixedField(cal.Date), "01/05/24");
         EXPECT_EQ(getFixedField(cal.Cal_by), "Cal Lab");
         if (!c.swapped) {
-            EXPECT_EQ(cal.Chan_scale[1], 0.0f) << "other card families leave the channels alone";
+            // The DATAQ card and simulation take every channel as it is.
+            for (int channel = 0; channel < 16; ++channel) {
+                EXPECT_EQ(cal.Chan_scale[channel], 100.0f + channel);
+                EXPECT_EQ(cal.Chan_offset[channel], 200.0f + channel);
+                EXPECT_EQ(cal.Chan_coef[channel], 300.0f + channel);
+            }
             continue;
         }
         for (int channel : {0, 2, 4, 6, 8, 10, 12, 13, 14, 15})

@@ -1,0 +1,238 @@
+// Every card family the program drives, single and three phase, at 50 and
+// 60 Hz, for the two harmonics windows and flicker: each set-up either runs
+// a short test on the simulated card to its end with the synthesised load
+// measured as it was made, or is refused when the setup is accepted, with a
+// message that says why. The set-up goes through the setup's acceptance and
+// the acquisition's own preparation, so the analysis is handed exactly the
+// rates and windows the acquisition works out.
+
+#include "LiveRunFixture.h"
+#include "SampleFileWriter.h"
+#include "SampleGenerator.h"
+#include "ScanLayout.h"
+
+namespace harlo::testing {
+namespace {
+
+struct Family {
+    const char* name;
+    const char* word;       // cardtype.txt
+    const char* simFamily;  // simcard.ini
+    int32_t deviceType;
+    int32_t baseClock;
+    int32_t cardCode;
+    bool simulation;
+};
+
+const Family families[] = {
+    {"Simulation", "MNI", "DAQmx", 0, 16000000, NoCard, true},
+    {"Dataq", "NI", "DATAQ", 0, 16000000, DataqCard, false},
+    {"NiDaqE", "NI", "NI-DAQ", 36, 20000000, NiDaqCard, false},
+    {"DaqCard700", "NI", "NI-DAQ", 31, 1000000, NiDaqIntervalCard, false},
+    {"Exacq", "EXACQ", "Exacq", 4, 16000000, ExacqCard, false},
+    {"NiDaqmx", "MNI", "DAQmx", 0, 16000000, DaqmxCard, false},
+};
+
+enum class Kind { StandardWindow, SixteenCycles, Flicker };
+
+struct Case {
+    const Family* family;
+    bool threePhase;
+    int16_t freq; // 0 50 Hz, 1 60 Hz
+    Kind kind;
+};
+
+// The load of every phase: 5 A with 1.2 A of the 3rd, 0.6 A of the 5th
+// and 0.3 A of the 7th harmonic (RMS) on 230 V.
+constexpr double Fundamental = 5.0;
+constexpr const char* ExacqSerial = "3054";
+const std::map<int, double> LoadOrders = {{1, 5.0}, {3, 1.2}, {5, 0.6}, {7, 0.3}};
+
+std::string nameOf(const Case& c)
+{
+    static const char* kinds[] = {"StandardWindow", "SixteenCycles", "Flicker"};
+    return std::string(c.family->name) + (c.threePhase ? "ThreePhase" : "SinglePhase") + (c.freq ? "60Hz" : "50Hz")
+           + kinds[int(c.kind)];
+}
+
+std::vector<Case> allCases()
+{
+    std::vector<Case> cases;
+    for (const Family& family : families)
+        for (bool threePhase : {false, true})
+            for (int16_t freq : {int16_t(0), int16_t(1)})
+                for (Kind kind : {Kind::StandardWindow, Kind::SixteenCycles, Kind::Flicker})
+                    cases.push_back({&family, threePhase, freq, kind});
+    return cases;
+}
+
+// Set-ups the analysis cannot take on these cards, and why: the
+// interval-scanning card samples three flicker channels at 60 Hz only 666.7
+// times a second (its divisor adds 417 ticks of its 1 MHz clock).
+const char* expectedRefusal(const Case& c)
+{
+    if (c.family->cardCode == NiDaqIntervalCard && c.threePhase && c.freq == 1 && c.kind == Kind::Flicker)
+        return "The DAQCard-700 cannot run a flicker test scanning 3 channels at 60 Hz.";
+    return nullptr;
+}
+
+class CardMatrix : public LiveRunTest, public ::testing::WithParamInterface<Case> {
+protected:
+    const Family& family() const { return *GetParam().family; }
+    double mainsHz() const { return GetParam().freq == 0 ? 50.0 : 60.0; }
+
+    std::string cardWord() const override { return family().word; }
+    int32_t expectedCard() const override { return family().cardCode; }
+    bool simulationMode() const override { return family().simulation; }
+    void writeSimCard() override
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = " << family().simFamily << "\ndevice_type = " << family().deviceType
+            << "\nmax_rate = 250000\nserial = 48879\nserial_text = SN" << ExacqSerial
+            << "\ndevices = Dev1\nbase_clock = " << family().baseClock
+            << "\n[signal]\nfrequency = " << mainsHz() << "\nvoltage = 230\ncurrent = 5\n"
+            << "current_harmonics = 3:1.2:180 5:0.6:0 7:0.3:180\n";
+    }
+
+    // The demonstration's calibration, made for an Exacq board by the
+    // digits of its serial text.
+    void writeCalibration() override
+    {
+        if (!isExacqFamily(family().cardCode)) {
+            LiveRunTest::writeCalibration();
+            return;
+        }
+        std::ifstream in(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat", std::ios::binary);
+        std::string content(std::istreambuf_iterator<char>(in), {});
+        content.replace(content.find("BEEF"), 4, ExacqSerial);
+        std::ofstream(Paths::inSystem(Paths::CalibrationOutputFile), std::ios::binary) << content;
+    }
+
+    void SetUp() override
+    {
+        LiveRunTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The card's true base clock, as its calibration records it.
+        db::Recordset calibration(*database, db::Source::Calibration);
+        calibration.moveLast();
+        calibration.edit();
+        calibration.setValue("BaseFreq", family().baseClock);
+        calibration.update();
+    }
+
+    // The demonstration's setup with the case's choices, accepted as a
+    // stored setup is.
+    bool accept()
+    {
+        const Case& c = GetParam();
+        SetupFileContent content;
+        const SetupFileResult loaded =
+            SetupTextFile::load(fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup", content);
+        EXPECT_TRUE(loaded.ok) << loaded.error;
+        setup_struct& s = content.setup;
+        s.test_cat = c.kind == Kind::Flicker ? 2 : c.kind == Kind::SixteenCycles ? 1 : 0;
+        s.freq = c.freq;
+        s.load_type = c.threePhase ? 1 : 0;
+        s.cycle_per_buff = c.kind == Kind::SixteenCycles ? 0 : 1;
+        s.default_input.duration = s.test_input.duration = c.kind == Kind::Flicker ? 0.1f : 0.05f;
+        s.Wait_Time = 0;
+        app.setup = s;
+        app.TestMode = 2;
+        return acceptance.ByPass("File");
+    }
+
+    // In simulation mode the card's place is taken by a recording of the
+    // same set-up, made from the settings the prepared test hands the
+    // analysis.
+    void recordSimulationFile()
+    {
+        const AcquisitionParameters& p = acquisition->objAD().parameters();
+        const harlo_ini& ini = app.ini;
+        sim::SignalContent content;
+        content.frequencyHz = mainsHz();
+        for (int phase = 0; phase < (GetParam().threePhase ? 3 : 1); ++phase) {
+            sim::PhaseSignal signal;
+            signal.voltage = {230.0, -120.0 * phase, {}};
+            signal.current = {5.0, -120.0 * phase, {{3, 1.2, 180.0}, {5, 0.6, 0.0}, {7, 0.3, 180.0}}};
+            content.phases.push_back(signal);
+        }
+        const sim::SignalSynthesiser synthesiser(content, ini.sample_rate);
+        sim::ScanLayout layout = app.setup.test_cat == 2
+                                     ? sim::flickerScanLayout(ini, app.setup.cur_chan)
+                                     : sim::harmonicsScanLayout(ini, app.setup.cur_chan, app.setup.window_cycles);
+        layout.resize(std::size_t(ini.channels)); // channels the analysis does not read stay at zero
+        const sim::SampleGenerator generator(synthesiser, layout);
+        // A recording keeps the class of its test, which the test sets when it starts.
+        FileHeader header{currentVersion(), app.setup, ini};
+        header.ini.class_code = app.setup.test_cat == 2 ? HARLO_CLASS_FLICKER : HARLO_CLASS_A;
+        ASSERT_EQ(findHeaderProblem(header), "");
+        const auto scans = static_cast<std::int64_t>(p.TotalSamples / p.ChannelCount) + 4 * p.WindowSamples;
+        fs::create_directories(p.SimulationFile.parent_path());
+        ASSERT_EQ(sim::writeSampleFile(p.SimulationFile, header, generator, scans), FileStatus::Ok);
+    }
+
+    void expectHarmonicsOfTheLoad()
+    {
+        const harlo_output& output = run->records().output;
+        for (int phase = 0; phase < (GetParam().threePhase ? 3 : 1); ++phase) {
+            const harlo_phase_values& values = output.phase_values[phase];
+            EXPECT_NEAR(values.frequency, mainsHz(), 0.05) << "phase " << phase;
+            EXPECT_NEAR(values.v_rms, 230.0, 230.0 * 0.005) << "phase " << phase;
+            for (int order = 1; order <= 40; ++order) {
+                const auto known = LoadOrders.find(order);
+                const double expected = known == LoadOrders.end() ? 0.0 : known->second;
+                EXPECT_NEAR(output.harmonics[phase].i_harm[order - 1], expected, 0.005 * Fundamental)
+                    << "phase " << phase << ", order " << order;
+            }
+        }
+    }
+
+    void expectSteadyFlickerValues()
+    {
+        const harlo_output_f& output = run->records().output_f;
+        const int phases = GetParam().threePhase ? 3 : 1;
+        const int halfCycles = GetParam().freq == 0 ? 100 : 120;
+        for (int phase = 0; phase < phases; ++phase) {
+            EXPECT_NEAR(output.frequency[phase], mainsHz(), 0.05) << "phase " << phase;
+            for (int k = 0; k < halfCycles; ++k)
+                ASSERT_NEAR(output.v_bank[phase].rms[k], 230.0, 230.0 * 0.002)
+                    << "phase " << phase << ", half-cycle " << k;
+            EXPECT_LT(output.phase[phase].dmax_peak.value, 0.1) << "a steady supply makes no change, phase " << phase;
+        }
+    }
+};
+
+TEST_P(CardMatrix, RunsToItsEndWithTheLoadAsMadeOrIsRefusedAtAcceptance)
+{
+    if (const char* refusal = expectedRefusal(GetParam())) {
+        prompt->answer(PromptAnswer::Ok);
+        EXPECT_FALSE(accept());
+        ASSERT_FALSE(prompt->records().empty());
+        EXPECT_EQ(prompt->records().back().text.toStdString().rfind(refusal, 0), 0u)
+            << prompt->records().back().text.toStdString();
+        EXPECT_FALSE(run->loaded()) << "no test is prepared";
+        return;
+    }
+    ASSERT_TRUE(accept());
+    ASSERT_TRUE(run->loaded());
+    ASSERT_EQ(host.statusText(1), "Ready for test #1...");
+    if (family().simulation)
+        recordSimulationFile();
+    runLiveTest();
+
+    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
+    if (GetParam().kind == Kind::Flicker)
+        expectSteadyFlickerValues();
+    else
+        expectHarmonicsOfTheLoad();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CardMatrix, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
+
+} // namespace
+} // namespace harlo::testing
