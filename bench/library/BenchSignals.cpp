@@ -53,7 +53,11 @@ std::string nameOf(const HarmonicsCase& c)
     return name + "/" + variantName(c.variant);
 }
 
-std::string nameOf(const FlickerCase& c) { return phasesAndFrequency(c.phases, c.hz); }
+std::string nameOf(const FlickerCase& c)
+{
+    const std::string name = phasesAndFrequency(c.phases, c.hz);
+    return c.sampleRate > 0.0f ? name + "/" + std::to_string(std::lround(c.sampleRate)) + "Sps" : name;
+}
 
 FileHeader harmonicsHeader(const HarmonicsCase& c)
 {
@@ -82,6 +86,8 @@ FileHeader flickerHeader(const FlickerCase& c)
     test.threePhase = c.phases == 3;
     test.durationMinutes = c.minutes;
     FileHeader header = sim::makeHeader(test);
+    if (c.sampleRate > 0.0f)
+        header.ini.sample_rate = header.ini.window_samples = c.sampleRate;
     header.ini.misc[HARLO_MISC_THRESH_DC] = 0.2f;
     keepEveryBlock(header.ini, HARLO_MISC_FLICKER_SAVES_FIRST);
     return header;

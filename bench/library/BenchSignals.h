@@ -28,6 +28,7 @@ struct FlickerCase {
     int phases = 1;
     int hz = 50;
     float minutes = 1000.0f;
+    float sampleRate = 0.0f; // a card's rate and one-second window; 0: a whole 100 or 80 samples a half-cycle
 };
 
 std::string nameOf(const HarmonicsCase& c);

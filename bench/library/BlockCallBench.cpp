@@ -178,13 +178,13 @@ void registerBlockCalls()
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
     }
-    for (int phases : {1, 3}) {
-        for (int hz : {50, 60}) {
-            const FlickerCase c{phases, hz};
-            benchmark::RegisterBenchmark(("harlo_flicker/" + nameOf(c)).c_str(), flickerCalls, c)
-                ->UseManualTime()
-                ->Unit(benchmark::kMicrosecond);
-        }
+    // The last: the Exacq's 10000 S/s at 60 Hz, whose half-cycles hold a
+    // fraction of a sample.
+    for (const FlickerCase& c : {FlickerCase{1, 50}, FlickerCase{1, 60}, FlickerCase{3, 50}, FlickerCase{3, 60},
+                                 FlickerCase{1, 60, 1000.0f, 10000.0f}}) {
+        benchmark::RegisterBenchmark(("harlo_flicker/" + nameOf(c)).c_str(), flickerCalls, c)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 

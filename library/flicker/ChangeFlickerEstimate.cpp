@@ -31,9 +31,9 @@ double scaled(double x) { return std::pow(x + kTiny, 0.3125); }
 
 } // namespace
 
-void ChangeFlickerEstimate::start(const harlo_ini& ini, int nhalf, int halfCycles)
+void ChangeFlickerEstimate::start(const harlo_ini& ini, int classes, int halfCycles)
 {
-    nhalf_ = nhalf;
+    classes_ = classes;
     halfCycles_ = halfCycles;
     mainsFrequency_ = ini.f_nominal;
     norm_ = ini.misc[HARLO_MISC_FLICKER_NORM];
@@ -41,22 +41,22 @@ void ChangeFlickerEstimate::start(const harlo_ini& ini, int nhalf, int halfCycle
                                     static_cast<int>(changesPerMinute_.size()));
     std::copy_n(ini.voltage_limits + kFirstRateEntry, changesPerMinute_.size(), changesPerMinute_.begin());
     std::copy_n(ini.voltage_limits + kFirstChangeEntry, changeForPstOne_.size(), changeForPstOne_.begin());
-    // The boundaries split a half-cycle into nhalf parts by the share of its
-    // energy that lies before them.
+    // The boundaries split a half-cycle into parts of equal time by the share
+    // of its energy that lies before them.
     const float twoPi = 8.0f * std::atan(1.0f);
-    boundaries_.resize(static_cast<std::size_t>(nhalf));
-    for (int i = 0; i < nhalf; ++i)
-        boundaries_[static_cast<std::size_t>(i)] =
-            static_cast<float>(i) / static_cast<float>(nhalf) - std::sin(twoPi * static_cast<float>(i) / nhalf) / twoPi;
+    boundaries_.resize(static_cast<std::size_t>(classes));
+    for (int i = 0; i < classes; ++i)
+        boundaries_[static_cast<std::size_t>(i)] = static_cast<float>(i) / static_cast<float>(classes)
+            - std::sin(twoPi * static_cast<float>(i) / classes) / twoPi;
     phases_ = {};
 }
 
 int ChangeFlickerEstimate::positionClass(float share) const
 {
-    for (int i = 0; i < nhalf_; ++i)
+    for (int i = 0; i < classes_; ++i)
         if (share <= boundaries_[static_cast<std::size_t>(i)])
             return i;
-    return nhalf_ - 1;
+    return classes_ - 1;
 }
 
 double ChangeFlickerEstimate::shapeFactor(double r) const
@@ -117,9 +117,9 @@ void ChangeFlickerEstimate::evaluateChange(int phase, int type, int index, const
         through = levelAt(bank, index - 2);
         const double share = energyShare(before, through, after);
         if (share >= 0.0 && share <= 1.0)
-            position = positionClass(static_cast<float>(share)) - nhalf_;
+            position = positionClass(static_cast<float>(share)) - classes_;
     }
-    const double t = static_cast<double>(position) / nhalf_ + state.sinceLastChange;
+    const double t = static_cast<double>(position) / classes_ + state.sinceLastChange;
     if (dump_) {
         dump_->text(type == 0 ? "\n 0 " : "\n 1 ");
         dump_->fixed(std::abs(stepPercent), 9, 5);
@@ -145,7 +145,7 @@ void ChangeFlickerEstimate::evaluateChange(int phase, int type, int index, const
         dump_->integer(where, 6);
     }
     ++state.changes;
-    const double afterChange = (type == 0 ? 1.0 : 2.0) - static_cast<double>(position) / nhalf_;
+    const double afterChange = (type == 0 ? 1.0 : 2.0) - static_cast<double>(position) / classes_;
     state.sinceLastChange = afterChange;
     state.stepSeen = false;
 }

@@ -16,9 +16,10 @@ class FlickerDump;
 // time of the step. It writes dump lines only; no result depends on it.
 class ChangeFlickerEstimate {
 public:
-    // The position classes of a half-cycle of `nhalf` samples, and the
-    // calibration points of the limit set (voltage_limits 1 to 51).
-    void start(const harlo_ini& ini, int nhalf, int halfCycles);
+    // The `classes` positions of a half-cycle (one a sample of the
+    // half-cycle), the half-cycles of a block, and the calibration points of
+    // the limit set (voltage_limits 1 to 51).
+    void start(const harlo_ini& ini, int classes, int halfCycles);
 
     // Where the lines go (null: nowhere).
     void setDump(FlickerDump* dump) { dump_ = dump; }
@@ -59,7 +60,7 @@ private:
     void evaluateChange(int phase, int type, int index, const half_cycle_set& bank, float stepPercent, int slot);
 
     std::vector<float> boundaries_; // b[i] of each position class
-    int nhalf_ = 100;
+    int classes_ = 100;
     int halfCycles_ = 100;
     double mainsFrequency_ = 50.0;
     double norm_ = 1.0;

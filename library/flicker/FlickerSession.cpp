@@ -17,6 +17,13 @@ constexpr double kCompensationFactor = 0.00445;
 // Above this half-cycle current the inrush test marks the phase.
 constexpr float kInrushMarkAmps = 20.0f;
 
+// The position classes of the change estimate split a half-cycle into one
+// part a sample, its fraction rounded.
+int positionClassesOf(const flicker_block& block)
+{
+    return static_cast<int>(std::lround(block.samplesPerHalfCycle));
+}
+
 } // namespace
 
 bool FlickerSession::start(const harlo_ini& ini, const setup_struct& setup)
@@ -33,7 +40,7 @@ bool FlickerSession::start(const harlo_ini& ini, const setup_struct& setup)
     }
     changes_.start(settings_);
     statistics_.start(settings_);
-    estimate_.start(ini, settings_.nhalf, settings_.halfCycles);
+    estimate_.start(ini, positionClassesOf(settings_.block), settings_.block.halfCycles);
     setDump(nullptr, false);
     largestCurrent_ = 0.0f;
     blockSamples_ = 0;
@@ -111,31 +118,32 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
         std::fill(std::begin(output.i_over20), std::end(output.i_over20), int16_t{0});
         std::fill(std::begin(output.i_max), std::end(output.i_max), 0.0f);
     }
-    const std::span<HalfCycleSums> segments(phase.halfCycles.data(), static_cast<std::size_t>(settings_.halfCycles));
+    const flicker_block& layout = settings_.block;
+    const std::span<HalfCycleSums> segments(phase.halfCycles.data(), static_cast<std::size_t>(layout.halfCycles));
     sumHalfCycles(std::span<const int16_t>(phase.voltage.data(), n), std::span<const int16_t>(phase.current.data(), n),
-                  settings_.nhalf, segments, phase.totals);
+                  layout.samplesPerHalfCycle, segments, phase.totals);
 
     const double voltageScale = scale(phase.channels.voltageCalibration());
     const double currentScale = scale(phase.channels.currentCalibration());
     half_cycle_set& voltages = output.v_bank[p];
     half_cycle_set& currents = output.i_bank[p];
     double currentSum = 0.0;
-    for (int s = 0; s < settings_.halfCycles; ++s) {
+    for (int s = 0; s < layout.halfCycles; ++s) {
         const HalfCycleSums& sums = segments[static_cast<std::size_t>(s)];
-        voltages.rms[s] = static_cast<float>(halfCycleRms(sums.voltageSquares, settings_.nhalf, voltageScale));
-        currents.rms[s] = static_cast<float>(halfCycleRms(sums.currentSquares, settings_.nhalf, currentScale));
+        voltages.rms[s] = static_cast<float>(halfCycleRms(sums.voltageSquares, layout.samplesPerHalfCycle, voltageScale));
+        currents.rms[s] = static_cast<float>(halfCycleRms(sums.currentSquares, layout.samplesPerHalfCycle, currentScale));
         currentSum += currents.rms[s];
     }
-    phase.meanCurrent = currentSum / settings_.halfCycles;
+    phase.meanCurrent = currentSum / layout.halfCycles;
     formInput(p, n);
 
     if (settings_.compensation && block.number < settings_.settleBlocks) {
         // The settling voltage adds the drop of the impedance to the
         // auxiliary bank, which nothing fills.
         double sum = 0.0;
-        for (int s = 0; s < settings_.halfCycles; ++s)
+        for (int s = 0; s < layout.halfCycles; ++s)
             sum += currents.rms[s] * settings_.impedance + output.aux_bank[p].rms[s];
-        phase.settlingVoltage = sum / settings_.halfCycles;
+        phase.settlingVoltage = sum / layout.halfCycles;
     }
     checkCurrents(p, output);
     if (output.analysed_count < std::numeric_limits<int16_t>::max())
@@ -153,8 +161,8 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
         phase.totals = RunningTotals{};
         voltages.last = phase.carriedLast;
         voltages.before_last = phase.carriedBeforeLast;
-        phase.carriedLast = voltages.rms[settings_.halfCycles - 1];
-        phase.carriedBeforeLast = voltages.rms[settings_.halfCycles - 2];
+        phase.carriedLast = voltages.rms[layout.halfCycles - 1];
+        phase.carriedBeforeLast = voltages.rms[layout.halfCycles - 2];
     }
 }
 
@@ -163,7 +171,7 @@ void FlickerSession::checkCurrents(int p, harlo_output_f& output)
     const Phase& phase = phases_[static_cast<std::size_t>(p)];
     const float threshold = settings_.thresholdCurrent;
     if (settings_.procedure == FlickerProcedure::Inrush) {
-        for (int s = 0; s < settings_.halfCycles; ++s) {
+        for (int s = 0; s < settings_.block.halfCycles; ++s) {
             const float current = output.i_bank[p].rms[s];
             if (settings_.compensation)
                 output.v_bank[p].rms[s] =
@@ -213,7 +221,7 @@ void FlickerSession::evaluate(int p, const FlickerBlock& block, harlo_output_f& 
     // The block is filtered over one second, or over what it holds when it
     // is shorter.
     const std::span<const double> input(phase.input.data(),
-                                        std::min(blockSamples_, static_cast<std::size_t>(settings_.blockSamples)));
+                                        std::min(blockSamples_, static_cast<std::size_t>(settings_.block.samples)));
     if (block.number <= settle)
         changes_.settlingBlock(output);
     if (block.number < settle) {

@@ -8,7 +8,6 @@
 namespace harlo {
 namespace {
 
-constexpr int kMinSamplesPerHalfCycle = 10;
 constexpr int kMaxScanChannels = 16;
 
 float misc(const harlo_ini& ini, harlo_misc_entry entry) { return ini.misc[entry]; }
@@ -17,20 +16,12 @@ int truncated(float value) { return static_cast<int>(std::trunc(value)); }
 
 bool readBlockLayout(const harlo_ini& ini, FlickerSettings& settings)
 {
-    const double mains = ini.f_nominal;
-    const double rate = ini.sample_rate;
-    if (!(mains > 0.0) || !(rate > 0.0) || mains * 2.0 > kMaxHalfCycles)
+    const window_span span = spanOf(ini.window_samples, ini.sample_rate, ini.f_nominal);
+    if (flickerBlockFault(span) != WindowFault::None)
         return false;
-    // One block holds one second: a whole number of half-cycles, each of a
-    // whole number of samples.
-    const double halfCycles = 2.0 * mains;
-    const double nhalf = rate / halfCycles;
-    if (halfCycles != std::round(halfCycles) || std::abs(nhalf - std::round(nhalf)) > 1e-6 * nhalf)
-        return false;
-    settings.nhalf = static_cast<int>(std::round(nhalf));
-    settings.halfCycles = static_cast<int>(halfCycles);
-    settings.blockSamples = settings.nhalf * settings.halfCycles;
-    return settings.nhalf >= kMinSamplesPerHalfCycle && settings.blockSamples <= kMaxFlickerBlockSamples;
+    settings.block = flickerBlockOf(span);
+    // The records hold the values of at most kMaxHalfCycles half-cycles.
+    return settings.block.halfCycles <= kMaxHalfCycles;
 }
 
 bool readScan(const harlo_ini& ini, const setup_struct& setup, FlickerSettings& settings)

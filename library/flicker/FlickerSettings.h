@@ -1,16 +1,13 @@
 #pragma once
 
 #include "FlickerCoefficients.h"
+#include "WindowLayout.h"
 #include "harlo_zarnl.h"
 
 #include <array>
 #include <cstdint>
 
 namespace harlo {
-
-// The most samples a phase's block may hold: one second at 12000 samples a
-// second.
-inline constexpr int kMaxFlickerBlockSamples = 12000;
 
 // Which flicker test a session runs; a normal test is neither procedure.
 enum class FlickerProcedure { Normal, Inrush, Dmax24 };
@@ -28,11 +25,9 @@ struct FlickerLimits {
 // Everything a flicker session takes from its settings, checked once at the
 // session's start.
 struct FlickerSettings {
-    // Block layout: samples per mains half-cycle, half-cycles per block and
-    // samples per block (one second).
-    int nhalf = 0;
-    int halfCycles = 0;
-    int blockSamples = 0;
+    // Block layout: one second of samples, cut into its mains half-cycles;
+    // a half-cycle's samples may have a fraction.
+    flicker_block block;
 
     float sampleRate = 0.0f;
     float nominalVoltage = 0.0f;
@@ -72,8 +67,9 @@ struct FlickerSettings {
 // Reads and checks the flicker settings of a session; designs the
 // flickermeter's coefficients when the limit set leaves them zero. False when
 // the settings do not describe a flicker block this library can analyse: the
-// mains half-cycle must hold a whole number of at least 10 samples, the block
-// no more than 120 half-cycles and 12000 samples, the scan every analysed
+// card's window must be a flicker block the window rules accept (one second
+// of a 50 or 60 Hz supply within a sample, at least 10 samples a half-cycle,
+// no more than kMaxFlickerBlockSamples), the scan must hold every analysed
 // phase's voltage, at least one block must settle the filters, and the
 // coefficients a limit set gives must be numbers.
 bool readFlickerSettings(const harlo_ini& ini, const setup_struct& setup, FlickerSettings& settings);

@@ -22,22 +22,35 @@ struct RunningTotals {
     double voltageSum = 0.0, voltageSquares = 0.0;
     double currentSum = 0.0, currentSquares = 0.0;
 
+    void add(std::span<const int16_t> voltage, std::span<const int16_t> current);
+
     // The AC RMS (in counts) of everything summed so far.
     double voltageAcRms() const;
     double currentAcRms() const;
 };
 
-// Splits a block into mains half-cycles of about `nhalf` samples whose
-// borders move onto the voltage's zero crossings: counting from the last
-// border, the next one falls a sample early on a crossing that the next
-// sample does not also show, on time unless only the next sample shows a
-// crossing, and then one sample late. Sums the first `segments.size()`
-// half-cycles; every sample also goes into the totals.
-void sumHalfCycles(std::span<const int16_t> voltage, std::span<const int16_t> current, int nhalf,
+// Splits a block into mains half-cycles of `samplesPerHalfCycle` samples and
+// sums the first `segments.size()` of them; every sample also goes into the
+// totals.
+//
+// A whole number of samples a half-cycle: the borders move onto the
+// voltage's zero crossings. Counting from the last border, the next one falls
+// a sample early on a crossing that the next sample does not also show, on
+// time unless only the next sample shows a crossing, and then one sample
+// late. Each half-cycle counts the samples it takes.
+//
+// A number with a fraction: the borders lie where the half-cycles fall,
+// j x samplesPerHalfCycle from the block's start, sample k standing for the
+// span from k to k + 1. A half-cycle sums the squares over its exact span,
+// the squares drawn as straight lines between the sample centres, so that a
+// border inside a sample takes its share of the changing square rather than
+// of a step (a steady sine then reads the same in every half-cycle to about
+// 1e-5). Its count is the samples whose centres it holds.
+void sumHalfCycles(std::span<const int16_t> voltage, std::span<const int16_t> current, double samplesPerHalfCycle,
                    std::span<HalfCycleSums> segments, RunningTotals& totals);
 
-// The RMS of a half-cycle's sum of squares, over `nhalf` samples whatever
-// the segment holds, in units of `scale` per count.
-double halfCycleRms(double sumOfSquares, int nhalf, double scale);
+// The RMS of a half-cycle's sum of squares, over `samplesPerHalfCycle`
+// samples whatever the segment holds, in units of `scale` per count.
+double halfCycleRms(double sumOfSquares, double samplesPerHalfCycle, double scale);
 
 } // namespace harlo

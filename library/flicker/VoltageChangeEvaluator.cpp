@@ -65,7 +65,7 @@ void VoltageChangeEvaluator::startSteadyState(int phase, float referenceVoltage)
 void VoltageChangeEvaluator::restartRecords(int phase, harlo_output_f& output, const BlockStamp& stamp)
 {
     flicker_phase& results = output.phase[phase];
-    const std::int32_t halfCycles = settings_.halfCycles;
+    const std::int32_t halfCycles = settings_.block.halfCycles;
     for (event_record* record :
          {&results.dmax_peak, &results.dc_max, &results.step_max, &results.dmax_event, &results.dc_event})
         initEventRecord(*record, stamp, halfCycles);
@@ -82,16 +82,16 @@ void VoltageChangeEvaluator::restartRecords(int phase, harlo_output_f& output, c
 
 void VoltageChangeEvaluator::pushHistory(PhaseState& state, float rms) const
 {
-    state.newest = (state.newest + 1) % settings_.halfCycles;
+    state.newest = (state.newest + 1) % settings_.block.halfCycles;
     state.history[static_cast<std::size_t>(state.newest)] = rms;
 }
 
 float VoltageChangeEvaluator::historyMean(const PhaseState& state) const
 {
     double sum = 0.0;
-    for (int k = 0; k < settings_.halfCycles; ++k)
+    for (int k = 0; k < settings_.block.halfCycles; ++k)
         sum += state.history[static_cast<std::size_t>(k)];
-    return static_cast<float>(sum / settings_.halfCycles);
+    return static_cast<float>(sum / settings_.block.halfCycles);
 }
 
 void VoltageChangeEvaluator::trackDmax(int phase, float d, int index, harlo_output_f& output, const BlockStamp& stamp)
@@ -134,8 +134,8 @@ void VoltageChangeEvaluator::trackHalfCycle(int phase, float rms, float referenc
     }
     // Once steady the count only needs to tell the first steady half-cycle
     // from the later ones.
-    state.inBand = std::min(state.inBand + 1, settings_.halfCycles + 1);
-    if (state.inBand < settings_.halfCycles) {
+    state.inBand = std::min(state.inBand + 1, settings_.block.halfCycles + 1);
+    if (state.inBand < settings_.block.halfCycles) {
         state.levelBefore = state.level;
         if (referenceVoltage > 0.0f) {
             flags.d = percentOf(state.reference - rms, referenceVoltage);
@@ -149,7 +149,7 @@ void VoltageChangeEvaluator::trackHalfCycle(int phase, float rms, float referenc
     const float before = state.levelBefore;
     if (rms > before - tolerance * before && rms < before + tolerance * before) {
         flags.dcPending = false;
-    } else if (state.inBand == settings_.halfCycles && referenceVoltage > 0.0f) {
+    } else if (state.inBand == settings_.block.halfCycles && referenceVoltage > 0.0f) {
         flags.dcValue = percentOf(before - state.reference, referenceVoltage);
         flags.dcPending = true;
     }
@@ -259,7 +259,7 @@ void VoltageChangeEvaluator::evaluateBlock(int phase, float referenceVoltage, bo
     results.fail_bits = 0;
     BlockFlags flags;
 
-    for (int i = 0; i < settings_.halfCycles; ++i) {
+    for (int i = 0; i < settings_.block.halfCycles; ++i) {
         const float rms = bank.rms[i];
         trackHalfCycle(phase, rms, referenceVoltage, i, flags, output, stamp);
 
@@ -319,17 +319,17 @@ void VoltageChangeEvaluator::blockValues(int phase, harlo_output_f& output) cons
     flicker_phase& results = output.phase[phase];
     const half_cycle_set& bank = output.v_bank[phase];
     float sum = 0.0f;
-    for (int i = 0; i < settings_.halfCycles; ++i)
+    for (int i = 0; i < settings_.block.halfCycles; ++i)
         sum += bank.rms[i];
     // The compensation arrangement too is judged on the measured half-cycles.
-    results.mean_rms = sum / static_cast<float>(settings_.halfCycles);
+    results.mean_rms = sum / static_cast<float>(settings_.block.halfCycles);
     if (settings_.normalTest()) {
         if (std::abs(results.mean_rms - settings_.nominalVoltage) > settings_.voltageTargetLimit)
             results.fail_bits |= HARLO_FLICKER_FAIL_VOLTAGE;
         if (std::abs(output.frequency[phase] - settings_.nominalFrequency) > settings_.frequencyLimit)
             results.fail_bits |= HARLO_FLICKER_FAIL_FREQUENCY;
     }
-    results.last_rms = bank.rms[settings_.halfCycles - 1];
+    results.last_rms = bank.rms[settings_.block.halfCycles - 1];
 }
 
 } // namespace harlo

@@ -41,13 +41,7 @@ class SessionFlicker final : public FlickerAnalysis {
 public:
     int32_t startSession(SessionState& state) override
     {
-        if (!flicker_.start(state.ini, state.setup))
-            return HARLO_E_BAD_SETTINGS;
-        const FlickerSettings& settings = flicker_.settings();
-        state.nhalf = static_cast<int16_t>(settings.nhalf);
-        state.flickerBlockSamples = settings.blockSamples;
-        state.flickerWindowRatio = state.ini.window_samples / static_cast<float>(settings.blockSamples);
-        return HARLO_OK;
+        return flicker_.start(state.ini, state.setup) ? HARLO_OK : HARLO_E_BAD_SETTINGS;
     }
 
     // The flicker results lie in the statistics block, which every session

@@ -27,11 +27,6 @@ struct SessionState {
     int16_t waveformOnly = 0;     // 1 while fixed reference values are measured
     int highestPhase = 0;         // 0 single phase, 2 three phases
 
-    // Flicker block layout.
-    int16_t nhalf = 0;                  // samples per mains half-cycle
-    int32_t flickerBlockSamples = 0;    // samples per channel of a one-second block
-    float flickerWindowRatio = 0.0f;    // window samples / flicker block samples
-
     // Block counters.
     int32_t blockCount = 0;
     int32_t firstTimeStamp = 0;

@@ -59,6 +59,76 @@ TEST(HalfCycles, BordersStayApartUntilACrossingFallsOnOne)
     EXPECT_GT(longer, 0);
 }
 
+// One-second blocks whose half-cycles hold a fraction of a sample: the
+// Exacq's 10000 S/s at 60 Hz, DATAQ's 12003 S/s at 60 Hz and 10006 S/s at
+// 50 Hz, the DAQCard-700's 3333 S/s a channel at 50 Hz.
+// A steady sine reads the same in every half-cycle to `sineTolerance`: the
+// bend of the squares between two samples grows as the samples thin out.
+struct FractionalBlock {
+    int samples;
+    int halfCycles;
+    double sineTolerance;
+};
+constexpr FractionalBlock kFractionalBlocks[] = {
+    {10000, 120, 2e-5}, {12003, 120, 2e-5}, {10006, 100, 2e-5}, {3333, 100, 1e-4}};
+
+TEST(HalfCycles, WithAFractionEachTakeTheirShareOfTheBlock)
+{
+    // A steady level fills every half-cycle, the first and last too, with
+    // exactly its value; the samples are shared out one centre at a time.
+    for (const FractionalBlock& b : kFractionalBlocks) {
+        const double length = static_cast<double>(b.samples) / b.halfCycles;
+        const std::vector<int16_t> level(static_cast<std::size_t>(b.samples), 1000);
+        std::vector<HalfCycleSums> sums(static_cast<std::size_t>(b.halfCycles));
+        RunningTotals totals;
+        sumHalfCycles(level, level, length, sums, totals);
+        std::int32_t samples = 0;
+        for (std::size_t s = 0; s < sums.size(); ++s) {
+            EXPECT_NEAR(halfCycleRms(sums[s].voltageSquares, length, 1.0), 1000.0, 1e-9) << b.samples << " " << s;
+            EXPECT_NEAR(halfCycleRms(sums[s].currentSquares, length, 1.0), 1000.0, 1e-9) << b.samples << " " << s;
+            EXPECT_GE(sums[s].count, static_cast<std::int32_t>(std::floor(length))) << b.samples << " " << s;
+            EXPECT_LE(sums[s].count, static_cast<std::int32_t>(std::ceil(length))) << b.samples << " " << s;
+            samples += sums[s].count;
+        }
+        EXPECT_EQ(samples, b.samples);
+        EXPECT_EQ(totals.count, b.samples);
+    }
+}
+
+TEST(HalfCycles, WithAFractionReadASineAlikeWhereverTheBordersFall)
+{
+    // A sine of the block's own half-cycle length, at several starting
+    // angles: every half-cycle reads amplitude / sqrt 2, far finer than the
+    // steady-state tolerance of 0.2 %.
+    constexpr double amplitude = 16000.0;
+    for (const FractionalBlock& b : kFractionalBlocks) {
+        const double length = static_cast<double>(b.samples) / b.halfCycles;
+        for (const double degrees : {0.0, 37.0, 90.0, 211.0}) {
+            const auto voltage = sine(static_cast<std::size_t>(b.samples), 2.0 * length, amplitude, degrees);
+            std::vector<HalfCycleSums> sums(static_cast<std::size_t>(b.halfCycles));
+            RunningTotals totals;
+            sumHalfCycles(voltage, voltage, length, sums, totals);
+            for (std::size_t s = 0; s < sums.size(); ++s)
+                EXPECT_NEAR(halfCycleRms(sums[s].voltageSquares, length, 1.0) / (amplitude / std::sqrt(2.0)), 1.0,
+                            b.sineTolerance)
+                    << b.samples << " samples, " << degrees << " degrees, half-cycle " << s;
+        }
+    }
+}
+
+TEST(HalfCycles, WithAFractionBeyondAShortBlockStayEmpty)
+{
+    // A block shorter than the layout's second: the half-cycles past its
+    // end hold nothing.
+    const std::vector<int16_t> level(5000, 1000);
+    std::vector<HalfCycleSums> sums(120);
+    RunningTotals totals;
+    sumHalfCycles(level, level, 10000.0 / 120, sums, totals);
+    EXPECT_NEAR(halfCycleRms(sums[10].voltageSquares, 10000.0 / 120, 1.0), 1000.0, 1e-9);
+    EXPECT_EQ(sums[60].voltageSquares, 0.0);
+    EXPECT_EQ(sums[119].count, 0);
+}
+
 TEST(HalfCycles, RmsOverTheNominalLengthAndTheReferenceOverEverything)
 {
     const auto voltage = sine(10000, 200.0, 10000, 0);

@@ -23,10 +23,11 @@ class FlickerExports : public ::testing::Test {
 protected:
     void TearDown() override { harlo_termination(); }
 
-    static FileHeader header(float minutes, bool threePhase = false)
+    static FileHeader header(float minutes, bool threePhase = false, int frequencyChoice = 0)
     {
         sim::SyntheticTest test;
         test.testCategory = HARLO_TEST_FLICKER;
+        test.frequencyChoice = frequencyChoice;
         test.durationMinutes = minutes;
         test.threePhase = threePhase;
         test.currentRanges = 1;
@@ -51,11 +52,43 @@ protected:
 
 TEST_F(FlickerExports, SessionTheAnalysisCannotTakeIsRefusedWithoutADataFile)
 {
-    FileHeader h = header(1.0f);
-    h.ini.sample_rate = 10050.0f; // no whole number of samples a half-cycle
-    h.ini.window_samples = 10050.0f;
+    // The DAQCard-700's three channels at 60 Hz: 1 MHz / 500 / 3, under 6
+    // samples a half-cycle.
+    FileHeader h = header(1.0f, true, 1);
+    h.ini.sample_rate = h.ini.window_samples = static_cast<float>(1e6 / 1500);
     EXPECT_EQ(initialise(h), HARLO_E_BAD_SETTINGS);
     EXPECT_FALSE(std::filesystem::exists(dataName));
+}
+
+TEST_F(FlickerExports, CardRatesWithAFractionOfASampleAHalfCycleAreAnalysed)
+{
+    // The Exacq at 60 Hz (83.33 samples a half-cycle) and DATAQ at 60 Hz
+    // (12003 S/s): the acquisition's blocks of its whole window samples.
+    for (const double rate : {10000.0, 16e6 / 1333}) {
+        FileHeader h = header(1.0f, false, 1);
+        h.ini.sample_rate = h.ini.window_samples = static_cast<float>(rate);
+        ASSERT_EQ(initialise(h), HARLO_OK) << rate;
+        const sim::SignalSynthesiser synthesiser(testing::supply(60.0, 1, 230.0), h.ini.sample_rate);
+        const sim::SampleGenerator generator(synthesiser, sim::flickerScanLayout(h.ini, 1));
+        const int32_t n = wholeWindowSamples(h.ini.window_samples);
+        std::vector<int16_t> block(static_cast<std::size_t>(n) * generator.channels());
+        auto output = std::make_unique<harlo_output_f>();
+        auto stats = std::make_unique<harlo_stats_f>();
+        SystemClock clock;
+        const int blocks = static_cast<int>(h.ini.misc[HARLO_MISC_SETTLE_BLOCKS]) + 2;
+        for (int b = 0; b < blocks; ++b) {
+            generator.fill(block, static_cast<std::int64_t>(b) * n);
+            harlo_input input{1000 * b + 1, n, 10, 0, static_cast<int16_t>(b), 0};
+            ASSERT_EQ(harlo_flicker(block.data(), &input, output.get(), stats.get(),
+                                    static_cast<int32_t>(clock.tickCount()), &oh, &of),
+                      1)
+                << rate << " block " << b + 1;
+        }
+        for (int s = 0; s < 120; ++s)
+            EXPECT_NEAR(output->v_bank[0].rms[s], 230.0, 230.0 * 2e-4) << rate << " half-cycle " << s;
+        EXPECT_EQ(output->phase[0].fail_bits, 0) << rate;
+        EXPECT_EQ(harlo_termination(), HARLO_OK);
+    }
 }
 
 struct ReplayCase {

@@ -5,6 +5,7 @@
 #include "ScanLayout.h"
 #include "SignalSynthesiser.h"
 #include "SyntheticTest.h"
+#include "WindowLayout.h"
 
 #include <array>
 #include <memory>
@@ -46,6 +47,13 @@ public:
     harlo_ini& ini() { return header_.ini; }
     setup_struct& setup() { return header_.setup; }
 
+    // A card's sample rate and its window of one second of samples, as the
+    // acquisition sets them up for a flicker test.
+    void setCardRate(double samplesPerSecond)
+    {
+        ini().sample_rate = ini().window_samples = static_cast<float>(samplesPerSecond);
+    }
+
     // Every phase's signal is its phase of `signal`, unless phase p is
     // given a one-phase signal of its own.
     void setSignal(const sim::SignalContent& signal) { signal_ = signal; }
@@ -69,7 +77,8 @@ public:
         return session.start(ini(), setup());
     }
 
-    std::int32_t blockSamples() const { return static_cast<std::int32_t>(header_.ini.sample_rate); }
+    // The samples of the card's window, as the acquisition hands them over.
+    std::int32_t blockSamples() const { return wholeWindowSamples(header_.ini.window_samples); }
 
     // The next one-second block: its samples, then its analysis.
     FlickerBlockResult next()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,8 +46,8 @@ TEST_P(HalfCycleLayout, SineReadsItsRmsInEveryHalfCycle)
     const int phases = layout.threePhase ? 3 : 1;
     run.setSignal(supply(mains, phases, 230.0));
     ASSERT_TRUE(run.start());
-    EXPECT_EQ(run.session.settings().halfCycles, layout.halfCycles);
-    EXPECT_EQ(run.session.settings().nhalf, layout.samplesPerHalfCycle);
+    EXPECT_EQ(run.session.settings().block.halfCycles, layout.halfCycles);
+    EXPECT_EQ(run.session.settings().block.samplesPerHalfCycle, layout.samplesPerHalfCycle);
 
     const int settle = run.session.settings().settleBlocks;
     run.run(settle);
@@ -66,6 +67,111 @@ INSTANTIATE_TEST_SUITE_P(EveryBlockLayout, HalfCycleLayout,
                                            Layout{1, false, 120, 100}, Layout{1, true, 120, 80}),
                          layoutName);
 
+// The one-second blocks of the card families whose half-cycles hold a
+// fraction of a sample, each rate worked out from the family's clock and
+// divisor: DATAQ (16 MHz, also the rates of simulation mode), the NI-DAQ E
+// card (20 MHz), the DAQCard-700 (1 MHz over its channels) and the Exacq
+// (10000 S/s whatever the mains).
+struct CardRate {
+    const char* name;
+    int frequencyChoice;
+    bool threePhase;
+    double sampleRate; // and samples per window: one second
+};
+
+constexpr CardRate kFractionalCardRates[] = {
+    {"Dataq60Hz", 1, false, 16e6 / 1333},                     // 100.025 samples a half-cycle
+    {"Dataq50HzThreePhase", 0, true, 16e6 / (3 * 533)},       // 100.06
+    {"Dataq60HzThreePhase", 1, true, 16e6 / (3 * 556)},       // 79.93
+    {"NiDaq60Hz", 1, false, 20e6 / 1666},                     // 100.03
+    {"NiDaq60HzThreePhase", 1, true, 20e6 / 2083},            // 80.008
+    {"Exacq60Hz", 1, false, 10000},                           // 83.33
+    {"Exacq60HzThreePhase", 1, true, 10000},                  // 83.33
+    {"DaqCard700At60Hz", 1, false, 1e6 / 83},                 // 100.4
+    {"DaqCard700At50HzThreePhase", 0, true, 1e6 / (3 * 100)}, // 33.33
+};
+
+// A flicker run of one family's block: the card's rate and window in the
+// settings, the supply's phases on the scan.
+FlickerRun cardRun(const CardRate& rate)
+{
+    FlickerRun run(flickerTest(rate.frequencyChoice, rate.threePhase));
+    run.setCardRate(rate.sampleRate);
+    return run;
+}
+
+class FractionalHalfCycles : public ::testing::TestWithParam<CardRate> {
+protected:
+    double mains() const { return GetParam().frequencyChoice == 0 ? 50.0 : 60.0; }
+    int phases() const { return GetParam().threePhase ? 3 : 1; }
+};
+
+TEST_P(FractionalHalfCycles, SteadySupplyReadsFlatHalfCyclesAndNoChange)
+{
+    FlickerRun run = cardRun(GetParam());
+    run.setSignal(supply(mains(), phases(), 230.0, 5.0));
+    ASSERT_TRUE(run.start());
+    const flicker_block& block = run.session.settings().block;
+    ASSERT_EQ(block.halfCycles, static_cast<int>(2 * mains()));
+    ASSERT_NE(block.samplesPerHalfCycle, std::floor(block.samplesPerHalfCycle));
+
+    // The converter's resolution: a few counts of 0.02 V, some 0.03 % of
+    // the supply and seven times finer than the steady-state tolerance.
+    const double resolution = 3.0 * run.ini().chan_scale[0];
+    const double resolutionPercent = 100.0 * resolution / 230.0;
+    run.run(run.session.settings().settleBlocks + 3);
+    for (int p = 0; p < phases(); ++p) {
+        const half_cycle_set& bank = run.output.v_bank[p];
+        const auto [low, high] = std::minmax_element(bank.rms, bank.rms + block.halfCycles);
+        EXPECT_NEAR(*low, 230.0, resolution) << "phase " << p;
+        EXPECT_NEAR(*high, 230.0, resolution) << "phase " << p;
+        EXPECT_LT(*high - *low, resolution) << "phase " << p;
+        const flicker_phase& results = run.output.phase[p];
+        EXPECT_EQ(results.dmax_event.value, 0.0f) << "phase " << p;
+        EXPECT_EQ(results.dc_event.value, 0.0f) << "phase " << p;
+        EXPECT_EQ(results.dc_max.value, 0.0f) << "phase " << p;
+        EXPECT_LT(std::abs(results.dmax_peak.value), resolutionPercent) << "phase " << p;
+        EXPECT_LT(std::abs(results.step_max.value), resolutionPercent) << "phase " << p;
+        EXPECT_EQ(results.fail_bits, 0) << "phase " << p;
+        EXPECT_NEAR(results.mean_rms, 230.0, resolution) << "phase " << p;
+        EXPECT_NEAR(run.output.frequency[p], mains(), 0.01) << "phase " << p;
+    }
+    // A one-phase scan carries the current too.
+    if (phases() == 1) {
+        const half_cycle_set& currents = run.output.i_bank[0];
+        for (int s = 0; s < block.halfCycles; ++s)
+            EXPECT_NEAR(currents.rms[s], 5.0, 5.0 * 1e-3) << "half-cycle " << s;
+    }
+    EXPECT_EQ(run.output.fail_any, 0);
+}
+
+TEST_P(FractionalHalfCycles, VoltageStepReadsItsChange)
+{
+    // A 3 % drop 0.43 s into the third block after settling, held.
+    FlickerRun run = cardRun(GetParam());
+    const int settle = static_cast<int>(run.ini().misc[HARLO_MISC_SETTLE_BLOCKS]);
+    sim::SignalContent signal = supply(mains(), phases(), 230.0);
+    signal.steps = {{settle + 2.4321, -3.0}};
+    run.setSignal(signal);
+    ASSERT_TRUE(run.start());
+    run.run(settle + 5);
+    for (int p = 0; p < phases(); ++p) {
+        // The step leaves the block that holds it a DC part of a few
+        // hundredths of a volt, whose removal shifts its half-cycles by up
+        // to some 0.02 %.
+        const flicker_phase& results = run.output.phase[p];
+        EXPECT_NEAR(results.dmax_peak.value, 3.0, 0.03) << "phase " << p;
+        EXPECT_NEAR(results.dc_event.value, 3.0, 0.03) << "phase " << p;
+        EXPECT_EQ(results.dc_event.end_window, 4) << "phase " << p;
+        EXPECT_NEAR(results.mean_rms, 230.0 * 0.97, 3.0 * run.ini().chan_scale[0]) << "phase " << p;
+        EXPECT_EQ(run.output.fail_dmax[p], 0) << "phase " << p;
+        EXPECT_EQ(run.output.fail_dc[p], 0) << "phase " << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CardFamilies, FractionalHalfCycles, ::testing::ValuesIn(kFractionalCardRates),
+                         [](const ::testing::TestParamInfo<CardRate>& info) { return std::string(info.param.name); });
+
 TEST(FlickerSession, RefusesSettingsItCannotAnalyse)
 {
     struct Case {
@@ -73,9 +179,15 @@ TEST(FlickerSession, RefusesSettingsItCannotAnalyse)
         void (*spoil)(FileHeader&);
     };
     const Case cases[] = {
-        {"a half-cycle of no whole number of samples", [](FileHeader& h) { h.ini.sample_rate = 10050.0f; }},
+        {"a window that misses one second by more than a sample", [](FileHeader& h) { h.ini.sample_rate = 10050.0f; }},
         {"a 400 Hz supply", [](FileHeader& h) { h.ini.f_nominal = 400.0f; h.ini.sample_rate = 80000.0f; }},
-        {"more samples than a block may hold", [](FileHeader& h) { h.ini.sample_rate = 20000.0f; }},
+        {"more samples than a block may hold",
+         [](FileHeader& h) { h.ini.sample_rate = h.ini.window_samples = 12600.0f; }},
+        {"fewer than 10 samples a half-cycle (the DAQCard-700's three channels at 60 Hz)",
+         [](FileHeader& h) {
+             h.ini.f_nominal = 60.0f;
+             h.ini.sample_rate = h.ini.window_samples = static_cast<float>(1e6 / 1500);
+         }},
         {"no settling block", [](FileHeader& h) { h.ini.misc[HARLO_MISC_SETTLE_BLOCKS] = 0.0f; }},
         {"a three-phase scan of one channel", [](FileHeader& h) { h.ini.load_type = 2; h.ini.channels = 1; }},
         {"no current range", [](FileHeader& h) { h.setup.cur_chan = 4; }},
@@ -251,14 +363,15 @@ struct SeverityCase {
     double nominalVolts;
     double changesPerMinute;
     bool threePhase = false;
+    double sampleRate = 0.0; // a card's rate and one-second window; 0: a whole 100 or 80 samples a half-cycle
 };
 
 std::string severityName(const ::testing::TestParamInfo<SeverityCase>& info)
 {
-    return std::string(info.param.frequencyChoice == 0 ? "50Hz_" : "60Hz_")
-        + std::to_string(static_cast<int>(info.param.nominalVolts)) + "V_"
-        + std::to_string(static_cast<int>(info.param.changesPerMinute)) + "perMinute"
-        + (info.param.threePhase ? "_3phase" : "");
+    const SeverityCase& c = info.param;
+    return std::string(c.frequencyChoice == 0 ? "50Hz_" : "60Hz_") + std::to_string(static_cast<int>(c.nominalVolts))
+        + "V_" + std::to_string(static_cast<int>(c.changesPerMinute)) + "perMinute" + (c.threePhase ? "_3phase" : "")
+        + (c.sampleRate > 0.0 ? "_" + std::to_string(static_cast<int>(c.sampleRate)) + "Sps" : "");
 }
 
 class SeverityTable : public ::testing::TestWithParam<SeverityCase> {};
@@ -276,6 +389,8 @@ TEST_P(SeverityTable, RectangularChangesGiveShortTermSeverityOne)
     sim::SyntheticTest test = flickerTest(c.frequencyChoice, c.threePhase, 1);
     test.nominalVoltage = static_cast<float>(c.nominalVolts);
     FlickerRun run(test);
+    if (c.sampleRate > 0.0)
+        run.setCardRate(c.sampleRate);
     const int phases = c.threePhase ? 3 : 1;
     sim::SignalContent signal = supply(mains, phases, c.nominalVolts);
     signal.modulation = {sim::ModulationShape::Rectangular, point.frequencyHz, point.changePercent};
@@ -294,7 +409,13 @@ TEST_P(SeverityTable, RectangularChangesGiveShortTermSeverityOne)
 INSTANTIATE_TEST_SUITE_P(TableFive, SeverityTable,
                          ::testing::Values(SeverityCase{0, 230, 1}, SeverityCase{0, 230, 7},
                                            SeverityCase{0, 230, 1620}, SeverityCase{0, 230, 4000},
-                                           SeverityCase{1, 120, 39}, SeverityCase{1, 120, 110, true}),
+                                           SeverityCase{1, 120, 39}, SeverityCase{1, 120, 110, true},
+                                           // The Exacq's 10000 S/s and DATAQ's 12003 S/s at 60 Hz:
+                                           // half-cycles of 83.33 and 100.025 samples.
+                                           SeverityCase{1, 120, 110, false, 10000},
+                                           SeverityCase{1, 120, 1620, true, 10000},
+                                           SeverityCase{1, 120, 110, false, 16e6 / 1333},
+                                           SeverityCase{1, 120, 1620, false, 16e6 / 1333}),
                          severityName);
 
 } // namespace

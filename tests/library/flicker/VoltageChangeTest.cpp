@@ -21,8 +21,7 @@ public:
     explicit ChangeRun(float reference = 230.0f, int halfCycles = 100, FlickerProcedure procedure = FlickerProcedure::Normal)
         : reference_(reference)
     {
-        settings.halfCycles = halfCycles;
-        settings.nhalf = 100;
+        settings.block = flicker_block{100 * halfCycles, halfCycles, 100.0};
         settings.frequencyCode = halfCycles == 120 ? 1 : 0;
         settings.nominalVoltage = reference;
         settings.nominalFrequency = halfCycles / 2.0f;
@@ -54,10 +53,10 @@ public:
             for (int k = 0; k < level.halfCycles; ++k)
                 pending_.push_back(level.rms);
         while (!pending_.empty()) {
-            while (pending_.size() < static_cast<std::size_t>(settings.halfCycles))
+            while (pending_.size() < static_cast<std::size_t>(settings.block.halfCycles))
                 pending_.push_back(pending_.back());
-            block(std::vector<float>(pending_.begin(), pending_.begin() + settings.halfCycles));
-            pending_.erase(pending_.begin(), pending_.begin() + settings.halfCycles);
+            block(std::vector<float>(pending_.begin(), pending_.begin() + settings.block.halfCycles));
+            pending_.erase(pending_.begin(), pending_.begin() + settings.block.halfCycles);
         }
     }
 
