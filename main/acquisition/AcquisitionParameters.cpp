@@ -121,6 +121,11 @@ void harmonicsTiming(const Context& c, AcquisitionParameters& p)
 
 void flickerTiming(const Context& c, AcquisitionParameters& p)
 {
+    // The interval-scanning card scans its channels from the count given
+    // down to channel 0: the voltages of phases B and C lie beyond them.
+    if (c.family == NiDaqIntervalCard && !c.setup.singlePhase())
+        throw AcquisitionSetupError("The DAQCard-700 scans only its first channels, one after the other: it cannot "
+                                    "reach the voltages of phases B and C that a three-phase flicker test measures.");
     const double N = p.WindowCycles;
     const double C = p.ChannelCount;
     const bool slowed = p.WindowCycles == 60 && p.ChannelCount == 3;

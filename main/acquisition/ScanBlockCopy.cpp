@@ -45,8 +45,9 @@ void copyLoop(const ScanSource& ring, int32_t start, std::span<int16_t> destinat
 
 // One scan [s0 .. s(C-1)] as the interval-scanning card delivers it, from
 // channel C - 1 down to channel 0. With 5 and 6 channels the program's scan
-// has its extra entries after the four of the first phase; with 12 and 13
-// the scan is simply reversed.
+// has its extra entries after the four of the first phase; any other scan is
+// simply reversed, so that channel 0, the first voltage, comes first (the
+// three channels of a single-phase inrush or 24 x dmax test among them).
 void reorderScan(std::span<int16_t> d)
 {
     switch (d.size()) {
@@ -59,9 +60,7 @@ void reorderScan(std::span<int16_t> d)
         d[1] = d[4];
         std::swap(d[2], d[3]);
         break;
-    case 12:
-    case 13: std::reverse(d.begin(), d.end()); break;
-    default: break;
+    default: std::reverse(d.begin(), d.end()); break;
     }
 }
 

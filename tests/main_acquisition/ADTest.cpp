@@ -206,7 +206,12 @@ TEST_F(ADTest, RefusesAtOnceASetupWhoseWindowsTheAnalysisCannotTakeWithoutTouchi
     EXPECT_EQ(ad.refusal(setup), std::nullopt);
     EXPECT_TRUE(exacq->calls().entries().empty());
 
-    // A setup out of range is refused with the acquisition's own reason.
+    // A setup the card cannot scan, or one out of range, is refused with the
+    // acquisition's own reason.
+    install<SimNiDaq>(SimFamily::NiDaq, NiDaqIntervalCard, 31, 1000000.0);
+    EXPECT_EQ(ad.refusal(setupOf(2, 1)),
+              "The DAQCard-700 scans only its first channels, one after the other: it cannot reach the voltages of "
+              "phases B and C that a three-phase flicker test measures.");
     setup.cur_chan = 7;
     EXPECT_EQ(ad.refusal(setup), "The setup's current channel choice is 7, outside 0 to 3.");
 }

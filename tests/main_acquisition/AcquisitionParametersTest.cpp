@@ -231,8 +231,11 @@ TEST(AcquisitionParameters, EveryCombinationIsConsistent)
                             try {
                                 p = computeAcquisitionParameters(inputsFor(row));
                             } catch (const AcquisitionSetupError&) {
-                                EXPECT_TRUE(family >= 1 && family <= 3 && test_cat == 2 && freq == 2 && window != 2)
-                                    << "only a one-second block at 400 Hz is beyond these cards";
+                                const bool longBlock = family >= 1 && family <= 3 && freq == 2 && window != 2;
+                                const bool threePhaseScan = family == 3 && lt != 0;
+                                EXPECT_TRUE(test_cat == 2 && (longBlock || threePhaseScan))
+                                    << "only a one-second block at 400 Hz, and three-phase flicker on the "
+                                       "interval-scanning card, are beyond these cards";
                                 continue;
                             }
                             SCOPED_TRACE(testing::Message() << family << test_cat << freq << lt << window << cur);

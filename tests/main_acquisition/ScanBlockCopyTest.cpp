@@ -83,8 +83,10 @@ TEST(ScanBlockCopy, PutsTheScansOfTheIntervalScanningCardInOrder)
         {5, {4, 3, 2, 1, 0}, {0, 1, 2, 3, 0}},
         {6, {5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 1, 0}},
         {12, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        {4, {3, 2, 1, 0}, {3, 2, 1, 0}},
-        {3, {2, 1, 0}, {2, 1, 0}},
+        {4, {3, 2, 1, 0}, {0, 1, 2, 3}},
+        // A single-phase inrush test: its voltage, then two current ranges.
+        {3, {2, 1, 0}, {0, 1, 2}},
+        {2, {1, 0}, {0, 1}},
     };
     for (const Case& c : cases) {
         // Three scans in a ring that makes the second wrap.

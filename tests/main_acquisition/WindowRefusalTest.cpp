@@ -64,12 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "The NI-DAQmx card cannot run a harmonics test of 20-cycle windows at 400 Hz. At 30720 samples "
                      "a second per channel, its sample rate is too low for the highest harmonic order that the "
                      "limits judge."},
-        // 1 MHz / ((83 + 417) x 3): 666.7 samples a second.
-        RefusalCase {"IntervalCardThreePhaseFlickerAt60Hz", NiDaqIntervalCard, 1000000, 2, 1, 1, 1, 0, 0,
+        // 1 MHz / ((83 + 417) x 3): 666.7 samples a second for the three
+        // channels of a single-phase inrush test.
+        RefusalCase {"IntervalCardInrushAt60Hz", NiDaqIntervalCard, 1000000, 2, 1, 0, 1, 0, 1,
                      "The DAQCard-700 cannot run a flicker test scanning 3 channels at 60 Hz. At 666.6667 samples a "
                      "second per channel, it takes fewer than 10 samples in a mains half-cycle, too few for the "
                      "half-cycle values of flicker."},
-        RefusalCase {"IntervalCardThreePhaseFlickerAt50Hz", NiDaqIntervalCard, 1000000, 2, 0, 1, 1, 0, 0, nullptr}),
+        RefusalCase {"IntervalCardInrushAt50Hz", NiDaqIntervalCard, 1000000, 2, 0, 0, 1, 0, 1, nullptr}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(CardFamilies, AreNamedAsTheOperatorKnowsThem)

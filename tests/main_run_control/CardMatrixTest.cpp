@@ -66,13 +66,13 @@ std::vector<Case> allCases()
     return cases;
 }
 
-// Set-ups the analysis cannot take on these cards, and why: the
-// interval-scanning card samples three flicker channels at 60 Hz only 666.7
-// times a second (its divisor adds 417 ticks of its 1 MHz clock).
+// Set-ups these cards cannot run, and why: the interval-scanning card scans
+// its first channels only, which hold no voltage of phases B and C.
 const char* expectedRefusal(const Case& c)
 {
-    if (c.family->cardCode == NiDaqIntervalCard && c.threePhase && c.freq == 1 && c.kind == Kind::Flicker)
-        return "The DAQCard-700 cannot run a flicker test scanning 3 channels at 60 Hz.";
+    if (c.family->cardCode == NiDaqIntervalCard && c.threePhase && c.kind == Kind::Flicker)
+        return "The DAQCard-700 scans only its first channels, one after the other: it cannot reach the voltages "
+               "of phases B and C that a three-phase flicker test measures.";
     return nullptr;
 }
 
