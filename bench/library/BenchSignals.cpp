@@ -4,6 +4,7 @@
 #include "SampleGenerator.h"
 #include "SyntheticTest.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace harlo::bench {
@@ -33,6 +34,21 @@ void keepEveryBlock(harlo_ini& ini, harlo_misc_entry savesFirst)
     ini.misc[savesFirst] = 1.0e9f;
 }
 
+// A DATAQ card's short window as its acquisition sets it up: the divisor
+// of its 16 MHz clock for 205 samples a cycle of 50 Hz (171 of 60 Hz) on
+// every channel of the scan, which gives the window its fraction.
+void useDataqWindow(const HarmonicsCase& c, harlo_ini& ini)
+{
+    const double clock = 16e6;
+    const int channels = c.phases == 3 ? 12 : 11;
+    const double samplesPerCycle = c.hz == 50 ? 205.0 : 171.0;
+    const double cycles = c.hz == 50 ? 10.0 : 12.0;
+    const double divisor = std::floor(clock / (samplesPerCycle * channels * c.hz) + 0.5);
+    ini.channels = static_cast<int16_t>(channels);
+    ini.sample_rate = static_cast<float>(clock / (divisor * channels));
+    ini.window_samples = static_cast<float>(clock / (c.hz * divisor) * cycles / channels);
+}
+
 sim::PhaseSignal phaseSignal(sim::Waveform voltage, sim::Waveform current, int phase)
 {
     voltage.phaseDegrees -= 120.0 * phase;
@@ -50,6 +66,8 @@ std::string nameOf(const HarmonicsCase& c)
 {
     std::string name = phasesAndFrequency(c.phases, c.hz);
     name += c.sixteenCycles ? "/16cycles" : c.hz == 50 ? "/10cycles" : "/12cycles";
+    if (c.dataqWindow)
+        name += "-dataq";
     return name + "/" + variantName(c.variant);
 }
 
@@ -67,6 +85,8 @@ FileHeader harmonicsHeader(const HarmonicsCase& c)
     test.analysisCode = c.sixteenCycles ? 16 : 0;
     test.durationMinutes = c.minutes;
     FileHeader header = sim::makeHeader(test);
+    if (c.dataqWindow)
+        useDataqWindow(c, header.ini);
     sim::setLimits(header.ini, sim::LimitClass::A);
     keepEveryBlock(header.ini, HARLO_MISC_SAVES_FIRST);
     setup_struct& setup = header.setup;
@@ -132,7 +152,9 @@ BlockPool::BlockPool(const FileHeader& header, const sim::SignalContent& signal,
 
 BlockPool harmonicsPool(const FileHeader& header, const HarmonicsCase& c)
 {
-    const auto layout = sim::harmonicsScanLayout(header.ini, header.setup.cur_chan, header.setup.window_cycles);
+    auto layout = sim::harmonicsScanLayout(header.ini, header.setup.cur_chan, header.setup.window_cycles);
+    // A card may scan more channels than the analysis reads.
+    layout.resize(std::max(layout.size(), static_cast<std::size_t>(header.ini.channels)));
     return BlockPool(header, harmonicsSignal(c), layout, 10);
 }
 

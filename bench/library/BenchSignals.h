@@ -22,6 +22,10 @@ struct HarmonicsCase {
     bool sixteenCycles = false;
     HarmonicsVariant variant = HarmonicsVariant::Plain;
     float minutes = 1000.0f;   // long enough that a benchmark never reaches the end
+    // The window of a DATAQ card, whose clock does not divide the mains
+    // period (three phases at 50 Hz: 2051 samples over 9.9986 cycles), in
+    // place of 6144 samples over whole cycles at 30720 S/s (NI-DAQmx).
+    bool dataqWindow = false;
 };
 
 struct FlickerCase {
@@ -51,7 +55,8 @@ sim::SignalContent flickerSignal(const FlickerCase& c);
 // played again and again: the signals repeat over the pool (a harmonics
 // window holds whole mains cycles; twelve one-second flicker blocks hold
 // eleven periods of the modulation), so a run of any length sees a signal
-// without jumps.
+// without jumps. A DATAQ window misses its cycles by a fraction of a
+// sample; its pool starts again a few samples off the mains.
 class BlockPool {
 public:
     BlockPool(const FileHeader& header, const sim::SignalContent& signal, const sim::ScanLayout& layout, int blocks);

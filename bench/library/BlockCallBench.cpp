@@ -171,6 +171,15 @@ void registerBlockCalls()
             }
         }
     }
+    // A card whose clock does not divide the mains period: DATAQ's 10-cycle
+    // window, whose orders lie between the transform's whole lines.
+    for (auto variant : {HarmonicsVariant::Plain, HarmonicsVariant::Interharmonics}) {
+        HarmonicsCase c{3, 50, false, variant};
+        c.dataqWindow = true;
+        benchmark::RegisterBenchmark(("harlo_harm0/" + nameOf(c)).c_str(), harm0Calls, c)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
     // Fluctuating harmonics: 16-cycle windows.
     for (int phases : {1, 3}) {
         const HarmonicsCase c{phases, 50, true, HarmonicsVariant::Plain};

@@ -10,10 +10,10 @@ enum class HalfCycle { None, Positive, Negative };
 
 } // namespace
 
-void ClassCWaveformTest::start(int32_t windowSamples, int32_t cycles)
+void ClassCWaveformTest::start(int32_t windowSamples, double cycles)
 {
     *this = ClassCWaveformTest{};
-    if (windowSamples <= 0 || cycles <= 0)
+    if (windowSamples <= 0 || !(cycles > 0.0))
         return;
     // 307, 102 and 154 samples for 10 cycles in 6144 samples; 256, 85 and
     // 128 for 12.

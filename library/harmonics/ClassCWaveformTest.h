@@ -14,9 +14,9 @@ namespace harlo {
 // The limit evaluation forms its verdict from these values.
 class ClassCWaveformTest {
 public:
-    // The half-cycle of the session's windows: `windowSamples` over `cycles`
-    // mains cycles.
-    void start(int32_t windowSamples, int32_t cycles);
+    // The half-cycle of the session's windows: `windowSamples` over the
+    // `cycles` mains cycles they span (with their fraction).
+    void start(int32_t windowSamples, double cycles);
 
     // Measures the half-cycles that begin and end within the block (n scans)
     // for one phase.

@@ -5,48 +5,88 @@
 #include <numbers>
 
 namespace harlo {
+namespace {
 
-void HarmonicOrders::plan(int32_t windowSamples, int32_t cyclesPerWindow)
+// The lines on either side of an order that its harmonic group takes in.
+constexpr int kGroupLines = 5;
+
+} // namespace
+
+void HarmonicOrders::plan(int32_t windowSamples, double cycles)
 {
-    if (!fft_.planned() || fft_.size() != static_cast<std::size_t>(windowSamples))
-        fft_ = RealFft(static_cast<std::size_t>(windowSamples));
-    cycles_ = cyclesPerWindow;
+    samples_ = windowSamples;
+    cycles_ = cycles;
+    const auto size = static_cast<std::size_t>(std::max(windowSamples, 0));
+    if (cycles == std::trunc(cycles)) {
+        chirp_ = ChirpZTransform();
+        if (!fft_.planned() || fft_.size() != size)
+            fft_ = RealFft(size);
+        return;
+    }
+    fft_ = RealFft();
+    chirp_ = ChirpZTransform();
+    if (const int orders = reachedOrders(); orders > 0)
+        chirp_ = ChirpZTransform(size, cycles, cycles, orders, kGroupLines);
 }
 
-int32_t HarmonicOrders::lineOf(int h) const
+bool HarmonicOrders::reaches(double line) const { return line > 0.0 && line < static_cast<double>(samples_ / 2); }
+
+double HarmonicOrders::lineOf(int h) const
 {
-    const int64_t line = static_cast<int64_t>(h + 1) * cycles_;
-    return line > 0 && line < static_cast<int64_t>(fft_.size() / 2) ? static_cast<int32_t>(line) : -1;
+    const double line = (h + 1) * cycles_;
+    return reaches(line) ? line : -1.0;
+}
+
+int HarmonicOrders::reachedOrders() const
+{
+    int orders = 0;
+    while (orders < kHarmonicOrders && lineOf(orders) > 0.0)
+        ++orders;
+    return orders;
+}
+
+void HarmonicOrders::transform(std::span<const int16_t> samples, bool grouping)
+{
+    if (chirp_.planned()) {
+        chirp_.execute(samples, grouping ? kGroupLines : 0);
+        return;
+    }
+    std::span<double> input = fft_.input();
+    const std::size_t taken = std::min(samples.size(), input.size());
+    std::copy_n(samples.begin(), taken, input.begin());
+    std::fill(input.begin() + static_cast<std::ptrdiff_t>(taken), input.end(), 0.0);
+    spectrum_ = fft_.execute();
+}
+
+std::complex<double> HarmonicOrders::valueAt(int h, int shift) const
+{
+    if (chirp_.planned())
+        return chirp_.at(shift)[static_cast<std::size_t>(h)];
+    return spectrum_[static_cast<std::size_t>(static_cast<int32_t>(lineOf(h)) + shift)];
 }
 
 double HarmonicOrders::analyse(std::span<const int16_t> samples, bool grouping, order_amplitudes& out)
 {
     out = order_amplitudes{};
-    if (!fft_.planned())
+    if (!planned())
         return 0.0;
-    std::span<double> input = fft_.input();
-    const std::size_t taken = std::min(samples.size(), input.size());
-    std::copy_n(samples.begin(), taken, input.begin());
-    std::fill(input.begin() + static_cast<std::ptrdiff_t>(taken), input.end(), 0.0);
-    const std::span<const std::complex<double>> spectrum = fft_.execute();
+    transform(samples, grouping);
 
-    const auto n = static_cast<double>(fft_.size());
-    const auto lastLine = static_cast<int32_t>(fft_.size() / 2) - 1;
-    auto amplitudeAt = [&](int32_t line) {
-        return line >= 1 && line <= lastLine ? 2.0 * std::abs(spectrum[static_cast<std::size_t>(line)]) / n : 0.0;
+    const auto n = static_cast<double>(samples_);
+    auto amplitudeAt = [&](int h, int shift) {
+        return reaches(lineOf(h) + shift) ? 2.0 * std::abs(valueAt(h, shift)) / n : 0.0;
     };
     for (int h = 0; h < kHarmonicOrders; ++h) {
-        const int32_t line = lineOf(h);
-        if (line < 0)
+        if (lineOf(h) < 0.0)
             break;
-        out.line[h] = spectrum[static_cast<std::size_t>(line)];
-        double amplitude = amplitudeAt(line);
+        out.line[h] = valueAt(h, 0);
+        double amplitude = amplitudeAt(h, 0);
         if (grouping) {
-            for (int32_t d = 1; d <= 5; ++d) {
+            for (int d = 1; d <= kGroupLines; ++d) {
                 if (h > 0)
-                    amplitude += 0.5 * amplitudeAt(line - d);
+                    amplitude += 0.5 * amplitudeAt(h, -d);
                 if (h < kHarmonicOrders - 1)
-                    amplitude += 0.5 * amplitudeAt(line + d);
+                    amplitude += 0.5 * amplitudeAt(h, d);
             }
         }
         out.amplitude[h] = amplitude;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChirpZTransform.h"
 #include "RealFft.h"
 
 #include <array>
@@ -18,30 +19,44 @@ struct order_amplitudes {
     std::array<std::complex<double>, kHarmonicOrders> line{}; // the transform's line of the order
 };
 
-// Harmonic orders of synchronously sampled windows: the transform spans the
-// whole window of N samples over C mains cycles, so order h lies on line
-// h x C. Orders whose line reaches N/2 are beyond the window's reach and read
-// 0. The transform is planned by plan(), once per session.
+// Harmonic orders of a window of N samples over the C mains cycles it spans:
+// the transform spans the whole window, so order h lies on line h x C. A
+// card's clock seldom divides the mains period, and C then has a fraction:
+// each order is still read at its own frequency, on its fractional line.
+// A window of whole cycles reads the whole lines of one real FFT. Lines that
+// reach N/2 are beyond the window's reach and read 0. The transform is
+// planned by plan(), once per session.
 class HarmonicOrders {
 public:
     // Throws std::bad_alloc when the transform cannot be planned.
-    void plan(int32_t windowSamples, int32_t cyclesPerWindow);
-    bool planned() const { return fft_.planned(); }
-    int32_t windowSamples() const { return static_cast<int32_t>(fft_.size()); }
+    void plan(int32_t windowSamples, double cycles);
+    bool planned() const { return fft_.planned() || chirp_.planned(); }
+    int32_t windowSamples() const { return samples_; }
 
     // The amplitudes of the orders of the window's first N samples (fewer
     // samples are padded with 0). With grouping, an order takes in half of
     // each of the five lines on either side (none below the fundamental,
-    // none above order 50): the harmonic groups of currents. The result is
-    // the fundamental's RMS value in points.
+    // none above order 50): the harmonic groups of currents. The lines of a
+    // group lie whole lines from its order's own, where a harmonic of the
+    // mains adds nothing. The result is the fundamental's RMS value in
+    // points. Each line keeps the transform's unit: sum x[n] exp(-2 pi i l n / N).
     double analyse(std::span<const int16_t> samples, bool grouping, order_amplitudes& out);
 
-    // The transform line of order h + 1, or -1 when the window cannot reach it.
-    int32_t lineOf(int h) const;
+    // The transform line of order h + 1, with its fraction, or -1 when the
+    // window cannot reach it.
+    double lineOf(int h) const;
 
 private:
-    RealFft fft_;
-    int32_t cycles_ = 0;
+    bool reaches(double line) const;
+    int reachedOrders() const;
+    void transform(std::span<const int16_t> samples, bool grouping);
+    std::complex<double> valueAt(int h, int shift) const;
+
+    RealFft fft_;             // windows of whole cycles
+    ChirpZTransform chirp_;   // all others
+    std::span<const std::complex<double>> spectrum_; // of the last window, from fft_
+    int32_t samples_ = 0;
+    double cycles_ = 0.0;
 };
 
 } // namespace harlo

@@ -4,6 +4,7 @@
 #include "DisplayCapture.h"
 #include "TrendQuery.h"
 #include "WindowAnalysis.h"
+#include "WindowLayout.h"
 #include "harlo_zarnl_api.h"
 
 #include <algorithm>
@@ -13,10 +14,8 @@
 namespace harlo {
 namespace {
 
-// Synchronous sampling within IEC 61000-4-7's 0.03 %.
-constexpr double kSynchronyTolerance = 0.0003;
-
-int orderCountOf(const harlo_ini& ini) { return ini.f_nominal == 400.0f ? 50 : 40; }
+// The window a session's blocks hold, as the acquisition made it.
+window_span windowSpanOf(const harlo_ini& ini) { return spanOf(ini.window_samples, ini.sample_rate, ini.f_nominal); }
 
 bool usesClassDEnvelope(int16_t code)
 {
@@ -47,14 +46,8 @@ std::string_view findLayoutProblem(const SessionState& session)
     const int code = session.setup.window_cycles;
     if (code < 1)
         return "window_cycles";
-    const double samples = ini.window_samples;
-    const double cycles = ini.cycles_per_window;
-    if (samples != std::trunc(samples))
-        return "window_samples";
-    if (std::fabs(ini.sample_rate * cycles / ini.f_nominal - samples) > kSynchronyTolerance * samples)
-        return "sample_rate";
-    if (orderCountOf(ini) * cycles >= samples / 2.0)
-        return "window_samples";
+    if (const WindowFault fault = harmonicsWindowFault(windowSpanOf(ini)); fault != WindowFault::None)
+        return describe(fault);
     if (!scanSettingsUsable(makeScanSettings(ini, session.setup.cur_chan, code, minPeakOf(session))))
         return "cur_chan";
     if (code == 16 && session.ini.windows_150s < 1)
@@ -69,11 +62,14 @@ int32_t HarmonicsAnalyser::startSession(SessionState& session)
     HarmonicsState& st = *state_;
     const harlo_ini& ini = session.ini;
     st.analysisCode = session.setup.window_cycles;
-    st.orderCount = orderCountOf(ini);
-    const int32_t windowSamples = static_cast<int32_t>(ini.window_samples);
+    st.orderCount = judgedHarmonicOrders(ini.f_nominal);
+    // The window is analysed as the cycles it spans, which on some cards are
+    // not the cycles the window choice names.
+    const window_span span = windowSpanOf(ini);
+    const int32_t windowSamples = span.samples;
     st.scan = makeScanSettings(ini, session.setup.cur_chan, st.analysisCode, minPeakOf(session));
     try {
-        st.orders.plan(windowSamples, ini.cycles_per_window);
+        st.orders.plan(windowSamples, span.cycles);
         for (phase_window& w : st.phases) {
             w = phase_window{};
             w.v.reserve(static_cast<std::size_t>(windowSamples));
@@ -83,7 +79,7 @@ int32_t HarmonicsAnalyser::startSession(SessionState& session)
     } catch (const std::bad_alloc&) {
         return HARLO_E_NO_MEMORY;
     }
-    st.classC.start(windowSamples, ini.cycles_per_window);
+    st.classC.start(windowSamples, span.cycles);
     st.heldSign = 0;
     st.heldPeak = 0;
     if (st.analysisCode == 16 && usesClassDEnvelope(ini.class_code))

@@ -28,8 +28,8 @@ private:
     std::unique_ptr<HarmonicsState> state_ = std::make_unique<HarmonicsState>();
 };
 
-// Why a session's settings cannot be analysed, or an empty view: windows
-// that are not a whole number of mains cycles at the sample rate, orders the
+// Why a session's settings cannot be analysed, or an empty view: a window
+// whose samples do not span whole mains cycles within one sample, orders the
 // window cannot reach, a range choice that names no range, a time window
 // that holds no window.
 std::string_view findLayoutProblem(const SessionState& session);

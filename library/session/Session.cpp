@@ -2,6 +2,7 @@
 
 #include "Deadline.h"
 #include "FileHeader.h"
+#include "WindowLayout.h"
 #include "Wrapping.h"
 
 #include <algorithm>
@@ -285,7 +286,7 @@ int32_t Session::harmonicsBlock(int16_t* data, harlo_input& input, harlo_output&
     if (mode_ != Mode::Live || state_->flickerSession)
         return HARLO_E_NO_SESSION;
     // A harmonics block holds at least one analysis window.
-    if (input.samples < static_cast<int32_t>(state_->ini.window_samples) || input.samples > kMaxBlockSamples)
+    if (input.samples < wholeWindowSamples(state_->ini.window_samples) || input.samples > kMaxBlockSamples)
         return HARLO_E_BAD_BLOCK;
     SessionState& s = *state_;
     if (s.blockCount == 0)

@@ -258,9 +258,25 @@ TEST(BlockProcessing, SessionsThatCannotBeAnalysedAreRefused)
     };
     const Case cases[] = {
         {"10 cycles of 50 Hz", 0, 0, 0, [](FileHeader&) {}, HARLO_OK},
-        {"16 cycles in a window of 10", 0, 16, 0, [](FileHeader& h) { h.ini.sample_rate = 30720.0f; },
-         HARLO_E_BAD_SETTINGS},
+        // A card that samples 0.2 s whatever the window choice: analysed as
+        // the 10 cycles its window spans.
+        {"16-cycle choice in a window of 10 cycles", 0, 16, 0, [](FileHeader& h) { h.ini.sample_rate = 30720.0f; },
+         HARLO_OK},
         {"a window 0.05 % longer than its cycles", 0, 0, 0, [](FileHeader& h) { h.ini.sample_rate = 30705.0f; },
+         HARLO_E_BAD_SETTINGS},
+        // 16 MHz / (142 x 11): 2048.66 samples in 10 cycles, of which the
+        // window holds 2048.
+        {"a card's window of 2048.66 samples", 0, 0, 0,
+         [](FileHeader& h) {
+             h.ini.window_samples = 2048.66f;
+             h.ini.sample_rate = 16e6f / (142.0f * 11.0f);
+         },
+         HARLO_OK},
+        {"a window 1.66 samples short of its cycles", 0, 0, 0,
+         [](FileHeader& h) {
+             h.ini.window_samples = 2047.0f;
+             h.ini.sample_rate = 16e6f / (142.0f * 11.0f);
+         },
          HARLO_E_BAD_SETTINGS},
         {"20 cycles of 400 Hz", 2, 0, 0, [](FileHeader&) {}, HARLO_OK},
         {"400 Hz windows too short for order 50", 2, 0, 0,

@@ -2,9 +2,12 @@
 // at known angles of the voltage half-cycles.
 
 #include "ClassCWaveformTest.h"
+#include "HarmonicsAnalyser.h"
+#include "harlo_zarnl_api.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -123,6 +126,31 @@ TEST(ClassCWaveformTest, HalfCycleSamplesFollowTheWindow)
     EXPECT_EQ(test.peak_late, 1);
     EXPECT_EQ(test.low_at_90, 0);
     EXPECT_EQ(test.low_at_60, 1);
+}
+
+// A card that samples 0.2 s whatever the window choice: its 6144 samples
+// at 30720 S/s span 10 cycles of 50 Hz when 16 are chosen. The session
+// takes its half-cycles, and its orders' lines, from the 10 cycles.
+TEST(ClassCWaveformTest, TheSessionTakesTheHalfCycleOfTheCyclesItsWindowSpans)
+{
+    auto session = std::make_unique<SessionState>();
+    session->ini = lampSettings();
+    session->ini.class_code = HARLO_CLASS_C_25W;
+    session->ini.f_nominal = 50.0f;
+    session->ini.sample_rate = static_cast<float>(kRate);
+    session->ini.window_samples = 6144.0f;
+    session->ini.cycles_per_window = 16;
+    session->ini.windows_150s = 469;
+    session->setup.window_cycles = 16;
+    HarmonicsAnalyser analyser;
+    ASSERT_EQ(analyser.startSession(*session), HARLO_OK);
+    EXPECT_EQ(analyser.state().orders.lineOf(2), 30.0); // order 3 at 150 Hz
+
+    ClassCWaveformTest test = analyser.state().classC;
+    const std::vector<int16_t> data = lampBlock(session->ini, 6144, {70.0, 15.0, 0.5});
+    test.measure(data, 6144, 0, analyser.state().scan);
+    EXPECT_NEAR(test.max_angle, 70, 1);
+    EXPECT_EQ(test.peak_late, 1);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
-// Harmonic orders of synchronously sampled windows, checked against the
-// content of synthesised and quantised signals.
+// Harmonic orders of windows over the mains cycles they span, checked
+// against the content of synthesised and quantised signals and against a
+// direct transform at each order's own line.
 
 #include "HarmonicOrders.h"
 #include "SampleGenerator.h"
 #include "SignalSynthesiser.h"
+#include "WindowLeakage.h"
 
 #include <cmath>
+#include <complex>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
@@ -113,6 +116,150 @@ TEST(HarmonicOrders, GroupingAddsHalfOfEachNeighbouringLineToCurrents)
     EXPECT_NEAR(grouped.amplitude[2], third + 0.5 * between, 0.5);
     EXPECT_NEAR(grouped.amplitude[0], fundamental, 0.5); // line 32 is beyond the fundamental's upper five
     EXPECT_NEAR(grouped.amplitude[3], 0.0, 0.5);         // order 4 (line 40) reaches down to 35 only
+}
+
+// Windows as the card families' clocks give them; rates worked out by hand
+// from each family's clock and divisor.
+struct CardWindow {
+    const char* what;
+    double frequency;
+    int samples;
+    double rate;
+};
+
+// A current whose orders 39 and 40 are large enough that a line read a
+// fraction off its order shows.
+sim::Waveform cardTestCurrent()
+{
+    return {10.0, -30.0, {{2, 0.4, 15.0}, {3, 2.5, 180.0}, {5, 1.2, 33.0}, {7, 0.7, -70.0}, {13, 0.2, 10.0},
+                          {39, 1.0, 90.0}, {40, 0.3, 0.0}}};
+}
+
+std::vector<int16_t> cardWindow(const CardWindow& c, const sim::Waveform& waveform, double unitsPerPoint)
+{
+    sim::SignalContent content;
+    content.frequencyHz = c.frequency;
+    content.phases = {{waveform, {}}};
+    const sim::SignalSynthesiser synthesiser(content, c.rate);
+    const sim::SampleGenerator generator(synthesiser, {{sim::Quantity::Voltage, 0, unitsPerPoint, 0}});
+    std::vector<int16_t> window(static_cast<std::size_t>(c.samples));
+    generator.fill(window, 0);
+    return window;
+}
+
+// 2 |X(line)| / N by a direct sum, the line with its fraction.
+double directAmplitude(const std::vector<int16_t>& x, double line)
+{
+    const auto n = static_cast<long double>(x.size());
+    const std::complex<long double> step =
+        std::polar(1.0L, -2.0L * std::numbers::pi_v<long double> * static_cast<long double>(line) / n);
+    std::complex<long double> rotation = 1.0L;
+    std::complex<long double> sum;
+    for (int16_t value : x) {
+        sum += static_cast<long double>(value) * rotation;
+        rotation *= step;
+    }
+    return static_cast<double>(2.0L * std::abs(sum) / n);
+}
+
+// The orders read directly at lines h x C, and for a group the five lines
+// on either side of each, at half weight, within the window's reach.
+std::vector<double> directOrders(const std::vector<int16_t>& x, double cycles, bool grouping)
+{
+    const double half = static_cast<double>(x.size() / 2);
+    auto amplitudeAt = [&](double line) { return line > 0.0 && line < half ? directAmplitude(x, line) : 0.0; };
+    std::vector<double> orders(kHarmonicOrders, 0.0);
+    for (int h = 0; h < kHarmonicOrders && (h + 1) * cycles < half; ++h) {
+        const double line = (h + 1) * cycles;
+        orders[h] = amplitudeAt(line);
+        for (int d = 1; grouping && d <= 5; ++d) {
+            if (h > 0)
+                orders[h] += 0.5 * amplitudeAt(line - d);
+            if (h < kHarmonicOrders - 1)
+                orders[h] += 0.5 * amplitudeAt(line + d);
+        }
+    }
+    return orders;
+}
+
+class HarmonicOrdersCardWindows : public ::testing::TestWithParam<CardWindow> {};
+
+TEST_P(HarmonicOrdersCardWindows, EachOrderIsReadAtItsOwnLine)
+{
+    const CardWindow& c = GetParam();
+    const sim::Waveform current = cardTestCurrent();
+    const double ampsPerPoint = 0.001;
+    const std::vector<int16_t> window = cardWindow(c, current, ampsPerPoint);
+    const double cycles = c.samples * c.frequency / c.rate;
+    std::vector<double> expected(kHarmonicOrders, 0.0);
+    expected[0] = current.rms;
+    double componentSum = current.rms;
+    for (const Harmonic& h : current.harmonics) {
+        expected[h.order - 1] = h.rms;
+        componentSum += h.rms;
+    }
+
+    HarmonicOrders orders;
+    orders.plan(c.samples, cycles);
+    ASSERT_TRUE(orders.planned());
+    for (bool grouping : {false, true}) {
+        order_amplitudes out;
+        orders.analyse(window, grouping, out);
+        const std::vector<double> direct = directOrders(window, cycles, grouping);
+        const double allowance = testing::readingAllowance(cycles, current.rms, componentSum, grouping);
+        for (int h = 0; h < kHarmonicOrders; ++h) {
+            const double rms = out.amplitude[h] / std::numbers::sqrt2 * ampsPerPoint;
+            EXPECT_NEAR(rms, expected[h], allowance) << c.what << (grouping ? ", grouped" : "") << ", order " << h + 1;
+            EXPECT_NEAR(out.amplitude[h], direct[h], 1e-11 * direct[0])
+                << c.what << (grouping ? ", grouped" : "") << ", order " << h + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, HarmonicOrdersCardWindows,
+    ::testing::Values(CardWindow{"DATAQ, 10 cycles of 50 Hz, one phase", 50.0, 2048, 16e6 / (142.0 * 11.0)},
+                      CardWindow{"DATAQ, 12 cycles of 60 Hz, one phase", 60.0, 2048, 16e6 / (142.0 * 11.0)},
+                      CardWindow{"DATAQ, 10 cycles of 50 Hz, three phases", 50.0, 2051, 16e6 / (130.0 * 12.0)},
+                      CardWindow{"DATAQ, 16 cycles of 60 Hz, one phase", 60.0, 4102, 16e6 / (5.0 * 52.0 * 4.0)},
+                      CardWindow{"NI-DAQ E, 10 cycles of 50 Hz, one phase", 50.0, 8196, 20e6 / 488.0},
+                      CardWindow{"NI-DAQ E, 16 cycles of 60 Hz, three phases", 60.0, 2048, 20e6 / 2604.0},
+                      CardWindow{"DAQCard-700, 10 cycles of 50 Hz, one phase", 50.0, 2564, 1e6 / (13.0 * 6.0)},
+                      CardWindow{"DAQCard-700, 12 cycles of 60 Hz, three phases", 60.0, 1538, 1e6 / (10.0 * 13.0)},
+                      CardWindow{"Exacq, 16 cycles of 60 Hz, one phase", 60.0, 4096, 4096 / 0.266666},
+                      CardWindow{"NI-DAQmx, 16-cycle choice at 50 Hz", 50.0, 6144, 30720.0},
+                      CardWindow{"NI-DAQmx, 16-cycle choice at 60 Hz", 60.0, 6144, 30720.0}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// An interharmonic two lines above the third harmonic's fractional line
+// joins the third's group at half its amplitude, as on whole lines.
+TEST(HarmonicOrders, GroupsOfAFractionalWindowTakeTheLinesAroundEachOrdersOwn)
+{
+    const int n = 2048;
+    const double cycles = n * 50.0 / (16e6 / (142.0 * 11.0));
+    const double fundamental = 20000.0;
+    const double third = 3000.0;
+    const double between = 1000.0;
+    std::vector<int16_t> window(n);
+    for (int k = 0; k < n; ++k) {
+        const double t = 2.0 * std::numbers::pi * k / n;
+        window[k] = static_cast<int16_t>(std::lround(fundamental * std::sin(cycles * t)
+                                                     + third * std::sin(3 * cycles * t + 1.0)
+                                                     + between * std::sin((3 * cycles + 2) * t)));
+    }
+    HarmonicOrders orders;
+    orders.plan(n, cycles);
+    EXPECT_DOUBLE_EQ(orders.lineOf(2), 3 * cycles);
+    order_amplitudes plain;
+    order_amplitudes grouped;
+    orders.analyse(window, false, plain);
+    orders.analyse(window, true, grouped);
+    const double sum = fundamental + third + between;
+    EXPECT_NEAR(plain.amplitude[2], third, testing::readingAllowance(cycles, fundamental, sum, false));
+    const double groupAllowance = testing::readingAllowance(cycles, fundamental, sum, true);
+    EXPECT_NEAR(grouped.amplitude[2], third + 0.5 * between, groupAllowance);
+    EXPECT_NEAR(grouped.amplitude[0], fundamental, groupAllowance);
+    EXPECT_NEAR(grouped.amplitude[3], 0.0, groupAllowance); // three lines below order 4's group
 }
 
 TEST(HarmonicOrders, ShortInputIsPaddedAndTheLinesOfTheOrdersAreKept)

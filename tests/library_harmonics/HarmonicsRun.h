@@ -11,6 +11,7 @@
 #include "SyntheticTest.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,8 +64,10 @@ public:
     {
         const int code = header_.setup.window_cycles;
         synthesiser_ = std::make_unique<sim::SignalSynthesiser>(content, header_.ini.sample_rate);
-        generator_ = std::make_unique<sim::SampleGenerator>(
-            *synthesiser_, sim::harmonicsScanLayout(header_.ini, header_.setup.cur_chan, code));
+        // A card may scan more channels than the analysis reads.
+        sim::ScanLayout layout = sim::harmonicsScanLayout(header_.ini, header_.setup.cur_chan, code);
+        layout.resize(std::max(layout.size(), static_cast<std::size_t>(header_.ini.channels)));
+        generator_ = std::make_unique<sim::SampleGenerator>(*synthesiser_, std::move(layout));
     }
 
     // The next block of `samples` scans (0: one window), acquired now (or

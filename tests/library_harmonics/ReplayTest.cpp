@@ -196,9 +196,10 @@ TEST(HarmonicsReplay, AFileOfTheOldLayoutReplaysToTheSameStatistics)
 
 TEST(HarmonicsReplay, AFileWhoseWindowsCannotBeAnalysedIsRefused)
 {
-    // 16 cycles said to be in a window of 10 cycles of 50 Hz.
+    // 6144 samples at 19180 S/s span 16.02 cycles of 50 Hz: six samples
+    // more than 16 cycles hold.
     FileHeader header = savedEveryWindow(16, HARLO_TEST_HARMONICS, 0.1f);
-    header.ini.sample_rate = 30720.0f;
+    header.ini.sample_rate = 19180.0f;
     ASSERT_EQ(findHeaderProblem(header), "");
     TempFolder folder;
     const std::string path = (folder.path() / "HARLOL_H-000003.harlo_data").string();
