@@ -149,12 +149,13 @@ std::string calibrationText(const QVariant& value)
 }
 
 // The channel of the calibration record that a channel of the copy takes:
-// the NI and Exacq card families wire the current channels 1 and 3, 5 and 7,
-// 9 and 11 the other way round; the DATAQ card and the simulation from its
-// recordings scan the channels in the record's own order.
+// the NI-DAQ E-series, Exacq and NI-DAQmx cards scan the current channels 1
+// and 3, 5 and 7, 9 and 11 the other way round; the DATAQ card, the
+// simulation from its recordings and the interval-scanning card, whose scans
+// the block copy puts in channel order, deliver the record's own order.
 int sourceChannel(int channel, int16_t cardCode)
 {
-    if (cardCode < 2)
+    if (cardCode < 2 || cardCode == 3)
         return channel;
     switch (channel) {
     case 1: case 5: case 9: return channel + 2;

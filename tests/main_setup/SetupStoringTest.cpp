@@ -150,7 +150,7 @@ TEST_F(SetupStoringTest, EntryThatIsNotANumberIsRefusedAndChangesNothing)
     EXPECT_EQ(prompt->records().back().title, "Attention!");
 }
 
-TEST_F(SetupStoringTest, CalibrationCopyTakesEveryChannelAndSwapsTheCurrentPairsOfNiAndExacqCards)
+TEST_F(SetupStoringTest, CalibrationCopyTakesEveryChannelAndSwapsTheCurrentPairsWhereTheCardScansThemSo)
 {
     addCalibration({{cf::CalibrationNum, 3}});
     std::initializer_list<std::pair<int, QVariant>> fields{{cf::CalibrationNum, 9},
@@ -180,8 +180,9 @@ TEST_F(SetupStoringTest, CalibrationCopyTakesEveryChannelAndSwapsTheCurrentPairs
         int32_t simuMode;
         bool copied, swapped;
     };
-    for (const Case& c : {Case{6, 0, true, true}, Case{4, 1, true, true}, Case{1, 0, true, false},
-                          Case{0, 1, true, false}, Case{6, 2, false, false}}) {
+    for (const Case& c : {Case{6, 0, true, true}, Case{4, 1, true, true}, Case{2, 0, true, true},
+                          Case{3, 0, true, false}, Case{1, 0, true, false}, Case{0, 1, true, false},
+                          Case{6, 2, false, false}}) {
         SCOPED_TRACE("card " + std::to_string(c.cardCode) + " mode " + std::to_string(c.simuMode));
         app.setup.cal = cal_record{};
         cardCode = c.cardCode;
@@ -201,7 +202,8 @@ TEST_F(SetupStoringTest, CalibrationCopyTakesEveryChannelAndSwapsTheCurrentPairs
         EXPECT_EQ(getFixedField(cal.Date), "01/05/24");
         EXPECT_EQ(getFixedField(cal.Cal_by), "Cal Lab");
         if (!c.swapped) {
-            // The DATAQ card and simulation take every channel as it is.
+            // The DATAQ card, simulation and the interval-scanning card take
+            // every channel as it is.
             for (int channel = 0; channel < 16; ++channel) {
                 EXPECT_EQ(cal.Chan_scale[channel], 100.0f + channel);
                 EXPECT_EQ(cal.Chan_offset[channel], 200.0f + channel);
