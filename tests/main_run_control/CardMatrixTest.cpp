@@ -76,10 +76,14 @@ const char* expectedRefusal(const Case& c)
     return nullptr;
 }
 
-class CardMatrix : public LiveRunTest, public ::testing::WithParamInterface<Case> {
+// A test run on one card family of the matrix.
+class FamilyRun : public LiveRunTest {
 protected:
-    const Family& family() const { return *GetParam().family; }
-    double mainsHz() const { return GetParam().freq == 0 ? 50.0 : 60.0; }
+    virtual const Case& runCase() const = 0;
+    // The supply's modulation lines of simcard.ini; none: a steady supply.
+    virtual std::string modulation() const { return {}; }
+    const Family& family() const { return *runCase().family; }
+    double mainsHz() const { return runCase().freq == 0 ? 50.0 : 60.0; }
 
     std::string cardWord() const override { return family().word; }
     int32_t expectedCard() const override { return family().cardCode; }
@@ -91,7 +95,7 @@ protected:
             << "\nmax_rate = 250000\nserial = 48879\nserial_text = SN" << ExacqSerial
             << "\ndevices = Dev1\nbase_clock = " << family().baseClock
             << "\n[signal]\nfrequency = " << mainsHz() << "\nvoltage = 230\ncurrent = 5\n"
-            << "current_harmonics = 3:1.2:180 5:0.6:0 7:0.3:180\n";
+            << "current_harmonics = 3:1.2:180 5:0.6:0 7:0.3:180\n" << modulation();
     }
 
     // The demonstration's calibration, made for an Exacq board by the
@@ -123,9 +127,9 @@ protected:
 
     // The demonstration's setup with the case's choices, accepted as a
     // stored setup is.
-    bool accept()
+    bool accept(float minutes)
     {
-        const Case& c = GetParam();
+        const Case& c = runCase();
         SetupFileContent content;
         const SetupFileResult loaded =
             SetupTextFile::load(fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup", content);
@@ -135,7 +139,7 @@ protected:
         s.freq = c.freq;
         s.load_type = c.threePhase ? 1 : 0;
         s.cycle_per_buff = c.kind == Kind::SixteenCycles ? 0 : 1;
-        s.default_input.duration = s.test_input.duration = c.kind == Kind::Flicker ? 0.1f : 0.05f;
+        s.default_input.duration = s.test_input.duration = minutes;
         s.Wait_Time = 0;
         app.setup = s;
         app.TestMode = 2;
@@ -151,7 +155,7 @@ protected:
         const harlo_ini& ini = app.ini;
         sim::SignalContent content;
         content.frequencyHz = mainsHz();
-        for (int phase = 0; phase < (GetParam().threePhase ? 3 : 1); ++phase) {
+        for (int phase = 0; phase < (runCase().threePhase ? 3 : 1); ++phase) {
             sim::PhaseSignal signal;
             signal.voltage = {230.0, -120.0 * phase, {}};
             signal.current = {5.0, -120.0 * phase, {{3, 1.2, 180.0}, {5, 0.6, 0.0}, {7, 0.3, 180.0}}};
@@ -175,7 +179,7 @@ protected:
     void expectHarmonicsOfTheLoad()
     {
         const harlo_output& output = run->records().output;
-        for (int phase = 0; phase < (GetParam().threePhase ? 3 : 1); ++phase) {
+        for (int phase = 0; phase < (runCase().threePhase ? 3 : 1); ++phase) {
             const harlo_phase_values& values = output.phase_values[phase];
             EXPECT_NEAR(values.frequency, mainsHz(), 0.05) << "phase " << phase;
             EXPECT_NEAR(values.v_rms, 230.0, 230.0 * 0.005) << "phase " << phase;
@@ -191,8 +195,8 @@ protected:
     void expectSteadyFlickerValues()
     {
         const harlo_output_f& output = run->records().output_f;
-        const int phases = GetParam().threePhase ? 3 : 1;
-        const int halfCycles = GetParam().freq == 0 ? 100 : 120;
+        const int phases = runCase().threePhase ? 3 : 1;
+        const int halfCycles = runCase().freq == 0 ? 100 : 120;
         for (int phase = 0; phase < phases; ++phase) {
             EXPECT_NEAR(output.frequency[phase], mainsHz(), 0.05) << "phase " << phase;
             for (int k = 0; k < halfCycles; ++k)
@@ -203,18 +207,23 @@ protected:
     }
 };
 
+class CardMatrix : public FamilyRun, public ::testing::WithParamInterface<Case> {
+protected:
+    const Case& runCase() const override { return GetParam(); }
+};
+
 TEST_P(CardMatrix, RunsToItsEndWithTheLoadAsMadeOrIsRefusedAtAcceptance)
 {
     if (const char* refusal = expectedRefusal(GetParam())) {
         prompt->answer(PromptAnswer::Ok);
-        EXPECT_FALSE(accept());
+        EXPECT_FALSE(accept(0.05f));
         ASSERT_FALSE(prompt->records().empty());
         EXPECT_EQ(prompt->records().back().text.toStdString().rfind(refusal, 0), 0u)
             << prompt->records().back().text.toStdString();
         EXPECT_FALSE(run->loaded()) << "no test is prepared";
         return;
     }
-    ASSERT_TRUE(accept());
+    ASSERT_TRUE(accept(GetParam().kind == Kind::Flicker ? 0.1f : 0.05f));
     ASSERT_TRUE(run->loaded());
     ASSERT_EQ(host.statusText(1), "Ready for test #1...");
     if (family().simulation)
@@ -233,6 +242,35 @@ TEST_P(CardMatrix, RunsToItsEndWithTheLoadAsMadeOrIsRefusedAtAcceptance)
 
 INSTANTIATE_TEST_SUITE_P(Families, CardMatrix, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
+
+// The Exacq card samples flicker 10000 times a second on a 60 Hz supply too:
+// 83.33 samples a half-cycle. A 230 V supply that changes by 0.409 % 1620
+// times a minute (rectangular, 13.5 Hz) flickers a 230 V lamp at 60 Hz with a
+// short-term severity of 1.
+class ExacqFlickerAt60Hz : public FamilyRun {
+protected:
+    const Case& runCase() const override { return exacq; }
+    std::string modulation() const override
+    {
+        return "modulation = rectangular\nmodulation_frequency = 13.5\nmodulation_percent = 0.409\n";
+    }
+    const Case exacq {&families[4], false, 1, Kind::Flicker};
+};
+
+TEST_F(ExacqFlickerAt60Hz, ReadsAShortTermSeverityOfOne)
+{
+    ASSERT_EQ(family().cardCode, ExacqCard);
+    ASSERT_TRUE(accept(10.0f));
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+    EXPECT_EQ(run->records().output_f.phase[0].pst_rec.count, 1);
+    EXPECT_NEAR(run->records().output_f.phase[0].pst_rec.value, 1.0f, 0.05f);
+    std::istringstream fields(outputDat());
+    int count = 0;
+    double pst = -1;
+    fields >> count >> pst;
+    EXPECT_NEAR(pst, 1.0, 0.05);
+}
 
 } // namespace
 } // namespace harlo::testing
