@@ -94,12 +94,21 @@ void keepLargest(const window_context& c)
     }
 }
 
+// Class C's third harmonic may reach 30 % of the fundamental times the
+// circuit power factor. The European limits keep the 30 in their table; the
+// other limit sets take it as it stands, whatever their table holds.
+float classCThirdShare(const window_context& c)
+{
+    constexpr int16_t European = 0;
+    return c.session.setup.Limit_Type == European ? c.session.ini.steady_limits[3] : 30.0f;
+}
+
 order_limits limitsOf(const window_context& c, const class_scale& scale, int h)
 {
     float limit = scale.a * c.session.ini.steady_limits[h + 1];
     const bool classC = c.code == HARLO_CLASS_C || c.code == HARLO_CLASS_C_RATED;
-    if (h == 2 && classC && c.session.setup.Limit_Type > 0)
-        limit = scale.a * 30.0f * scale.b;
+    if (h == 2 && classC)
+        limit = scale.a * classCThirdShare(c) * scale.b;
     if (c.code == HARLO_CLASS_A && c.evaluation().mode_200 == 1)
         return {limit, 0.9f * limit, 2.0f * limit};
     return {limit, limit, 1.5f * limit};

@@ -192,7 +192,7 @@ CardSampler& AD::sampler()
 {
     if (sampler_ && samplerCard_ == card_.CardCode)
         return *sampler_;
-    const SamplerContext context {drivers_, card_, parameters_, clock_};
+    const SamplerContext context {drivers_, card_, parameters_, setup_, clock_};
     switch (card_.CardCode) {
     case DataqCard: sampler_ = std::make_unique<DataqSampler>(context); break;
     case NiDaqCard:

@@ -20,7 +20,12 @@ PromptAnswer showAcquisitionMessage(const std::string& title, const std::string&
 
 void endOnCardError(int32_t status)
 {
-    showAcquisitionMessage("A/D error ec= " + std::to_string(status) + " Program will exit.");
+    endProgramAfter("A/D error ec= " + std::to_string(status) + " Program will exit.");
+}
+
+void endProgramAfter(const std::string& text, PromptIcon icon)
+{
+    showAcquisitionMessage(text, PromptButtons::Ok, icon);
     ProgramEnd::now(1);
 }
 

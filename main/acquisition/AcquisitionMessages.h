@@ -18,4 +18,7 @@ PromptAnswer showAcquisitionMessage(const std::string& title, const std::string&
 // with the driver's code, then the program ends.
 [[noreturn]] void endOnCardError(int32_t status);
 
+// The message, then the program ends.
+[[noreturn]] void endProgramAfter(const std::string& text, PromptIcon icon = PromptIcon::None);
+
 } // namespace harlo

@@ -17,6 +17,7 @@ struct SamplerContext {
     CardDrivers& drivers;
     CardState& card;
     const AcquisitionParameters& parameters;
+    const AcquisitionSetup& setup;
     Clock& clock;
 };
 

@@ -3,7 +3,6 @@
 #include "AcquisitionMessages.h"
 #include "Nearest.h"
 #include "NumberText.h"
-#include "ProgramEnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +10,6 @@
 #include <string>
 
 namespace harlo {
-namespace {
-
-[[noreturn]] void endProgram(const std::string& text)
-{
-    showAcquisitionMessage(text, PromptButtons::Ok, PromptIcon::Critical);
-    ProgramEnd::now(1);
-}
-
-} // namespace
 
 void FlickerRing::configure(const FlickerCutSettings& settings)
 {
@@ -129,7 +119,9 @@ void FlickerRing::reset()
     for (int j = 0; j < channels; ++j) {
         FlickerReadPos[std::size_t(j)] = 0;
         FlickerWritePos[std::size_t(j)] = 0;
-        rings_[std::size_t(j)].resize(std::size_t(length_));
+        // An emptied ring: a crossing looked for near the newest sample must
+        // not find the samples of an earlier test.
+        rings_[std::size_t(j)].assign(std::size_t(length_), 0);
     }
 }
 
@@ -218,8 +210,9 @@ void FlickerRing::checkFrequency(std::span<const int16_t> block, int32_t written
     const int C = settings_.ChannelCount;
     const float f = settings_.NominalFrequency;
     if (!found)
-        endProgram("Unable to detect a signal frequency in the 2.0% range of " + formatGeneral(f)
-                   + "Hz. The program will end.");
+        endProgramAfter("Unable to detect a signal frequency in the 2.0% range of " + formatGeneral(f)
+                            + "Hz. The program will end.",
+                        PromptIcon::Critical);
     const int64_t end = std::min<int64_t>(written, int64_t(block.size()));
     auto x = [&](int64_t i) { return double(block[std::size_t(i)]); };
     double first = 0.0;
@@ -240,8 +233,9 @@ void FlickerRing::checkFrequency(std::span<const int16_t> block, int32_t written
         detected = toSingle(formatNumber(C * double(settings_.SampleRate) / period, "0.00")).value_or(0.0f);
     }
     if (detected < f - 0.1f || detected > f + 0.1f)
-        endProgram("The detected signal frequency: " + formatGeneral(detected) + "Hz is out of 0.1Hz range of "
-                   + formatGeneral(f) + "Hz. The program will end.");
+        endProgramAfter("The detected signal frequency: " + formatGeneral(detected) + "Hz is out of 0.1Hz range of "
+                            + formatGeneral(f) + "Hz. The program will end.",
+                        PromptIcon::Critical);
 }
 
 } // namespace harlo

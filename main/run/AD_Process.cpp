@@ -73,6 +73,8 @@ void AD_Process::ini_prepare(const AcquisitionParameters& acquisition)
         app_.harmonicVar.limit_table_value = *prepared.LastRowCode;
     if (prepared.ClassDCheck)
         app_.NoWaveshapeLimit = *prepared.ClassDCheck;
+    for (const std::string& line : prepared.MonitorLines)
+        host_.addMonitorLine(line);
 }
 
 void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisition)

@@ -33,9 +33,11 @@ public:
 
     // Fills harlo_version and harlo_ini (and byte 510 of the harmonics
     // variables) from the accepted setup, the card's acquisition parameters,
-    // the values "Ini" set and the chosen limits table of the test database.
-    // Throws RunError, with every record as it was, when the setup names a
-    // record the table does not have or a value does not fit its field.
+    // the values "Ini" set and the chosen limits table of the test database,
+    // and tells the debug monitor what the preparation noted (an air
+    // conditioner on a table without increments). Throws RunError, with
+    // every record as it was, when the setup names a record the table does
+    // not have or a value does not fit its field.
     void ini_prepare(const AcquisitionParameters& acquisition);
 
     // Starts the session of a test with the class code: a measuring run of

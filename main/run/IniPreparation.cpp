@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "RunError.h"
 #include "Text.h"
+#include "WindowLayout.h"
 
 #include <algorithm>
 #include <string>
@@ -14,7 +15,9 @@ namespace {
 // setup's limit integers.
 enum LimitInteger { VoltageLimit = 0, SteadyStateLimit = 1, TransitoryLimit = 2, WaveshapeLimit = 3 };
 
-// The record of the air-conditioner increments.
+// The record of the air-conditioner increments, in a table that holds it
+// before its last record; the tables the program ships end with the system
+// values in this position and hold no increments.
 constexpr int AirConditionerRecord = 13;
 // Power above which the air-conditioner increments apply, W.
 constexpr double AirConditionerBasePower = 600.0;
@@ -54,6 +57,17 @@ void fillChannels(harlo_ini& ini, const setup_struct& setup)
     }
 }
 
+// Only a record before the last is increments: the last holds the system
+// values, which must never be added to a limit.
+bool holdsIncrements(const LimitTableRows& limits) { return AirConditionerRecord < limits.recordCount(); }
+
+std::string noIncrementsNote(const LimitTableRows& limits)
+{
+    return "The limits table " + limits.tableName().toStdString() + " holds no air-conditioner increments (record "
+        + std::to_string(AirConditionerRecord) + " of " + std::to_string(limits.recordCount())
+        + " is its system values): the air conditioner is judged against the plain steady-state limits.";
+}
+
 void fillHarmonicsRows(PreparedIni& prepared, const IniSources& sources, const LimitTableRows& limits)
 {
     const setup_struct& setup = sources.setup;
@@ -63,13 +77,15 @@ void fillHarmonicsRows(PreparedIni& prepared, const IniSources& sources, const L
     copyRow(ini.voltage_limits, limits.row(setup.limits[VoltageLimit], "the voltage limits"));
 
     const LimitRow steady = limits.row(setup.limits[SteadyStateLimit], "the steady-state limits");
-    if (sources.Air_Conditioner == 1) {
+    if (sources.Air_Conditioner == 1 && holdsIncrements(limits)) {
         // The limits of an air conditioner grow with its rated power above 600 W.
         const LimitRow increments = limits.row(AirConditionerRecord, "the air-conditioner increments");
         const double extraPower = double(setup.rated_value) - AirConditionerBasePower;
         for (int k = 0; k < HARLO_LIMIT_ENTRIES; ++k)
             ini.steady_limits[k] = static_cast<float>((steady[k] + extraPower * increments[k]) * margin);
     } else {
+        if (sources.Air_Conditioner == 1)
+            prepared.MonitorLines.push_back(noIncrementsNote(limits));
         copyRow(ini.steady_limits, steady, margin);
     }
 
@@ -113,9 +129,14 @@ void fillTiming(harlo_ini& ini, const IniSources& sources)
     ini.window_samples = static_cast<float>(acquisition.SamplesPerWindow);
     ini.f_nominal = sources.SourceFrequency;
     ini.u_nominal = sources.SourceVoltage;
-    if (acquisition.WindowCycles <= 0)
-        throw RunError("The acquisition has no cycles per window (" + std::to_string(acquisition.WindowCycles) + ").");
-    ini.windows_150s = toField(double(sources.SourceFrequency) * ObservationSeconds / acquisition.WindowCycles,
+    // The card's window is analysed as the cycles it spans, which may differ
+    // from the window choice (NI-DAQmx always samples 0.2 s): count those.
+    const window_span span = spanOf(acquisition.SamplesPerWindow, acquisition.SampleRate, sources.SourceFrequency);
+    if (span.wholeCycles <= 0)
+        throw RunError("The acquisition's window of " + formatGeneral(acquisition.SamplesPerWindow) + " samples at "
+                       + formatGeneral(acquisition.SampleRate) + " S/s spans no whole cycle of "
+                       + formatGeneral(sources.SourceFrequency) + " Hz.");
+    ini.windows_150s = toField(double(sources.SourceFrequency) * ObservationSeconds / span.wholeCycles,
                                "The number of windows in 150 s");
     ini.windows_150s_10pct = toField(ini.windows_150s * AllowanceShare, "A tenth of the windows in 150 s");
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace harlo {
 
@@ -26,11 +27,13 @@ struct IniSources {
 
 // The filled settings. Harmonics tests also give the system row's code and
 // whether the waveshape row asks for the Class D envelope; flicker tests
-// leave both as they were.
+// leave both as they were. MonitorLines: what the debug monitor is told of
+// the preparation.
 struct PreparedIni {
     harlo_ini ini{};
     std::optional<int16_t> LastRowCode;
     std::optional<bool> ClassDCheck;
+    std::vector<std::string> MonitorLines;
 };
 
 // The nominal voltage of the setup's voltage choice (120 V, 230 V or its

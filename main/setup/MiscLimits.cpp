@@ -5,6 +5,7 @@
 #include "LimitFields.h"
 #include "Prompt.h"
 #include "Recordset.h"
+#include "Schema.h"
 
 namespace harlo {
 
@@ -16,8 +17,18 @@ void moveToMiscRecord(db::Recordset& table)
 {
     if (table.recordCount() == 0)
         throw db::DatabaseError(db::DatabaseError::Kind::NoCurrentRecord,
-                                QStringLiteral("Table standard_limits holds no record."));
+                                QStringLiteral("Table %1 holds no record.").arg(table.definition().name));
     table.moveLast();
+}
+
+db::Source chosenTable(int16_t limitTable)
+{
+    if (const std::optional<db::Source> table = db::limitsTable(limitTable))
+        return *table;
+    throw db::DatabaseError(db::DatabaseError::Kind::UnknownSource,
+                            QStringLiteral("The setup names limits table %1; only 0 (standard_limits), "
+                                           "1 (new_limits) and 2 (customer_limits) exist.")
+                                .arg(limitTable));
 }
 
 } // namespace
@@ -52,9 +63,9 @@ std::optional<MiscLimits> readMiscLimitsOrTell(db::Database* database, const std
     }
 }
 
-void writeDmaxLimit(db::Database& database, float percent)
+void writeDmaxLimit(db::Database& database, int16_t limitTable, float percent)
 {
-    db::Recordset table(database, db::Source::StandardLimits);
+    db::Recordset table(database, chosenTable(limitTable));
     moveToMiscRecord(table);
     table.edit();
     table.setValue(lf::DmaxLimit, percent);

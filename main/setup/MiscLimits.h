@@ -11,8 +11,9 @@ class Database;
 }
 
 // The values of the miscellaneous record (the last record) of table
-// standard_limits that the setup forms read. The table is always
-// standard_limits, whichever limits table the setup names.
+// standard_limits that the setup forms read. The table read is always
+// standard_limits, whichever limits table the setup names; the dmax limit,
+// which the setup form writes, goes to the setup's own table.
 struct MiscLimits {
     float classDMinPower = 0;        // field 16
     float classDMaxPower = 0;        // field 17
@@ -31,8 +32,11 @@ MiscLimits readMiscLimits(db::Database& database);
 // title given, why the table cannot be read (no database included).
 std::optional<MiscLimits> readMiscLimitsOrTell(db::Database* database, const std::string& title);
 
-// Stores the dmax limit in percent (field 41), from which the analysis
-// settings of a flicker test take it. Throws db::DatabaseError.
-void writeDmaxLimit(db::Database& database, float percent);
+// Stores the dmax limit in percent (field 41) in the miscellaneous record
+// of the limits table the setup uses (its limit_table: 0 standard_limits,
+// 1 new_limits, 2 customer_limits), from which the analysis settings of a
+// flicker test take it. Throws db::DatabaseError, also for a table number
+// out of range.
+void writeDmaxLimit(db::Database& database, int16_t limitTable, float percent);
 
 } // namespace harlo

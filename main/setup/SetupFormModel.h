@@ -13,7 +13,8 @@ struct SetupFormLinks {
     // The dimmer test flag of the analysis settings; the model keeps its own
     // when none is given.
     int16_t* dimmerTest = nullptr;
-    // Stores the dmax limit (percent) that the Dmax list chose.
+    // Stores the dmax limit (percent) that the Dmax list chose, in the limits
+    // table the setup uses.
     std::function<void(float percent)> writeDmaxLimit;
 };
 
@@ -110,6 +111,10 @@ public:
     std::function<void()> onCloseBox;
     void ComTestSetup_Click(int index);
     void closeBox();
+
+    // Stores the dmax limit of the list's choice again, as a click on the
+    // list does: the setup's limits table may have changed since the choice.
+    void storeDmaxChoice();
 
     bool european() const { return OptTLimit.isSelected(0); }
     bool harmonicsSelected() const { return OptTCat.isSelected(0) || OptTCat.isSelected(1); }

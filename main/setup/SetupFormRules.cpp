@@ -306,7 +306,9 @@ void SetupFormModel::OptTParam_Click(int index)
         Dmax.setIndex(0);
 }
 
-void SetupFormModel::Dmax_Click()
+void SetupFormModel::Dmax_Click() { storeDmaxChoice(); }
+
+void SetupFormModel::storeDmaxChoice()
 {
     if (Dmax.index() >= 0 && writeDmaxLimit_)
         writeDmaxLimit_(DmaxPercent[std::size_t(Dmax.index())]);

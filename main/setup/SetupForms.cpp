@@ -124,7 +124,7 @@ void SetupForms::storeDmaxLimit(float percent)
     try {
         if (!setup_.app.TestDb)
             throw db::DatabaseError(db::DatabaseError::Kind::Open, QStringLiteral("The test database is not open."));
-        writeDmaxLimit(*setup_.app.TestDb, percent);
+        writeDmaxLimit(*setup_.app.TestDb, setup_.app.setup.limit_table, percent);
     } catch (const db::DatabaseError& error) {
         Prompt::instance().message(QStringLiteral("Test Set up Screen"),
                                    QStringLiteral("The dmax limit cannot be stored: %1").arg(error.text()),

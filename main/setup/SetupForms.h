@@ -32,8 +32,8 @@ public:
     // unload; Restore loads the last source again; Help; Additional Setup.
     void setupButton(int index);
 
-    // Stores the dmax limit (percent) of the setup form's list; a failure is
-    // shown.
+    // Stores the dmax limit (percent) of the setup form's list in the limits
+    // table the setup record uses; a failure is shown.
     void storeDmaxLimit(float percent);
 
     // ---- The additional setup dialog, opened from the setup form.

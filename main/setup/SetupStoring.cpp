@@ -241,6 +241,10 @@ bool clsSetup::captureForm()
     app_.D_VSD_Fixed = captured->D_VSD_Fixed;
     app_.Air_Conditioner = captured->Air_Conditioner;
     state_.HarmImpedanceIncluded = captured->HarmImpedanceIncluded;
+    // The dmax limit lives in the limits table, not in the record: the
+    // table this setup uses must hold the list's choice, whichever table was
+    // in use when the choice was made.
+    forms_.frmSetup().storeDmaxChoice();
     return true;
 }
 

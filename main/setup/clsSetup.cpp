@@ -178,8 +178,10 @@ bool clsSetup::loadFromDatabase()
         const SetupTable::StoredSetup stored = SetupTable::read(setups);
         tests.moveLast();
         app_.CurrentTestNum = tests.int32("test_num");
-        fillFromStored(forms_.frmSetup(), stored, app_, cardCode_(), state_);
+        // The run options first: the dmax list, which the test parameters
+        // set, stores its limit in the limits table the stored setup uses.
         takeRunOptions(app_.setup, stored);
+        fillFromStored(forms_.frmSetup(), stored, app_, cardCode_(), state_);
         return true;
     } catch (const db::DatabaseError& error) {
         showProblem("The stored setup cannot be read: " + error.text().toStdString());

@@ -43,7 +43,8 @@ public:
     bool LoadSetup(const std::string& source);
 
     // "Temp": the form into the setup record, with a copy of the current
-    // calibration. "Database": the record into table Setup when it is not
+    // calibration, and the form's dmax limit into the limits table the
+    // record uses. "Database": the record into table Setup when it is not
     // stored yet, reusing the last record when it holds the same setup. Any
     // other target does nothing.
     bool SaveSetup(const std::string& target);

@@ -208,12 +208,13 @@ TEST(CurrentLimits, ClassCLimitsAreSharesOfTheLargestFundamental)
         float limitShare; // the order's limit, % of the fundamental
         int16_t verdict;
     };
-    // Order 5 may reach 10 % of the fundamental, order 3 30 %, or 30 % times
-    // the power factor of 0.9 outside the European limits.
+    // Order 5 may reach 10 % of the fundamental, order 3 30 % times the
+    // power factor of 0.9 under every limit set.
     const Case cases[] = {
         {"order 5 at 9.5 %", 0, 5, 9.5f, 10.0f, 0},
         {"order 5 at 10.5 %", 0, 5, 10.5f, 10.0f, 1},
-        {"order 3 at 28.5 % under European limits", 0, 3, 28.5f, 30.0f, 0},
+        {"order 3 at 28.5 % under European limits", 0, 3, 28.5f, 27.0f, 1},
+        {"order 3 at 26.5 % under European limits", 0, 3, 26.5f, 27.0f, 0},
         {"order 3 at 28.5 % with the power factor in its limit", 1, 3, 28.5f, 27.0f, 1},
         {"order 3 at 26.5 % with the power factor in its limit", 1, 3, 26.5f, 27.0f, 0},
     };
@@ -239,6 +240,62 @@ TEST(CurrentLimits, ClassCLimitsAreSharesOfTheLargestFundamental)
         EXPECT_EQ(bench.row(c.order).i_max_fail, 0) << c.what;
         EXPECT_EQ(status, c.verdict) << c.what;
         EXPECT_EQ(bench.testVerdict(), c.verdict) << c.what;
+    }
+}
+
+// The third harmonic of Class C: 30 % of the fundamental times the circuit
+// power factor λ, for every limit set. The European set takes the 30 from its
+// table (a table of 25 shows it), the others take 30 whatever the table
+// holds. The 16-cycle evaluation scales its table values by λ, transitory
+// limits included. Limits below are worked out by hand for a fundamental
+// of 2 A.
+TEST(CurrentLimits, ClassCThirdHarmonicLimitIsThirtyPercentTimesLambda)
+{
+    struct Case {
+        const char* what;
+        int analysisCode;
+        int16_t limitType;
+        float lambda;
+        float tableShare;     // the limit table's value of order 3, %
+        float limitAmps;      // 2 A x share x λ
+        float transitoryAmps; // 16 cycles: 2 A x 1.5 x share x λ
+        int16_t verdict;      // with order 3 at 26 % of the fundamental
+    };
+    const Case cases[] = {
+        {"European, λ 1.0", 10, 0, 1.0f, 30.0f, 0.60f, 0.0f, 0},
+        {"European, λ 0.9", 10, 0, 0.9f, 30.0f, 0.54f, 0.0f, 0},
+        {"European, λ 0.5", 10, 0, 0.5f, 30.0f, 0.30f, 0.0f, 1},
+        {"European table of 25 %, λ 0.9", 10, 0, 0.9f, 25.0f, 0.45f, 0.0f, 1},
+        {"Japanese, λ 1.0", 10, 1, 1.0f, 30.0f, 0.60f, 0.0f, 0},
+        {"Japanese table of 25 %, λ 0.9", 10, 1, 0.9f, 25.0f, 0.54f, 0.0f, 0},
+        {"American, λ 0.5", 10, 2, 0.5f, 30.0f, 0.30f, 0.0f, 1},
+        {"customized table of 25 %, λ 1.0", 10, 3, 1.0f, 25.0f, 0.60f, 0.0f, 0},
+        {"customized, λ 0.9", 10, 3, 0.9f, 30.0f, 0.54f, 0.0f, 0},
+        {"16 cycles, European, λ 1.0", 16, 0, 1.0f, 30.0f, 0.60f, 0.90f, -1},
+        {"16 cycles, European, λ 0.5", 16, 0, 0.5f, 30.0f, 0.30f, 0.45f, -1},
+    };
+    constexpr float kFundamental = 2.0f;
+    constexpr int32_t kShortRun = 10;
+    for (const Case& c : cases) {
+        EvaluationBench bench(LimitClass::C, HARLO_CLASS_C, kShortRun, 0.0f, c.analysisCode);
+        bench.session->setup.Limit_Type = c.limitType;
+        bench.session->ini.steady_limits[3] = c.tableShare;
+        bench.session->ini.transitory_limits[3] = 1.5f * c.tableShare;
+        bench.state->filterSettled = true;
+        bench.output.phase_values[0].i_rms = 2.1f;
+        bench.output.phase_values[0].power_factor = c.lambda;
+        std::array<float, 50> amps{};
+        amps[0] = kFundamental;
+        amps[2] = 0.26f * kFundamental;
+        for (int32_t w = 1; w <= kShortRun; ++w)
+            bench.window(amps);
+        EXPECT_NEAR(bench.row(3).i_limit, c.limitAmps, 1e-5f) << c.what;
+        if (c.analysisCode == 16) {
+            EXPECT_NEAR(bench.row(3).i_limit_150, c.transitoryAmps, 1e-5f) << c.what;
+        } else {
+            EXPECT_NEAR(bench.row(3).i_limit_150, 1.5f * c.limitAmps, 1e-5f) << c.what;
+            EXPECT_EQ(bench.testVerdict(), c.verdict) << c.what;
+        }
     }
 }
 

@@ -14,6 +14,9 @@
 #include "SimCard.h"
 #include "SimulatedCards.h"
 #include "SimulationLibrary.h"
+#include "SyntheticTest.h"
+#include "RawSampleFile.h"
+#include "ZarnlSimulation.h"
 #include "TempFolder.h"
 
 #include <algorithm>
@@ -86,13 +89,17 @@ public:
 };
 
 // A recording of `available` samples that count up from 0, so that blocks
-// read from it show whether they follow each other.
+// read from it show whether they follow each other; its header carries the
+// analysis settings `header`.
 class FakeRecording final : public SimulationLibrary {
 public:
-    int32_t simu_start(harlo_version&, setup_struct&, harlo_ini&, const harlo_simu& fn) override
+    int32_t simu_start(harlo_version&, setup_struct&, harlo_ini& ini, const harlo_simu& fn) override
     {
         opened = fn.file_name;
-        return missing ? 1 : 0;
+        if (missing)
+            return 1;
+        ini = header;
+        return 0;
     }
     int32_t simu_copy_buffer(int16_t* data, int32_t totalLength) override
     {
@@ -110,6 +117,7 @@ public:
     }
 
     bool missing = false;
+    harlo_ini header {};
     int64_t available = 100'000'000;
     int64_t read = 0;
     std::string opened;
@@ -131,6 +139,20 @@ const Family NiDaqInterval {"NI-DAQ interval", NiDaqIntervalCard, SimFamily::NiD
 const Family Exacq {"Exacq", ExacqCard, SimFamily::Exacq, 4, 16000000, "XDA_Ain_Stop"};
 const Family Daqmx {"NI-DAQmx", DaqmxCard, SimFamily::Daqmx, 0, 16000000, "DAQmxResetDevice"};
 const Family Simulation {"simulation", NoCard, SimFamily::Daqmx, 0, 16000000, nullptr};
+
+// What the header of a recording made by a test of this set-up holds of its
+// acquisition.
+harlo_ini recordedFor(const AcquisitionParameters& p, const AcquisitionSetup& setup)
+{
+    harlo_ini ini {};
+    ini.sample_rate = p.SampleRate;
+    ini.window_samples = float(p.SamplesPerWindow);
+    ini.cycles_per_window = p.WindowCycles;
+    ini.channels = p.ChannelCount;
+    ini.load_type = setup.load_type;
+    ini.f_nominal = p.NominalFrequency;
+    return ini;
+}
 
 class BlockPumpTest : public testing::AcquisitionTest {
 protected:
@@ -159,6 +181,7 @@ protected:
         simCard = cards.card;
         card = CardState {family.cardCode, 1, int16_t(family.deviceType == 31 ? 16 : 1), 1, "Dev1", 0};
         ad.Prepare(setup, folder.path());
+        recording.header = recordedFor(ad.parameters(), setup);
         simCard->clearCalls();
         // What "Started" does before the countdown ends.
         ad.queue.restart();
@@ -358,6 +381,97 @@ TEST_F(BlockPumpTest, TheLibraryNotFindingTheRecordingEndsTheProgram)
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records().front().text.toStdString(), "A/D error ec= 1 Program will exit.");
     EXPECT_FALSE(pump.running());
+}
+
+// A recording made for another set-up would be analysed as this test's
+// samples: the test does not start, and the one message names the file and
+// what differs. The simulated test: single phase, 50 Hz, 10 cycles on a
+// 16 MHz clock: 11 channels, a divisor of 142, 16e6 / 1562 = 10243.28 S/s
+// and 16e6 / 7100 x 10 / 11 = 2048.656 samples per window.
+TEST_F(BlockPumpTest, ARecordingOfAnotherSetUpGivesItsMessageAndNoTest)
+{
+    struct Case {
+        const char* what;
+        std::function<void(harlo_ini&)> change;
+        std::string differences;
+    };
+    const Case cases[] = {
+        {"rate", [](harlo_ini& ini) { ini.sample_rate = 30720.0f; },
+         "sample rate 30720 S/s (this test: 10243.28 S/s)"},
+        {"window", [](harlo_ini& ini) { ini.window_samples = 2048.0f; },
+         "samples per window 2048 (this test: 2048.656)"},
+        {"cycles", [](harlo_ini& ini) { ini.cycles_per_window = 16; }, "cycles per window 16 (this test: 10)"},
+        {"channels", [](harlo_ini& ini) { ini.channels = 12; }, "channels per scan 12 (this test: 11)"},
+        {"phases",
+         [](harlo_ini& ini) {
+             ini.load_type = 1;
+             ini.channels = 12;
+         },
+         "channels per scan 12 (this test: 11); load type 1 (three phase) (this test: 0 (single phase))"},
+        {"mains", [](harlo_ini& ini) { ini.f_nominal = 60.0f; }, "nominal frequency 60 Hz (this test: 50 Hz)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlockPumpTest::TearDown();
+        BlockPumpTest::SetUp();
+        recording = FakeRecording();
+        steps.blocks.clear();
+        prepare(Simulation, harmonics());
+        ASSERT_EQ(p().ChannelCount, 11);
+        c.change(recording.header);
+        prompt->answer(PromptAnswer::Ok);
+        EXPECT_THROW(pump.AcquisitionTick(window), ProgramEndRequested);
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records().front().text.toStdString(),
+                  "The recorded sample file " + p().SimulationFile.string() + " was made for another set-up: "
+                      + c.differences + ". Simulation needs a recording of this test's set-up. Program will exit.");
+        EXPECT_EQ(recording.read, 0) << "no sample is read";
+        EXPECT_EQ(recording.stops, (std::vector<int16_t> {-1})) << "the recording is closed";
+        EXPECT_EQ(steps.calls, 0);
+        EXPECT_TRUE(steps.blocks.empty());
+    }
+}
+
+// The same through the analysis library's own reader, on a recording of a
+// three-phase 60 Hz test (30720 S/s, windows of 6144 samples over 12
+// cycles, 12 channels).
+TEST_F(BlockPumpTest, ARealRecordingOfAThreePhaseTestIsRefusedForASinglePhaseOne)
+{
+    ZarnlSimulation library;
+    AD simulated {drivers, card, database, clock, &library};
+    FakeSequencer simulatedSteps {simulated.queue, window};
+    BlockPump simulatedPump {simulated, simulatedSteps, states, host, clock};
+    card = CardState {NoCard, 1, 1, 1, "Dev1", 0};
+    {
+        db::Recordset calibration(database, db::Source::Calibration);
+        calibration.addNew();
+        calibration.setValue("BaseFreq", 16000000);
+        calibration.update();
+    }
+    simulated.Prepare(harmonics(), folder.path());
+    sim::SyntheticTest recorded;
+    recorded.threePhase = true;
+    recorded.frequencyChoice = 1;
+    const FileHeader header = sim::makeHeader(recorded);
+    ASSERT_EQ(header.ini.channels, 12);
+    RawSampleFileWriter writer;
+    ASSERT_EQ(writer.create(simulated.parameters().SimulationFile, header), FileStatus::Ok);
+    ASSERT_EQ(writer.append(std::vector<int16_t>(12 * 6144, 100)), FileStatus::Ok);
+    ASSERT_EQ(writer.close(), FileStatus::Ok);
+    simulated.queue.restart();
+    window.timer.setEnabled(true);
+
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_THROW(simulatedPump.AcquisitionTick(window), ProgramEndRequested);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records().front().text.toStdString(),
+              "The recorded sample file " + simulated.parameters().SimulationFile.string()
+                  + " was made for another set-up: sample rate 30720 S/s (this test: 10243.28 S/s); samples per "
+                    "window 6144 (this test: 2048.656); cycles per window 12 (this test: 10); channels per scan 12 "
+                    "(this test: 11); load type 2 (three phase) (this test: 0 (single phase)); nominal frequency "
+                    "60 Hz (this test: 50 Hz). Simulation needs a recording of this test's set-up. Program will exit.");
+    EXPECT_EQ(simulatedSteps.calls, 0);
+    EXPECT_TRUE(simulatedSteps.blocks.empty());
 }
 
 // The first window starts at the rising crossing of channel 0 delayed by

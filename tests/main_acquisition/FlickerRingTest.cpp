@@ -60,6 +60,32 @@ TEST_F(FlickerRingTest, CutsOneSecondBlocksOnConfirmedCrossings)
     }
 }
 
+// A new test starts from emptied rings. Here the second test's first read
+// holds only half a second, which the block takes from its crossing on: the
+// last samples it takes lie beyond the newest sample read, and must be
+// nothing, not the samples the earlier test left in the ring.
+TEST_F(FlickerRingTest, ANewTestSeesNoSampleOfTheTestBefore)
+{
+    ring.configure({1, 50.0f, 10000.0f, true, false});
+    ring.FlickerRingReset = -1;
+    const std::vector<int16_t> earlier = sine(50, 10000, 1.01);
+    std::vector<int16_t> block(earlier.size() + 1);
+    ring.CheckSignalFrequency(earlier, int32_t(earlier.size()), block);
+
+    ring.FlickerRingReset = -1;
+    const std::vector<int16_t> read = sine(50, 10000, 0.5);
+    std::fill(block.begin(), block.end(), int16_t(0));
+    ring.CheckSignalFrequency(read, int32_t(read.size()), block);
+    const int32_t start = ring.CrossingPos[0];
+    ASSERT_GT(start, 0);
+    ASSERT_LT(start, 100);
+    EXPECT_EQ(block[0], read[std::size_t(start)]);
+    const int32_t fromRead = int32_t(read.size()) - start;
+    EXPECT_EQ(block[std::size_t(fromRead - 1)], read.back());
+    for (int32_t n = fromRead; n < int32_t(read.size()); ++n)
+        EXPECT_EQ(block[std::size_t(n)], 0) << "sample " << n << " of the block";
+}
+
 TEST_F(FlickerRingTest, HarmonicsBlocksAreCopiedAsTheyAre)
 {
     ring.configure({2, 50.0f, 10000.0f, false, false});

@@ -98,6 +98,21 @@ TEST_F(AD_ProcessTest, PreparationFillsTheProgramsRecords)
     EXPECT_TRUE(library.initializations.empty()) << "the session opens at the start, not at the preparation";
 }
 
+TEST_F(AD_ProcessTest, AnAirConditionerOnAShippedTableIsNotedInTheDebugMonitor)
+{
+    app.Air_Conditioner = 1;
+    app.setup.rated_value = 2000.0f;
+    process.ini_prepare(acquisition);
+    ASSERT_EQ(host.monitorLines.size(), 1u);
+    EXPECT_NE(host.monitorLines[0].find("standard_limits holds no air-conditioner increments"), std::string::npos)
+        << host.monitorLines[0];
+
+    host.monitorLines.clear();
+    app.Air_Conditioner = 0;
+    process.ini_prepare(acquisition);
+    EXPECT_TRUE(host.monitorLines.empty());
+}
+
 TEST_F(AD_ProcessTest, AFailedPreparationLeavesTheRecordsAsTheyWere)
 {
     process.ini_prepare(acquisition);

@@ -228,11 +228,37 @@ TEST_F(IniPreparationTest, AnAirConditionerAddsItsIncrementsPerWattAbove600)
     };
     for (const Case& c : {Case{1, 600.0f, 0.0}, Case{1, 700.0f, 100.0}, Case{0, 700.0f, 0.0}}) {
         setup.rated_value = c.ratedPower;
-        const harlo_ini ini = prepare(c.airConditioner).ini;
+        const PreparedIni prepared = prepare(c.airConditioner);
+        const harlo_ini& ini = prepared.ini;
         for (int k = 0; k < HARLO_LIMIT_ENTRIES; ++k)
             EXPECT_FLOAT_EQ(rowValue(ini, SteadyRow, k), float((seeded(2, k) + c.extraWatts * 0.001 * k) * 0.9))
                 << c.ratedPower << " W, value " << k;
         EXPECT_EQ(rowValue(ini, SystemRow, 19), seeded(14, 19)) << "the system row is the last record";
+        EXPECT_TRUE(prepared.MonitorLines.empty());
+    }
+}
+
+// The tables the program ships end with the system values in record 13 and
+// hold no increments: an air conditioner of 2 kW on them keeps the plain
+// limits of its class, and the debug monitor is told why.
+TEST_F(IniPreparationTest, AnAirConditionerOnAShippedTableKeepsThePlainLimits)
+{
+    setup.Limit_Type = 1; // the air-conditioner choice belongs to the Japanese limits
+    setup.voltage = 2;
+    setup.other_voltage = 100.0f;
+    setup.rated_value = 2000.0f;
+    for (const int16_t chosen : {int16_t(0), int16_t(1), int16_t(2)}) {
+        setup.limit_table = chosen;
+        ASSERT_EQ(LimitTableRows(testDb, chosen).recordCount(), 13) << chosen;
+        const PreparedIni prepared = prepare(1);
+        for (int k = 0; k < HARLO_LIMIT_ENTRIES; ++k)
+            EXPECT_FLOAT_EQ(rowValue(prepared.ini, SteadyRow, k), float(seeded(2, k) * 2.3)) << chosen << ": " << k;
+        const std::vector<std::string> note{"The limits table " + table().toStdString()
+                                            + " holds no air-conditioner increments (record 13 of 13 is its system "
+                                              "values): the air conditioner is judged against the plain steady-state "
+                                              "limits."};
+        EXPECT_EQ(prepared.MonitorLines, note);
+        EXPECT_TRUE(prepare(0).MonitorLines.empty()) << "no note for other equipment";
     }
 }
 
@@ -268,8 +294,11 @@ TEST_F(IniPreparationTest, FlickerTakesTheRecordOfItsFrequencyWithTheLimitsScale
 }
 
 struct WindowCase {
+    const char* name;
     float frequency;
-    int16_t cycles;
+    int16_t choice;         // the window choice's cycles
+    double samplesPerWindow; // the card's window, which may have a fraction
+    float sampleRate;
     int16_t windows;
     int16_t tenth;
 };
@@ -280,18 +309,33 @@ TEST_P(WindowCountTest, WindowsIn150SecondsAndATenthOfThem)
 {
     const WindowCase& c = GetParam();
     frequency = c.frequency;
-    acquisition.WindowCycles = c.cycles;
+    acquisition.WindowCycles = c.choice;
+    acquisition.SamplesPerWindow = c.samplesPerWindow;
+    acquisition.SampleRate = c.sampleRate;
     const harlo_ini ini = prepare().ini;
     EXPECT_EQ(at<int16_t>(ini, 0x4EC), c.windows);
     EXPECT_EQ(at<int16_t>(ini, 0x4EE), c.tenth);
+    EXPECT_EQ(at<int16_t>(ini, 0x05A), c.choice) << "the window choice itself travels unchanged";
 }
 
-// f x 150 / cycles: 468.75 and 562.5 (to even) in the 16-cycle windows; a
-// tenth of 625 is 62.5, which goes to 62.
-INSTANTIATE_TEST_SUITE_P(Cases, WindowCountTest,
-                         ::testing::Values(WindowCase{50.0f, 10, 750, 75}, WindowCase{60.0f, 12, 750, 75},
-                                           WindowCase{50.0f, 16, 469, 47}, WindowCase{60.0f, 16, 562, 56},
-                                           WindowCase{400.0f, 20, 3000, 300}, WindowCase{50.0f, 12, 625, 62}));
+// f x 150 / the whole cycles the card's window spans (its whole samples x f
+// / rate, to the nearest cycle): NI-DAQmx samples 0.2 s whatever the choice,
+// so its 16-cycle windows are 10 cycles at 50 Hz and 12 at 60 Hz, 750 in
+// 150 s. Windows that do span 16 cycles give 468.75 and 562.5 (to even); a
+// tenth of 625 is 62.5, which goes to 62. The DATAQ-like window of 2049.18
+// samples at 10245.9 S/s holds 2049, 9.9991 cycles.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowCountTest,
+    ::testing::Values(WindowCase{"Daqmx10At50", 50.0f, 10, 6144.0, 30720.0f, 750, 75},
+                      WindowCase{"Daqmx12At60", 60.0f, 12, 6144.0, 30720.0f, 750, 75},
+                      WindowCase{"Daqmx16ChoiceAt50", 50.0f, 16, 6144.0, 30720.0f, 750, 75},
+                      WindowCase{"Daqmx16ChoiceAt60", 60.0f, 16, 6144.0, 30720.0f, 750, 75},
+                      WindowCase{"Whole16At50", 50.0f, 16, 6144.0, 19200.0f, 469, 47},
+                      WindowCase{"Whole16At60", 60.0f, 16, 6144.0, 23040.0f, 562, 56},
+                      WindowCase{"Fractional10At50", 50.0f, 10, 2049.18, 10245.9f, 750, 75},
+                      WindowCase{"Twenty400Hz", 400.0f, 20, 6144.0, 122880.0f, 3000, 300},
+                      WindowCase{"Fractional12At50", 50.0f, 12, 7372.8, 30720.0f, 625, 62}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
 
 TEST_F(IniPreparationTest, ASetupTheTablesCannotServeIsRefusedWithItsReason)
 {
@@ -313,9 +357,12 @@ TEST_F(IniPreparationTest, ASetupTheTablesCannotServeIsRefusedWithItsReason)
     EXPECT_NE(refusal().find("limit table 3"), std::string::npos);
     setup.limit_table = 0;
     frequency = 400.0f;
-    acquisition.WindowCycles = 1;
+    acquisition.SamplesPerWindow = 76.8; // one cycle of 400 Hz
     EXPECT_EQ(refusal(), "The number of windows in 150 s (60000) does not fit its 16-bit field.");
-    acquisition.WindowCycles = 10;
+    acquisition.SamplesPerWindow = 30.0; // under half a cycle
+    EXPECT_EQ(refusal(), "The acquisition's window of 30 samples at 30720 S/s spans no whole cycle of 400 Hz.");
+    frequency = 50.0f;
+    acquisition.SamplesPerWindow = 6144.0;
     setup.Limit_Type = 1;
     setup.voltage = 2;
     setup.other_voltage = 0.0f;

@@ -10,6 +10,7 @@
 #include "AppState.h"
 #include "CardRelayLine.h"
 #include "Database.h"
+#include "MiscLimits.h"
 #include "Paths.h"
 #include "Recordset.h"
 #include "ReplayOpening.h"
@@ -100,16 +101,18 @@ public:
     void showMonitor() override {}
 };
 
-// The setup form's model, loaded on first use like the form.
+// The setup form's model, loaded on first use like the form, with what its
+// rules reach outside it.
 class Forms final : public SetupFormAccess {
 public:
     SetupFormModel& frmSetup() override
     {
         if (!model)
-            model = std::make_unique<SetupFormModel>();
+            model = std::make_unique<SetupFormModel>(links);
         return *model;
     }
     void unloadSetupForm() override { model.reset(); }
+    SetupFormLinks links;
     std::unique_ptr<SetupFormModel> model;
 };
 
@@ -209,6 +212,10 @@ protected:
         writeCalibration();
         database = std::make_unique<db::Database>(db::Database::testDatabaseFile(), db::DatabaseKind::Test);
         app.TestDb = database.get();
+        // The dmax list stores its limit as the program's setup forms do.
+        forms.links.writeDmaxLimit = [this](float percent) {
+            writeDmaxLimit(*database, app.setup.limit_table, percent);
+        };
         app.Interactive = false;
         app.DisplayRate = 1;
         acquisition = std::make_unique<AcquisitionService>(app);
@@ -252,9 +259,10 @@ protected:
     }
 
     // The demonstration's steady-state Class A setup, accepted as the setup
-    // form takes it, with the test's length and category changed.
-    // The test is prepared in its window.
-    void acceptSetup(int16_t testCategory, float minutes, int16_t interfaceMethod = 0)
+    // form takes it, with the test's length and category changed and what
+    // `adjust` changes. The test is prepared in its window.
+    void acceptSetup(int16_t testCategory, float minutes, int16_t interfaceMethod = 0,
+                     const std::function<void(setup_struct&)>& adjust = {})
     {
         SetupFileContent content;
         const SetupFileResult loaded =
@@ -266,6 +274,8 @@ protected:
         app.setup.test_input.duration = minutes;
         app.setup.Wait_Time = 0;
         app.setup.Interface_method = interfaceMethod;
+        if (adjust)
+            adjust(app.setup);
         app.TestMode = 2;
         ASSERT_TRUE(acceptance.ByPass("File"));
         ASSERT_TRUE(run->loaded());

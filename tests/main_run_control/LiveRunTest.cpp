@@ -3,6 +3,7 @@
 // command-file run.
 
 #include "LiveRunFixture.h"
+#include "LimitFields.h"
 #include "SimGpibInstrument.h"
 #include "gpib/SimulatedBus.h"
 
@@ -142,6 +143,30 @@ TEST_F(LiveRunTest, AFlickerTestOfASteadySupplyRunsToItsEnd)
     EXPECT_EQ(count, 1);
     EXPECT_GE(pst, 0.0);
     EXPECT_LT(pst, 0.1) << line;
+}
+
+// The 24 x dmax test takes 7 % as its dmax limit; on a setup that uses
+// customer_limits the choice goes there, and the analysis judges by it.
+TEST_F(LiveRunTest, A24TimesDmaxTestOnCustomerLimitsIsJudgedAgainstSevenPercent)
+{
+    auto dmaxOf = [this](db::Source table) {
+        db::Recordset limits(*database, table);
+        limits.moveLast();
+        return limits.single(db::limits::field::DmaxLimit);
+    };
+    ASSERT_EQ(dmaxOf(db::Source::CustomerLimits), 4.0f) << "the seeded limit";
+    acceptSetup(2, 0.5f, 0, [](setup_struct& s) {
+        s.Test_Params = 4;
+        s.limit_table = 2;
+    });
+    EXPECT_EQ(app.setup.air_cond, 1);
+    EXPECT_EQ(dmaxOf(db::Source::CustomerLimits), 7.0f);
+    EXPECT_EQ(dmaxOf(db::Source::StandardLimits), 4.0f) << "the table the setup does not use keeps its limit";
+    EXPECT_EQ(app.ini.misc[HARLO_MISC_DMAX_LIMIT], 7.0f) << "the analysis settings of the test";
+
+    runLiveTest();
+    EXPECT_EQ(run->records().stats_f.lim_dmax, 7.0f) << "the dmax limit the analysis judged by";
+    EXPECT_GT(run->records().stats_f.window_no, 0) << "blocks after the settling were judged";
 }
 
 // The supply changes its voltage by 0.402 % 1620 times a minute

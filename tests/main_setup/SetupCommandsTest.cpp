@@ -246,6 +246,57 @@ TEST_F(SetupCommandsTest, DmaxEntryOfAFormThatIsNotOpenIsStoredWithoutLoadingIt)
     EXPECT_TRUE(neighbours.calls.empty());
 }
 
+// The dmax limit goes to the limits table the setup uses, from which the
+// analysis settings of a flicker test take it; the other tables keep theirs.
+TEST_F(SetupCommandsTest, TheDmaxChoiceIsStoredInTheTableTheSetupUses)
+{
+    const db::Source tables[] = {db::Source::StandardLimits, db::Source::NewLimits, db::Source::CustomerLimits};
+    for (int16_t chosen = 0; chosen < 3; ++chosen) {
+        for (const db::Source table : tables)
+            setMisc({{lf::DmaxLimit, 4}}, table);
+        app.setup.limit_table = chosen;
+        setup.selectDmaxEntry(0);
+        for (int16_t t = 0; t < 3; ++t)
+            EXPECT_EQ(miscField(lf::DmaxLimit, tables[t]).toFloat(), t == chosen ? 7.0f : 4.0f)
+                << "setup table " << chosen << ", table " << t;
+    }
+}
+
+// A stored 24 x dmax setup on customer_limits brings its 7 % to
+// customer_limits when it is loaded, whatever table the setup before it used.
+TEST_F(SetupCommandsTest, ALoadedSetupStoresItsDmaxInItsOwnTable)
+{
+    app.setup.limit_table = 2;
+    form().OptTCat.select(2);
+    form().OptTParam.select(4);
+    storeTest(1);
+    setup.forms.unloadSetupForm();
+    setMisc({{lf::DmaxLimit, 4}});
+    setMisc({{lf::DmaxLimit, 4}}, db::Source::CustomerLimits);
+    app.setup.limit_table = 0;
+
+    state().SelectedTest = -1;
+    ASSERT_TRUE(setup.objSetup.LoadSetup("Database"));
+    EXPECT_EQ(app.setup.limit_table, 2);
+    EXPECT_EQ(form().Dmax.index(), 0);
+    EXPECT_EQ(miscField(lf::DmaxLimit, db::Source::CustomerLimits).toFloat(), 7.0f);
+    EXPECT_EQ(miscField(lf::DmaxLimit).toFloat(), 4.0f);
+}
+
+// The table may change after the choice (the additional setup's test
+// limits): taking the form into the setup stores the choice in the table
+// the setup now uses.
+TEST_F(SetupCommandsTest, TakingTheFormStoresTheDmaxChoiceInTheSetupsTable)
+{
+    form().OptTCat.select(2);
+    form().OptTParam.select(4);
+    ASSERT_EQ(miscField(lf::DmaxLimit).toFloat(), 7.0f);
+    setMisc({{lf::DmaxLimit, 4}}, db::Source::CustomerLimits);
+    app.setup.limit_table = 2;
+    ASSERT_TRUE(setup.objSetup.SaveSetup("Temp"));
+    EXPECT_EQ(miscField(lf::DmaxLimit, db::Source::CustomerLimits).toFloat(), 7.0f);
+}
+
 TEST(HasTestData, CountsAnalysedWindows)
 {
     struct Case {

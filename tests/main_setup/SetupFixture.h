@@ -169,10 +169,11 @@ protected:
         tests.update();
     }
 
-    // Sets fields of the miscellaneous record of standard_limits.
-    void setMisc(std::initializer_list<std::pair<int, double>> fields)
+    // Sets fields of the miscellaneous record of a limits table (standard_limits
+    // unless named).
+    void setMisc(std::initializer_list<std::pair<int, double>> fields, db::Source table = db::Source::StandardLimits)
     {
-        db::Recordset limits(*database, db::Source::StandardLimits);
+        db::Recordset limits(*database, table);
         limits.moveLast();
         limits.edit();
         for (const auto& [field, value] : fields)
@@ -180,9 +181,9 @@ protected:
         limits.update();
     }
 
-    QVariant miscField(int field)
+    QVariant miscField(int field, db::Source table = db::Source::StandardLimits)
     {
-        db::Recordset limits(*database, db::Source::StandardLimits);
+        db::Recordset limits(*database, table);
         limits.moveLast();
         return limits.value(field);
     }
