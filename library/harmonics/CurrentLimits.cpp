@@ -369,7 +369,7 @@ void applyClassEndRules(const window_context& c)
 
 bool isLastWindow(const SessionState& session, const HarmonicsState& state)
 {
-    return static_cast<int64_t>(session.totalWindowsWithOffset) - state.windowsSeen < 1;
+    return static_cast<int64_t>(session.totalWindowsWithOffset) - state.windowsAnalysed < 1;
 }
 
 int16_t evaluate_current_limits(SessionState& session, HarmonicsState& state, int phase, harlo_output& output,

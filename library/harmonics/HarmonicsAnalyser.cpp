@@ -24,10 +24,12 @@ bool usesClassDEnvelope(int16_t code)
 
 int16_t minPeakOf(const SessionState& session) { return session.params.min_peak; }
 
-// The blocks the live test had analysed by a stored record: its late blocks,
-// whose numbers later blocks took again, count too, so that the replay
-// reaches the test's last window where the live test did. A file without
-// the count, or with one that cannot be, gives the record's own number.
+// The windows the live test had analysed by a stored record. A live test
+// stores the block's own number; a file written while late blocks gave
+// their numbers back to the next block stores a count that includes them,
+// so that its replay reaches the test's last window where the live test
+// did. A file without the count, or with one that cannot be, gives the
+// record's own number.
 int32_t windowsAnalysedBy(const SessionState& session, const harlo_output& output)
 {
     const float stored = output.windows_analysed;
@@ -92,7 +94,7 @@ int32_t HarmonicsAnalyser::startSession(SessionState& session)
     st.flags = {};
     st.sums = {};
     st.history.lastQuery.reset();
-    st.windowsSeen = 0;
+    st.windowsAnalysed = 0;
     st.replay = false;
     return HARLO_OK;
 }
@@ -116,8 +118,8 @@ void HarmonicsAnalyser::analyseBlock(SessionState& session, const int16_t* data,
 {
     HarmonicsState& st = *state_;
     st.replay = false;
-    st.windowsSeen += 1;
-    output.windows_analysed = static_cast<float>(st.windowsSeen);
+    st.windowsAnalysed = session.blockCount;
+    output.windows_analysed = static_cast<float>(session.blockCount);
     const int32_t n = session.blockSamples;
     const std::span<const int16_t> block(data, static_cast<std::size_t>(n) * static_cast<std::size_t>(st.scan.channels));
     for (int p = 0; p <= session.highestPhase; ++p) {
@@ -168,7 +170,7 @@ void HarmonicsAnalyser::replayRecord(SessionState& session, harlo_output& output
     // numbered it.
     if (st.analysisCode == 16)
         session.blockCount = output.window_no;
-    st.windowsSeen = windowsAnalysedBy(session, output);
+    st.windowsAnalysed = windowsAnalysedBy(session, output);
     for (phase_window& w : st.phases)
         w.valid = session.blockSamples;
     session.waves.history.window = output.window_no;

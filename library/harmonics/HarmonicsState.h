@@ -97,10 +97,10 @@ struct HarmonicsState {
 
     TrendHistory history;
 
-    // Every block handed to the analysis, late ones included (in a replay,
-    // as the stored record counts them): the test's last window is the last
-    // one acquired, however many were dropped.
-    int32_t windowsSeen = 0;
+    // The windows the test had analysed by the one being judged, which tells
+    // the test's last window: the block's number, or in a replay, what its
+    // stored record counts.
+    int32_t windowsAnalysed = 0;
     bool replay = false;
 };
 

@@ -84,7 +84,7 @@ typedef struct harlo_output {
     int16_t pad2;
     float thc[HARLO_PHASES];
     float thc_pct[HARLO_PHASES];
-    float windows_analysed; /* blocks analysed up to this one, late ones included */
+    float windows_analysed; /* windows analysed, this one included */
     float reserved2[5];
     float share_order3[HARLO_PHASES];
     float share_order5[HARLO_PHASES];

@@ -47,14 +47,16 @@ HARLO_API int32_t harlo_initialization(const harlo_version* harlo_ver, const set
  * it again is harmless. */
 HARLO_API int32_t harlo_termination(void);
 
-/* One harmonics block. 1 accepted, 0 late (dropped); in raw recording the
- * number of blocks recorded so far; or a negative code. */
+/* One harmonics block. 1 accepted; 0 accepted but late (it is analysed,
+ * counted and stored all the same); in raw recording the number of blocks
+ * recorded so far; or a negative code. */
 HARLO_API int32_t harlo_harm0(int16_t* data, harlo_input* i_params, harlo_output* o_params, harlo_stats* o_stats,
                               harlo_waves* o_waves, history_struct* o_hist, int32_t next_tick,
                               harlo_harmonic_var* oh, harlo_flicker_var* of);
 
-/* One flicker block. 1 accepted, 0 late (dropped), -1 no voltage signal; in
- * raw recording the number of blocks recorded so far; or a negative code. */
+/* One flicker block. 1 accepted; 0 accepted but late (as for harmonics);
+ * -1 no voltage signal; in raw recording the number of blocks recorded so
+ * far; or a negative code. */
 HARLO_API int32_t harlo_flicker(int16_t* data, harlo_input* i_params, harlo_output_f* o_params_f,
                                 harlo_stats_f* o_stats_f, int32_t next_tick, harlo_harmonic_var* oh,
                                 harlo_flicker_var* of);

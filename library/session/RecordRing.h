@@ -11,8 +11,7 @@ namespace harlo {
 
 // The last three blocks of a live test, held back so that the blocks before
 // a failure can still be saved. Block n lives in slot (n - 1) mod 3; when
-// block n is stored, block n - 2 is written if the save decision keeps it and
-// the block before n got through its deadlines.
+// block n is stored, block n - 2 is written if the save decision keeps it.
 template <typename Record>
 class RecordRing {
 public:
@@ -21,7 +20,6 @@ public:
         decision_ = decision;
         slots_ = {};
         ringSlot_ = 0;
-        previousBlockDone_ = true;
     }
 
     // The slot to fill with block n's records.
@@ -35,12 +33,6 @@ public:
         decision_.decide(n, failsNow, failedBefore);
         return writeIfKept(ringSlot_, file);
     }
-
-    // After storing, the block still has its second deadline to meet; the
-    // next block writes only when it did (a late block's slot is taken over
-    // by the next block, which gets the same number).
-    void markBlockPending() { previousBlockDone_ = false; }
-    void markBlockDone() { previousBlockDone_ = true; }
 
     // At the end of the test: blocks n - 1 and n, when the last decision
     // kept its block.
@@ -60,7 +52,7 @@ private:
 
     FileStatus writeIfKept(std::size_t slot, DataFileWriter* file)
     {
-        if (!file || !file->isOpen() || !previousBlockDone_ || !decision_.saveFlag())
+        if (!file || !file->isOpen() || !decision_.saveFlag())
             return FileStatus::Ok;
         return file->append(slots_[slot]);
     }
@@ -68,7 +60,6 @@ private:
     std::array<Record, 3> slots_{};
     SaveDecision decision_;
     std::size_t ringSlot_ = 0;
-    bool previousBlockDone_ = true;
 };
 
 } // namespace harlo

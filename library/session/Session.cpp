@@ -259,22 +259,15 @@ int32_t Session::finishBlock(RecordRing<Record>& ring, const Record& record, boo
                              int32_t nextTick)
 {
     SessionState& s = *state_;
-    if (!inTime(nextTick)) {
-        s.blockCount -= 1;
-        return 0;
-    }
+    // A late block keeps its number and its record like any other: it has
+    // been analysed and counts once, so the data file holds every window the
+    // statistics hold. Its result only tells the caller it came late.
     ring.slotOfBlock(s.blockCount) = record;
     const FileStatus written = ring.store(s.blockCount, failsNow, failedBefore,
                                           s.recordSaveMode == 3 ? &dataFile_ : nullptr);
-    ring.markBlockPending();
     if (written != FileStatus::Ok)
         return resultOf(written);
-    if (!inTime(nextTick)) {
-        s.blockCount -= 1;
-        return 0;
-    }
-    ring.markBlockDone();
-    return 1;
+    return inTime(nextTick) ? 1 : 0;
 }
 
 int32_t Session::harmonicsBlock(int16_t* data, harlo_input& input, harlo_output& output, harlo_stats& stats,
@@ -295,14 +288,14 @@ int32_t Session::harmonicsBlock(int16_t* data, harlo_input& input, harlo_output&
     harmonics_->analyseBlock(s, data, output, history, oh, of);
     stats = s.stats;
     waves = s.waves;
+    // The windows after an analysed one, late or not, are no longer the
+    // test's first.
+    s.ini.offset_flag = 1;
 
     const int16_t code = output.failure_code;
     const bool currentFails = code == HARLO_FAIL_CURRENT || code == HARLO_FAIL_BOTH;
     const HarmonicsRecord record{input, output, oh, s.voltageWave, s.currentWave};
-    const int32_t result = finishBlock(harmonicsRing_, record, currentFails, output.last_i_fail.block > 0, nextTick);
-    if (result == 1)
-        s.ini.offset_flag = 1;
-    return result;
+    return finishBlock(harmonicsRing_, record, currentFails, output.last_i_fail.block > 0, nextTick);
 }
 
 int32_t Session::flickerBlock(int16_t* data, harlo_input& input, harlo_output_f& output, harlo_stats_f& stats,

@@ -50,13 +50,14 @@ public:
 
     // Hands one block of the live test (interleaved samples, harlo_input
     // already filled) to the library and returns the library's result: 1
-    // analysed, 0 too late, -1 no usable signal, in raw recording the count
-    // of recorded blocks. Shows the window number, refreshes the display when
-    // there is time before the next block (next_tick) or, for steady-state
-    // harmonics, every DisplayRate-th block, keeps failed windows for recall,
-    // shows the Class D state and stops a harmonics test whose phase A
-    // current is over the range of the limits. An error inside it closes the
-    // session, tells the operator and ends the program.
+    // analysed, 0 analysed but late, -1 no usable signal, in raw recording
+    // the count of recorded blocks. Shows the window number, refreshes the
+    // display when there is time before the next block (next_tick) or, for
+    // steady-state harmonics, every DisplayRate-th block, keeps failed
+    // windows that came in time for recall, shows the Class D state and
+    // stops a harmonics test whose phase A current is over the range of the
+    // limits. An error inside it closes the session, tells the operator and
+    // ends the program.
     int32_t compute(int16_t* data, int32_t next_tick, int64_t BlockCounter);
 
     // Writes the Class D or Class A text and the mark of agreement with the

@@ -24,8 +24,9 @@ public:
     // and closes its files. 0, or a negative code.
     virtual int32_t harlo_termination() = 0;
 
-    // One block of a live test: harmonics (1 accepted, 0 late, -1 no signal,
-    // the recorded block count in raw recording) and flicker (the same).
+    // One block of a live test: harmonics (1 accepted, 0 accepted but late,
+    // -1 no signal, the recorded block count in raw recording) and flicker
+    // (the same).
     virtual int32_t harlo_harm0(int16_t* data, harlo_input& input, harlo_output& output, harlo_stats& stats,
                                 harlo_waves& waves, history_struct& history, int32_t next_tick,
                                 harlo_harmonic_var& harmonicVar, harlo_flicker_var& flickerVar) = 0;

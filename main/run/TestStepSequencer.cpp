@@ -76,10 +76,11 @@ int16_t TestStepSequencer::analyseNextBlock(AcquisitionWindow& window)
             set_test_state("Aborted");
         return -1;
     }
-    if (r > 0)
-        ++queue_.BlocksProcessed;
-    else
+    // Each block is handed once: a late one has been analysed and counted
+    // like any other, and handing its slot again would count it twice.
+    if (r == 0)
         host_.addMonitorLine("process aborted: queue=" + std::to_string(queue_.BlocksProcessed));
+    ++queue_.BlocksProcessed;
     host_.setMonitorText(7, std::to_string(queue_.BlocksProcessed));
     host_.setMonitorText(8, std::to_string(queue_.BlocksQueued));
     if (!run_.SessionOpen)

@@ -2,7 +2,7 @@
 
 // Stand-ins for the harmonics and flicker analyses, so that the session
 // frame's own work (counters, deadlines, ring, files) is tested on its own:
-// they fail the blocks a test names and can make a block miss a deadline.
+// they fail the blocks a test names and can make a block miss its deadline.
 
 #include "Clock.h"
 #include "FlickerAnalysis.h"
@@ -30,14 +30,13 @@ public:
     void sleep(uint32_t) override {}
 
     uint32_t tick = 5000;
-    std::deque<bool> lateReads; // one entry per deadline check
+    std::deque<bool> lateReads; // one entry per read of the tick
 };
 
 // What the fakes do with the blocks, by call number (1 for the first call).
 struct BlockScript {
     std::map<int, int16_t> failures;  // call -> failure code (harmonics) or event (flicker)
-    std::set<int> lateAtFirst;        // call -> the first deadline check is late
-    std::set<int> lateAtSecond;       // call -> the second one is
+    std::set<int> late;               // call -> the block is through after its deadline
     std::set<int> noSignal;           // flicker call -> no voltage signal
 };
 
@@ -63,7 +62,7 @@ public:
         state.currentWave.block_no = state.blockCount;
         state.stats.failure_code = output.failure_code;
         state.waves.history.window = state.blockCount;
-        clock_.lateReads = {script_.lateAtFirst.count(calls) > 0, script_.lateAtSecond.count(calls) > 0};
+        clock_.lateReads = {script_.late.count(calls) > 0};
     }
     void replayRecord(SessionState& state, harlo_output&, history_struct*, harlo_harmonic_var&,
                       harlo_flicker_var&) override
@@ -108,7 +107,7 @@ public:
             output.event_block = state.blockCount;
         state.eventWave.block_no = state.blockCount;
         state.statsF.window_no = output.window_no;
-        clock_.lateReads = {script_.lateAtFirst.count(calls) > 0, script_.lateAtSecond.count(calls) > 0};
+        clock_.lateReads = {script_.late.count(calls) > 0};
         return 1;
     }
     void replayRecord(SessionState& state, harlo_output_f&) override { replayedBlocks.push_back(state.blockCount); }

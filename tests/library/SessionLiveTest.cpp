@@ -78,36 +78,47 @@ TEST_F(LiveSession, FailingRecordsCarryTheirWaveformBlocks)
     EXPECT_EQ(std::filesystem::file_size(dataPath), 2630u + 6792 + (6792 + 1040) + 6792 + 6792);
 }
 
-TEST_F(LiveSession, BlockLateAtTheFirstDeadlineGivesItsNumberBackAndIsNotStored)
+TEST_F(LiveSession, LateBlockKeepsItsNumberAndIsStoredLikeAnyOther)
 {
     ASSERT_EQ(open(withSaves(harmonicsHeader(), 100, 0, 4)), HARLO_OK);
-    script.lateAtFirst = {5};
+    script.late = {5};
     std::vector<int32_t> results;
     for (int i = 0; i < 8; ++i) {
         results.push_back(harmonicsBlock());
         if (i == 4) {
-            EXPECT_EQ(waves.history.window, 5) << "the late block's results still reach the caller";
+            EXPECT_EQ(waves.history.window, 5) << "the late block's results reach the caller";
         }
     }
     EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1, 1, 0, 1, 1, 1}));
-    EXPECT_EQ(session->state().blockCount, 7);
+    EXPECT_EQ(session->state().blockCount, 8);
     ASSERT_EQ(session->terminate(), HARLO_OK);
-    EXPECT_EQ(savedBlocks(), range(1, 7));
+    EXPECT_EQ(savedBlocks(), range(1, 8));
 }
 
-TEST_F(LiveSession, BlockLateAtTheSecondDeadlineKeepsTheNextBlockFromWriting)
+TEST_F(LiveSession, LateBlocksInARowAreEachCountedAndWrittenOnce)
 {
-    ASSERT_EQ(open(withSaves(harmonicsHeader(), 100, 0, 4)), HARLO_OK);
-    script.lateAtSecond = {5};
-    for (int i = 0; i < 8; ++i)
-        harmonicsBlock();
-    EXPECT_EQ(session->state().blockCount, 7);
-    ASSERT_EQ(session->terminate(), HARLO_OK);
-    // Call 5 wrote block 3, stored itself as block 5 and was given back; call
-    // 6 took number 5 and its slot and wrote nothing, so block 3 is written
-    // once; the record kept as block 5 is call 6's.
-    EXPECT_EQ(savedBlocks(), range(1, 7));
-    EXPECT_EQ(harmonics->calls, 8);
+    // Harmonics and flicker alike: a stall over calls 4 to 6, another at 9.
+    for (bool flickerTest : {false, true}) {
+        SCOPED_TRACE(flickerTest ? "flicker" : "harmonics");
+        FileHeader header = withSaves(harmonicsHeader(), 100, 0, 4);
+        if (flickerTest) {
+            header = flickerHeader();
+            header.ini.misc[HARLO_MISC_FLICKER_SAVES_FIRST] = 100;
+            header.ini.misc[HARLO_MISC_FLICKER_SAVES_PERIODIC] = 0;
+            header.ini.misc[HARLO_MISC_SETTLE_BLOCKS] = 1;
+        }
+        ASSERT_EQ(open(header), HARLO_OK);
+        script.late = {4, 5, 6, 9};
+        std::vector<int32_t> results;
+        for (int i = 0; i < 12; ++i)
+            results.push_back(flickerTest ? flickerBlock() : harmonicsBlock());
+        EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1}));
+        EXPECT_EQ(session->state().blockCount, 12);
+        ASSERT_EQ(session->terminate(), HARLO_OK);
+        EXPECT_EQ(savedBlocks(), range(1, 12));
+    }
+    EXPECT_EQ(harmonics->calls, 12);
+    EXPECT_EQ(flicker->calls, 12);
 }
 
 TEST_F(LiveSession, SessionEndingBeforeItsThirdBlockWritesNoRecord)
@@ -187,15 +198,18 @@ TEST_F(LiveSession, FirstBlockResetsTheCallersFailureBookkeeping)
     EXPECT_EQ(output.last_v_fail.block, 77);
 }
 
-TEST_F(LiveSession, AcceptedBlockSetsTheOffsetFlagOfTheSessionCopy)
+TEST_F(LiveSession, AnalysedBlockSetsTheOffsetFlagOfTheSessionCopyEvenWhenLate)
 {
     FileHeader steady = harmonicsHeader();
     steady.setup.test_cat = HARLO_TEST_STEADY_HARMONICS;
     steady.ini.offset_flag = 0;
-    ASSERT_EQ(open(steady), HARLO_OK);
-    EXPECT_EQ(session->state().ini.offset_flag, 0);
-    harmonicsBlock();
-    EXPECT_EQ(session->state().ini.offset_flag, 1);
+    for (bool late : {false, true}) {
+        ASSERT_EQ(open(steady), HARLO_OK);
+        EXPECT_EQ(session->state().ini.offset_flag, 0);
+        script.late = late ? std::set<int>{harmonics->calls + 1} : std::set<int>{};
+        EXPECT_EQ(harmonicsBlock(), late ? 0 : 1);
+        EXPECT_EQ(session->state().ini.offset_flag, 1) << "late: " << late;
+    }
 }
 
 TEST_F(LiveSession, SecondInitialisationReplacesTheSession)

@@ -83,19 +83,23 @@ TEST(BlockProcessing, AWindowWithoutCurrentHasNoCrestFactorNorPowerFactor)
     EXPECT_TRUE(allFinite(run.stats));
 }
 
-TEST(BlockProcessing, ALateBlockGivesBackItsNumberButItsEvaluationStays)
+TEST(BlockProcessing, ALateBlockIsCountedOnceInTheStatistics)
 {
     HarmonicsRun run(classAHeader(false));
     run.useSignal(balancedSignal(50.0, mains(), {4.0, 0.0, {}}, 1));
     ASSERT_EQ(run.open(), HARLO_OK);
     ASSERT_EQ(run.block(), 1);
     ASSERT_EQ(run.block(), 1);
-    const float sumBefore = run.stats.phase[0].value_stats[1].sum;
-    EXPECT_EQ(run.block(0), 0);
-    EXPECT_EQ(run.session().state().blockCount, 2);
-    EXPECT_GT(run.stats.phase[0].value_stats[1].sum, sumBefore);
-    EXPECT_EQ(run.block(), 1);
+    EXPECT_EQ(run.block(0), 0) << "the caller is told the block came late";
+    EXPECT_EQ(run.session().state().blockCount, 3);
     EXPECT_EQ(run.output.window_no, 3);
+    // Three windows of 230 V: the sum holds three and the mean is 230 V.
+    const harlo_stats_entry& volts = run.stats.phase[0].value_stats[1];
+    EXPECT_NEAR(volts.mean, 230.0, 0.23);
+    EXPECT_NEAR(volts.sum / volts.mean, 3.0, 1e-4);
+    EXPECT_EQ(run.block(), 1);
+    EXPECT_EQ(run.output.window_no, 4);
+    EXPECT_NEAR(run.stats.phase[0].value_stats[1].mean, 230.0, 0.23);
 }
 
 TEST(BlockProcessing, PhaseCorrectionShiftsThePowerFactorByAQuarterSamplePerPosition)

@@ -55,7 +55,7 @@ public:
     {
         SessionState& s = *session;
         s.blockCount += 1;
-        state->windowsSeen = s.blockCount;
+        state->windowsAnalysed = s.blockCount;
         for (int h = 0; h < 50; ++h) {
             state->smoothed[0][h] = amps[h];
             output.harmonics[0].i_harm[h] = amps[h];

@@ -71,22 +71,30 @@ public:
     }
 
     // The next block of `samples` scans (0: one window), acquired now (or
-    // `lateBy` ms past its deadline).
+    // `lateBy` ms past its deadline); then the clock moves on by the block.
     int32_t block(int32_t lateBy = -1, int32_t samples = 0)
+    {
+        const int32_t n = samples > 0 ? samples : static_cast<int32_t>(header_.ini.window_samples);
+        const int32_t deadline =
+            static_cast<int32_t>(1500.0 * header_.ini.window_samples / header_.ini.sample_rate);
+        const int32_t acquired = static_cast<int32_t>(clock.tickCount()) - (lateBy >= 0 ? deadline + 1 + lateBy : 0);
+        const int32_t result = blockAcquiredAt(acquired, n);
+        clock.advance(static_cast<uint32_t>(1000.0 * n / header_.ini.sample_rate));
+        return result;
+    }
+
+    // The next block of `samples` scans (0: one window), acquired at the
+    // tick `acquired` and handed over at the clock's time, which stays.
+    int32_t blockAcquiredAt(int32_t acquired, int32_t samples = 0)
     {
         const int32_t n = samples > 0 ? samples : static_cast<int32_t>(header_.ini.window_samples);
         samples_.resize(static_cast<std::size_t>(n) * generator_->channels());
         generator_->fill(samples_, scan_);
         scan_ += n;
         input.samples = n;
-        input.time_stamp = static_cast<int32_t>(clock.tickCount()) + 1;
-        const int32_t deadline =
-            static_cast<int32_t>(1500.0 * header_.ini.window_samples / header_.ini.sample_rate);
-        const int32_t acquired = static_cast<int32_t>(clock.tickCount()) - (lateBy >= 0 ? deadline + 1 + lateBy : 0);
-        const int32_t result = session_->harmonicsBlock(samples_.data(), input, output, stats, waves,
-                                                        history.data(), acquired, oh, of);
-        clock.advance(static_cast<uint32_t>(1000.0 * n / header_.ini.sample_rate));
-        return result;
+        input.time_stamp = acquired + 1;
+        return session_->harmonicsBlock(samples_.data(), input, output, stats, waves, history.data(), acquired, oh,
+                                        of);
     }
 
     int32_t blockOf(int32_t samples) { return block(-1, samples); }

@@ -1,15 +1,18 @@
 // Live tests written to their data file and replayed: the replay must come
-// to the statistics and verdicts of the live test, and a test that lost a
-// block to its deadline must still be judged at its end.
+// to the statistics and verdicts of the live test, also when the live test
+// fell behind its deadlines, and a test whose late windows' numbers were
+// taken again by the next ones must still be judged at its end.
 
 #include "DataFile.h"
 #include "HarmonicsRun.h"
 #include "LimitTables.h"
 #include "harlo_zarnl_api.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,12 @@ struct Judgement {
 struct LiveTest {
     std::vector<harlo_stats> stats; // after every block
     std::vector<Judgement> judgements;
+
+    void keep(const HarmonicsRun& run)
+    {
+        stats.push_back(run.stats);
+        judgements.push_back({run.stats.test_verdict, run.oh.verdict_a, run.output.failure_code});
+    }
 };
 
 FileHeader savedEveryWindow(int analysisCode, int category, float minutes)
@@ -55,8 +64,7 @@ void runLive(HarmonicsRun& run, int32_t windows, LiveTest& live)
         run.useSignal(balancedSignal(hz, {230.0, 0.0, {{3, 2.5, 0.0}}}, {8.0, -15.0, {{3, third, 170.0}, {5, 0.8, 20.0}}},
                                    1));
         ASSERT_EQ(run.block(), 1) << w;
-        live.stats.push_back(run.stats);
-        live.judgements.push_back({run.stats.test_verdict, run.oh.verdict_a, run.output.failure_code});
+        live.keep(run);
     }
     ASSERT_EQ(run.session().terminate(), HARLO_OK);
 }
@@ -134,13 +142,54 @@ TEST(HarmonicsReplay, ASixteenCycleSteadyStateTestReplaysToItsVerdicts)
     expectReplayMatches(run, live);
 }
 
-TEST(HarmonicsReplay, ATestThatLostABlockIsStillJudgedOnItsAverages)
+TEST(HarmonicsReplay, AProgramThatFallsBehindCountsEveryWindowOnce)
 {
-    // Order 3 at 120 % of its limit throughout: within 150 %, over 100 % on
-    // average (the smoothing starts from 0), which only the end of the test
-    // judges.
-    FileHeader header = savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f);
-    HarmonicsRun run(header);
+    // Windows of 200 ms, late 300 ms after they were acquired. The program
+    // takes 20 ms a window but stalls three times: 700 ms before window 10,
+    // 500 ms before window 30 and 1100 ms before window 45; each time it then
+    // works off the windows acquired meanwhile, the first of them late.
+    HarmonicsRun run(savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f));
+    run.useSignal(balancedSignal(50.0, {230.0, 0.0, {}}, {4.0, -10.0, {{3, 1.0, 0.0}, {5, 0.5, 0.0}}}, 1));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    const int32_t windows = run.session().state().totalWindowsWithOffset;
+    ASSERT_EQ(windows, 60);
+    const std::map<int32_t, uint32_t> stalls{{10, 700}, {30, 500}, {45, 1100}};
+    const uint32_t start = run.clock.tickCount();
+    uint32_t idleFrom = start;
+    LiveTest live;
+    std::vector<int32_t> late;
+    for (int32_t w = 1; w <= windows; ++w) {
+        const uint32_t acquired = start + 200 * static_cast<uint32_t>(w);
+        const auto stall = stalls.find(w);
+        const uint32_t handed = std::max(idleFrom, acquired) + (stall == stalls.end() ? 0 : stall->second);
+        idleFrom = handed + 20;
+        run.clock.setTick(idleFrom);
+        const int32_t result = run.blockAcquiredAt(static_cast<int32_t>(acquired));
+        ASSERT_TRUE(result == 0 || result == 1) << w;
+        if (result == 0)
+            late.push_back(w);
+        live.keep(run);
+    }
+    // Handed 720, 540, 360 ms after they were acquired; 520, 340; 1120 down
+    // to 400 ms.
+    EXPECT_EQ(late, (std::vector<int32_t>{10, 11, 12, 30, 31, 45, 46, 47, 48, 49}));
+    EXPECT_EQ(run.session().state().blockCount, windows);
+    EXPECT_EQ(run.output.window_no, windows);
+    const harlo_stats_entry& volts = run.stats.phase[0].value_stats[1];
+    EXPECT_NEAR(volts.mean, 230.0, 0.001 * 230.0);
+    EXPECT_NEAR(volts.sum / volts.mean, windows, 0.001 * windows) << "every window counted once";
+
+    // The data file holds every window, and its replay comes to the live
+    // statistics window by window.
+    ASSERT_EQ(run.session().terminate(), HARLO_OK);
+    expectReplayMatches(run, live);
+}
+
+// Order 3 at 120 % of its limit throughout: within 150 %, over 100 % on
+// average (the smoothing starts from 0), which only the end of the test
+// judges. Window 30 is handed late.
+void runWithALateWindow(HarmonicsRun& run)
+{
     run.useSignal(balancedSignal(50.0, {230.0, 0.0, {}}, {8.0, 0.0, {{3, 1.2 * 2.30, 0.0}}}, 1));
     ASSERT_EQ(run.open(), HARLO_OK);
     const int32_t windows = run.session().state().totalWindowsWithOffset;
@@ -152,19 +201,60 @@ TEST(HarmonicsReplay, ATestThatLostABlockIsStillJudgedOnItsAverages)
             EXPECT_EQ(run.stats.test_verdict, 0) << w;
         }
     }
-    EXPECT_EQ(run.session().state().blockCount, windows - 1);
-    EXPECT_EQ(run.stats.test_verdict, 1);
-    EXPECT_EQ(run.stats.phase[0].worst_avg_order, 3);
-    EXPECT_EQ(run.stats.phase[0].worst_avg_flag, 1);
-
-    // Its stored windows replay to the same end.
     ASSERT_EQ(run.session().terminate(), HARLO_OK);
+}
+
+void expectJudgedOnItsAverages(const harlo_stats& stats)
+{
+    EXPECT_EQ(stats.test_verdict, 1);
+    EXPECT_EQ(stats.phase[0].worst_avg_order, 3);
+    EXPECT_EQ(stats.phase[0].worst_avg_flag, 1);
+}
+
+TEST(HarmonicsReplay, ATestWithALateWindowIsJudgedOnItsAveragesAtItsEnd)
+{
+    HarmonicsRun run(savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f));
+    runWithALateWindow(run);
+    EXPECT_EQ(run.session().state().blockCount, 60);
+    expectJudgedOnItsAverages(run.stats);
+
     std::size_t records = 0;
     const std::unique_ptr<harlo_stats> replayed = replayToTheEnd(run, records);
-    EXPECT_EQ(records, static_cast<std::size_t>(windows - 1));
-    EXPECT_EQ(replayed->test_verdict, 1);
-    EXPECT_EQ(replayed->phase[0].worst_avg_order, 3);
-    EXPECT_EQ(replayed->phase[0].worst_avg_flag, 1);
+    EXPECT_EQ(records, 60u);
+    expectJudgedOnItsAverages(*replayed);
+}
+
+TEST(HarmonicsReplay, AFileWhoseLateWindowGaveItsNumberBackIsStillJudgedAtItsEnd)
+{
+    // The test as it was stored while a late window gave its number back:
+    // window 30 missing, the later ones numbered one lower, each counting
+    // the windows analysed with the late one.
+    HarmonicsRun run(savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f));
+    runWithALateWindow(run);
+    DataFileReader reader;
+    ASSERT_EQ(reader.open(run.dataPath()), FileStatus::Ok);
+    const std::string olderPath = run.dataPath() + ".older";
+    DataFileWriter writer;
+    ASSERT_EQ(writer.create(olderPath, reader.header()), FileStatus::Ok);
+    auto record = std::make_unique<HarmonicsRecord>();
+    harlo_output last{};
+    while (reader.read(*record) == ReadResult::Record) {
+        if (record->output.window_no == 30)
+            continue;
+        if (record->output.window_no > 30)
+            record->output.window_no -= 1;
+        ASSERT_EQ(writer.append(*record), FileStatus::Ok);
+        last = record->output;
+    }
+    ASSERT_EQ(writer.close(), FileStatus::Ok);
+    EXPECT_EQ(last.window_no, 59);
+    EXPECT_EQ(last.windows_analysed, 60.0f);
+
+    run.fn.data_file = olderPath.c_str();
+    std::size_t records = 0;
+    const std::unique_ptr<harlo_stats> replayed = replayToTheEnd(run, records);
+    EXPECT_EQ(records, 59u);
+    expectJudgedOnItsAverages(*replayed);
 }
 
 TEST(HarmonicsReplay, AFileOfTheOldLayoutReplaysToTheSameStatistics)

@@ -113,16 +113,20 @@ TEST_F(TestStepSequencerTest, TheLastCallAnalysesTheRestAndCompletesTheTest)
     EXPECT_EQ(states, std::vector<std::string>{"Completed"});
 }
 
-TEST_F(TestStepSequencerTest, ALateBlockIsNotedAndAnalysedAgain)
+TEST_F(TestStepSequencerTest, ALateBlockIsNotedAndCountedAndNeverHandedAgain)
 {
-    queueBlock(1);
-    results = {0};
+    for (int16_t mark : {1, 2, 3, 4})
+        queueBlock(mark);
+    results = {1, 0, 0, 1};
     EXPECT_EQ(sequencer.RunTestStep(0, window), 0);
-    EXPECT_EQ(queue.BlocksProcessed, 0);
-    EXPECT_EQ(host.monitorLines, std::vector<std::string>{"process aborted: queue=0"});
     EXPECT_EQ(sequencer.RunTestStep(0, window), 0);
-    EXPECT_EQ(analysedBlocks(), (std::vector<int16_t>{1, 1}));
-    EXPECT_EQ(queue.BlocksProcessed, 1);
+    EXPECT_EQ(queue.BlocksProcessed, 2) << "the late block counts as analysed";
+    EXPECT_EQ(host.monitor[7], "2");
+    window.timer.setEnabled(false);
+    EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
+    EXPECT_EQ(analysedBlocks(), (std::vector<int16_t>{1, 2, 3, 4}));
+    EXPECT_EQ(host.monitorLines, (std::vector<std::string>{"process aborted: queue=1", "process aborted: queue=2"}));
+    EXPECT_EQ(states, std::vector<std::string>{"Completed"});
 }
 
 TEST_F(TestStepSequencerTest, ASignalTooWeakAbortsTheTestAndDropsTheQueue)

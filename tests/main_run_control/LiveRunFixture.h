@@ -56,6 +56,7 @@ public:
     int timer1 = 0;
     std::set<RunMenu> checkedMenus;
     int displays = 0;
+    std::function<void(int index)> onMonitorText; // what runs as a debug monitor box is written
 
     std::string statusText(int panel) const override
     {
@@ -70,7 +71,11 @@ public:
     }
     void setStatusVisible(int, bool) override {}
     void setStatusPicture(int, const fs::path&) override {}
-    void setMonitorText(int, const std::string&) override {}
+    void setMonitorText(int index, const std::string&) override
+    {
+        if (onMonitorText)
+            onMonitorText(index);
+    }
     void addMonitorLine(const std::string& line) override { monitorLines.push_back(line); }
     void display_data() override { ++displays; }
     void display_plots() override {}

@@ -1,7 +1,8 @@
 // Whole tests on the simulated card, in virtual time: a harmonics test, a
-// flicker test, the replay of the harmonics test and an unattended
-// command-file run.
+// flicker test, the replay of the harmonics test, a harmonics test that
+// falls behind and an unattended command-file run.
 
+#include "DataFile.h"
 #include "LiveRunFixture.h"
 #include "LimitFields.h"
 #include "SimGpibInstrument.h"
@@ -196,6 +197,101 @@ TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne
     EXPECT_EQ(count, 1);
     EXPECT_NEAR(pst, 1.0, 0.05);
     EXPECT_NEAR(run->records().output_f.phase[0].pst_rec.value, 1.0f, 0.05f);
+}
+
+// The program stalls now and then. The analysis library judges a block late
+// on the machine's own tick, so here virtual time starts behind it by about
+// the time from Start to the first block (the countdown and the card's
+// start), and a stall is the machine's time passing between a block's copy
+// from the card and its analysis, until the block is more than one and a
+// half windows old. A machine slower than that lead makes more blocks late,
+// which the test takes as it takes the stalls.
+class FallingBehindTest : public LiveRunTest {
+protected:
+    void SetUp() override
+    {
+        LiveRunTest::SetUp();
+        clock.setTick(SystemClock().tickCount() - StartLeadMs);
+        // The backlog box is written just before a block goes to the library.
+        host.onMonitorText = [this](int index) {
+            const BlockQueue& queue = acquisition->objAD().queue;
+            const auto stall = stalls.find(queue.BlocksProcessed + 1);
+            if (index == 6 && stall != stalls.end())
+                waitUntilOld(queue.next_tick, stall->second);
+        };
+    }
+
+    // Waits on the machine's clock until a block due at `tick` is `windows`
+    // windows old.
+    static void waitUntilOld(int32_t tick, double windows)
+    {
+        SystemClock machine;
+        const auto age = [&] { return int32_t(machine.tickCount() - uint32_t(tick)); };
+        const int32_t old = int32_t(windows * WindowMs);
+        while (age() <= old)
+            machine.sleep(uint32_t(old + 1 - std::max(age(), 0)));
+    }
+
+    // The data file's records by their window numbers.
+    static std::vector<int32_t> storedWindows(const std::string& dataFile)
+    {
+        DataFileReader reader;
+        EXPECT_EQ(reader.open(dataFile), FileStatus::Ok);
+        std::vector<int32_t> windows;
+        auto record = std::make_unique<HarmonicsRecord>();
+        while (reader.read(*record) == ReadResult::Record)
+            windows.push_back(record->output.window_no);
+        return windows;
+    }
+
+    static constexpr uint32_t StartLeadMs = 11500;
+    static constexpr double WindowMs = 200.0; // 6144 samples at 30720 a second
+    std::map<int32_t, double> stalls;          // block -> its age in windows when analysed
+};
+
+TEST_F(FallingBehindTest, AHarmonicsTestThatFallsBehindCountsEveryWindowOnce)
+{
+    stalls = {{3, 2.5}, {6, 3.5}, {9, 2.0}};
+    acceptSetup(0, 0.05f);
+    runLiveTest();
+
+    EXPECT_EQ(app.TestStatus, 6);
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
+    // Each stalled block was late, was noted and was analysed once.
+    const BlockQueue& queue = acquisition->objAD().queue;
+    for (const auto& [block, windows] : stalls) {
+        const std::string line = "process aborted: queue=" + std::to_string(block - 1);
+        EXPECT_EQ(std::count(host.monitorLines.begin(), host.monitorLines.end(), line), 1) << line;
+    }
+    EXPECT_EQ(queue.BlocksProcessed, queue.BlockCounter);
+
+    // Every window acquired counts once: in the library's count, in the
+    // statistics, and as the last record of the data file.
+    const auto acquired = int32_t(queue.BlockCounter);
+    const AnalysisRecords& records = run->records();
+    EXPECT_EQ(records.output.windows_analysed, float(acquired));
+    const harlo_stats_entry& volts = records.stats.phase[0].value_stats[1];
+    EXPECT_NEAR(volts.sum / volts.mean, acquired, 0.001 * acquired);
+    EXPECT_NEAR(volts.mean, SupplyVolts, 0.001 * SupplyVolts);
+    EXPECT_NEAR(rmsMean("V_rms"), SupplyVolts, 0.001 * SupplyVolts);
+    const int32_t lastWindow = records.output.window_no;
+    const std::vector<int32_t> stored = storedWindows(app.DataFileName);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_TRUE(std::is_sorted(stored.begin(), stored.end()) &&
+                std::adjacent_find(stored.begin(), stored.end()) == stored.end())
+        << "no window stored twice";
+    EXPECT_EQ(stored.back(), lastWindow);
+
+    // The replay comes to the live test's results and last window.
+    const auto parameters = rows(db::Source::RmsSummary);
+    const auto harmonics = rows(db::Source::HarmonicsSummary);
+    replayTest(app.DataFileName);
+    EXPECT_EQ(app.TestStatus, 6);
+    EXPECT_EQ(run->records().output.window_no, lastWindow);
+    EXPECT_EQ(rows(db::Source::RmsSummary), parameters);
+    EXPECT_EQ(rows(db::Source::HarmonicsSummary), harmonics);
 }
 
 // A load of 17 A on a supply whose limits stop at 16.8 A.

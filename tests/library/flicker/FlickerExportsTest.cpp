@@ -1,8 +1,9 @@
 // A flicker test through the library's C functions: live blocks into a data
-// file, and the file replayed.
+// file, and the file replayed; and a test whose program falls behind.
 
 #include "Clock.h"
 #include "FlickerRun.h"
+#include "IecFlickerTables.h"
 #include "TempFolder.h"
 #include "harlo_zarnl.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace harlo {
@@ -88,6 +90,95 @@ TEST_F(FlickerExports, CardRatesWithAFractionOfASampleAHalfCycleAreAnalysed)
             EXPECT_NEAR(output->v_bank[0].rms[s], 230.0, 230.0 * 2e-4) << rate << " half-cycle " << s;
         EXPECT_EQ(output->phase[0].fail_bits, 0) << rate;
         EXPECT_EQ(harlo_termination(), HARLO_OK);
+    }
+}
+
+// What a flicker test of a modulated supply came to: Table 5's 1620
+// rectangular changes a minute on a 230 V, 50 Hz lamp, a Pst of 1.00 after
+// the settling blocks and one Pst period.
+struct ModulatedRun {
+    std::vector<int32_t> results;
+    float pst = 0.0f;
+    int32_t pstCount = 0;
+    int32_t lastWindow = 0;
+    std::vector<int32_t> replayedWindows;
+};
+
+class FlickerFallingBehind : public FlickerExports {
+protected:
+    // The library reads the machine's tick: a block acquired `lateBy`
+    // milliseconds before it is handed over is late when that is more than
+    // one and a half blocks; one acquired a minute ahead never is.
+    ModulatedRun run(const std::map<int, int32_t>& lateBy)
+    {
+        FileHeader h = header(10.0f);
+        h.ini.misc[HARLO_MISC_FLICKER_SAVES_FIRST] = 100000.0f; // every block in the file
+        EXPECT_EQ(h.ini.misc[HARLO_MISC_SETTLE_BLOCKS], settleBlocks);
+        const testing::FluctuationPoint point = testing::severityTable(50.0, 230.0)[5];
+        EXPECT_EQ(point.frequencyHz * 120.0, 1620.0);
+        sim::SignalContent signal = testing::supply(50.0, 1, 230.0, 2.0);
+        signal.modulation = {sim::ModulationShape::Rectangular, point.frequencyHz, point.changePercent};
+        const sim::SignalSynthesiser synthesiser(signal, h.ini.sample_rate);
+        const sim::SampleGenerator generator(synthesiser, sim::flickerScanLayout(h.ini, 1));
+        EXPECT_EQ(initialise(h), HARLO_OK);
+
+        const int32_t n = static_cast<int32_t>(h.ini.sample_rate);
+        std::vector<int16_t> block(static_cast<std::size_t>(n) * generator.channels());
+        auto output = std::make_unique<harlo_output_f>();
+        auto stats = std::make_unique<harlo_stats_f>();
+        SystemClock clock;
+        ModulatedRun result;
+        for (int b = 1; b <= acquired; ++b) {
+            generator.fill(block, static_cast<std::int64_t>(b - 1) * n);
+            harlo_input input{1000 * b, n, 10, static_cast<int16_t>(b / 60), static_cast<int16_t>(b % 60), 0};
+            const auto late = lateBy.find(b);
+            const uint32_t now = clock.tickCount();
+            const uint32_t acquiredAt = late == lateBy.end() ? now + 60000 : now - static_cast<uint32_t>(late->second);
+            result.results.push_back(harlo_flicker(block.data(), &input, output.get(), stats.get(),
+                                                   static_cast<int32_t>(acquiredAt), &oh, &of));
+        }
+        EXPECT_EQ(harlo_termination(), HARLO_OK);
+        result.pst = output->phase[0].pst_rec.value;
+        result.pstCount = output->phase[0].pst_rec.count;
+        result.lastWindow = output->window_no;
+
+        harlo_version version{};
+        setup_struct setup{};
+        harlo_ini ini{};
+        EXPECT_EQ(harlo_ini_replay(&version, &setup, &ini, &fn, &oh, &of), HARLO_OK);
+        harlo_input input{};
+        while (harlo_flicker_replay(&input, output.get(), stats.get(), &oh, &of) == 0)
+            result.replayedWindows.push_back(output->window_no);
+        return result;
+    }
+
+    static constexpr int settleBlocks = 5;
+    static constexpr int acquired = settleBlocks + 594;
+};
+
+TEST_F(FlickerFallingBehind, EveryBlockCountsOnceAndThePstIsThatOfTheTestInTime)
+{
+    const ModulatedRun inTime = run({});
+    // Three stalls: the blocks handed after each come 1.6 to 4 s late.
+    const std::map<int, int32_t> stalls{{100, 3500}, {101, 2600}, {102, 1700}, {300, 2000},
+                                        {450, 4000}, {451, 3100}, {452, 2200}, {453, 1600}};
+    const ModulatedRun stalled = run(stalls);
+
+    for (int b = 1; b <= acquired; ++b) {
+        EXPECT_EQ(inTime.results[static_cast<std::size_t>(b - 1)], 1) << "block " << b;
+        EXPECT_EQ(stalled.results[static_cast<std::size_t>(b - 1)], stalls.count(b) ? 0 : 1) << "block " << b;
+    }
+    EXPECT_EQ(inTime.pstCount, 1);
+    EXPECT_NEAR(inTime.pst, 1.0, testing::kSeverityTolerance);
+    EXPECT_EQ(stalled.pstCount, 1);
+    EXPECT_EQ(stalled.pst, inTime.pst);
+
+    // Every block acquired is a window: counted live, stored, replayed.
+    std::vector<int32_t> every(static_cast<std::size_t>(acquired));
+    std::iota(every.begin(), every.end(), 1 - settleBlocks);
+    for (const ModulatedRun* r : {&inTime, &stalled}) {
+        EXPECT_EQ(r->lastWindow, acquired - settleBlocks);
+        EXPECT_EQ(r->replayedWindows, every);
     }
 }
 
