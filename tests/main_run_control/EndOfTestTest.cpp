@@ -10,7 +10,7 @@ namespace {
 
 struct Ending : RunFixture {
     EndOfTest end{run};
-    Ending() { values.SessionOpen = true; }
+    Ending() { state.SessionOpen = true; }
 
     int count(const std::string& call) const { return int(std::count(fakes.calls.begin(), fakes.calls.end(), call)); }
 };
@@ -52,9 +52,9 @@ TEST(EndOfTest, PauseKeepsTheSessionOpenAndStillWritesTheTables)
     e.run.window().replay_timer.Enabled = true;
     e.end.finish_test("Paused");
     EXPECT_EQ(e.fakes.calls, (std::vector<std::string>{"UpdateUIState Test Completed", "save_harmonics_summary"}));
-    EXPECT_TRUE(e.values.SessionOpen);
-    EXPECT_FALSE(e.values.TestEnded);
-    EXPECT_FALSE(e.values.ReplayClosed);
+    EXPECT_TRUE(e.state.SessionOpen);
+    EXPECT_FALSE(e.state.TestEnded);
+    EXPECT_FALSE(e.state.ReplayClosed);
     EXPECT_EQ(e.run.window().enableUiCalls, 0);
     EXPECT_FALSE(e.run.window().replay_timer.Enabled);
 }
@@ -122,9 +122,9 @@ TEST(EndOfTest, ReplayEndsAtTheClockTimeOfItsLastRecord)
     e.records->input.minute = 5;
     e.records->input.second = 7;
     e.end.finish_test("Completed");
-    EXPECT_EQ(e.values.TestEndTime, std::chrono::seconds(9 * 3600 + 5 * 60 + 7));
-    EXPECT_TRUE(e.values.ReplayClosed);
-    EXPECT_TRUE(e.values.TestEnded);
+    EXPECT_EQ(e.state.TestEndTime, std::chrono::seconds(9 * 3600 + 5 * 60 + 7));
+    EXPECT_TRUE(e.state.ReplayClosed);
+    EXPECT_TRUE(e.state.TestEnded);
     EXPECT_EQ(e.count("harlo_termination"), 1);
     EXPECT_EQ(e.count("save_test_summary End"), 0);
     EXPECT_EQ(e.count("save_harmonics_summary"), 1);
@@ -137,9 +137,9 @@ TEST(EndOfTest, ResultCodesAndTheSecondEnding)
     harmonics.records->stats.test_verdict = 1;
     harmonics.records->stats.voltage_failed = 0;
     harmonics.end.finish_test("Adborted");
-    EXPECT_EQ(harmonics.values.OverallResult, 1);
-    EXPECT_EQ(harmonics.values.SourceQual, 0);
-    EXPECT_FALSE(harmonics.values.SessionOpen);
+    EXPECT_EQ(harmonics.state.OverallResult, 1);
+    EXPECT_EQ(harmonics.state.SourceQual, 0);
+    EXPECT_FALSE(harmonics.state.SessionOpen);
     harmonics.end.finish_test("Adborted");
     EXPECT_EQ(harmonics.count("harlo_termination"), 1);
     EXPECT_EQ(harmonics.count("save_test_summary End"), 1);
@@ -148,8 +148,8 @@ TEST(EndOfTest, ResultCodesAndTheSecondEnding)
     flicker.useFlickerWindow();
     flicker.records->output_f.fail_any = 1;
     flicker.end.finish_test("Completed");
-    EXPECT_EQ(flicker.values.OverallResult, 1);
-    EXPECT_EQ(flicker.values.SourceQual, -1);
+    EXPECT_EQ(flicker.state.OverallResult, 1);
+    EXPECT_EQ(flicker.state.SourceQual, -1);
     EXPECT_EQ(flicker.count("save_flicker_summary"), 1);
     EXPECT_EQ(flicker.count("save_harmonics_summary"), 0);
 }

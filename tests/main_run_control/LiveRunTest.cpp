@@ -16,7 +16,7 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
     runLiveTest();
 
     EXPECT_EQ(app.TestStatus, 6);
-    EXPECT_TRUE(run->values().TestEnded);
+    EXPECT_TRUE(run->runState().TestEnded);
     EXPECT_FALSE(run->runState().SessionOpen);
     EXPECT_EQ(app.CurrentTestNum, 1);
     ASSERT_TRUE(fs::exists(app.DataFileName)) << app.DataFileName;
@@ -86,6 +86,32 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
     EXPECT_EQ(rows(db::Source::TestSummary), summary);
     EXPECT_EQ(rows(db::Source::HarmonicsSummary), harmonics);
     EXPECT_EQ(rows(db::Source::RmsSummary), parameters);
+}
+
+// The source's nominal output, its name and the test's date that "Ini" sets
+// are the ones the analysis settings and the test's record carry.
+TEST_F(LiveRunTest, TheSourceValuesAndDateOfIniReachTheAnalysisAndTheRecord)
+{
+    acceptSetup(0, 0.05f);
+    const RunState& state = run->runState();
+    EXPECT_EQ(state.SourceFrequency, 50.0f);
+    EXPECT_EQ(state.SourceVoltage, 230.0f);
+    EXPECT_EQ(state.PowerSourceName, "Not available");
+    EXPECT_EQ(app.ini.f_nominal, 50.0f);
+    EXPECT_EQ(app.ini.u_nominal, 230.0f);
+    EXPECT_EQ(std::string(app.ini.source_text, 13), "Not available");
+    EXPECT_EQ(app.ini.test_date[0], int(state.TestDate.year()));
+    EXPECT_EQ(app.ini.test_date[1], int(unsigned(state.TestDate.month())));
+    EXPECT_EQ(app.ini.test_date[2], int(unsigned(state.TestDate.day())));
+
+    runLiveTest();
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Power_Source").toString().toStdString(), state.PowerSourceName);
+    const QDate date = tests.value("Test_Date").toDate();
+    EXPECT_EQ(date.year(), int(state.TestDate.year()));
+    EXPECT_EQ(date.month(), int(unsigned(state.TestDate.month())));
+    EXPECT_EQ(date.day(), int(unsigned(state.TestDate.day())));
 }
 
 TEST_F(LiveRunTest, ASecondTestTakesTheNextNumberAndFile)
