@@ -2,7 +2,7 @@
 // synthesised signal, replayed through the test run: the state machine, the
 // replay loop and the end of the test on the real library.
 
-#include "LimitTables.h"
+#include "IecHarmonicLimits.h"
 #include "ReplayLoops.h"
 #include "RunFixture.h"
 #include "SampleGenerator.h"
@@ -87,7 +87,7 @@ struct ReplayRun : RunFixture {
         test.durationMinutes = 0.5f;
         FileHeader header = sim::makeHeader(test);
         for (int order = 2; order <= 40; ++order)
-            header.ini.steady_limits[order] = sim::classALimit(order);
+            header.ini.steady_limits[order] = float(iec::classALimit(order));
         recordTest(header, dataFile, 150);
         replay();
         app.Interactive = false;
