@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "PowerPanel.h"
 #include "ProgressControls.h"
+#include "TestStateMachine.h"
 #include "TimeOfDay.h"
 
 namespace harlo {
@@ -16,6 +17,11 @@ namespace {
 const std::string Paused = "Paused";
 const std::string Completed = "Completed";
 const std::string ForFixedValues = "For fixed values";
+
+// A flicker test judges Pst over periods of 10 minutes; one that ended
+// before its first period has none, and the 0.000 it hands on must not
+// read as a load that does not flicker.
+const std::string NoPstNote = "No Pst evaluated: the test was shorter than 10 minutes.";
 
 // The card families whose impedance relay the end of a test releases
 // itself; the others release it when the card stops.
@@ -56,6 +62,8 @@ void EndOfTest::finish_test(const std::string& state)
     }
 
     takeResultCodes();
+    if (!paused)
+        showResultNote();
     run_.frame.UpdateUIState("Test Completed");
     if (state != ForFixedValues && run_.live())
         run_.tables.save_test_summary("End");
@@ -170,6 +178,26 @@ void EndOfTest::takeResultCodes()
         run_.state.OverallResult = run_.records().output_f.fail_any;
         run_.state.SourceQual = -1;
     }
+    run_.state.ResultNote = noPstEvaluated() ? NoPstNote : std::string();
+}
+
+// The status line the ending showed ("Test completed.", "Test aborted.")
+// goes on with the note.
+void EndOfTest::showResultNote()
+{
+    const std::string& note = run_.state.ResultNote;
+    if (note.empty())
+        return;
+    constexpr int panel = TestStateMachine::PanelStatus;
+    run_.host.setStatusText(panel, run_.host.statusText(panel) + " " + note);
+}
+
+// The inrush and 24 x dmax procedures judge no Pst at all.
+bool EndOfTest::noPstEvaluated() const
+{
+    const RunState& state = run_.state;
+    return !run_.harmonics() && state.InrushTest != 1 && state.Dmax24Test != 1 &&
+           run_.records().output_f.phase[0].pst_rec.count == 0;
 }
 
 void EndOfTest::offerExtras(const std::string& state)

@@ -51,6 +51,9 @@ struct RunState {
     bool ReplayClosed = false;
     int32_t OverallResult = 0; // 0 pass, 1 fail
     int16_t SourceQual = 0;    // -1 not applicable, 0 OK, 1 abnormal
+    // What the result codes do not say: a result the test could not
+    // evaluate. Set at every ending; empty when there is nothing to add.
+    std::string ResultNote;
 
     // The records of the latest analysed block and the windows kept of it.
     std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();

@@ -217,6 +217,7 @@ TestSummaryValues TestRun::summaryValues() const
     v.TestStatus = app.TestStatus;
     v.OverallResult = runState_.OverallResult;
     v.SourceQual = runState_.SourceQual;
+    v.ResultNote = QString::fromStdString(runState_.ResultNote);
     return v;
 }
 

@@ -154,6 +154,50 @@ TEST(EndOfTest, ResultCodesAndTheSecondEnding)
     EXPECT_EQ(flicker.count("save_harmonics_summary"), 0);
 }
 
+// A flicker test that ended before its first 10-minute period says so after
+// the ending's own status text; its output.dat line keeps the 0.000 that
+// callers parse. The procedures that judge no Pst, a test with a Pst and a
+// pause say nothing more.
+TEST(EndOfTest, AFlickerTestWithoutAPstSaysSoInTheStatusLine)
+{
+    const std::string note = "No Pst evaluated: the test was shorter than 10 minutes.";
+    struct Case {
+        const char* what;
+        const char* state;
+        bool replay;
+        int32_t pstCount;
+        int16_t inrush;
+        int16_t dmax24;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"a completed test", "Completed", false, 0, 0, 0, true},
+        {"an aborted test", "Adborted", false, 0, 0, 0, true},
+        {"a replay", "Completed", true, 0, 0, 0, true},
+        {"a paused replay", "Paused", true, 0, 0, 0, false},
+        {"a test with a Pst", "Completed", false, 1, 0, 0, false},
+        {"the inrush procedure", "Completed", false, 0, 1, 0, false},
+        {"the 24 x dmax procedure", "Completed", false, 0, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        Ending e;
+        e.useFlickerWindow();
+        if (c.replay)
+            e.replay();
+        e.app.Interactive = false;
+        e.state.InrushTest = c.inrush;
+        e.state.Dmax24Test = c.dmax24;
+        e.records->output_f.phase[0].pst_rec.count = c.pstCount;
+        e.fakes.panelText[1] = "Test completed.";
+        e.end.finish_test(c.state);
+        EXPECT_EQ(e.fakes.panelText[1], c.noted ? "Test completed. " + note : "Test completed.") << c.what;
+        if (std::string(c.state) != "Paused") {
+            EXPECT_EQ(e.state.ResultNote, c.noted ? note : "") << c.what;
+        }
+        EXPECT_NE(e.outputDat().find("0.000\r\n"), std::string::npos) << c.what;
+    }
+}
+
 TEST(EndOfTest, ConverterAndBannerOnlyAfterACompletedLiveTest)
 {
     struct Case {

@@ -158,6 +158,8 @@ TEST_F(LiveRunTest, AFlickerTestOfASteadySupplyRunsToItsEnd)
     tests.moveLast();
     EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
     EXPECT_EQ(tests.value("harms_flicker").toInt(), 2);
+    EXPECT_EQ(tests.value("pass_fail").toString(), "Pass");
+    EXPECT_EQ(host.statusText(1), "Test completed.");
     // A steady supply does not flicker: the line carries a Pst near 0.
     const std::string line = outputDat();
     ASSERT_FALSE(line.empty());
@@ -168,6 +170,30 @@ TEST_F(LiveRunTest, AFlickerTestOfASteadySupplyRunsToItsEnd)
     EXPECT_EQ(count, 1);
     EXPECT_GE(pst, 0.0);
     EXPECT_LT(pst, 0.1) << line;
+}
+
+// Half a minute of flicker ends before the first 10-minute period: no Pst.
+// The output.dat line keeps the 0.000 that callers parse; the status line and
+// the test's record say that no Pst was evaluated.
+TEST_F(LiveRunTest, AFlickerTestTooShortForAPstSaysSo)
+{
+    const std::string note = "No Pst evaluated: the test was shorter than 10 minutes.";
+    acceptSetup(2, 0.5f);
+    runLiveTest();
+
+    EXPECT_EQ(app.TestStatus, 6);
+    EXPECT_EQ(run->records().output_f.phase[0].pst_rec.count, 0);
+    EXPECT_EQ(host.statusText(1), "Test completed. " + note);
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
+    EXPECT_EQ(tests.value("pass_fail").toString().toStdString(), "Pass. " + note);
+    std::istringstream fields(outputDat());
+    int count = 0;
+    std::string pst;
+    fields >> count >> pst;
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(pst, "0.000");
 }
 
 // The supply changes its voltage by 0.402 % 1620 times a minute

@@ -42,6 +42,8 @@ struct Replay : RunFixture {
                 r.output.window_no = number;
                 r.output_f.window_no = number;
                 r.output_f.event_flag = w.eventFlag;
+                // A flicker test's Pst closes every 600 one-second windows.
+                r.output_f.phase[0].pst_rec.count = number / 600;
                 r.stats.failure_code = w.failureCode;
                 r.input.time_stamp = w.gap ? -200 * number : 200 * number;
                 const int seconds = 36000 + (number - 1) / 5;
