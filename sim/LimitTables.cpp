@@ -1,82 +1,38 @@
 #include "LimitTables.h"
 
+#include "IecHarmonicLimits.h"
+
 namespace harlo::sim {
+namespace {
 
-float classALimit(int order)
+double steadyLimit(LimitClass limitClass, int order)
 {
-    switch (order) {
-    case 2: return 1.08f;
-    case 3: return 2.30f;
-    case 4: return 0.43f;
-    case 5: return 1.14f;
-    case 6: return 0.30f;
-    case 7: return 0.77f;
-    case 9: return 0.40f;
-    case 11: return 0.33f;
-    case 13: return 0.21f;
-    default: break;
+    switch (limitClass) {
+    case LimitClass::A: return iec::classALimit(order);
+    case LimitClass::B: return iec::classBLimit(order);
+    case LimitClass::C: return iec::classCLimit(order);
+    case LimitClass::D: return iec::classDLimit(order);
     }
-    if (order % 2 == 0)
-        return 0.23f * 8.0f / order;
-    return 0.15f * 15.0f / order;
+    return 0.0;
 }
 
-float classDLimit(int order)
-{
-    switch (order) {
-    case 3: return 3.4f;
-    case 5: return 1.9f;
-    case 7: return 1.0f;
-    case 9: return 0.5f;
-    case 11: return 0.35f;
-    default: return order % 2 == 1 && order >= 13 && order <= 39 ? 3.85f / order : 0.0f;
-    }
-}
-
-float classCLimit(int order)
-{
-    switch (order) {
-    case 2: return 2.0f;
-    case 3: return 30.0f;
-    case 5: return 10.0f;
-    case 7: return 7.0f;
-    case 9: return 5.0f;
-    default: return order % 2 == 1 && order >= 11 && order <= 39 ? 3.0f : 0.0f;
-    }
-}
-
-float supplyHarmonicLimit(int order)
-{
-    switch (order) {
-    case 3: return 0.9f;
-    case 5: return 0.4f;
-    case 7: return 0.3f;
-    case 9: return 0.2f;
-    default: return order % 2 == 0 && order <= 10 ? 0.2f : 0.1f;
-    }
-}
+} // namespace
 
 void setLimits(harlo_ini& ini, LimitClass limitClass)
 {
     for (int order = 2; order <= 40; ++order) {
-        float limit = 0.0f;
-        switch (limitClass) {
-        case LimitClass::A: limit = classALimit(order); break;
-        case LimitClass::B: limit = 1.5f * classALimit(order); break;
-        case LimitClass::C: limit = classCLimit(order); break;
-        case LimitClass::D: limit = classDLimit(order); break;
-        }
-        ini.steady_limits[order] = limit;
-        ini.transitory_limits[order] = 1.5f * limit;
-        ini.voltage_limits[order] = supplyHarmonicLimit(order);
+        const double limit = steadyLimit(limitClass, order);
+        ini.steady_limits[order] = static_cast<float>(limit);
+        ini.transitory_limits[order] = static_cast<float>(iec::TransitoryFactor * limit);
+        ini.voltage_limits[order] = static_cast<float>(iec::supplyVoltageLimit(order));
     }
     ini.misc[HARLO_MISC_VOLTAGE_DISTORTION_BAND] = 50.0f;
-    ini.misc[HARLO_MISC_FREQUENCY_TOLERANCE] = 0.5f;
-    ini.misc[HARLO_MISC_VOLTAGE_TOLERANCE] = 2.0f;
-    ini.misc[HARLO_MISC_MIN_HARMONIC_CURRENT] = 0.005f;
-    ini.misc[HARLO_MISC_MIN_HARMONIC_PERCENT] = 0.6f;
-    ini.misc[HARLO_MISC_CLASS_D_MIN_POWER] = 75.0f;
-    ini.misc[HARLO_MISC_CLASS_D_MAX_POWER] = 600.0f;
+    ini.misc[HARLO_MISC_FREQUENCY_TOLERANCE] = static_cast<float>(iec::SupplyFrequencyTolerance);
+    ini.misc[HARLO_MISC_VOLTAGE_TOLERANCE] = static_cast<float>(iec::SupplyVoltageTolerance);
+    ini.misc[HARLO_MISC_MIN_HARMONIC_CURRENT] = static_cast<float>(iec::MinHarmonicCurrent);
+    ini.misc[HARLO_MISC_MIN_HARMONIC_PERCENT] = static_cast<float>(iec::MinHarmonicPercent);
+    ini.misc[HARLO_MISC_CLASS_D_MIN_POWER] = static_cast<float>(iec::ClassDMinimumPower);
+    ini.misc[HARLO_MISC_CLASS_D_MAX_POWER] = static_cast<float>(iec::ClassDMaximumPower);
 }
 
 } // namespace harlo::sim

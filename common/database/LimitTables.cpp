@@ -1,5 +1,6 @@
 // The limits tables and the thirteen records a new database starts with.
 
+#include "IecHarmonicLimits.h"
 #include "LimitFields.h"
 #include "SchemaBuild.h"
 
@@ -26,78 +27,6 @@ SourceDefinition limitsTable(Source source, const QString& name)
     table.columns.push_back(time("Update_time"));
     return table;
 }
-
-// IEC 61000-3-2, Table 1: Class A, maximum permissible harmonic current in A.
-double classALimit(int n)
-{
-    switch (n) {
-    case 2: return 1.08;
-    case 3: return 2.30;
-    case 4: return 0.43;
-    case 5: return 1.14;
-    case 6: return 0.30;
-    case 7: return 0.77;
-    case 9: return 0.40;
-    case 11: return 0.33;
-    case 13: return 0.21;
-    }
-    if (n > 40)
-        return 0.0;
-    return n % 2 == 0 ? 0.23 * 8.0 / n   // 8 <= n <= 40
-                      : 0.15 * 15.0 / n; // 15 <= n <= 39
-}
-
-// IEC 61000-3-2, Table 1 for Class B: 1.5 times the Class A values.
-double classBLimit(int n) { return 1.5 * classALimit(n); }
-
-// IEC 61000-3-2, Table 2: Class C, % of the fundamental current. The third
-// harmonic's limit is 30·λ: the analysis multiplies it by the power factor.
-double classCLimit(int n)
-{
-    switch (n) {
-    case 2: return 2.0;
-    case 3: return 30.0;
-    case 5: return 10.0;
-    case 7: return 7.0;
-    case 9: return 5.0;
-    }
-    return n % 2 == 1 && n >= 11 && n <= 39 ? 3.0 : 0.0;
-}
-
-// IEC 61000-3-2, Table 3: Class D, mA/W (the analysis multiplies by the power
-// in kW, which gives amperes).
-double classDLimit(int n)
-{
-    switch (n) {
-    case 3: return 3.4;
-    case 5: return 1.9;
-    case 7: return 1.0;
-    case 9: return 0.5;
-    case 11: return 0.35;
-    }
-    return n % 2 == 1 && n >= 13 && n <= 39 ? 3.85 / n : 0.0;
-}
-
-// IEC 61000-3-2, Annex A: harmonic ratios of the test voltage, in % of it.
-double supplyVoltageLimit(int n)
-{
-    switch (n) {
-    case 3: return 0.9;
-    case 5: return 0.4;
-    case 7: return 0.3;
-    case 9: return 0.2;
-    }
-    if (n % 2 == 0 && n <= 10)
-        return 0.2;
-    return n <= 40 ? 0.1 : 0.0;
-}
-
-// Class D applies from 75 W: IEC 61000-3-2 specifies no limits below.
-constexpr double ClassDMinimumPower = 75.0;
-
-// Fluctuating harmonics may reach 1.5 times the steady-state limits
-// (IEC 61000-3-2 with amendment A14, transitory harmonic currents).
-constexpr double TransitoryFactor = 1.5;
 
 Values harmonicsValues(double (*limit)(int), double factor, double classDMinPower = 0.0)
 {
@@ -159,16 +88,16 @@ Values miscValues()
     set(v, lf::SavesPeriodic, 100);
     set(v, lf::SavesPerFailure, 4);
     set(v, lf::VoltageDistortionBand, 10); // %
-    set(v, lf::FrequencyTolerance, 0.5);   // %: IEC 61000-3-2 Annex A, test frequency ±0.5 %
-    set(v, lf::VoltageTolerance, 2.0);     // %: IEC 61000-3-2 Annex A, test voltage ±2.0 %
+    set(v, lf::FrequencyTolerance, iec::SupplyFrequencyTolerance); // %
+    set(v, lf::VoltageTolerance, iec::SupplyVoltageTolerance);     // %
     set(v, lf::EnvelopeLimit, 5.0);        // %: within the envelope for at least 95 % of each half-period
     set(v, lf::MinPeak, 100);              // A/D points
-    set(v, lf::MinHarmonicCurrent, 0.005); // A: IEC 61000-3-2 disregards harmonic currents below 5 mA
-    set(v, lf::MinHarmonicPercent, 0.6);   // %: and below 0.6 % of the input current
+    set(v, lf::MinHarmonicCurrent, iec::MinHarmonicCurrent); // A
+    set(v, lf::MinHarmonicPercent, iec::MinHarmonicPercent); // %
     set(v, lf::ShowFundamental, 0);
     set(v, lf::SmoothingWeight, 0);        // 0: weight from the filter time
-    set(v, lf::ClassDMinPower, ClassDMinimumPower);
-    set(v, lf::ClassDMaxPower, 600);       // W: IEC 61000-3-2, Class D up to 600 W
+    set(v, lf::ClassDMinPower, iec::ClassDMinimumPower);
+    set(v, lf::ClassDMaxPower, iec::ClassDMaximumPower);
     set(v, lf::ClassDMinPowerRule, 1);     // below 75 W the waveform is not Class D
     set(v, lf::PrefilterTime, 10);         // s: A14 disregards the first 10 s after switching on
     set(v, lf::RollOff, 0);
@@ -224,15 +153,15 @@ std::vector<SourceDefinition> limitTables()
 std::vector<QVariantList> limitTableSeeds()
 {
     const std::array<std::pair<QString, Values>, limits::RecordCount> records{{
-        {"Supply voltage harmonics", harmonicsValues(supplyVoltageLimit, 1.0)},
-        {"Class A steady state", harmonicsValues(classALimit, 1.0)},
-        {"Class B steady state", harmonicsValues(classBLimit, 1.0)},
-        {"Class C steady state", harmonicsValues(classCLimit, 1.0)},
-        {"Class D steady state", harmonicsValues(classDLimit, 1.0, ClassDMinimumPower)},
-        {"Class A transitory", harmonicsValues(classALimit, TransitoryFactor)},
-        {"Class B transitory", harmonicsValues(classBLimit, TransitoryFactor)},
-        {"Class C transitory", harmonicsValues(classCLimit, TransitoryFactor)},
-        {"Class D transitory", harmonicsValues(classDLimit, TransitoryFactor, ClassDMinimumPower)},
+        {"Supply voltage harmonics", harmonicsValues(iec::supplyVoltageLimit, 1.0)},
+        {"Class A steady state", harmonicsValues(iec::classALimit, 1.0)},
+        {"Class B steady state", harmonicsValues(iec::classBLimit, 1.0)},
+        {"Class C steady state", harmonicsValues(iec::classCLimit, 1.0)},
+        {"Class D steady state", harmonicsValues(iec::classDLimit, 1.0, iec::ClassDMinimumPower)},
+        {"Class A transitory", harmonicsValues(iec::classALimit, iec::TransitoryFactor)},
+        {"Class B transitory", harmonicsValues(iec::classBLimit, iec::TransitoryFactor)},
+        {"Class C transitory", harmonicsValues(iec::classCLimit, iec::TransitoryFactor)},
+        {"Class D transitory", harmonicsValues(iec::classDLimit, iec::TransitoryFactor, iec::ClassDMinimumPower)},
         {"Class D waveshape", waveshapeValues()},
         {"Flicker 50 Hz", flickerValues()},
         {"Flicker 60 Hz", flickerValues()},

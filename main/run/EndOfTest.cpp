@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "PowerPanel.h"
 #include "ProgressControls.h"
+#include "TestStateMachine.h"
 #include "TimeOfDay.h"
 
 namespace harlo {
@@ -16,6 +17,11 @@ namespace {
 const std::string Paused = "Paused";
 const std::string Completed = "Completed";
 const std::string ForFixedValues = "For fixed values";
+
+// A flicker test judges Pst over periods of 10 minutes; one that ended
+// before its first period has none, and the 0.000 it hands on must not
+// read as a load that does not flicker.
+const std::string NoPstNote = "No Pst evaluated: the test was shorter than 10 minutes.";
 
 // The card families whose impedance relay the end of a test releases
 // itself; the others release it when the card stops.
@@ -26,7 +32,7 @@ bool releasesRelayAtEnd(int32_t cardCode) { return cardCode >= 1 && cardCode <= 
 void EndOfTest::finish_test(const std::string& state)
 {
     const bool paused = state == Paused;
-    if (!paused && !run_.values.SessionOpen) {
+    if (!paused && !run_.state.SessionOpen) {
         run_.host.addMonitorLine("Test already ended: " + state + " ignored");
         return;
     }
@@ -48,7 +54,7 @@ void EndOfTest::finish_test(const std::string& state)
         resetButtons(false);
         progress.show_progress_controls(1);
         progress.setup_replay_slider();
-        run_.values.TestEnded = true;
+        run_.state.TestEnded = true;
         if (run_.live())
             closeLiveTest();
         else
@@ -56,6 +62,8 @@ void EndOfTest::finish_test(const std::string& state)
     }
 
     takeResultCodes();
+    if (!paused)
+        showResultNote();
     run_.frame.UpdateUIState("Test Completed");
     if (state != ForFixedValues && run_.live())
         run_.tables.save_test_summary("End");
@@ -74,10 +82,10 @@ void EndOfTest::finish_test(const std::string& state)
 
 void EndOfTest::keepLastWindow()
 {
-    RecallRings& rings = run_.rings;
+    RecallRings& rings = run_.rings();
     if (rings.ReplayWindow <= -1)
         return;
-    const AnalysisRecords& records = run_.records;
+    const AnalysisRecords& records = run_.records();
     if (run_.harmonics()) {
         if (rings.newestKeptWindow(true) < records.output.window_no)
             rings.keepHarmonics(records, run_.app.RecallSize);
@@ -138,9 +146,8 @@ void EndOfTest::closeLiveTest()
 {
     RunSource& source = run_.source;
     source.set_front_panel(0);
-    run_.values.TestEndTime = timeOfDaySeconds(run_.clock);
+    run_.state.TestEndTime = timeOfDaySeconds(run_.clock);
     run_.library.harlo_termination();
-    run_.values.SessionOpen = false;
     if (run_.frame.menuChecked(RunMenu::AutoOnAndOff)) {
         if (source.turn_power_on(false) == 0)
             run_.host.setStatusVisible(PowerPanel, false);
@@ -155,22 +162,42 @@ void EndOfTest::closeLiveTest()
 void EndOfTest::closeReplay()
 {
     run_.library.harlo_termination();
-    run_.values.SessionOpen = false;
-    const harlo_input& input = run_.records.input;
-    run_.values.TestEndTime = timeOfDaySeconds(input.hour, input.minute, input.second);
-    run_.values.ReplayClosed = true;
+    run_.state.SessionOpen = false;
+    const harlo_input& input = run_.records().input;
+    run_.state.TestEndTime = timeOfDaySeconds(input.hour, input.minute, input.second);
+    run_.state.ReplayClosed = true;
     run_.window().enable_UI(true);
 }
 
 void EndOfTest::takeResultCodes()
 {
     if (run_.harmonics()) {
-        run_.values.OverallResult = run_.records.stats.test_verdict;
-        run_.values.SourceQual = run_.records.stats.voltage_failed;
+        run_.state.OverallResult = run_.records().stats.test_verdict;
+        run_.state.SourceQual = run_.records().stats.voltage_failed;
     } else {
-        run_.values.OverallResult = run_.records.output_f.fail_any;
-        run_.values.SourceQual = -1;
+        run_.state.OverallResult = run_.records().output_f.fail_any;
+        run_.state.SourceQual = -1;
     }
+    run_.state.ResultNote = noPstEvaluated() ? NoPstNote : std::string();
+}
+
+// The status line the ending showed ("Test completed.", "Test aborted.")
+// goes on with the note.
+void EndOfTest::showResultNote()
+{
+    const std::string& note = run_.state.ResultNote;
+    if (note.empty())
+        return;
+    constexpr int panel = TestStateMachine::PanelStatus;
+    run_.host.setStatusText(panel, run_.host.statusText(panel) + " " + note);
+}
+
+// The inrush and 24 x dmax procedures judge no Pst at all.
+bool EndOfTest::noPstEvaluated() const
+{
+    const RunState& state = run_.state;
+    return !run_.harmonics() && state.InrushTest != 1 && state.Dmax24Test != 1 &&
+           run_.records().output_f.phase[0].pst_rec.count == 0;
 }
 
 void EndOfTest::offerExtras(const std::string& state)
@@ -189,7 +216,7 @@ void EndOfTest::offerExtras(const std::string& state)
 // The flicker line carries phase A's latest Pst.
 std::string EndOfTest::flickerReading() const
 {
-    return formatNumber(run_.records.output_f.phase[0].pst_rec.value, "0.000");
+    return formatNumber(run_.records().output_f.phase[0].pst_rec.value, "0.000");
 }
 
 void EndOfTest::writeOutputDat()
@@ -199,7 +226,7 @@ void EndOfTest::writeOutputDat()
     if (run_.harmonics()) {
         const int LastPhase = run_.app.setup.load_type == 0 ? 0 : 2;
         for (int phase = 0; phase <= LastPhase; ++phase)
-            lines.push_back(OutputDat::harmonicsLine(OutputRunCount, run_.records.stats, phase));
+            lines.push_back(OutputDat::harmonicsLine(OutputRunCount, run_.records().stats, phase));
     } else {
         lines.push_back(OutputDat::flickerLine(OutputRunCount, flickerReading()));
     }

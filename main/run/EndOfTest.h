@@ -10,10 +10,12 @@ namespace harlo {
 // finish_test: closes a test or a replay. Stops the window's timers, keeps
 // the last window for recall, resets the buttons and progress controls,
 // brings the source and the card's impedance relay into a safe state, closes
-// the analysis session, takes the test's result codes, completes its
-// Test_summary record and rewrites the results tables, and then offers the
-// converter and the banner (interactive) or appends the results to
-// output.dat and lets the next command group run (command file).
+// the analysis session, takes the test's result codes with a note of what
+// they leave unsaid (a flicker test too short for a Pst), which the status
+// line shows, completes its Test_summary record and rewrites the results
+// tables, and then offers the converter and the banner (interactive) or
+// appends the results to output.dat and lets the next command group run
+// (command file).
 //
 // "Paused" keeps the session open for "Continued"; every other state closes
 // it. An ending that comes when no session is open (a second Stop, a stop
@@ -38,6 +40,8 @@ private:
     void closeLiveTest();
     void closeReplay();
     void takeResultCodes();
+    bool noPstEvaluated() const;
+    void showResultNote();
     void offerExtras(const std::string& state);
     void writeOutputDat();
     std::string flickerReading() const;

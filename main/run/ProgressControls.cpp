@@ -28,7 +28,7 @@ void ProgressControls::show_progress_controls(int32_t mode)
     TestWindowModel& window = run_.window();
     switch (mode) {
     case 1:
-        if (run_.rings.RecallCount > 1) {
+        if (run_.rings().RecallCount > 1) {
             showLabels(window, {false, false, true, true}, {false, true, true});
             window.Slider.Visible = true;
         } else {
@@ -57,12 +57,12 @@ void ProgressControls::show_progress_controls(int32_t mode)
 
 void ProgressControls::setup_replay_slider()
 {
-    const RecallRings& rings = run_.rings;
+    const RecallRings& rings = run_.rings();
     if (rings.RecallCount <= 1)
         return;
     TestWindowModel& window = run_.window();
     const bool harmonics = run_.harmonics();
-    const int32_t current = harmonics ? run_.records.waves.history.window : run_.records.output_f.window_no;
+    const int32_t current = harmonics ? run_.records().waves.history.window : run_.records().output_f.window_no;
     if (current > 1) {
         const int32_t RecallSize = run_.app.RecallSize;
         window.Slider.min = 1;

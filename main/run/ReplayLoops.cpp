@@ -29,7 +29,7 @@ bool displayed(int32_t windowNumber, int16_t DisplayRate)
 void ReplayLoops::replay_harmonics()
 {
     AppState& app = run_.app;
-    AnalysisRecords& records = run_.records;
+    AnalysisRecords& records = run_.records();
     while (app.TestStatus == 5) {
         if (run_.library.harlo_replay(records) != 0) {
             app.TestStatus = 6;
@@ -42,7 +42,7 @@ void ReplayLoops::replay_harmonics()
         }
         const uint32_t passStart = run_.clock.tickCount();
         if (keepHarmonicsWindow(records.stats.failure_code))
-            run_.rings.keepHarmonics(records, app.RecallSize);
+            run_.rings().keepHarmonics(records, app.RecallSize);
         const int32_t WindowCounter = records.waves.history.window;
         if (WindowCounter == 1)
             takeStartTime();
@@ -65,7 +65,7 @@ void ReplayLoops::replay_harmonics()
 void ReplayLoops::replay_flicker()
 {
     AppState& app = run_.app;
-    AnalysisRecords& records = run_.records;
+    AnalysisRecords& records = run_.records();
     while (app.TestStatus == 5) {
         if (run_.library.harlo_flicker_replay(records) != 0) {
             app.TestStatus = 6;
@@ -76,7 +76,7 @@ void ReplayLoops::replay_flicker()
         }
         const uint32_t passStart = run_.clock.tickCount();
         if (keepFlickerWindow())
-            run_.rings.keepFlicker(records, app.RecallSize);
+            run_.rings().keepFlicker(records, app.RecallSize);
         const int32_t windowNumber = records.output_f.window_no;
         if (windowNumber == 1)
             takeStartTime();
@@ -106,7 +106,7 @@ bool ReplayLoops::keepHarmonicsWindow(int16_t failureCode) const
 
 bool ReplayLoops::keepFlickerWindow() const
 {
-    const harlo_output_f& output = run_.records.output_f;
+    const harlo_output_f& output = run_.records().output_f;
     switch (run_.app.RecallType) {
     case 1: return output.window_no > 0;
     case 2: return RecallRings::flickerWindowWorthKeeping(output);
@@ -117,17 +117,17 @@ bool ReplayLoops::keepFlickerWindow() const
 void ReplayLoops::takeStartTime()
 {
     AppState& app = run_.app;
-    const harlo_input& input = run_.records.input;
+    const harlo_input& input = run_.records().input;
     app.TestStartTime = timeOfDaySeconds(input.hour, input.minute, input.second);
     run_.window().Display0[3].Caption[1] = timeOfDayText(app.TestStartTime);
     const auto testLength = std::llround(double(app.setup.test_input.duration) * 60.0);
-    run_.values.TestEndTime = app.TestStartTime + std::chrono::seconds(testLength);
+    run_.state.TestEndTime = app.TestStartTime + std::chrono::seconds(testLength);
 }
 
 // A negative time stamp marks a window recorded after a gap.
 void ReplayLoops::noteTimeStamp(int32_t windowNumber)
 {
-    const int32_t stamp = run_.records.input.time_stamp;
+    const int32_t stamp = run_.records().input.time_stamp;
     run_.host.setMonitorText(1, std::to_string(stamp));
     if (stamp < 0)
         run_.host.addMonitorLine("Gapped before " + std::to_string(windowNumber));

@@ -190,6 +190,14 @@ QVariant passFailWord(int32_t overallResult)
     return {};
 }
 
+QVariant resultText(int32_t overallResult, const QString& note)
+{
+    const QVariant verdict = passFailWord(overallResult);
+    if (note.isEmpty())
+        return verdict;
+    return verdict.isNull() ? note : verdict.toString() + QStringLiteral(". ") + note;
+}
+
 QVariant sourceQualityWord(int16_t sourceQual)
 {
     switch (sourceQual) {
@@ -256,7 +264,7 @@ TableWrite ResultsTables::endTest(const TestSummaryValues& values)
     summary.setValue("Test_end", values.TestEndTime);
     summary.setValue("Test_Completion",
                      values.TestStatus == 7 ? QStringLiteral("Aborted") : QStringLiteral("Completed"));
-    summary.setValue("pass_fail", passFailWord(values.OverallResult));
+    summary.setValue("pass_fail", resultText(values.OverallResult, values.ResultNote));
     summary.setValue("source_qual", sourceQualityWord(values.SourceQual));
     summary.update();
     return {};

@@ -42,6 +42,8 @@ struct TestSummaryValues {
     int32_t TestStatus = 0;
     int32_t OverallResult = 0;
     int16_t SourceQual = 0;
+    // Said in pass_fail after the verdict; empty when the verdict says all.
+    QString ResultNote;
 };
 
 // The test database's record of the tests that run (Test_summary) and the
@@ -85,5 +87,9 @@ QVariant PassFailText(int code);
 // The texts of the two result codes; an empty field for codes outside them.
 QVariant passFailWord(int32_t overallResult);
 QVariant sourceQualityWord(int16_t sourceQual);
+
+// The verdict of pass_fail followed by the note: "Pass. <note>"; the note
+// alone for a code outside the verdicts.
+QVariant resultText(int32_t overallResult, const QString& note);
 
 } // namespace harlo

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "AnalysisRecords.h"
-#include "RecallRings.h"
 #include "RunAcquisition.h"
 #include "RunAnalysis.h"
 #include "RunDisplay.h"
@@ -9,8 +7,8 @@
 #include "RunMainWindow.h"
 #include "RunLibrary.h"
 #include "RunSource.h"
+#include "RunState.h"
 #include "RunTables.h"
-#include "TestRunValues.h"
 #include "TestWindowModel.h"
 
 namespace harlo {
@@ -20,15 +18,13 @@ struct SetupState;
 class Clock;
 class EventPump;
 
-// Everything a test run works on: the program's state, the run's own
-// values, the analysis records and recall rings, the active test window
+// Everything a test run works on: the program's state, the run's own state
+// with its analysis records and recall rings, the active test window
 // (TestWindow), and the services of the other subsystems.
 struct RunContext {
     AppState& app;
     SetupState& setupState;
-    TestRunValues& values;
-    AnalysisRecords& records;
-    RecallRings& rings;
+    RunState& state;
     TestWindowModel* TestWindow;
     RunHost& host;
     RunMainWindow& frame;
@@ -42,6 +38,8 @@ struct RunContext {
     EventPump& events;
 
     TestWindowModel& window() const { return *TestWindow; }
+    AnalysisRecords& records() const { return *state.records; }
+    RecallRings& rings() const { return state.recall; }
     bool live() const;      // TestMode 2
     bool harmonics() const; // test_cat below 2
 };

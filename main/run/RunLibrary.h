@@ -10,6 +10,8 @@ namespace harlo {
 class RunLibrary {
 public:
     virtual ~RunLibrary() = default;
+    // Ends the open session; a live test's is then marked closed
+    // (SessionOpen), a replay's the end of the test marks itself.
     virtual int32_t harlo_termination() = 0;
     // The next stored record into the records: 0, or not 0 at the end of the
     // file (or when the record cannot be read).

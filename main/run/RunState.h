@@ -14,23 +14,46 @@ namespace harlo {
 
 // The values of the test-run control that other parts of the program read
 // or set, one instance for the whole run beside the program's AppState.
+// Times of day are seconds since midnight; a projected end may pass
+// midnight and is shown modulo a day.
 struct RunState {
-    // Set at "Ini" of a live test: the nominal output of the source, its
-    // identification ("Not available" without computer control) and the
-    // test's date.
+    // Set at "Ini" of a live test by the state machine: the nominal output
+    // of the source, its identification ("Not available" without computer
+    // control), the setup's fixed-value option and the test's date.
     float SourceFrequency = 0.0f;
     float SourceVoltage = 0.0f;
     std::string PowerSourceName;
     std::chrono::year_month_day TestDate{};
+    int32_t FixCode = 0;
+
+    // Set when the setup is accepted: the flicker test is the inrush-current
+    // and dmax procedure, or the 24 x dmax procedure.
+    int16_t InrushTest = 0;
+    int16_t Dmax24Test = 0;
 
     // The test number window: 1 once the operator has answered it in this
     // run; 1 while the window opened by "Ini" waits for its answer.
     int16_t TestNumberAsked = 0;
     int16_t TestNumberPending = 0;
 
-    // The analysis session of the running test is open: set when it opens,
-    // cleared when it is terminated. No block reaches the library without it.
+    // Between the start of a test or replay and its ending: the analysis
+    // session is open and the ending has yet to run. A live test's session
+    // is the analysis's own, which sets this when the session opens and
+    // clears it when the session is terminated; a replay's runs from its
+    // start to the end of the test. No block reaches the library without it.
     bool SessionOpen = false;
+
+    // The end of the test (the projected end until it has ended).
+    std::chrono::seconds TestEndTime{0};
+    // Set at every ending but a pause, never cleared: Start prepares afresh.
+    bool TestEnded = false;
+    // Set when a replay has ended: Start of a replay opens the file again.
+    bool ReplayClosed = false;
+    int32_t OverallResult = 0; // 0 pass, 1 fail
+    int16_t SourceQual = 0;    // -1 not applicable, 0 OK, 1 abnormal
+    // What the result codes do not say: a result the test could not
+    // evaluate. Set at every ending; empty when there is nothing to add.
+    std::string ResultNote;
 
     // The records of the latest analysed block and the windows kept of it.
     std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();

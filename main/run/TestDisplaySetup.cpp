@@ -101,17 +101,17 @@ void setUpHarmonicsReadings(TestWindowModel& window, bool threePhase)
     }
 }
 
-void setUpFlickerReadings(TestWindowModel& window, const TestRunValues& values, int16_t load_type)
+void setUpFlickerReadings(TestWindowModel& window, const RunState& state, int16_t load_type)
 {
     auto& display0 = window.Display0;
-    if (values.InrushTest == 1) {
+    if (state.InrushTest == 1) {
         for (std::size_t i : {7u, 8u}) {
             display0[i].Visible = true;
             display0[i].Caption[1].clear();
         }
         display0[7].Caption[0] = " InRush Current";
         display0[8].Caption[0] = "  InRush Result";
-    } else if (values.Dmax24Test == 1) {
+    } else if (state.Dmax24Test == 1) {
         display0[7].Visible = display0[8].Visible = false;
     } else {
         display0[7].Visible = display0[8].Visible = true;
@@ -165,7 +165,7 @@ void setup_test_display(RunContext& run)
     if (harmonics)
         setUpHarmonicsReadings(window, threePhase);
     else
-        setUpFlickerReadings(window, run.values, setup.load_type);
+        setUpFlickerReadings(window, run.state, setup.load_type);
 
     window.cmdTopLegendVisible = true;
     ++window.cmdTopLegendRaised;

@@ -29,8 +29,8 @@ TestRun::TestRun(TestRunParts parts)
       pump_(parts.ad, sequencer_, *this, *this, parts.clock, parts.events),
       countdown_(*this, parts.clock),
       tables_(*parts.app.TestDb),
-      context_{parts.app, parts.setupState, values_, *runState_.records, runState_.recall, &harmonicsWindow_,
-               parts.host, parts.host, *this, *this, *this, *this, *this, *this, parts.clock, parts.events},
+      context_{parts.app, parts.setupState, runState_, &harmonicsWindow_, parts.host, parts.host, *this,
+               *this, *this, *this, *this, *this, parts.clock, parts.events},
       end_(context_),
       machine_(context_, end_),
       replay_(context_, machine_)
@@ -141,8 +141,8 @@ void TestRun::loadWindow(TestWindowKind kind)
     context_.TestWindow = &model;
     // The flicker test's procedure is the setup's choice of test.
     const AcquisitionSetup chosen = AcquisitionSetup::from(parts_.app.setup, 0);
-    values_.InrushTest = flicker ? chosen.InrushTest : int16_t(0);
-    values_.Dmax24Test = flicker ? chosen.Dmax24Test : int16_t(0);
+    runState_.InrushTest = flicker ? chosen.InrushTest : int16_t(0);
+    runState_.Dmax24Test = flicker ? chosen.Dmax24Test : int16_t(0);
     model.enable_UI(true);
     model.cmbBot.selectFirst();
     model.cmbPhase.selectFirst();
@@ -173,9 +173,9 @@ bool TestRun::unload()
 
 void TestRun::Start()
 {
-    if (!parts_.setupState.SetupStored || values_.TestEnded)
+    if (!parts_.setupState.SetupStored || runState_.TestEnded)
         set_test_state("Ini");
-    if (!context_.live() && values_.ReplayClosed)
+    if (!context_.live() && runState_.ReplayClosed)
         reopenReplay();
     window().cmbTop.selectFirst();
     window().cmbBot.selectFirst();
@@ -191,7 +191,7 @@ void TestRun::reopenReplay()
     if (result != 0)
         tell("The stored test " + app.DataFileName + " cannot be opened again for its replay.");
     app.TestStatus = 0;
-    values_.ReplayClosed = false;
+    runState_.ReplayClosed = false;
 }
 
 void TestRun::Stop() { set_test_state("Aborted"); }

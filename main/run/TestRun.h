@@ -14,7 +14,6 @@
 #include "RunContext.h"
 #include "RunState.h"
 #include "StartCountdown.h"
-#include "TestRunValues.h"
 #include "TestStateMachine.h"
 #include "TestStepSequencer.h"
 #include "TestWindowModel.h"
@@ -117,7 +116,6 @@ public:
 
     // What the program's test window shows.
     TestWindowModel& window() { return *context_.TestWindow; }
-    const TestRunValues& values() const { return values_; }
     const RunState& runState() const { return runState_; }
     RunState& runState() { return runState_; }
     const AnalysisRecords& records() const { return *runState_.records; }
@@ -199,7 +197,6 @@ private:
 
     TestRunParts parts_;
     RunState runState_;
-    TestRunValues values_;
     ZarnlSessionLibrary session_;
     ZarnlRunLibrary replayLibrary_;
     AD_Process process_;

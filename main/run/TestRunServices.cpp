@@ -40,8 +40,8 @@ void TestRun::renew()
 {
     SourceControlInputs inputs;
     inputs.setup = &parts_.app.setup;
-    inputs.SourceVoltage = values_.SourceVoltage;
-    inputs.SourceFrequency = values_.SourceFrequency;
+    inputs.SourceVoltage = runState_.SourceVoltage;
+    inputs.SourceFrequency = runState_.SourceFrequency;
     inputs.CurrentLimit = parts_.app.objDiskIO.getDef("current");
     inputs.HarmImpIncl = parts_.setupState.HarmImpedanceIncluded;
     inputs.relay = parts_.relay;
@@ -122,12 +122,6 @@ void TestRun::delayNextTick(int32_t milliseconds) { parts_.ad.queue.next_tick +=
 
 void TestRun::ini_prepare()
 {
-    // The session's records take the source's nominal output and the test's
-    // date from what "Ini" worked out.
-    runState_.SourceFrequency = values_.SourceFrequency;
-    runState_.SourceVoltage = values_.SourceVoltage;
-    runState_.PowerSourceName = values_.PowerSourceName;
-    runState_.TestDate = values_.TestDate;
     if (preparationProblem_)
         return;
     try {
@@ -162,7 +156,7 @@ void TestRun::setFixedAccepted(bool accepted) { process_.FixedAccepted = accepte
 // choice of the stored test.
 int32_t TestRun::harlo_termination()
 {
-    if (runState_.SessionOpen)
+    if (context_.live())
         return process_.termination();
     return replayLibrary_.harlo_termination();
 }
@@ -209,20 +203,21 @@ TestSummaryValues TestRun::summaryValues() const
     const AppState& app = parts_.app;
     TestSummaryValues v;
     v.CurrentTestNum = app.CurrentTestNum;
-    v.TestDate = toQDate(values_.TestDate);
+    v.TestDate = toQDate(runState_.TestDate);
     v.TestStartTime = toQTime(app.TestStartTime);
-    v.PowerSourceName = QString::fromStdString(values_.PowerSourceName);
+    v.PowerSourceName = QString::fromStdString(runState_.PowerSourceName);
     v.TestSetupNum = parts_.setupState.CurrentSetupNum;
     v.CalibrateNum = parts_.calibrateNum ? parts_.calibrateNum() : int16_t(0);
-    v.FixCode = values_.FixCode;
+    v.FixCode = runState_.FixCode;
     for (std::size_t p = 0; p < 3; ++p) {
         v.FixValue1[p] = app.ini.fixed_value1[p];
         v.FixValue2[p] = app.ini.fixed_value2[p];
     }
-    v.TestEndTime = toQTime(values_.TestEndTime);
+    v.TestEndTime = toQTime(runState_.TestEndTime);
     v.TestStatus = app.TestStatus;
-    v.OverallResult = values_.OverallResult;
-    v.SourceQual = values_.SourceQual;
+    v.OverallResult = runState_.OverallResult;
+    v.SourceQual = runState_.SourceQual;
+    v.ResultNote = QString::fromStdString(runState_.ResultNote);
     return v;
 }
 

@@ -61,21 +61,21 @@ void TestStateMachine::ini()
 void TestStateMachine::prepareLiveTest()
 {
     AppState& app = run_.app;
-    TestRunValues& values = run_.values;
+    RunState& state = run_.state;
     run_.tables.Get_limits();
-    values.SourceFrequency = sourceFrequency(app.setup, values.SourceFrequency);
-    values.SourceVoltage = nominalVoltage(app.setup).value_or(values.SourceVoltage);
+    state.SourceFrequency = sourceFrequency(app.setup, state.SourceFrequency);
+    state.SourceVoltage = nominalVoltage(app.setup).value_or(state.SourceVoltage);
 
     status("Setting up Power Source...");
     if (!run_.source.PowerIsOn())
         run_.source.check_source();
     showPowerState(run_.source.check_power_on());
-    values.PowerSourceName = run_.source.source_name();
+    state.PowerSourceName = run_.source.source_name();
     run_.source.set_source_impedence();
 
     status("Setting up A/D card...");
-    values.FixCode = app.setup.Fix_option;
-    values.TestDate = localDate(run_.clock);
+    state.FixCode = app.setup.Fix_option;
+    state.TestDate = localDate(run_.clock);
     if (app.SimuMode != 2) {
         run_.acquisition.Prepare();
         run_.analysis.ini_prepare();
@@ -120,7 +120,7 @@ void TestStateMachine::started()
     ProgressControls(run_).show_progress_controls(0);
     run_.window().enable_UI(false);
     run_.display.Plot_ini();
-    run_.rings.ReplayWindow = -1;
+    run_.rings().ReplayWindow = -1;
     if (run_.live())
         startLive();
     else
@@ -138,8 +138,8 @@ void TestStateMachine::startReplay()
     window.Display0[3].Caption[0] = " Start time";
     window.Display0[3].Caption[1] = timeOfDayText(run_.app.TestStartTime);
     window.AD_timer.Enabled = false;
-    run_.rings.RecallCount = 0;
-    run_.values.SessionOpen = true;
+    run_.rings().RecallCount = 0;
+    run_.state.SessionOpen = true;
     window.replay_timer.Enabled = true;
 }
 
@@ -213,16 +213,14 @@ bool TestStateMachine::startAnalysis()
     if (setup.test_class == ClassC && setup.C_Fixed == 1) {
         if (run_.analysis.FixedAccepted())
             return prepareAndInitialize(31);
-        measureFixedValues(30);
-        return run_.values.SessionOpen;
+        return measureFixedValues(30);
     }
     if (setup.test_class == ClassC && setup.CD_Fixed == 1)
         return prepareAndInitialize(51);
     if (setup.test_class == ClassD && setup.D_Fixed == 1) {
         if (run_.analysis.FixedAccepted())
             return prepareAndInitialize(41);
-        measureFixedValues(40);
-        return run_.values.SessionOpen;
+        return measureFixedValues(40);
     }
     if (setup.test_class == ClassD && app.D_VSD_Fixed == 1)
         return prepareAndInitialize(42);
@@ -236,18 +234,16 @@ bool TestStateMachine::prepareAndInitialize(int32_t classCode)
     return initialize(classCode);
 }
 
-bool TestStateMachine::initialize(int32_t classCode)
-{
-    run_.values.SessionOpen = run_.analysis.initializing(classCode);
-    return run_.values.SessionOpen;
-}
+// The analysis marks its session open when it opens.
+bool TestStateMachine::initialize(int32_t classCode) { return run_.analysis.initializing(classCode); }
 
-void TestStateMachine::measureFixedValues(int32_t classCode)
+bool TestStateMachine::measureFixedValues(int32_t classCode)
 {
     if (!initialize(classCode))
-        return;
+        return false;
     run_.app.TestStatus = 2;
     status("Getting fixed values");
+    return true;
 }
 
 void TestStateMachine::beginTest()
@@ -260,7 +256,7 @@ void TestStateMachine::beginTest()
     window.Display0[3].Caption[0] = " Start time";
     window.Display0[3].Caption[1] = timeOfDayText(app.TestStartTime);
     const auto testLength = std::llround(double(app.setup.test_input.duration) * 60.0);
-    run_.values.TestEndTime = app.TestStartTime + std::chrono::seconds(app.setup.Wait_Time + testLength);
+    run_.state.TestEndTime = app.TestStartTime + std::chrono::seconds(app.setup.Wait_Time + testLength);
     run_.tables.save_test_summary("Start");
     status("Test started--");
     app.TestStatus = 5;
@@ -273,7 +269,7 @@ void TestStateMachine::abandonStart()
 {
     run_.source.set_front_panel(0);
     run_.app.TestStatus = 0;
-    run_.values.TestEnded = true;
+    run_.state.TestEnded = true;
     auto& buttons = run_.window().cmdGraphics;
     buttons[StartButton].Visible = true;
     buttons[StopButton].Visible = false;
@@ -284,7 +280,7 @@ void TestStateMachine::abandonStart()
 void TestStateMachine::aborted()
 {
     run_.acquisition.AD_Stop();
-    if (!run_.values.SessionOpen)
+    if (!run_.state.SessionOpen)
         return;
     status("Test aborted.");
     run_.app.TestStatus = 7;
@@ -297,7 +293,7 @@ void TestStateMachine::completed()
 {
     if (run_.live())
         run_.acquisition.AD_Stop();
-    if (!run_.values.SessionOpen)
+    if (!run_.state.SessionOpen)
         return;
     status("Test completed.");
     run_.app.TestStatus = 6;
@@ -306,7 +302,7 @@ void TestStateMachine::completed()
 
 void TestStateMachine::paused()
 {
-    if (!run_.values.SessionOpen)
+    if (!run_.state.SessionOpen)
         return;
     run_.app.TestStatus = 8;
     status("Replay suspended.");

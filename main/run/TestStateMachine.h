@@ -37,7 +37,7 @@ private:
     bool startAnalysis();
     bool prepareAndInitialize(int32_t classCode);
     bool initialize(int32_t classCode);
-    void measureFixedValues(int32_t classCode);
+    bool measureFixedValues(int32_t classCode);
     void beginTest();
     void abandonStart();
     void aborted();

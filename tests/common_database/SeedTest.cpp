@@ -23,31 +23,29 @@ std::vector<float> limitRecord(Database& database, Source table, int record)
 
 float harmonicLimit(const std::vector<float>& record, int order) { return record[order + 2]; }
 
-// IEC 61000-3-2 Table 1, Class A, in A (the standard's formulas 0.23·8/n and
-// 0.15·15/n worked out to four places).
+// A few entries of each set, worked out by hand (the tables' own rules are
+// tested with the limits themselves): the record must carry them at their
+// orders, times the set's factor.
+
+// IEC 61000-3-2 Table 1, Class A, in A (0.23·8/n for even, 0.15·15/n for odd
+// orders from 8 and 15).
 const std::pair<int, double> ClassA[] = {
-    {2, 1.08},    {3, 2.30},    {4, 0.43},    {5, 1.14},    {6, 0.30},    {7, 0.77},    {8, 0.23},
-    {9, 0.40},    {10, 0.184},  {11, 0.33},   {12, 0.1533}, {13, 0.21},   {14, 0.1314}, {15, 0.15},
-    {16, 0.115},  {17, 0.1324}, {19, 0.1184}, {20, 0.092},  {21, 0.1071}, {25, 0.09},   {30, 0.0613},
-    {33, 0.0682}, {39, 0.0577}, {40, 0.046},  {41, 0.0},    {50, 0.0},
+    {2, 1.08}, {3, 2.30}, {8, 0.23}, {15, 0.15}, {40, 0.046}, {41, 0.0}, {50, 0.0},
 };
 
 // IEC 61000-3-2 Table 2, Class C, in % of the fundamental (3rd: 30·λ at λ = 1).
 const std::pair<int, double> ClassC[] = {
-    {2, 2.0}, {3, 30.0}, {4, 0.0}, {5, 10.0}, {6, 0.0}, {7, 7.0}, {9, 5.0},
-    {11, 3.0}, {13, 3.0}, {25, 3.0}, {39, 3.0}, {40, 0.0}, {41, 0.0},
+    {2, 2.0}, {3, 30.0}, {4, 0.0}, {11, 3.0}, {39, 3.0}, {41, 0.0},
 };
 
 // IEC 61000-3-2 Table 3, Class D, in mA/W (13 ≤ n ≤ 39: 3.85/n).
 const std::pair<int, double> ClassD[] = {
-    {2, 0.0},  {3, 3.4},     {4, 0.0},     {5, 1.9},     {7, 1.0},   {9, 0.5},
-    {11, 0.35}, {13, 0.2962}, {15, 0.2567}, {39, 0.0987}, {40, 0.0},
+    {2, 0.0}, {3, 3.4}, {13, 0.2962}, {39, 0.0987}, {40, 0.0},
 };
 
 // IEC 61000-3-2 Annex A, harmonics of the test voltage in % of it.
 const std::pair<int, double> SupplyVoltage[] = {
-    {2, 0.2}, {3, 0.9}, {4, 0.2}, {5, 0.4}, {6, 0.2}, {7, 0.3}, {8, 0.2},
-    {9, 0.2}, {10, 0.2}, {11, 0.1}, {12, 0.1}, {25, 0.1}, {40, 0.1}, {41, 0.0},
+    {2, 0.2}, {3, 0.9}, {11, 0.1}, {40, 0.1}, {41, 0.0},
 };
 
 void expectLimits(const std::vector<float>& record, std::span<const std::pair<int, double>> table, double factor)

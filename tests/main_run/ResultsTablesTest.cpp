@@ -136,6 +136,25 @@ TEST_F(ResultsTablesTest, ARecordDeletedWhileItsTestRanIsReportedNotRecreated)
     EXPECT_EQ(raw.count("Test_summary"), 0);
 }
 
+// What the verdict leaves unsaid follows it in pass_fail; a code outside
+// the verdicts leaves the note alone.
+TEST_F(ResultsTablesTest, ANoteOfTheResultFollowsTheVerdict)
+{
+    const QString note = "No Pst evaluated: the test was shorter than 10 minutes.";
+    const std::pair<int32_t, QString> cases[] = {{0, "Pass. " + note}, {1, "Fail. " + note}, {2, note}};
+    const setup_struct setup = operatorSetup();
+    int32_t number = 200;
+    for (const auto& [result, words] : cases) {
+        tables.save_test_summary("Start", startValues(number), setup);
+        TestSummaryValues end = endValues(number, 6, result, -1);
+        end.ResultNote = note;
+        tables.save_test_summary("End", end, setup);
+        EXPECT_TRUE(rowOf(raw, number).endsWith("|09:07:40|Completed|" + words + "|N/A"))
+            << rowOf(raw, number).toStdString();
+        ++number;
+    }
+}
+
 TEST_F(ResultsTablesTest, ResultCodesBecomeTheirWordsAndUnknownCodesStayEmpty)
 {
     struct Case {

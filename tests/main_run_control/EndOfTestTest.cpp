@@ -10,7 +10,7 @@ namespace {
 
 struct Ending : RunFixture {
     EndOfTest end{run};
-    Ending() { values.SessionOpen = true; }
+    Ending() { state.SessionOpen = true; }
 
     int count(const std::string& call) const { return int(std::count(fakes.calls.begin(), fakes.calls.end(), call)); }
 };
@@ -52,9 +52,9 @@ TEST(EndOfTest, PauseKeepsTheSessionOpenAndStillWritesTheTables)
     e.run.window().replay_timer.Enabled = true;
     e.end.finish_test("Paused");
     EXPECT_EQ(e.fakes.calls, (std::vector<std::string>{"UpdateUIState Test Completed", "save_harmonics_summary"}));
-    EXPECT_TRUE(e.values.SessionOpen);
-    EXPECT_FALSE(e.values.TestEnded);
-    EXPECT_FALSE(e.values.ReplayClosed);
+    EXPECT_TRUE(e.state.SessionOpen);
+    EXPECT_FALSE(e.state.TestEnded);
+    EXPECT_FALSE(e.state.ReplayClosed);
     EXPECT_EQ(e.run.window().enableUiCalls, 0);
     EXPECT_FALSE(e.run.window().replay_timer.Enabled);
 }
@@ -122,9 +122,9 @@ TEST(EndOfTest, ReplayEndsAtTheClockTimeOfItsLastRecord)
     e.records->input.minute = 5;
     e.records->input.second = 7;
     e.end.finish_test("Completed");
-    EXPECT_EQ(e.values.TestEndTime, std::chrono::seconds(9 * 3600 + 5 * 60 + 7));
-    EXPECT_TRUE(e.values.ReplayClosed);
-    EXPECT_TRUE(e.values.TestEnded);
+    EXPECT_EQ(e.state.TestEndTime, std::chrono::seconds(9 * 3600 + 5 * 60 + 7));
+    EXPECT_TRUE(e.state.ReplayClosed);
+    EXPECT_TRUE(e.state.TestEnded);
     EXPECT_EQ(e.count("harlo_termination"), 1);
     EXPECT_EQ(e.count("save_test_summary End"), 0);
     EXPECT_EQ(e.count("save_harmonics_summary"), 1);
@@ -137,9 +137,9 @@ TEST(EndOfTest, ResultCodesAndTheSecondEnding)
     harmonics.records->stats.test_verdict = 1;
     harmonics.records->stats.voltage_failed = 0;
     harmonics.end.finish_test("Adborted");
-    EXPECT_EQ(harmonics.values.OverallResult, 1);
-    EXPECT_EQ(harmonics.values.SourceQual, 0);
-    EXPECT_FALSE(harmonics.values.SessionOpen);
+    EXPECT_EQ(harmonics.state.OverallResult, 1);
+    EXPECT_EQ(harmonics.state.SourceQual, 0);
+    EXPECT_FALSE(harmonics.state.SessionOpen);
     harmonics.end.finish_test("Adborted");
     EXPECT_EQ(harmonics.count("harlo_termination"), 1);
     EXPECT_EQ(harmonics.count("save_test_summary End"), 1);
@@ -148,10 +148,54 @@ TEST(EndOfTest, ResultCodesAndTheSecondEnding)
     flicker.useFlickerWindow();
     flicker.records->output_f.fail_any = 1;
     flicker.end.finish_test("Completed");
-    EXPECT_EQ(flicker.values.OverallResult, 1);
-    EXPECT_EQ(flicker.values.SourceQual, -1);
+    EXPECT_EQ(flicker.state.OverallResult, 1);
+    EXPECT_EQ(flicker.state.SourceQual, -1);
     EXPECT_EQ(flicker.count("save_flicker_summary"), 1);
     EXPECT_EQ(flicker.count("save_harmonics_summary"), 0);
+}
+
+// A flicker test that ended before its first 10-minute period says so after
+// the ending's own status text; its output.dat line keeps the 0.000 that
+// callers parse. The procedures that judge no Pst, a test with a Pst and a
+// pause say nothing more.
+TEST(EndOfTest, AFlickerTestWithoutAPstSaysSoInTheStatusLine)
+{
+    const std::string note = "No Pst evaluated: the test was shorter than 10 minutes.";
+    struct Case {
+        const char* what;
+        const char* state;
+        bool replay;
+        int32_t pstCount;
+        int16_t inrush;
+        int16_t dmax24;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"a completed test", "Completed", false, 0, 0, 0, true},
+        {"an aborted test", "Adborted", false, 0, 0, 0, true},
+        {"a replay", "Completed", true, 0, 0, 0, true},
+        {"a paused replay", "Paused", true, 0, 0, 0, false},
+        {"a test with a Pst", "Completed", false, 1, 0, 0, false},
+        {"the inrush procedure", "Completed", false, 0, 1, 0, false},
+        {"the 24 x dmax procedure", "Completed", false, 0, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        Ending e;
+        e.useFlickerWindow();
+        if (c.replay)
+            e.replay();
+        e.app.Interactive = false;
+        e.state.InrushTest = c.inrush;
+        e.state.Dmax24Test = c.dmax24;
+        e.records->output_f.phase[0].pst_rec.count = c.pstCount;
+        e.fakes.panelText[1] = "Test completed.";
+        e.end.finish_test(c.state);
+        EXPECT_EQ(e.fakes.panelText[1], c.noted ? "Test completed. " + note : "Test completed.") << c.what;
+        if (std::string(c.state) != "Paused") {
+            EXPECT_EQ(e.state.ResultNote, c.noted ? note : "") << c.what;
+        }
+        EXPECT_NE(e.outputDat().find("0.000\r\n"), std::string::npos) << c.what;
+    }
 }
 
 TEST(EndOfTest, ConverterAndBannerOnlyAfterACompletedLiveTest)

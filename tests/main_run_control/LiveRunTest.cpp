@@ -18,7 +18,7 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
     runLiveTest();
 
     EXPECT_EQ(app.TestStatus, 6);
-    EXPECT_TRUE(run->values().TestEnded);
+    EXPECT_TRUE(run->runState().TestEnded);
     EXPECT_FALSE(run->runState().SessionOpen);
     EXPECT_EQ(app.CurrentTestNum, 1);
     ASSERT_TRUE(fs::exists(app.DataFileName)) << app.DataFileName;
@@ -90,6 +90,32 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
     EXPECT_EQ(rows(db::Source::RmsSummary), parameters);
 }
 
+// The source's nominal output, its name and the test's date that "Ini" sets
+// are the ones the analysis settings and the test's record carry.
+TEST_F(LiveRunTest, TheSourceValuesAndDateOfIniReachTheAnalysisAndTheRecord)
+{
+    acceptSetup(0, 0.05f);
+    const RunState& state = run->runState();
+    EXPECT_EQ(state.SourceFrequency, 50.0f);
+    EXPECT_EQ(state.SourceVoltage, 230.0f);
+    EXPECT_EQ(state.PowerSourceName, "Not available");
+    EXPECT_EQ(app.ini.f_nominal, 50.0f);
+    EXPECT_EQ(app.ini.u_nominal, 230.0f);
+    EXPECT_EQ(std::string(app.ini.source_text, 13), "Not available");
+    EXPECT_EQ(app.ini.test_date[0], int(state.TestDate.year()));
+    EXPECT_EQ(app.ini.test_date[1], int(unsigned(state.TestDate.month())));
+    EXPECT_EQ(app.ini.test_date[2], int(unsigned(state.TestDate.day())));
+
+    runLiveTest();
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Power_Source").toString().toStdString(), state.PowerSourceName);
+    const QDate date = tests.value("Test_Date").toDate();
+    EXPECT_EQ(date.year(), int(state.TestDate.year()));
+    EXPECT_EQ(date.month(), int(unsigned(state.TestDate.month())));
+    EXPECT_EQ(date.day(), int(unsigned(state.TestDate.day())));
+}
+
 TEST_F(LiveRunTest, ASecondTestTakesTheNextNumberAndFile)
 {
     acceptSetup(0, 0.05f);
@@ -134,6 +160,8 @@ TEST_F(LiveRunTest, AFlickerTestOfASteadySupplyRunsToItsEnd)
     tests.moveLast();
     EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
     EXPECT_EQ(tests.value("harms_flicker").toInt(), 2);
+    EXPECT_EQ(tests.value("pass_fail").toString(), "Pass");
+    EXPECT_EQ(host.statusText(1), "Test completed.");
     // A steady supply does not flicker: the line carries a Pst near 0.
     const std::string line = outputDat();
     ASSERT_FALSE(line.empty());
@@ -168,6 +196,30 @@ TEST_F(LiveRunTest, A24TimesDmaxTestOnCustomerLimitsIsJudgedAgainstSevenPercent)
     runLiveTest();
     EXPECT_EQ(run->records().stats_f.lim_dmax, 7.0f) << "the dmax limit the analysis judged by";
     EXPECT_GT(run->records().stats_f.window_no, 0) << "blocks after the settling were judged";
+}
+
+// Half a minute of flicker ends before the first 10-minute period: no Pst.
+// The output.dat line keeps the 0.000 that callers parse; the status line and
+// the test's record say that no Pst was evaluated.
+TEST_F(LiveRunTest, AFlickerTestTooShortForAPstSaysSo)
+{
+    const std::string note = "No Pst evaluated: the test was shorter than 10 minutes.";
+    acceptSetup(2, 0.5f);
+    runLiveTest();
+
+    EXPECT_EQ(app.TestStatus, 6);
+    EXPECT_EQ(run->records().output_f.phase[0].pst_rec.count, 0);
+    EXPECT_EQ(host.statusText(1), "Test completed. " + note);
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
+    EXPECT_EQ(tests.value("pass_fail").toString().toStdString(), "Pass. " + note);
+    std::istringstream fields(outputDat());
+    int count = 0;
+    std::string pst;
+    fields >> count >> pst;
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(pst, "0.000");
 }
 
 // The supply changes its voltage by 0.402 % 1620 times a minute

@@ -42,6 +42,8 @@ struct Replay : RunFixture {
                 r.output.window_no = number;
                 r.output_f.window_no = number;
                 r.output_f.event_flag = w.eventFlag;
+                // A flicker test's Pst closes every 600 one-second windows.
+                r.output_f.phase[0].pst_rec.count = number / 600;
                 r.stats.failure_code = w.failureCode;
                 r.input.time_stamp = w.gap ? -200 * number : 200 * number;
                 const int seconds = 36000 + (number - 1) / 5;
@@ -75,15 +77,15 @@ TEST(ReplayLoops, HarmonicsReplayRunsToTheEndOfTheFile)
     EXPECT_EQ(r.count("harlo_termination"), 1);
     EXPECT_EQ(r.count("save_test_summary End"), 0);
     EXPECT_EQ(r.count("save_harmonics_summary"), 1);
-    EXPECT_FALSE(r.values.SessionOpen);
-    EXPECT_TRUE(r.values.ReplayClosed);
+    EXPECT_FALSE(r.state.SessionOpen);
+    EXPECT_TRUE(r.state.ReplayClosed);
     EXPECT_EQ(r.fakes.statusTexts.back(), "Test completed.");
     EXPECT_EQ(r.fakes.statusTexts[r.fakes.statusTexts.size() - 2], "Test replay started--Current window #30");
     EXPECT_EQ(r.run.window().ProgressBar.value, 100);
     EXPECT_EQ(r.run.window().lblProgress[0].Caption, "100.0");
     EXPECT_EQ(r.app.TestStartTime, std::chrono::seconds(36000));
     EXPECT_EQ(r.run.window().Display0[3].Caption[1], "10:00:00");
-    EXPECT_EQ(r.values.TestEndTime, std::chrono::seconds(36005)); // clock time of the last record
+    EXPECT_EQ(r.state.TestEndTime, std::chrono::seconds(36005)); // clock time of the last record
     EXPECT_EQ(r.rings.RecallCount, 30);
     EXPECT_TRUE(r.run.window().Slider.Visible);
     EXPECT_EQ(r.run.window().Slider.Max, 30);
@@ -203,7 +205,7 @@ TEST(ReplayLoops, PauseAndContinueGiveTheSameResult)
     paused.play();
     EXPECT_EQ(paused.app.TestStatus, 8);
     EXPECT_EQ(paused.records->waves.history.window, 17);
-    EXPECT_TRUE(paused.values.SessionOpen);
+    EXPECT_TRUE(paused.state.SessionOpen);
     EXPECT_EQ(paused.count("harlo_termination"), 0);
     EXPECT_EQ(paused.count("save_harmonics_summary"), 1); // the tables hold the partial results
     EXPECT_TRUE(paused.run.window().cmdGraphics[ContinueButton].Visible);
@@ -250,15 +252,15 @@ TEST(ReplayLoops, ReplayWithoutAnOpenFileEndsAtOnce)
     RunFixture f;
     f.replay();
     ZarnlRunLibrary library(f.app);
-    RunContext run{f.app,   f.setupState, f.values, *f.records, f.rings,  &f.harmonicsWindow, f.fakes, f.fakes,
-                   f.fakes, f.fakes,      f.fakes,  library,    f.fakes,  f.fakes,            f.clock, f.pump};
+    RunContext run{f.app,   f.setupState, f.state, &f.harmonicsWindow, f.fakes, f.fakes, f.fakes,
+                   f.fakes, f.fakes,      library, f.fakes,            f.fakes, f.clock, f.pump};
     EndOfTest end(run);
     TestStateMachine machine(run, end);
     ReplayLoops loops(run, machine);
     machine.set_test_state("Started");
     loops.replay_harmonics();
     EXPECT_EQ(f.app.TestStatus, 6);
-    EXPECT_FALSE(f.values.SessionOpen);
+    EXPECT_FALSE(f.state.SessionOpen);
     EXPECT_EQ(f.fakes.count("display_data"), 0);
     EXPECT_EQ(f.fakes.statusTexts.back(), "Test completed.");
 }

@@ -2,7 +2,7 @@
 // synthesised signal, replayed through the test run: the state machine, the
 // replay loop and the end of the test on the real library.
 
-#include "LimitTables.h"
+#include "IecHarmonicLimits.h"
 #include "ReplayLoops.h"
 #include "RunFixture.h"
 #include "SampleGenerator.h"
@@ -74,8 +74,8 @@ void recordTest(const FileHeader& header, const std::string& dataFile, int windo
 struct ReplayRun : RunFixture {
     ZarnlRunLibrary library{app};
     // The fakes stand for everything but the library.
-    RunContext replayRun{app,   setupState, values, *records, rings,   &harmonicsWindow, fakes, fakes,
-                         fakes, fakes,      fakes,  library,  fakes,   fakes,            clock, pump};
+    RunContext replayRun{app,   setupState, state,   &harmonicsWindow, fakes, fakes, fakes,
+                         fakes, fakes,      library, fakes,            fakes, clock, pump};
     EndOfTest end{replayRun};
     TestStateMachine machine{replayRun, end};
     ReplayLoops loops{replayRun, machine};
@@ -87,7 +87,7 @@ struct ReplayRun : RunFixture {
         test.durationMinutes = 0.5f;
         FileHeader header = sim::makeHeader(test);
         for (int order = 2; order <= 40; ++order)
-            header.ini.steady_limits[order] = sim::classALimit(order);
+            header.ini.steady_limits[order] = float(iec::classALimit(order));
         recordTest(header, dataFile, 150);
         replay();
         app.Interactive = false;
@@ -125,8 +125,8 @@ TEST(ReplayRun, ReevaluatesTheStoredTestToItsEnd)
     r.loops.replay_harmonics();
 
     EXPECT_EQ(r.app.TestStatus, 6);
-    EXPECT_FALSE(r.values.SessionOpen);
-    EXPECT_TRUE(r.values.ReplayClosed);
+    EXPECT_FALSE(r.state.SessionOpen);
+    EXPECT_TRUE(r.state.ReplayClosed);
     const harlo_stats_phase& phase = r.records->stats.phase[0];
     EXPECT_NEAR(phase.values.frequency, 50.0, 0.01);
     EXPECT_NEAR(phase.values.v_rms, 230.0, 0.5);
@@ -134,12 +134,12 @@ TEST(ReplayRun, ReevaluatesTheStoredTestToItsEnd)
     EXPECT_NEAR(phase.value_stats[3].mean, ExpectedRms, 0.005 * ExpectedRms);
     EXPECT_NEAR(phase.harmonic_stats[2].mean, 1.0, 0.005);
     EXPECT_NEAR(phase.harmonic_stats[4].mean, 0.5, 0.005);
-    EXPECT_EQ(r.values.OverallResult, 0);
+    EXPECT_EQ(r.state.OverallResult, 0);
     // The end time is the clock time of the last record replayed: five
     // windows a second from 9:00:00.
     const int32_t last = r.records->waves.history.window;
     EXPECT_GT(last, 1);
-    EXPECT_EQ(r.values.TestEndTime, std::chrono::seconds(9 * 3600 + (last - 1) / 5));
+    EXPECT_EQ(r.state.TestEndTime, std::chrono::seconds(9 * 3600 + (last - 1) / 5));
     EXPECT_EQ(r.fakes.count("save_test_summary End"), 0);
 
     const std::string line = r.outputDat();
@@ -173,7 +173,7 @@ TEST(ReplayRun, PauseAndContinueGiveTheSameResult)
     r.loops.replay_harmonics();
     ASSERT_GT(pausedAt, 0);
     EXPECT_EQ(r.app.TestStatus, 8);
-    EXPECT_TRUE(r.values.SessionOpen);
+    EXPECT_TRUE(r.state.SessionOpen);
     EXPECT_LT(pausedAt, plainWindows);
 
     r.machine.set_test_state("Continued");

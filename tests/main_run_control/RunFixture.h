@@ -55,8 +55,11 @@ public:
 
     bool fixedAccepted = false;
     bool sessionOpens = true;
-    // initializing: advances the test number unless measuring fixed values.
+    // initializing: advances the test number unless measuring fixed values,
+    // and marks the session open as the analysis does; harlo_termination
+    // marks a live test's session closed.
     AppState* app = nullptr;
+    RunState* state = nullptr;
     std::chrono::seconds startTime{36000};
     // harlo_replay / harlo_flicker_replay: the stored records, one per call;
     // the end of the file after the last.
@@ -156,6 +159,8 @@ public:
             ++app->CurrentTestNum;
             app->TestStartTime = startTime;
         }
+        if (sessionOpens && state)
+            state->SessionOpen = true;
         return sessionOpens;
     }
     bool FixedAccepted() override { return fixedAccepted; }
@@ -163,6 +168,8 @@ public:
     int32_t harlo_termination() override
     {
         calls.push_back("harlo_termination");
+        if (state && app && app->TestMode == 2)
+            state->SessionOpen = false;
         return 0;
     }
     int32_t harlo_replay(AnalysisRecords& records) override { return nextStored(records); }
@@ -224,20 +231,21 @@ struct RunFixture {
     ScopedEnv home{"HARLO_HOME", folder.path().string()};
     AppState app;
     SetupState setupState;
-    TestRunValues values;
-    std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();
-    RecallRings rings;
+    RunState state;
+    std::unique_ptr<AnalysisRecords>& records = state.records;
+    RecallRings& rings = state.recall;
     TestWindowModel harmonicsWindow = TestWindowModel::harmonics();
     TestWindowModel flickerWindow = TestWindowModel::flicker();
     RunFakes fakes;
     VirtualClock clock{1000};
     ScriptedPump pump{fakes};
-    RunContext run{app,   setupState, values, *records, rings, &harmonicsWindow, fakes, fakes, fakes,
-                   fakes, fakes,      fakes,  fakes,    fakes, clock,            pump};
+    RunContext run{app,   setupState, state, &harmonicsWindow, fakes, fakes, fakes, fakes,
+                   fakes, fakes,      fakes, fakes,            clock, pump};
 
     RunFixture()
     {
         fakes.app = &app;
+        fakes.state = &state;
         app.TestMode = 2;
         app.Interactive = true;
         app.RecallSize = 500;

@@ -142,8 +142,8 @@ TEST(TestDisplaySetup, FlickerReadingsByProcedure)
     for (const Case& c : cases) {
         RunFixture f;
         f.useFlickerWindow();
-        f.values.InrushTest = c.inrush;
-        f.values.Dmax24Test = c.dmax24;
+        f.state.InrushTest = c.inrush;
+        f.state.Dmax24Test = c.dmax24;
         f.app.setup.load_type = c.load_type;
         auto& display0 = f.flickerWindow.Display0;
         for (std::size_t i = 7; i <= 12; ++i) {

@@ -198,7 +198,7 @@ TEST(StateMachine, PowerIndicatorFollowsTheSourceOutput)
         EXPECT_EQ(m.fakes.panelVisible[3], visible) << state;
         EXPECT_EQ(m.fakes.panelPicture[3], picture) << state;
         EXPECT_EQ(m.fakes.panelText[3], text) << state;
-        EXPECT_EQ(m.values.PowerSourceName, "Zarn 4500");
+        EXPECT_EQ(m.state.PowerSourceName, "Zarn 4500");
     }
 }
 
@@ -217,10 +217,10 @@ TEST(StateMachine, IniTakesSourceSettingsAndAsksTheTestNumberOncePerRun)
     noon.tm_isdst = -1;
     m.clock.setTime(std::chrono::system_clock::from_time_t(std::mktime(&noon)));
     m.machine.set_test_state("Ini");
-    EXPECT_EQ(m.values.SourceFrequency, 60.0f);
-    EXPECT_EQ(m.values.SourceVoltage, 100.0f);
-    EXPECT_EQ(m.values.FixCode, 1);
-    EXPECT_EQ(m.values.TestDate, std::chrono::year_month_day(std::chrono::year(2026), std::chrono::December,
+    EXPECT_EQ(m.state.SourceFrequency, 60.0f);
+    EXPECT_EQ(m.state.SourceVoltage, 100.0f);
+    EXPECT_EQ(m.state.FixCode, 1);
+    EXPECT_EQ(m.state.TestDate, std::chrono::year_month_day(std::chrono::year(2026), std::chrono::December,
                                                              std::chrono::day(14)));
     EXPECT_EQ(m.fakes.count("frmTestNumber"), 1);
     EXPECT_FALSE(m.run.window().Enabled);
@@ -252,7 +252,7 @@ TEST(StateMachine, LiveStartArmsTheCountdownAndProjectsTheEnd)
         m.fakes.queued = 3;
         m.machine.set_test_state("Started");
         EXPECT_EQ(m.app.setup.Wait_Time, c.waitAfter);
-        EXPECT_EQ((m.values.TestEndTime - m.app.TestStartTime).count(), c.projectedEnd);
+        EXPECT_EQ((m.state.TestEndTime - m.app.TestStartTime).count(), c.projectedEnd);
         EXPECT_TRUE(m.run.window().AD_timer.Enabled);
         EXPECT_EQ(m.run.window().AD_timer.Interval, 250);
         EXPECT_FALSE(m.run.window().replay_timer.Enabled);
@@ -302,7 +302,7 @@ TEST(StateMachine, ASessionThatDoesNotOpenLeavesTheTestUnstarted)
     EXPECT_EQ(m.app.TestStatus, 0);
     EXPECT_FALSE(m.run.window().AD_timer.Enabled);
     EXPECT_TRUE(m.run.window().uiEnabled);
-    EXPECT_TRUE(m.values.TestEnded);
+    EXPECT_TRUE(m.state.TestEnded);
     EXPECT_TRUE(m.run.window().cmdGraphics[StartButton].Visible);
     EXPECT_EQ(std::count(m.fakes.calls.begin(), m.fakes.calls.end(), "save_test_summary Start"), 0);
     EXPECT_EQ(m.fakes.calls.back(), "set_front_panel 0");
