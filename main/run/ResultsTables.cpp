@@ -30,6 +30,11 @@ QString fixedWidthText(const char (&field)[N])
     return QString::fromStdString(cp1252ToUtf8(bytes));
 }
 
+// The library numbers a row of the largest levels only once a level of its
+// order has risen above zero, so an order whose levels stayed exactly zero
+// would come back numbered 0: every row is numbered by its entry instead.
+int16_t orderOf(int entry) { return int16_t(entry + 1); }
+
 int lastPhase(int16_t loadType) { return loadType <= 0 ? 0 : 2; }
 
 QString phaseText(int phase, int last)
@@ -108,7 +113,7 @@ void writeHarmonicsSummary(TableRewrite& table, const harlo_stats& stats, int la
             const harlo_stats_entry& entry = phase.harmonic_stats[h];
             table.write([&](TableRewrite& row) {
                 row.set("phase", phaseText(p, last));
-                row.set("Harm_no", phase.order_rows[h].order);
+                row.set("Harm_no", orderOf(h));
                 row.setStatistics(entry, QString::fromStdString(formatNumber(entry.max_value, "#.000")));
             });
         }
@@ -139,7 +144,7 @@ void writeHarmonics(TableRewrite& table, const harlo_stats& stats, int last)
             const harlo_order_row& overLimit = stats.phase[p].order_rows[h];
             table.write([&](TableRewrite& row) {
                 row.set("phase", phaseText(p, last));
-                row.set("Harm_no", result.order);
+                row.set("Harm_no", orderOf(h));
                 row.set("vharm", result.v_value);
                 row.set("limitv", result.v_limit);
                 row.set("pct_v", result.v_pct);

@@ -317,6 +317,26 @@ TEST_F(ResultsTablesTest, PassFailWordsOfTheCodesAndTheirSum)
         EXPECT_EQ(words[n], cases[n].words) << n;
 }
 
+// The library leaves a row unnumbered (0) when its order never had a level
+// above zero: orders 6, 12, 18, ... of a load without even harmonics and a
+// supply without them.
+TEST_F(ResultsTablesTest, EveryRowCarriesItsOrderAlsoWhenItsLevelStayedZero)
+{
+    auto stats = craftedStats();
+    for (int h = 5; h <= 39; h += 6) {
+        stats->phase[0].largest_rows[h] = harlo_order_row{};
+        stats->phase[0].order_rows[h].order = 0;
+    }
+    ASSERT_EQ(tables.save_harmonics_summary(*stats, 0).result, TableWrite::Result::Written);
+
+    QStringList orders;
+    for (int order = 2; order <= 40; ++order)
+        orders << QString::number(order);
+    EXPECT_EQ(column(raw, "Harmonics", "Harm_no"), orders);
+    EXPECT_EQ(column(raw, "Harmonics_summary", "Harm_no"), orders);
+    EXPECT_EQ(column(raw, "Harmonics", "vharm, aharm")[4], "0|0") << "order 6: its levels stay zero";
+}
+
 TEST_F(ResultsTablesTest, ClockTimesThatAreNoTimeOfDayLeaveTheirFieldEmptyAndSaySo)
 {
     auto stats = craftedStats();
