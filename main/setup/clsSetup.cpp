@@ -68,10 +68,10 @@ void fillChoices(SetupFormModel& form, int16_t category, int16_t testClass, int1
     setBox(form.box(SetupFormModel::Vsd), vsd);
 }
 
-void fillDefaultTexts(SetupFormModel& form, bool showOemInfo, const std::array<std::string, 4>& texts)
+void fillDefaultTexts(SetupFormModel& form, const std::array<std::string, 4>& texts)
 {
     for (int i = 0; i < 4; ++i)
-        form.txttestSetup[std::size_t(i)].setText(showOemInfo ? texts[std::size_t(i)] : std::string());
+        form.txttestSetup[std::size_t(i)].setText(texts[std::size_t(i)]);
 }
 
 void fillFromStored(SetupFormModel& form, const SetupTable::StoredSetup& s, const AppState& app,
@@ -97,8 +97,13 @@ void fillFromStored(SetupFormModel& form, const SetupTable::StoredSetup& s, cons
     form.OptTLimit.select(s.Limit_Type);
     // Single-phase card families offer no other load.
     form.OptLoad.select(cardCode == 4 || cardCode == 6 ? 0 : s.load_type);
-    fillDefaultTexts(form, app.defaults.ShowOemInfo,
-                     {trimBlanks(s.d_EUT), trimBlanks(s.d_testby), trimBlanks(s.d_comment), trimBlanks(s.d_customer)});
+    // A stored test's texts are offered again only where the defaults ask
+    // for them; otherwise each new test is described afresh.
+    if (app.defaults.ShowOemInfo)
+        fillDefaultTexts(form, {trimBlanks(s.d_EUT), trimBlanks(s.d_testby), trimBlanks(s.d_comment),
+                                trimBlanks(s.d_customer)});
+    else
+        fillDefaultTexts(form, {});
     form.txttestSetup[4].setText(numberText(s.d_margin));
     form.txttestSetup[5].setText(numberText(s.d_duration));
     form.OptTParam.select(s.Test_Params);
@@ -225,9 +230,11 @@ void clsSetup::loadFromRecord(bool temp)
         form.txtpower[1].setText(numberText(s.rated_value));
     form.OptLoad.select(s.load_type);
     const user_input& texts = s.default_input;
-    fillDefaultTexts(form, app_.defaults.ShowOemInfo,
-                     {trimmedField(texts.EUT), trimmedField(texts.testby), trimmedField(texts.comment),
-                      trimmedField(texts.customer)});
+    // The setup in hand (a setup file, or the one being edited) keeps its
+    // texts: emptied here, the acceptance would replace them by the default
+    // names and the test record would not name the equipment.
+    fillDefaultTexts(form, {trimmedField(texts.EUT), trimmedField(texts.testby), trimmedField(texts.comment),
+                            trimmedField(texts.customer)});
     form.txttestSetup[4].setText(numberText(texts.margin));
     form.txttestSetup[5].setText(numberText(texts.duration));
     form.OptTParam.select(s.Test_Params);

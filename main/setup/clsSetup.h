@@ -36,10 +36,11 @@ public:
     clsSetup(AppState& app, SetupState& state, SetupFormAccess& forms, std::function<int16_t()> cardCode);
 
     // "Database": the stored setup of the test SelectedTest (its test number;
-    // -1 the last test) into the form, and its run options into the record.
-    // "Temp" and "File": the setup record into the form ("Temp" also shows
-    // the entered fixed reference values). Any other source loads nothing;
-    // every source becomes LastSetupSource.
+    // -1 the last test) into the form, and its run options into the record;
+    // its four texts only when the defaults show OEM information.
+    // "Temp" and "File": the setup record into the form, texts included
+    // ("Temp" also shows the entered fixed reference values). Any other
+    // source loads nothing; every source becomes LastSetupSource.
     bool LoadSetup(const std::string& source);
 
     // "Temp": the form into the setup record, with a copy of the current

@@ -166,23 +166,30 @@ TEST_F(SetupLoadingTest, StoredFlagsOfEitherSignTickTheBoxes)
     }
 }
 
-TEST_F(SetupLoadingTest, OemTextsAreShownOnlyWhenTheDefaultsAskForThem)
+// A stored test's texts come back only when the defaults ask for them; the
+// setup in hand (a setup file, or the one being edited) always keeps its own.
+TEST_F(SetupLoadingTest, StoredTextsAreShownOnlyWhenTheDefaultsAskButTheSetupInHandKeepsItsTexts)
 {
     form().txttestSetup[0].setText("Fridge");
     form().txttestSetup[4].setText("90");
     addTest(1, storeFormSetup());
+    putFixedField(app.setup.default_input.EUT, "Kettle");
     app.setup.default_input.margin = 80;
-    for (const char* source : {"Database", "Temp", "File"}) {
-        app.defaults.ShowOemInfo = false;
+    struct Case {
+        const char* source;
+        bool showOemInfo;
+        const char* eut;
+        const char* margin;
+    };
+    for (const Case& c : {Case{"Database", false, "", "90"}, Case{"Database", true, "Fridge", "90"},
+                          Case{"Temp", false, "Kettle", "80"}, Case{"File", false, "Kettle", "80"},
+                          Case{"File", true, "Kettle", "80"}}) {
+        app.defaults.ShowOemInfo = c.showOemInfo;
         forms.unloadSetupForm();
-        ASSERT_TRUE(setup.LoadSetup(source));
-        for (int box = 0; box < 4; ++box)
-            EXPECT_EQ(form().txttestSetup[box].text(), "") << source << " box " << box;
-        EXPECT_EQ(form().txttestSetup[4].text(), std::string(source) == "Database" ? "90" : "80") << source;
+        ASSERT_TRUE(setup.LoadSetup(c.source));
+        EXPECT_EQ(form().txttestSetup[0].text(), c.eut) << c.source << c.showOemInfo;
+        EXPECT_EQ(form().txttestSetup[4].text(), c.margin) << c.source;
     }
-    app.defaults.ShowOemInfo = true;
-    ASSERT_TRUE(setup.LoadSetup("Temp"));
-    EXPECT_EQ(form().txttestSetup[0].text(), "Fridge");
 }
 
 TEST_F(SetupLoadingTest, SinglePhaseCardFamiliesLoadSinglePhase)
