@@ -1,12 +1,14 @@
 #include "frmWarning.h"
 
 #include "AppState.h"
+#include "Paths.h"
 #include "ScreenUnits.h"
 #include "TestFileNames.h"
 #include "WindowLook.h"
 
 #include <QLabel>
 #include <QPalette>
+#include <algorithm>
 
 namespace harlo {
 namespace {
@@ -17,6 +19,7 @@ constexpr int ClientHeight = 795;
 constexpr int OffsetRight = 4500;
 constexpr int OffsetDown = 2000;
 constexpr double LabelPoints = 13.5;
+const QRect NoteTwips(0, 0, 6450, 825);
 
 // The data-saving codes that the window speaks of.
 constexpr int16_t NoSaving = 0;
@@ -56,8 +59,7 @@ frmWarning::frmWarning(const AppState& state, QWidget* parent) : QWidget(parent,
 
     lblWarning = makeLabel(this, "lblWarning", NoSavingWarning, QRect(30, 15, 6450, 810), QColor(0xFF, 0xFF, 0x00),
                            QColor(0xFF, 0x00, 0x00));
-    lblNote = makeLabel(this, "lblNote", DesignNote, QRect(0, 0, 6450, 825), QColor(0x00, 0xFF, 0x00),
-                        QColor(0x00, 0x00, 0xC0));
+    lblNote = makeLabel(this, "lblNote", DesignNote, NoteTwips, QColor(0x00, 0xFF, 0x00), QColor(0x00, 0x00, 0xC0));
     lblNote->raise();
 }
 
@@ -94,8 +96,21 @@ void frmWarning::showNote(const char* leadingWords, bool rawData)
     lblWarning->hide();
     lblNote->show();
     dataFileName_ = buildDataFileName(rawData);
-    lblNote->setText(QString::fromLatin1(leadingWords) + dataFileName_);
+    // A path has no blanks to break at: it may break after every folder.
+    QString breakablePath = dataFileName_;
+    breakablePath.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    lblNote->setText(QString::fromLatin1(leadingWords) + breakablePath);
+    fitNote();
     setWindowTitle(QString());
+}
+
+// The window grows downwards until every line of the note shows.
+void frmWarning::fitNote()
+{
+    const QRect design = fromTwips(NoteTwips);
+    const int needed = lblNote->heightForWidth(design.width());
+    lblNote->resize(design.width(), std::max(design.height(), needed));
+    setFixedSize(twipsToPixels(ClientWidth), std::max(twipsToPixels(ClientHeight), needed));
 }
 
 QString frmWarning::buildDataFileName(bool rawData) const
@@ -103,11 +118,10 @@ QString frmWarning::buildDataFileName(bool rawData) const
     const std::string& helpFile = state_.defaults.HelpFileName;
     if (!knownBrand(helpFile))
         return QString();
-    // The names the test will get, shown as the operator knows the place:
-    // below the program folder, with the old program's backslashes.
-    const TestFileNames names = testFileNames({}, helpFile, state_.setup.test_cat, state_.ini.test_number);
-    const std::filesystem::path& file = rawData ? names.rawFile : names.dataFile;
-    return QStringLiteral("\\") + QString::fromStdString(file.generic_string()).replace('/', '\\');
+    // The file the test will write, where the operator finds it.
+    const TestFileNames names =
+        testFileNames(Paths::programFolder(), helpFile, state_.setup.test_cat, state_.ini.test_number);
+    return QString::fromStdString((rawData ? names.rawFile : names.dataFile).string());
 }
 
 void frmWarning::placeBeside(const QPoint& mainWindowTopLeft)

@@ -41,8 +41,8 @@ public:
     void placeBeside(const QPoint& mainWindowTopLeft);
     void placeBesideMainWindow();
 
-    // The data file name of the note, from the folder on ("\data_files\..."),
-    // empty for a brand the program does not know.
+    // The full path of the file the note names, empty for a brand the
+    // program does not know.
     const QString& dataFileName() const { return dataFileName_; }
 
     QLabel* lblNote = nullptr;
@@ -51,6 +51,7 @@ public:
 private:
     void Form_Load();
     void showNote(const char* leadingWords, bool rawData);
+    void fitNote();
     QString buildDataFileName(bool rawData) const;
 
     const AppState& state_;

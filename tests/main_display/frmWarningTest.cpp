@@ -31,7 +31,17 @@ struct WarningCase {
 // Names the case in test listings instead of its bytes.
 void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.name; }
 
-class WarningTexts : public ::testing::TestWithParam<WarningCase> {};
+// The program folder of the lab that the notes name.
+constexpr const char* LabFolder = "/lab/harlo";
+
+// What the operator reads: the note without the places where a long path
+// may break.
+std::string readable(const QLabel& label) { return label.text().remove(QChar(0x200B)).toStdString(); }
+
+class WarningTexts : public ::testing::TestWithParam<WarningCase> {
+protected:
+    ScopedEnv programFolder{"HARLO_HOME", LabFolder};
+};
 
 TEST_P(WarningTexts, FollowTheSavingCodeBrandAndCategory)
 {
@@ -50,7 +60,7 @@ TEST_P(WarningTexts, FollowTheSavingCodeBrandAndCategory)
     EXPECT_EQ(window.windowTitle().toStdString(), c.caption);
     EXPECT_EQ(!window.lblNote->isHidden(), c.noteShown);
     EXPECT_EQ(!window.lblWarning->isHidden(), c.warningShown);
-    EXPECT_EQ(window.lblNote->text().toStdString(), c.note);
+    EXPECT_EQ(readable(*window.lblNote), c.note);
     EXPECT_EQ(window.dataFileName().toStdString(), c.dataFileName);
     EXPECT_EQ(window.lblWarning->text().toStdString(),
               "Warning:  Data saving is disabled.  This test can not be replayed later.");
@@ -66,17 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WarningCase{"NothingSaved", 0, "harlozarnl.chm", 0, 123, "WARNING!", false, true, Design, ""},
         WarningCase{"HarmonicsResults", 3, "harlozarnl.chm", 0, 123, "", true, false,
-                    "Data will be saved in \\data_files\\HARLOL_H-000123.harlo_data",
-                    "\\data_files\\HARLOL_H-000123.harlo_data"},
+                    "Data will be saved in /lab/harlo/data_files/HARLOL_H-000123.harlo_data",
+                    "/lab/harlo/data_files/HARLOL_H-000123.harlo_data"},
         WarningCase{"FlickerResultsOem", 3, "kalto.chm", 2, 123, "", true, false,
-                    "Data will be saved in \\data_files\\KALTO_F-000123.harlo_data",
-                    "\\data_files\\KALTO_F-000123.harlo_data"},
+                    "Data will be saved in /lab/harlo/data_files/KALTO_F-000123.harlo_data",
+                    "/lab/harlo/data_files/KALTO_F-000123.harlo_data"},
         WarningCase{"FlickerRawData", 4, "harlozarnl.chm", 2, 123, "", true, false,
-                    "Raw data will be saved in \\wave_files\\HARLOL_F-000123.harlo_wave",
-                    "\\wave_files\\HARLOL_F-000123.harlo_wave"},
+                    "Raw data will be saved in /lab/harlo/wave_files/HARLOL_F-000123.harlo_wave",
+                    "/lab/harlo/wave_files/HARLOL_F-000123.harlo_wave"},
         WarningCase{"HarmonicsRawDataOemLargeNumber", 4, "kalto.chm", 1, 32000, "", true, false,
-                    "Raw data will be saved in \\wave_files\\KALTO_H-032000.harlo_wave",
-                    "\\wave_files\\KALTO_H-032000.harlo_wave"},
+                    "Raw data will be saved in /lab/harlo/wave_files/KALTO_H-032000.harlo_wave",
+                    "/lab/harlo/wave_files/KALTO_H-032000.harlo_wave"},
         WarningCase{"UnknownBrandShowsOnlyTheLeadingWords", 3, "other.chm", 0, 123, "", true, false,
                     "Data will be saved in ", ""},
         WarningCase{"UnknownBrandRawData", 4, "", 2, 7, "", true, false, "Raw data will be saved in ", ""},
@@ -110,6 +120,7 @@ TEST(frmWarning, LooksAsDesigned)
 
 TEST(frmWarning, ShowsAgainForTheNextTestWithItsNumber)
 {
+    ScopedEnv programFolder("HARLO_HOME", LabFolder);
     AppState state;
     state.defaults.HelpFileName = "harlozarnl.chm";
     state.ini.test_number = 41;
@@ -120,7 +131,30 @@ TEST(frmWarning, ShowsAgainForTheNextTestWithItsNumber)
 
     state.ini.test_number = 42;
     window.Show();
-    EXPECT_EQ(window.lblNote->text().toStdString(), "Data will be saved in \\data_files\\HARLOL_H-000042.harlo_data");
+    EXPECT_EQ(readable(*window.lblNote), "Data will be saved in /lab/harlo/data_files/HARLOL_H-000042.harlo_data");
+}
+
+// A deep program folder makes a path far wider than the window: it breaks
+// after its folders, and the window grows until the whole note shows.
+TEST(frmWarning, ALongPathShowsWhole)
+{
+    const std::string deepFolder = "/srv/laboratory/compliance/harmonics-and-flicker/programs/harlo";
+    ScopedEnv programFolder("HARLO_HOME", deepFolder);
+    AppState state;
+    state.defaults.HelpFileName = "harlozarnl.chm";
+    state.ini.test_number = 1;
+    frmWarning window(state);
+    window.warn_code = 3;
+    window.Show();
+    EXPECT_EQ(readable(*window.lblNote),
+              "Data will be saved in " + deepFolder + "/data_files/HARLOL_H-000001.harlo_data");
+    const QLabel& note = *window.lblNote;
+    const int lines = note.heightForWidth(note.width());
+    EXPECT_GT(lines, twipsToPixels(825)) << "more lines than the design's";
+    EXPECT_GE(note.height(), lines);
+    EXPECT_GE(window.height(), lines);
+    EXPECT_EQ(note.width(), twipsToPixels(6450));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/frmWarning_long_path.png")));
 }
 
 TEST(frmWarning, IsPlacedBesideTheMainWindow)
