@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 #include "ModSetup.h"
+#include "ProgramInfo.h"
+#include "Prompt.h"
 #include "SetupSubsystem.h"
 #include "StatusPanels.h"
 #include "TestNumberWindow.h"
@@ -245,6 +247,18 @@ bool ProgramRunHost::startProgram(const std::filesystem::path& program, const st
     for (const std::string& argument : arguments)
         list << QString::fromStdString(argument);
     return QProcess::startDetached(QString::fromStdString(program.string()), list);
+}
+
+void ProgramRunHost::showMessage(const std::string& text)
+{
+    Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title), QString::fromStdString(text),
+                               PromptButtons::Ok, PromptIcon::Information);
+}
+
+void ProgramRunHost::closeTest()
+{
+    if (app_.objMainForm)
+        app_.objMainForm->closeTest();
 }
 
 // ---- The test number window.

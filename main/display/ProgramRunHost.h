@@ -56,6 +56,8 @@ public:
     void beep() override;
     void showBanner() override;
     bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
+    void showMessage(const std::string& text) override;
+    void closeTest() override;
     bool testNumberAsked() override;
     void openTestNumberWindow() override;
 

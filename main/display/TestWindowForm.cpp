@@ -135,7 +135,7 @@ void TestWindowForm::report() { tellNotYetAvailable("The report window"); }
 
 void TestWindowForm::closeEvent(QCloseEvent* event)
 {
-    if (app_.TestStatus == 5 || !run_.unload()) {
+    if (!run_.closeWindow()) {
         event->ignore();
         return;
     }

@@ -35,7 +35,8 @@ public:
     QLabel* latestReadings() const { return latest_; }
 
 protected:
-    // A running test keeps its window open.
+    // A running test keeps its window open; otherwise closing the window
+    // closes the test.
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -80,6 +80,8 @@ void TestWindows::show(const std::string& caption)
         return;
     form_->setWindowTitle(QString::fromStdString(caption));
     form_->reshow();
+    // The operator's close hid the form inside its frame as well.
+    form_->show();
     if (frame_)
         frame_->showMaximized();
     else

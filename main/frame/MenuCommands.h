@@ -35,11 +35,14 @@ public:
     // 1 and disables the menu (a test that shows every window).
     void DisplayFreqClicked(int16_t index);
 
+    // File > Close: the setup form and the test windows unloaded, the
+    // source's impedance and identification reset for the next test.
+    void closeTest();
+
 private:
     void clickElement(std::string_view array, int index);
     void openDataFile();
     void openSetupFile();
-    void closeTest();
     void saveTestSetup();
     void saveTestData();
     void saveTestDataAs();

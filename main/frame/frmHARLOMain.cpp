@@ -106,6 +106,11 @@ void frmHARLOMain::UpdateUIState(std::string_view event)
 
 void frmHARLOMain::DisplayFreqClicked(int16_t index) { menuCommands_.DisplayFreqClicked(index); }
 
+void frmHARLOMain::closeTest()
+{
+    guarded([this] { menuCommands_.closeTest(); });
+}
+
 void frmHARLOMain::ensureLoaded()
 {
     if (loaded_)

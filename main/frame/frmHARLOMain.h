@@ -48,6 +48,8 @@ public:
     frmDebug& debugMonitor();
     void UpdateUIState(std::string_view event);
     void DisplayFreqClicked(int16_t index);
+    // File > Close, also for a test window that the operator closes.
+    void closeTest();
 
     // One command-file step of an unattended run.
     void Timer1_Timer();

@@ -11,6 +11,9 @@
 #include "TestStateMachine.h"
 #include "TimeOfDay.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace harlo {
 namespace {
 
@@ -204,13 +207,27 @@ void EndOfTest::offerExtras(const std::string& state)
 {
     if (state != Completed || !run_.live())
         return;
-    if (run_.frame.menuChecked(RunMenu::AsciiFiles) && run_.app.setup.save_code == 3) {
-        const auto converter = Paths::inProgram(Paths::AsciiConverter);
-        if (!run_.frame.startProgram(converter, {run_.app.DataFileName}))
-            run_.host.addMonitorLine("The converter " + converter.string() + " could not be started");
-    }
+    if (run_.frame.menuChecked(RunMenu::AsciiFiles) && run_.app.setup.save_code == 3)
+        startConverter();
     if (run_.frame.menuChecked(RunMenu::ShowBanner))
         run_.frame.showBanner();
+}
+
+// The operator who asked for ASCII files learns once in the run that the
+// converter is missing, rather than finding no file after every test.
+void EndOfTest::startConverter()
+{
+    const auto converter = Paths::inProgram(Paths::AsciiConverter);
+    if (run_.frame.startProgram(converter, {run_.app.DataFileName}))
+        return;
+    run_.host.addMonitorLine("The converter " + converter.string() + " could not be started");
+    std::error_code error;
+    if (converterMissingTold_ || std::filesystem::exists(converter, error))
+        return;
+    converterMissingTold_ = true;
+    run_.frame.showMessage("No ASCII file is made of this test: the converter " +
+                           std::string(Paths::AsciiConverter) + " is not built yet (" + converter.string() +
+                           " does not exist). The test's data file is " + run_.app.DataFileName + ".");
 }
 
 // The flicker line carries phase A's latest Pst.

@@ -13,9 +13,9 @@ namespace harlo {
 // the analysis session, takes the test's result codes with a note of what
 // they leave unsaid (a flicker test too short for a Pst), which the status
 // line shows, completes its Test_summary record and rewrites the results
-// tables, and then offers the converter and the banner (interactive) or
-// appends the results to output.dat and lets the next command group run
-// (command file).
+// tables, and then offers the converter (saying once in the run when it is
+// missing) and the banner (interactive) or appends the results to output.dat
+// and lets the next command group run (command file).
 //
 // "Paused" keeps the session open for "Continued"; every other state closes
 // it. An ending that comes when no session is open (a second Stop, a stop
@@ -43,10 +43,12 @@ private:
     bool noPstEvaluated() const;
     void showResultNote();
     void offerExtras(const std::string& state);
+    void startConverter();
     void writeOutputDat();
     std::string flickerReading() const;
 
     RunContext& run_;
+    bool converterMissingTold_ = false;
 };
 
 } // namespace harlo

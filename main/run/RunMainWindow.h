@@ -16,9 +16,10 @@ enum class RunMenu {
 };
 
 // What the state machine and the end of a test use of the main window and
-// the machine beyond what the run's host shows: the menus, the one-shot
-// Timer1 of command-file runs, the status and banner windows, the test
-// number window and the start of another program.
+// the machine beyond what the run's host shows: the menus and File > Close,
+// the one-shot Timer1 of command-file runs, the status and banner windows,
+// the operator's messages, the test number window and the start of another
+// program.
 class RunMainWindow {
 public:
     virtual ~RunMainWindow() = default;
@@ -37,6 +38,11 @@ public:
     virtual void showBanner() = 0;
     // Starts a program without waiting for it; false when it did not start.
     virtual bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) = 0;
+    // A message for the operator, who confirms it.
+    virtual void showMessage(const std::string& text) = 0;
+    // File > Close: the test is closed and its windows unloaded, and the
+    // menus offer a new test again.
+    virtual void closeTest() = 0;
 
     // The test number window: whether the operator has answered it in this
     // run, and opening it (not modal).

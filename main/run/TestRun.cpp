@@ -160,14 +160,25 @@ void TestRun::prepare(TestWindowKind kind)
     set_test_state("Ini");
 }
 
+// The test runs: its window stays.
+bool TestRun::running() const { return parts_.app.TestStatus == 5; }
+
 bool TestRun::unload()
 {
-    if (parts_.app.TestStatus == 5)
+    if (running())
         return false;
     timer_.setEnabled(false);
     replayTimer_.stop();
     loaded_ = false;
     parts_.host.setStatusVisible(2, false);
+    return true;
+}
+
+bool TestRun::closeWindow()
+{
+    if (running())
+        return false;
+    parts_.host.closeTest();
     return true;
 }
 

@@ -92,6 +92,10 @@ public:
     void prepare(TestWindowKind kind);
     // The window is unloaded: a running test refuses (false).
     bool unload();
+    // The operator closes the window: a running test refuses (false);
+    // otherwise the test is closed as File > Close closes it, so that the
+    // menus offer the next test.
+    bool closeWindow();
     bool loaded() const { return loaded_; }
 
     // The window's buttons but Report, which belongs to the report window.
@@ -130,6 +134,7 @@ public:
     void showProgress(const std::string& caption, float percent) override;
 
 private:
+    bool running() const;
     void set_test_state(const std::string& state) override;
     void finish_test(const std::string& state);
     void applyTimers();

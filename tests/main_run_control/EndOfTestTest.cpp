@@ -227,14 +227,40 @@ TEST(EndOfTest, ConverterAndBannerOnlyAfterACompletedLiveTest)
         }
         EXPECT_EQ(e.count("banner"), c.banner ? 1 : 0) << c.state << c.mode;
         EXPECT_TRUE(e.outputDat().empty());
+        EXPECT_TRUE(e.fakes.messages.empty());
     }
+}
 
+// Until the converter is built the operator who ticked "Generate ASCII
+// files" is told once in the run why no file comes; a converter that is
+// there but does not start is noted in the debug monitor only.
+TEST(EndOfTest, AMissingConverterIsSaidOnceInTheRun)
+{
     Ending missing;
     missing.fakes.menus[RunMenu::AsciiFiles] = true;
     missing.fakes.startSucceeds = false;
+    missing.app.DataFileName = "/lab/data_files/HARLOL_H-000041.harlo_data";
     missing.end.finish_test("Completed");
     ASSERT_EQ(missing.fakes.monitorLines.size(), 1u);
     EXPECT_NE(missing.fakes.monitorLines[0].find("harlozarnl_to_ascii"), std::string::npos);
+    ASSERT_EQ(missing.fakes.messages.size(), 1u);
+    const std::string& message = missing.fakes.messages[0];
+    EXPECT_NE(message.find("No ASCII file"), std::string::npos) << message;
+    EXPECT_NE(message.find((missing.folder.path() / "harlozarnl_to_ascii").string()), std::string::npos) << message;
+    EXPECT_NE(message.find("HARLOL_H-000041.harlo_data"), std::string::npos) << message;
+
+    missing.state.SessionOpen = true; // the next test of the run
+    missing.end.finish_test("Completed");
+    EXPECT_EQ(missing.fakes.monitorLines.size(), 2u);
+    EXPECT_EQ(missing.fakes.messages.size(), 1u) << "said once";
+
+    Ending failing;
+    std::ofstream(failing.folder.path() / "harlozarnl_to_ascii") << "#!/bin/false\n";
+    failing.fakes.menus[RunMenu::AsciiFiles] = true;
+    failing.fakes.startSucceeds = false;
+    failing.end.finish_test("Completed");
+    EXPECT_EQ(failing.fakes.monitorLines.size(), 1u);
+    EXPECT_TRUE(failing.fakes.messages.empty());
 }
 
 TEST(EndOfTest, NewReferenceClearsAcceptedFixedValuesAfterACompletedTest)

@@ -53,6 +53,8 @@ public:
     std::vector<std::string> statusHistory;
     std::vector<std::string> monitorLines;
     std::vector<std::string> uiStates;
+    std::vector<std::string> messages;
+    int testsClosed = 0; // File > Close
     int timer1 = 0;
     std::set<RunMenu> checkedMenus;
     int displays = 0;
@@ -98,6 +100,8 @@ public:
     void beep() override {}
     void showBanner() override {}
     bool startProgram(const fs::path&, const std::vector<std::string>&) override { return true; }
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void closeTest() override { ++testsClosed; }
     bool testNumberAsked() override { return true; }
     void openTestNumberWindow() override {}
 

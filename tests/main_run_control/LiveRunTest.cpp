@@ -8,6 +8,8 @@
 #include "SimGpibInstrument.h"
 #include "gpib/SimulatedBus.h"
 
+#include <numeric>
+
 namespace harlo::testing {
 namespace {
 
@@ -53,6 +55,14 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
         EXPECT_EQ(orders.value("pf_all").toString(), "Pass");
     }
     EXPECT_TRUE(third);
+    // Every row carries its order, also the orders without any level (the
+    // load has odd harmonics only, the supply none).
+    std::vector<int> numbers;
+    for (orders.moveFirst(); !orders.eof(); orders.moveNext())
+        numbers.push_back(orders.value("Harm_no").toInt());
+    std::vector<int> expected(39);
+    std::iota(expected.begin(), expected.end(), 2);
+    EXPECT_EQ(numbers, expected);
     const auto harmonics = rows(db::Source::HarmonicsSummary);
     EXPECT_EQ(harmonics.size(), 39u);
     const auto parameters = rows(db::Source::RmsSummary);
@@ -114,6 +124,33 @@ TEST_F(LiveRunTest, TheSourceValuesAndDateOfIniReachTheAnalysisAndTheRecord)
     EXPECT_EQ(date.year(), int(state.TestDate.year()));
     EXPECT_EQ(date.month(), int(unsigned(state.TestDate.month())));
     EXPECT_EQ(date.day(), int(unsigned(state.TestDate.day())));
+}
+
+// The texts of the demonstration's setup file describe the test in its
+// record, whether or not the defaults show stored texts again.
+TEST_F(LiveRunTest, TheSetupFilesTextsReachTheTestRecord)
+{
+    acceptSetup(0, 0.05f);
+    runLiveTest();
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    auto text = [&tests](const char* field) { return tests.value(field).toString().trimmed().toStdString(); };
+    EXPECT_EQ(text("EUT"), "Demonstration EUT");
+    EXPECT_EQ(text("Test_by"), "Test Operator");
+    EXPECT_EQ(text("Comment"), "Simulated steady-state harmonics test");
+    EXPECT_EQ(text("Customer_info"), "Customer");
+}
+
+// Closing the window is File > Close, except while its test runs.
+TEST_F(LiveRunTest, ClosingTheWindowClosesTheTestUnlessItRuns)
+{
+    acceptSetup(0, 0.05f);
+    run->Start();
+    EXPECT_FALSE(run->closeWindow());
+    EXPECT_EQ(host.testsClosed, 0);
+    ticksToTheEnd();
+    EXPECT_TRUE(run->closeWindow());
+    EXPECT_EQ(host.testsClosed, 1);
 }
 
 TEST_F(LiveRunTest, ASecondTestTakesTheNextNumberAndFile)

@@ -38,6 +38,7 @@ public:
     std::map<int, std::string> panelPicture;
     std::map<RunMenu, bool> menus;
     std::vector<std::string> monitorLines;
+    std::vector<std::string> messages; // shown to the operator
     std::vector<std::vector<std::string>> startedPrograms;
     bool startSucceeds = true;
     bool asked = false;
@@ -113,6 +114,8 @@ public:
         startedPrograms.push_back(argv);
         return startSucceeds;
     }
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void closeTest() override { calls.push_back("File > Close"); }
     void setMonitorText(int, const std::string&) override {}
     void addMonitorLine(const std::string& line) override { monitorLines.push_back(line); }
     bool testNumberAsked() override { return asked; }
