@@ -32,8 +32,8 @@ add_missing scripts/demo/Steady_A.harlo_setup "$setup_file"
 program="$HARLO_ROOT/build/main/frame/HARLOL"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "== Opening HARLOL in $HARLO_HOME: Test > Perform a new test sets a test up;"
-    echo "   File > Open takes the setup $setup_file over."
+    echo "== Opening HARLOL in $HARLO_HOME with the setup form of a new test open: OK sets"
+    echo "   the test up; Cancel, then File > Open setup file, takes $setup_file over."
     exec "$program"
 fi
 

@@ -2,10 +2,8 @@
 
 #include "CalibrationFields.h"
 #include "CardSerialText.h"
+#include "DateTimeText.h"
 #include "Recordset.h"
-
-#include <QDate>
-#include <QTime>
 
 namespace harlo {
 namespace {
@@ -18,11 +16,7 @@ QString shown(const db::Recordset& record, int ordinal)
     const QVariant value = record.value(ordinal);
     if (!value.isValid())
         return {};
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-    if (value.typeId() == QMetaType::QTime)
-        return value.toTime().toString(QStringLiteral("h:mm:ss AP"));
-    return record.text(ordinal);
+    return dateOrTimeText(value).value_or(record.text(ordinal));
 }
 
 } // namespace

@@ -4,16 +4,12 @@
 
 namespace harlo {
 
-// Shows one help page; the program opens it in the desktop's browser.
+// Shows one page of the shipped help. Returns false when the page cannot be
+// shown.
 class HelpViewer {
 public:
     virtual ~HelpViewer() = default;
     virtual bool open(const std::filesystem::path& page) = 0;
-};
-
-class DesktopHelpViewer final : public HelpViewer {
-public:
-    bool open(const std::filesystem::path& page) override;
 };
 
 } // namespace harlo

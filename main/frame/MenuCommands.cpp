@@ -9,6 +9,7 @@
 
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -33,6 +34,27 @@ T valueAt(const std::array<T, N>& values, int index)
 }
 
 QString folder(std::string_view name) { return QString::fromStdString(Paths::inProgram(name).string()); }
+
+bool holdsSetupFile(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (entry->path().extension() == Paths::SetupFileExtension)
+            return true;
+    }
+    return false;
+}
+
+// Setups are saved in the setups folder. A program folder of an earlier
+// version keeps the setups it saved in its root: there the dialog starts
+// while the setups folder holds none.
+QString setupsFolder()
+{
+    if (!holdsSetupFile(Paths::inProgram(Paths::AsciiSetupsFolder)) && holdsSetupFile(Paths::programFolder()))
+        return QString::fromStdString(Paths::programFolder().string());
+    return folder(Paths::AsciiSetupsFolder);
+}
 
 } // namespace
 
@@ -153,8 +175,7 @@ void MenuCommands::openDataFile()
 
 void MenuCommands::openSetupFile()
 {
-    const QString path = Prompt::instance().openFileName(QStringLiteral("Open setup file"),
-                                                         folder(Paths::AsciiSetupsFolder), SetupFilter);
+    const QString path = Prompt::instance().openFileName(QStringLiteral("Open setup file"), setupsFolder(), SetupFilter);
     if (path.isEmpty())
         return;
     // A file that was not loaded must not be taken over as the setup.

@@ -1,11 +1,11 @@
 #include "StatusPanels.h"
 
 #include "Clock.h"
+#include "DateTimeText.h"
 
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
-#include <QLocale>
 #include <stdexcept>
 
 namespace harlo {
@@ -62,9 +62,8 @@ void StatusPanels::showDateAndTime()
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         Clock::instance().now().time_since_epoch());
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(now.count());
-    const QLocale locale;
-    setPanelText(4, locale.toString(local.date(), QLocale::ShortFormat));
-    setPanelText(5, locale.toString(local.time(), QLocale::ShortFormat));
+    setPanelText(4, dateText(local.date()));
+    setPanelText(5, timeText(local.time()));
 }
 
 } // namespace harlo

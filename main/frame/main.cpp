@@ -7,6 +7,7 @@
 #include "SqliteTestDatabase.h"
 #include "TestWindows.h"
 #include "ZarnlAnalysisLibrary.h"
+#include "frmHelp.h"
 
 #include <QApplication>
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     services.source = std::make_unique<harlo::SourceService>();
     services.testWindows = std::make_unique<harlo::TestWindows>(state, services);
     services.setup = harlo::makeProgramSetup(state, services, application.arguments().size() > 1);
-    services.help = std::make_unique<harlo::DesktopHelpViewer>();
+    services.help = std::make_unique<harlo::frmHelp>();
     services.analysis = std::make_unique<harlo::ZarnlAnalysisLibrary>();
 
     const int exitCode = harlo::runProgram(application, state, services);

@@ -1,8 +1,9 @@
 #include "TimeOfDay.h"
 
 #include "Clock.h"
+#include "DateTimeText.h"
 
-#include <cstdio>
+#include <QTime>
 #include <ctime>
 
 namespace harlo {
@@ -33,12 +34,8 @@ std::chrono::seconds timeOfDaySeconds(int16_t hour, int16_t minute, int16_t seco
 
 std::string timeOfDayText(std::chrono::seconds time)
 {
-    int64_t seconds = time.count() % SecondsPerDay;
-    if (seconds < 0)
-        seconds += SecondsPerDay;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
-    return text;
+    // A negative time counts back from midnight: addSecs wraps it into the day.
+    return timeText(QTime(0, 0).addSecs(int(time.count() % SecondsPerDay))).toStdString();
 }
 
 std::chrono::year_month_day localDate(Clock& clock)

@@ -12,7 +12,7 @@ class Clock;
 std::chrono::seconds timeOfDaySeconds(Clock& clock);
 // A library clock time as seconds since midnight.
 std::chrono::seconds timeOfDaySeconds(int16_t hour, int16_t minute, int16_t second);
-// "h:mm:ss" of a time of day, taken modulo a day.
+// A time of day as the windows show it, taken modulo a day.
 std::string timeOfDayText(std::chrono::seconds time);
 // The local date of the clock.
 std::chrono::year_month_day localDate(Clock& clock);

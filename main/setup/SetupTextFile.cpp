@@ -349,10 +349,18 @@ fs::path fileNameFor(const setup_struct& setup)
     std::string name(Kinds[std::clamp<int>(setup.test_cat, 0, 2)]);
     if (setup.test_cat < 2 && setup.test_class >= 0 && setup.test_class < 4)
         name += Letters[setup.test_class];
-    return Paths::inProgram(name + std::string(Paths::SetupFileExtension));
+    return Paths::inProgram(Paths::AsciiSetupsFolder) / (name + std::string(Paths::SetupFileExtension));
 }
 
-SetupFileResult save(const SetupFileContent& content) { return save(content, fileNameFor(content.setup)); }
+SetupFileResult save(const SetupFileContent& content)
+{
+    const fs::path path = fileNameFor(content.setup);
+    // A setups folder that was removed since start-up is made again; one
+    // that cannot be made fails the write, which says so.
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+    return save(content, path);
+}
 
 SetupFileResult save(const SetupFileContent& content, const fs::path& path)
 {

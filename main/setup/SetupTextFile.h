@@ -32,7 +32,7 @@ struct SetupFileResult {
 namespace SetupTextFile {
 
 // Steady_<class>, Trans_<class> or Flicker, with the extension, in the
-// program folder.
+// setups folder, where File > Open setup file looks.
 std::filesystem::path fileNameFor(const setup_struct& setup);
 
 // Writes the 65 lines of the record into the file named for it, replacing

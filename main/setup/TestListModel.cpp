@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DatabaseError.h"
+#include "DateTimeText.h"
 #include "ModSetup.h"
 #include "NumberText.h"
 #include "Paths.h"
@@ -12,8 +13,6 @@
 #include "SetupSubsystem.h"
 #include "TestFileNames.h"
 
-#include <QDate>
-#include <QTime>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -70,12 +69,11 @@ void TestListModel::Form_Load()
 QString TestListModel::cellText(int row, int column) const
 {
     const QVariant value = Data_TestList.data(Data_TestList.index(row, column));
-    switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("h:mm:ss AP"));
-    case QMetaType::Float: return QString::fromStdString(formatGeneral(value.toFloat()));
-    default: return value.toString();
-    }
+    if (const std::optional<QString> shown = dateOrTimeText(value))
+        return *shown;
+    if (value.typeId() == QMetaType::Float)
+        return QString::fromStdString(formatGeneral(value.toFloat()));
+    return value.toString();
 }
 
 void TestListModel::rowChanged(int row)

@@ -58,8 +58,8 @@ TEST_F(frmCalibrationTest, ShowsTheCurrentCalibrationInSevenRows)
     EXPECT_EQ(text(11), "PACU-42");
     EXPECT_EQ(text(12), "SRC-7");
     EXPECT_EQ(text(10), "16000123");
-    EXPECT_EQ(text(8), "03/07/2024");
-    EXPECT_EQ(text(9), "1:05:09 PM");
+    EXPECT_EQ(text(8), "2024-03-07") << "the one date form of every window";
+    EXPECT_EQ(text(9), "13:05:09");
     EXPECT_EQ(text(13), "J. Doe");
     EXPECT_EQ(window.height(), twipsToPixels(3600));
     for (int index : {14, 15, 16, 17, 18, 19})
@@ -75,8 +75,8 @@ TEST_F(frmCalibrationTest, AnUpdatedRecordShowsTenRows)
     window.load(database, false);
     EXPECT_EQ(window.height(), twipsToPixels(5000));
     EXPECT_EQ(text(14), "F tuning");
-    EXPECT_EQ(text(16), "04/01/2024");
-    EXPECT_EQ(text(15), "9:30:00 AM");
+    EXPECT_EQ(text(16), "2024-04-01");
+    EXPECT_EQ(text(15), "09:30:00");
     EXPECT_EQ(text(19), "Calibration Update Date:");
     for (int index : {14, 15, 16, 17, 18, 19})
         EXPECT_TRUE(visible(index)) << index;

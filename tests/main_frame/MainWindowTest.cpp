@@ -1,5 +1,7 @@
+#include "Clock.h"
 #include "ExitCodes.h"
 #include "FrameFixture.h"
+#include "HELPAPI.h"
 #include "ModMain.h"
 #include "Paths.h"
 #include "ScreenInfo.h"
@@ -8,19 +10,25 @@
 #include "StatusPanels.h"
 #include "frmAbout.h"
 #include "frmDebug.h"
+#include "frmHelp.h"
 #include "clsDiskIO.h"
 #include "frmHARLOMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace harlo {
@@ -52,6 +60,14 @@ protected:
         return w;
     }
     void withCommandFile(const std::string& content) { writeFile(Paths::inProgram(Paths::CommandFile), content); }
+
+    // Saves a picture of the window into the build folder for a person to
+    // look at.
+    static void savePicture(QWidget* window, const char* name)
+    {
+        const QString path = QStringLiteral(HARLO_FRAME_TEST_PICTURES "/%1.png").arg(QLatin1String(name));
+        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+    }
 
     FixedScreen screen;
     std::optional<int> endedWith;
@@ -263,6 +279,32 @@ TEST_F(MainWindow, StatusPanelsAreWrittenAndADoubleClickShowsTheDebugMonitor)
     EXPECT_EQ(&w->debugMonitor(), &monitor) << "one monitor for the run";
 }
 
+// The date and the time in the one form of every window, whatever the
+// machine's language: no month-first dates, no 12-hour clock.
+TEST_F(MainWindow, StatusBarShowsTheDateAndTheTimeInTheOneForm)
+{
+    struct Case {
+        QDateTime now;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 14), QTime(23, 4, 5)), "2026-12-14", "23:04:05"},
+        {QDateTime(QDate(2027, 1, 5), QTime(9, 5, 7)), "2027-01-05", "09:05:07"},
+    };
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    VirtualClock clock;
+    Clock::install(&clock);
+    for (const Case& c : cases) {
+        clock.setTime(Clock::TimeOfDay(std::chrono::milliseconds(c.now.toMSecsSinceEpoch())));
+        auto w = loaded();
+        EXPECT_EQ(w->sbStatusBar()->panelText(4).toStdString(), c.date);
+        EXPECT_EQ(w->sbStatusBar()->panelText(5).toStdString(), c.time);
+    }
+    Clock::install(nullptr);
+    QLocale::setDefault(saved);
+}
+
 TEST(DebugMonitor, BufferBehindTurnsRedAboveFiveAndStaysRed)
 {
     frmDebug monitor("harlozarnl.chm");
@@ -327,6 +369,52 @@ TEST_F(MainWindow, AboutBoxShowsTheVersionAndHasNoSystemInformation)
     EXPECT_EQ(description, "HARLOL is an application for harmonics and flicker tests\n"
                            "(for EN 61000-3-2 and EN 61000-3-3 compliance tests)");
     EXPECT_EQ(promptTexts().back(), "HARLOL: System Information Is Unavailable At This Time");
+}
+
+// Help > Contents and Search show the shipped pages in a window of the
+// program's own: no desktop launcher is needed.
+TEST_F(MainWindow, HelpShowsTheShippedPagesInTheProgramsOwnWindow)
+{
+    auto* help = new frmHelp;
+    services.help.reset(help);
+    state.defaults.HelpFileName = "harlozarnl.chm";
+    auto w = loaded();
+    w->showWindow();
+    QTextBrowser* page = help->txtHelp();
+
+    w->menuAction("mnuHelpContents")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_EQ(page->source().fileName(), QStringLiteral("contents.html"));
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("HARLO Help - Contents"));
+    EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("HARLO: harmonics and flicker tests")));
+    savePicture(help, "help-contents");
+
+    // A click on the page's "Index" link moves within the window.
+    QTextCursor link = page->document()->find(QStringLiteral("Index"));
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 2);
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, page->cursorRect(link).center());
+    EXPECT_EQ(page->source().fileName(), QStringLiteral("index.html"));
+    EXPECT_TRUE(page->isBackwardAvailable());
+
+    w->menuAction("mnuHelpContents")->trigger();
+    EXPECT_EQ(page->source().fileName(), QStringLiteral("contents.html"));
+    w->menuAction("mnuHelpSearch")->trigger();
+    EXPECT_EQ(page->source().fileName(), QStringLiteral("index.html"));
+    // The setup form's Help button asks for its topic.
+    HELPAPI(state.defaults.HelpFileName, *services.help).help_contents(20);
+    EXPECT_EQ(page->source().fileName(), QStringLiteral("setup.html"));
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(prompt().records().empty()) << "help says nothing of its own";
+}
+
+TEST_F(MainWindow, AHelpPageThatIsNotThereOpensNoWindow)
+{
+    frmHelp help;
+    EXPECT_FALSE(help.open(path("nowhere/contents.html")));
+    EXPECT_FALSE(help.isVisible());
+    EXPECT_TRUE(help.open(HELPAPI::pageFor(HELPAPI::DisplayIndex, 0)));
+    EXPECT_TRUE(help.isVisible());
 }
 
 TEST_F(MainWindow, ShippedFilesGiveTheBrandItsPictures)

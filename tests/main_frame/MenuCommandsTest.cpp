@@ -239,6 +239,34 @@ TEST_F(MainMenu, OpenSetupFileTakesTheSetupOverOnlyWhenItLoaded)
     EXPECT_EQ(clicked("mnuFileOpenSeup"), CallLog{});
 }
 
+// Setups are saved in the setups folder and the dialog starts there; a
+// program folder of an earlier version, whose saved setups lie in its root,
+// starts the dialog in the root until the setups folder holds one.
+TEST_F(MainMenu, OpenSetupFileStartsWhereTheSetupsAre)
+{
+    const std::string setups = (home() / "ASCII_files/setups").string();
+    const std::string root = home().string();
+    struct Case {
+        std::vector<const char*> files;
+        std::string startsIn;
+    } cases[] = {
+        {{}, setups},
+        {{"harlozarnl.defaults", "commands.lst"}, setups},
+        {{"Steady_A.harlo_setup"}, root},
+        {{"Steady_A.harlo_setup", "ASCII_files/setups/Flicker.harlo_setup"}, setups},
+        {{"ASCII_files/setups/Flicker.harlo_setup"}, setups},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(home());
+        std::filesystem::create_directories(home() / "ASCII_files/setups");
+        for (const char* file : c.files)
+            writeFile(home() / file, "HARLO major version = 2\r\n");
+        prompt().answerFile(QString());
+        clicked("mnuFileOpenSeup");
+        EXPECT_EQ(prompt().records().back().text.toStdString(), c.startsIn) << ::testing::PrintToString(c.files);
+    }
+}
+
 TEST_F(MainMenu, CloseSwitchesTheImpedanceOffAfterAFlickerTestOnAProgrammableSource)
 {
     struct Case {

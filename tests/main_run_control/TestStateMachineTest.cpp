@@ -322,7 +322,7 @@ TEST(StateMachine, ReplayStartShowsTheStoredStartAndArmsTheReplayTimer)
     m.run.window().AD_timer.Enabled = true;
     m.machine.set_test_state("Started");
     EXPECT_EQ(m.run.window().Display0[0].Caption[1], "41");
-    EXPECT_EQ(m.run.window().Display0[3].Caption[1], "9:05:07");
+    EXPECT_EQ(m.run.window().Display0[3].Caption[1], "09:05:07") << "the one time form of every window";
     EXPECT_FALSE(m.run.window().AD_timer.Enabled);
     EXPECT_TRUE(m.run.window().replay_timer.Enabled);
     EXPECT_EQ(m.rings.RecallCount, 0);

@@ -19,7 +19,7 @@ TEST_F(ModSetupTest, SaveWritesTheValuesInForceAndLoadFillsTheEnteredOnes)
     state.FixedValue1 = {9, 9, 9};
     std::filesystem::path path = "Generic";
     ASSERT_TRUE(SetupFile("Save", path, app, state));
-    EXPECT_EQ(path, folder.path() / "Steady_C.harlo_setup");
+    EXPECT_EQ(path, folder.path() / "ASCII_files/setups/Steady_C.harlo_setup");
     EXPECT_EQ(app.version.major, HARLO_PROGRAM_MAJOR);
     EXPECT_EQ(app.version.minor, HARLO_PROGRAM_MINOR);
     EXPECT_EQ(app.version.revision, HARLO_PROGRAM_REVISION);

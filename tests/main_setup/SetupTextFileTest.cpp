@@ -124,7 +124,7 @@ TEST_F(SetupTextFileTest, SaveWritesTheLinesOfTheGoldenFileByteForByte)
 {
     const SetupFileResult result = SetupTextFile::save(classDSetup());
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.path, folder.path() / "Trans_D.harlo_setup");
+    EXPECT_EQ(result.path, folder.path() / "ASCII_files/setups/Trans_D.harlo_setup");
     EXPECT_EQ(readFile(result.path), readFile(fs::path(HARLO_SETUP_TEST_DATA) / "Trans_D.harlo_setup"));
 }
 
@@ -139,7 +139,7 @@ TEST_F(SetupTextFileTest, FileNameFollowsCategoryAndClass)
         setup_struct setup = initialSetup();
         setup.test_cat = c.category;
         setup.test_class = c.testClass;
-        EXPECT_EQ(SetupTextFile::fileNameFor(setup), folder.path() / c.name);
+        EXPECT_EQ(SetupTextFile::fileNameFor(setup), folder.path() / "ASCII_files/setups" / c.name);
     }
 }
 

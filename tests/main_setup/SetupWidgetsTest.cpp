@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTime>
 
 namespace harlo::testing {
 namespace {
@@ -196,6 +199,47 @@ TEST_F(SetupWidgetsTest, TestListGridShowsTheTestsAndFollowsTheCurrentRow)
     grid->setCurrentIndex(grid->model()->index(0, 3));
     EXPECT_TRUE(child<QPushButton>(list, "cmdReplay")->isEnabled());
     EXPECT_EQ(setup.forms.testList()->dataFileName.filename(), "HARLOL_F-000001.harlo_data");
+}
+
+// The grid shows the stored date and times in the one form of every window,
+// whatever the machine's language: no month-first dates, no 12-hour clock.
+TEST_F(SetupWidgetsTest, TestListGridShowsDatesAndTimesInTheOneForm)
+{
+    struct Row {
+        QDate date;
+        QTime start, end;
+        const char* shownDate;
+        const char* shownStart;
+        const char* shownEnd;
+    } rows[] = {
+        {QDate(2026, 12, 14), QTime(23, 4, 5), QTime(23, 10, 0), "2026-12-14", "23:04:05", "23:10:00"},
+        {QDate(2027, 1, 5), QTime(9, 5, 7), QTime(12, 0, 30), "2027-01-05", "09:05:07", "12:00:30"},
+    };
+    for (int i = 0; i < 2; ++i) {
+        addTest(i + 1, std::nullopt, 1);
+        db::Recordset tests(*database, db::Source::TestSummary);
+        tests.moveLast();
+        tests.edit();
+        tests.setValue("Test_Date", rows[i].date);
+        tests.setValue("Test_start", rows[i].start);
+        tests.setValue("Test_end", rows[i].end);
+        tests.update();
+    }
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setup.forms.showTestList("None");
+    frmTestList* list = views.testListWindow();
+    ASSERT_NE(list, nullptr);
+    const QAbstractItemModel* grid = list->grid()->model();
+    EXPECT_EQ(grid->headerData(2, Qt::Horizontal).toString(), "Test Date");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(grid->index(i, 2).data().toString(), rows[i].shownDate);
+        EXPECT_EQ(grid->index(i, 3).data().toString(), rows[i].shownStart);
+        EXPECT_EQ(grid->index(i, 4).data().toString(), rows[i].shownEnd);
+    }
+    list->setMinimumSize(list->size()); // the picture shows the grid at its opening size
+    savePicture(list, "frmTestList");
+    QLocale::setDefault(saved);
 }
 
 TEST_F(SetupWidgetsTest, FixedValuesFormTakesTheTypedValueAndStaysOpenOnARefusal)
