@@ -17,6 +17,8 @@ public:
     static constexpr std::string_view CommandFile = "commands.lst";
     static constexpr std::string_view OutputFile = "output.dat";
     static constexpr std::string_view SimCardFile = "simcard.ini";
+    // What a running simulated source puts out, for the simulated card.
+    static constexpr std::string_view SimBenchFile = "simbench.txt";
     static constexpr std::string_view DatabaseFolder = "database";
     static constexpr std::string_view TestDatabase = "database/test_summary.db";
     static constexpr std::string_view CalibrationDatabase = "database/calibrate.db";

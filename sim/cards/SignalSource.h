@@ -8,6 +8,9 @@ class SignalSource {
 public:
     virtual ~SignalSource() = default;
     virtual double value(int channel, double seconds) const = 0;
+    // Called before the card takes samples: a signal that follows
+    // something outside the card takes its latest state here.
+    virtual void refresh() {}
 };
 
 } // namespace harlo

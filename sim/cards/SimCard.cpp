@@ -2,7 +2,7 @@
 
 namespace harlo {
 
-SimCard::SimCard(const SimCardConfig& config, std::shared_ptr<const SignalSource> signal,
+SimCard::SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> signal,
                  const ChannelCoding& coding, Clock& clock)
     : config_(config), signal_(std::move(signal)), coding_(coding), clock_(clock),
       stream_(*signal_, coding_)

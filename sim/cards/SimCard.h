@@ -18,7 +18,7 @@ namespace harlo {
 // digital port 0) and the injected faults.
 class SimCard {
 public:
-    SimCard(const SimCardConfig& config, std::shared_ptr<const SignalSource> signal, const ChannelCoding& coding,
+    SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> signal, const ChannelCoding& coding,
             Clock& clock);
     virtual ~SimCard() = default;
 
@@ -42,11 +42,15 @@ protected:
     void setRelayLine(bool high) { relayLine_ = high ? 1 : 0; }
     Clock& clock() { return clock_; }
     SampleStream& stream() { return stream_; }
-    uint64_t catchUp() { return stream_.catchUp(clock_.tickCount()); }
+    uint64_t catchUp()
+    {
+        signal_->refresh();
+        return stream_.catchUp(clock_.tickCount());
+    }
 
 private:
     SimCardConfig config_;
-    std::shared_ptr<const SignalSource> signal_;
+    std::shared_ptr<SignalSource> signal_;
     ChannelCoding coding_;
     Clock& clock_;
     SampleStream stream_;

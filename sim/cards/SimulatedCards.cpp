@@ -1,5 +1,6 @@
 #include "SimulatedCards.h"
 
+#include "BenchSignal.h"
 #include "CalibrationTextFile.h"
 #include "Paths.h"
 #include "SimDaqmx.h"
@@ -32,23 +33,26 @@ ChannelCoding codingFrom(const std::filesystem::path& systemFolder)
 // Puts the card in place of its family's driver.
 template <typename Card, typename Driver>
 void install(SimulatedCards& cards, std::shared_ptr<Driver>& slot, const SimCardConfig& config,
-             const ChannelCoding& coding, Clock& clock)
+             std::shared_ptr<SignalSource> signal, const ChannelCoding& coding, Clock& clock)
 {
-    auto card = std::make_shared<Card>(config, std::make_shared<SynthesisedSignal>(config.signal), coding, clock);
+    auto card = std::make_shared<Card>(config, std::move(signal), coding, clock);
     slot = card;
     cards.card = card;
 }
 
 } // namespace
 
-SimulatedCards SimulatedCards::make(const SimCardConfig& config, const ChannelCoding& coding, Clock& clock)
+SimulatedCards SimulatedCards::make(const SimCardConfig& config, const ChannelCoding& coding, Clock& clock,
+                                    std::shared_ptr<SignalSource> signal)
 {
+    if (!signal)
+        signal = std::make_shared<SynthesisedSignal>(config.signal);
     SimulatedCards cards {CardDrivers::allAbsent(), nullptr};
     switch (config.family) {
-    case SimFamily::Dataq: install<SimDataq>(cards, cards.drivers.dataq, config, coding, clock); break;
-    case SimFamily::NiDaq: install<SimNiDaq>(cards, cards.drivers.nidaq, config, coding, clock); break;
-    case SimFamily::Exacq: install<SimExacq>(cards, cards.drivers.exacq, config, coding, clock); break;
-    case SimFamily::Daqmx: install<SimDaqmx>(cards, cards.drivers.daqmx, config, coding, clock); break;
+    case SimFamily::Dataq: install<SimDataq>(cards, cards.drivers.dataq, config, signal, coding, clock); break;
+    case SimFamily::NiDaq: install<SimNiDaq>(cards, cards.drivers.nidaq, config, signal, coding, clock); break;
+    case SimFamily::Exacq: install<SimExacq>(cards, cards.drivers.exacq, config, signal, coding, clock); break;
+    case SimFamily::Daqmx: install<SimDaqmx>(cards, cards.drivers.daqmx, config, signal, coding, clock); break;
     }
     return cards;
 }
@@ -59,7 +63,9 @@ SimulatedCards SimulatedCards::load(const std::filesystem::path& programFolder,
     const std::optional<std::string> ini = readSystemFile(programFolder / Paths::SimCardFile);
     if (!ini)
         return {CardDrivers::allAbsent(), nullptr};
-    return make(SimCardConfig::parse(*ini), codingFrom(systemFolder), clock);
+    const SimCardConfig config = SimCardConfig::parse(*ini);
+    return make(config, codingFrom(systemFolder), clock,
+                std::make_shared<BenchSignal>(config.signal, programFolder / Paths::SimBenchFile));
 }
 
 } // namespace harlo

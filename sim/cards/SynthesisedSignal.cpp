@@ -35,8 +35,9 @@ sim::SignalContent SynthesisedSignal::contentOf(const SimSignalSettings& setting
     return content;
 }
 
-SynthesisedSignal::SynthesisedSignal(const SimSignalSettings& settings)
-    : synthesiser_(contentOf(settings), TicksPerSecond)
+SynthesisedSignal::SynthesisedSignal(const SimSignalSettings& settings) : SynthesisedSignal(contentOf(settings)) {}
+
+SynthesisedSignal::SynthesisedSignal(sim::SignalContent content) : synthesiser_(std::move(content), TicksPerSecond)
 {
 }
 

@@ -13,6 +13,7 @@ namespace harlo {
 class SynthesisedSignal final : public SignalSource {
 public:
     explicit SynthesisedSignal(const SimSignalSettings& settings);
+    explicit SynthesisedSignal(sim::SignalContent content);
     double value(int channel, double seconds) const override;
 
     // The three phases of the settings, 120 degrees apart (a harmonic of

@@ -61,6 +61,19 @@ bool matches(const ScpiUnit& unit, std::string_view pattern)
     return matchNodes(unit.nodes, 0, patternNodes(pattern), 0);
 }
 
+// The event that an error's class sets: command, execution, device or
+// query error by its hundreds.
+uint8_t eventOfError(int code)
+{
+    switch (-code / 100) {
+    case 1: return SimulatedSource::CommandError;
+    case 2: return SimulatedSource::ExecutionError;
+    case 3: return SimulatedSource::DeviceError;
+    case 4: return SimulatedSource::QueryError;
+    default: return 0;
+    }
+}
+
 } // namespace
 
 void SimulatedSource::Call::reply(double value) { reply(formatGeneral(value)); }
@@ -142,6 +155,7 @@ void SimulatedSource::reset()
 
 void SimulatedSource::pushError(int code, std::string text)
 {
+    status_.events |= eventOfError(code);
     // A full queue keeps its oldest entries and says that it overflowed.
     constexpr size_t capacity = 16;
     if (errors_.size() + 1 >= capacity) {
@@ -155,40 +169,101 @@ void SimulatedSource::pushError(int code, std::string text)
 std::string SimulatedSource::receive(std::string_view bytes)
 {
     std::string replies;
-    for (char c : bytes) {
-        if (c == '\r')
-            continue;
-        if (c != '\n') {
-            line_ += c;
-            continue;
-        }
-        replies += execute(line_);
-        line_.clear();
-    }
+    for (char c : bytes)
+        if (takeByte(c))
+            replies += endLine();
     return replies;
+}
+
+bool SimulatedSource::takeByte(char c)
+{
+    if (c == '\n')
+        return true;
+    if (c == '\r' || overrun_)
+        return false;
+    if (line_.size() == MaxLineBytes) {
+        overrun_ = true;
+        line_ = std::string();
+        pushError(-363, "Input buffer overrun");
+        return false;
+    }
+    line_ += c;
+    return false;
+}
+
+std::string SimulatedSource::endLine()
+{
+    std::string reply = overrun_ ? std::string() : execute(line_);
+    line_.clear();
+    overrun_ = false;
+    return reply;
 }
 
 std::string SimulatedSource::endMessage()
 {
-    if (line_.empty())
+    if (line_.empty() && !overrun_)
         return {};
-    std::string reply = execute(line_);
-    line_.clear();
-    return reply;
+    return endLine();
+}
+
+void SimulatedSource::keepMessage(std::string_view message)
+{
+    if (messages_.size() == 2 * KeptMessages)
+        messages_.erase(messages_.begin(), messages_.begin() + std::ptrdiff_t(KeptMessages));
+    messages_.emplace_back(message);
 }
 
 std::string SimulatedSource::execute(std::string_view message)
 {
-    messages_.emplace_back(message);
+    keepMessage(message);
     std::vector<std::string> replies;
     for (const ScpiUnit& unit : parseScpiMessage(message))
         run(unit, replies);
-    if (replies.empty() || personality_.silent)
-        return {};
     std::string reply;
-    for (const std::string& part : replies)
-        reply += (reply.empty() ? "" : ";") + part;
-    return reply + personality_.terminator;
+    if (!replies.empty() && !personality_.silent) {
+        for (const std::string& part : replies)
+            reply += (reply.empty() ? "" : ";") + part;
+        reply += personality_.terminator;
+    }
+    if (bench_)
+        bench_->publish(output());
+    if (exchangeLog_)
+        exchangeLog_(message, reply);
+    return reply;
+}
+
+std::optional<std::string> SimulatedSource::joinBench(const std::filesystem::path& file)
+{
+    auto bench = std::make_unique<BenchFile>(file);
+    if (!bench->held())
+        return bench->error();
+    bench_ = std::move(bench);
+    bench_->publish(output());
+    return std::nullopt;
+}
+
+SourceOutput SimulatedSource::output() const
+{
+    SourceOutput output;
+    output.on = state_.output;
+    output.frequency = state_.frequency;
+    // The phases beyond the source's outputs are not connected.
+    for (size_t p = 0; p < output.voltages.size(); ++p)
+        output.voltages[p] = int(p) < personality_.outputs ? state_.phases[p].voltage : 0.0;
+    return output;
+}
+
+uint8_t SimulatedSource::statusByte() const
+{
+    constexpr uint8_t ErrorQueue = 4, EventSummary = 32, ServiceRequest = 64;
+    uint8_t status = 0;
+    if (!errors_.empty())
+        status |= ErrorQueue;
+    if (status_.events & status_.eventEnable)
+        status |= EventSummary;
+    if (status & status_.serviceEnable & ~ServiceRequest)
+        status |= ServiceRequest;
+    return status;
 }
 
 void SimulatedSource::run(const ScpiUnit& unit, std::vector<std::string>& replies)

@@ -20,6 +20,7 @@ struct SimulatedSource::Call {
     std::vector<std::string>& replies;
 
     State& state() { return source.state_; }
+    Status& status() { return source.status_; }
     const SourcePersonality& personality() const { return source.personality_; }
     Phase& phase() { return source.state_.phases[size_t(source.state_.selectedPhase - 1)]; }
     bool query() const { return unit.query; }

@@ -3,6 +3,7 @@
 #include "SourceCall.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace harlo::sim {
 namespace {
@@ -102,6 +103,16 @@ void selectPhase(Call& c)
         c.state().selectedPhase = int(*phase);
 }
 
+// An enable register of eight bits: its value to a query, a number from 0
+// to 255 to set it.
+void registerSetting(Call& c, uint8_t& value)
+{
+    if (c.query())
+        return c.reply(double(value));
+    if (const auto bits = c.number(0, 255))
+        value = uint8_t(std::lround(*bits));
+}
+
 const char* outputsWord(int outputs) { return outputs == 3 ? "THREE" : outputs == 2 ? "TWO" : "ONE"; }
 
 } // namespace
@@ -111,9 +122,29 @@ const std::vector<SimulatedSource::Command>& SimulatedSource::commands()
     static const std::vector<Command> table = {
         {"*IDN", Kind::Query, [](Call& c) { c.reply(c.personality().identification()); }},
         {"*RST", Kind::Set, [](Call& c) { c.source.reset(); }},
-        {"*CLS", Kind::Set, [](Call& c) { c.source.errors_.clear(); }},
+        {"*CLS", Kind::Set,
+         [](Call& c) {
+             c.source.errors_.clear();
+             c.status().events = 0;
+         }},
         {"*OPT", Kind::Query, [](Call& c) { c.reply(c.personality().options); }},
+        // Every operation is complete when its command has run.
         {"*WAI", Kind::Set, [](Call&) {}},
+        {"*OPC", Kind::Both,
+         [](Call& c) {
+             if (c.query())
+                 return c.reply("1");
+             c.status().events |= SimulatedSource::OperationComplete;
+         }},
+        {"*TST", Kind::Query, [](Call& c) { c.reply("0"); }},
+        {"*ESR", Kind::Query,
+         [](Call& c) {
+             c.reply(double(c.status().events));
+             c.status().events = 0;
+         }},
+        {"*ESE", Kind::Both, [](Call& c) { registerSetting(c, c.status().eventEnable); }},
+        {"*SRE", Kind::Both, [](Call& c) { registerSetting(c, c.status().serviceEnable); }},
+        {"*STB", Kind::Query, [](Call& c) { c.reply(double(c.source.statusByte())); }},
         {"*GTL", Kind::Set, [](Call& c) { c.state().remote = false; }},
         {"ABORt", Kind::Set, [](Call&) {}},
         {"FORM", Kind::Set,
@@ -130,6 +161,7 @@ const std::vector<SimulatedSource::Command>& SimulatedSource::commands()
              c.reply(std::to_string(errors.front().first) + ",\"" + errors.front().second + "\"");
              errors.pop_front();
          }},
+        {"SYSTem:ERRor:COUNt", Kind::Query, [](Call& c) { c.reply(double(c.source.errors_.size())); }},
         {"SYSTem:VERSion", Kind::Query, [](Call& c) { c.reply(c.personality().scpiVersion); }},
         {"SYSTem:CONFigure:NOUTputs", Kind::Query, [](Call& c) { c.reply(outputsWord(c.personality().outputs)); }},
         {"SYSTem:REMote", Kind::Set, [](Call& c) { c.state().remote = true; }},

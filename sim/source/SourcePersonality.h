@@ -50,6 +50,8 @@ struct SourcePersonality {
     std::optional<std::string> apply(const std::vector<std::string>& options);
     std::optional<std::string> applyCommandLine(const std::vector<std::string>& arguments);
 
+    // A line for each option: its name and value, what it is for, and its
+    // default in brackets.
     static std::string optionHelp();
 };
 

@@ -423,6 +423,8 @@ protected:
         gpib::Driver::install(&bus);
         link.GpibAddress = 5;
         host.checkedMenus.insert(RunMenu::AutoOnAndOff);
+        // On the simulated bench the card samples what the source puts out.
+        ASSERT_EQ(instrument.source().joinBench(Paths::inProgram(Paths::SimBenchFile)), std::nullopt);
     }
     void TearDown() override
     {
@@ -461,6 +463,57 @@ TEST_F(SourcedRunTest, TheSourceIsProgrammedSwitchedOnForTheTestAndOffAtItsEnd)
     tests.moveLast();
     EXPECT_EQ(tests.value("Power_Source").toString().trimmed(), "NORVALE,SIM-G100,SN10042,2.01");
     EXPECT_NEAR(rmsMean("I_rms"), LoadRms, LoadRms * 0.01);
+}
+
+// A 120 V, 60 Hz setup: the source is programmed to it, and the card of the
+// demonstration, configured for 230 V at 50 Hz, samples what the source puts
+// out.
+TEST_F(SourcedRunTest, ATestMeasuresWhatTheSourceDelivers)
+{
+    acceptSetup(0, 0.05f, 2, [](setup_struct& s) {
+        s.freq = 1;
+        s.voltage = 0;
+    });
+    EXPECT_TRUE(receivedOne("inst:coup all;:volt:ac  120"));
+    EXPECT_TRUE(receivedOne("freq  60"));
+    runLiveTest();
+
+    EXPECT_EQ(app.TestStatus, 6);
+    EXPECT_NEAR(rmsMean("Freq"), 60.0, 0.005);
+    EXPECT_NEAR(rmsMean("V_rms"), 120.0, 120.0 * 0.005);
+    EXPECT_NEAR(rmsMean("I_rms"), LoadRms, LoadRms * 0.01);
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
+}
+
+// The source's output goes off during a flicker test (at its front panel):
+// the card sees no supply, and the test ends on the weak signal.
+TEST_F(SourcedRunTest, ASourceSwitchedOffMidTestEndsTheTestOnTheWeakSignal)
+{
+    acceptSetup(2, 0.5f, 2);
+    prompt->answer(PromptAnswer::Ok);
+    // The flicker test runs inside one tick; the switch is thrown while it
+    // lets events run, five blocks in.
+    const BlockQueue& queue = acquisition->objAD().queue;
+    int64_t blocksBefore = -1;
+    events.onPump = [&](int) {
+        if (blocksBefore < 0 && queue.BlockCounter >= 5) {
+            blocksBefore = queue.BlockCounter;
+            EXPECT_TRUE(prompt->records().empty());
+            instrument.source().execute("outp 0");
+        }
+    };
+    runLiveTest();
+
+    ASSERT_GE(blocksBefore, 5) << "the switch was thrown during the test";
+    EXPECT_EQ(app.TestStatus, 7);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(),
+              "Signal too weak or frequency too low! Please check the system and the cables.");
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Test_Completion").toString(), "Aborted");
 }
 
 TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)

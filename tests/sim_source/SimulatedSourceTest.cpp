@@ -2,6 +2,7 @@
 #include "SimulatedSource.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace harlo::sim {
 namespace {
@@ -75,6 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Exchange {"trac:cat?", "\"SINE,SQUARE,CLIPPED\"\n"},
                       Exchange {"*opt?", "0,1,0,0,0,0,0\n"},
                       Exchange {"freq?;volt?", "50;230\n"},
+                      Exchange {"*opc?", "1\n"},
+                      Exchange {"*wai;*opc?", "1\n"},
+                      Exchange {"*tst?", "0\n"},
+                      Exchange {"*esr?", "128\n"},
+                      Exchange {"*stb?", "0\n"},
+                      Exchange {"*ese?;*sre?", "0;0\n"},
+                      Exchange {"syst:err:coun?", "0\n"},
+                      Exchange {"SYSTEM:ERROR:COUNT?", "0\n"},
                       Exchange {"*RST", ""},
                       Exchange {"freq  .4e2", ""},
                       Exchange {"outp 1", ""}),
@@ -105,6 +114,103 @@ TEST(SimulatedSource, WrongCommandsGoToTheErrorQueueInOrder)
     source.execute("nonsense");
     source.execute("*cls");
     EXPECT_EQ(source.execute("SYSTEM:ERROR?"), "0,\"No error\"\n");
+}
+
+TEST(SimulatedSource, ErrorsSetTheirEventAndTheStatusByteSummarisesThem)
+{
+    SimulatedSource source;
+    EXPECT_EQ(source.execute("*esr?"), "128\n") << "power on";
+    EXPECT_EQ(source.execute("*esr?"), "0\n") << "reading clears it";
+
+    // A command error (32), an execution error (16) and a device error (8).
+    source.execute("volt:bogus 3");
+    source.execute("volt 200");
+    source.receive(std::string(SimulatedSource::MaxLineBytes + 1, 'x') + "\n");
+    EXPECT_EQ(source.execute("syst:err:coun?"), "3\n");
+    EXPECT_EQ(source.execute("*stb?"), "4\n") << "the error queue is not empty; no event is enabled";
+    source.execute("*ese 48");
+    EXPECT_EQ(source.execute("*stb?"), "36\n") << "the enabled command and execution errors";
+    source.execute("*sre 32");
+    EXPECT_EQ(source.execute("*stb?"), "100\n") << "and they ask for service";
+    EXPECT_EQ(source.execute("*ese?;*sre?"), "48;32\n");
+
+    source.execute("*rst");
+    EXPECT_EQ(source.execute("syst:err:coun?"), "3\n") << "*RST leaves the status alone";
+    EXPECT_EQ(source.execute("*esr?"), "56\n");
+    EXPECT_EQ(source.execute("*esr?"), "0\n");
+    source.execute("*opc");
+    source.execute("*cls");
+    EXPECT_EQ(source.execute("*esr?;syst:err:coun?"), "0;0\n") << "*CLS clears the events and the queue";
+    source.execute("*opc");
+    EXPECT_EQ(source.execute("*esr?"), "1\n");
+
+    for (const char* outOfRange : {"*ese 256", "*sre -1"})
+        source.execute(outOfRange);
+    EXPECT_EQ(source.execute("syst:err?;*ese?;*sre?"), "-222,\"Data out of range\";48;32\n");
+}
+
+// A line that never ends is refused once it is longer than the source takes,
+// is dropped to its end, and leaves the source answering.
+TEST(SimulatedSource, AnOverlongLineIsRefusedAndDropped)
+{
+    SimulatedSource source;
+    const std::string chunk(1 << 20, 'A');
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(source.receive(chunk), "");
+    EXPECT_EQ(source.receive("A\n*idn?\n"), "NORVALE,SIM-G100,SN10042,2.01\n");
+    EXPECT_EQ(source.messages(), std::vector<std::string> {"*idn?"}) << "the long line is not kept";
+    EXPECT_EQ(source.execute("syst:err?"), "-363,\"Input buffer overrun\"\n");
+    EXPECT_EQ(source.execute("syst:err?"), "0,\"No error\"\n") << "one error for the whole line";
+
+    // A line of just the length the source takes is run; the end of a
+    // message on the bus also ends an overlong line.
+    EXPECT_EQ(source.receive("*idn?" + std::string(SimulatedSource::MaxLineBytes - 5, ' ') + "\n"),
+              "NORVALE,SIM-G100,SN10042,2.01\n");
+    source.receive(std::string(SimulatedSource::MaxLineBytes + 1, ' '));
+    EXPECT_EQ(source.endMessage(), "");
+    EXPECT_EQ(source.receive("freq?\n"), "50\n");
+    EXPECT_EQ(source.execute("syst:err:coun?"), "1\n");
+}
+
+TEST(SimulatedSource, KeepsTheLatestMessagesOnly)
+{
+    SimulatedSource source;
+    const size_t sent = 2 * SimulatedSource::KeptMessages + 5;
+    for (size_t i = 0; i < sent; ++i)
+        source.execute("freq " + std::to_string(45 + i % 400));
+    const std::vector<std::string>& kept = source.messages();
+    EXPECT_GE(kept.size(), SimulatedSource::KeptMessages);
+    EXPECT_LT(kept.size(), 2 * SimulatedSource::KeptMessages);
+    for (size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(kept[i], "freq " + std::to_string(45 + (sent - kept.size() + i) % 400)) << i;
+}
+
+TEST(SimulatedSource, TellsEachMessageAndItsAnswerToItsLog)
+{
+    SimulatedSource source;
+    std::vector<std::pair<std::string, std::string>> log;
+    source.setExchangeLog([&log](std::string_view message, std::string_view reply) {
+        log.emplace_back(message, reply);
+    });
+    source.receive("outp 1\n*opc?;freq?\n");
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_EQ(log, (std::vector<Pair> {{"outp 1", ""}, {"*opc?;freq?", "1;50\n"}}));
+}
+
+// What the source puts out on each of its outputs; the phases beyond them
+// are not connected.
+TEST(SimulatedSource, OutputFollowsTheStateOnItsOutputsOnly)
+{
+    SourcePersonality personality;
+    personality.outputs = 2;
+    SimulatedSource source(personality);
+    EXPECT_EQ(source.output(), (SourceOutput {false, 50, {0, 0, 0}}));
+    source.execute("volt 120;:freq 60;:outp on");
+    EXPECT_EQ(source.output(), (SourceOutput {true, 60, {120, 120, 0}}));
+    source.execute("inst:coup none;:inst:nsel 2;:volt 100");
+    EXPECT_EQ(source.output(), (SourceOutput {true, 60, {120, 100, 0}}));
+    source.execute("*rst");
+    EXPECT_EQ(source.output(), (SourceOutput {false, 50, {0, 0, 0}}));
 }
 
 TEST(SimulatedSource, MeasuresWhatItPutsOutOnlyWhileTheOutputIsOn)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,15 @@ inline CalibrationValues testCalibration()
         calibration.chanOffset[n] = static_cast<int16_t>(n * 3 - 20);
     }
     return calibration;
+}
+
+// A sine of an RMS value and frequency, `degrees` behind one that rises
+// through zero at 0 s, at a moment: what a simulated signal should carry,
+// worked out on its own.
+inline double sineAt(double rms, double hertz, double degrees, double seconds)
+{
+    return std::numbers::sqrt2 * rms
+        * std::sin(2 * std::numbers::pi * hertz * seconds - degrees * std::numbers::pi / 180);
 }
 
 // The system's decoding of a 16-bit code, written out here on its own.
