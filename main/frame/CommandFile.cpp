@@ -82,7 +82,8 @@ CommandFile::Step CommandFile::nextGroup()
     } while (isBlankLine(header));
 
     const std::vector<std::string> items = headerItems(header);
-    const std::optional<int16_t> count = toInt16(items.front());
+    // A header of only commas and blanks has no items at all.
+    const std::optional<int16_t> count = items.empty() ? std::nullopt : toInt16(items.front());
     if (!count)
         return error("does not start with a count of command lines");
     if (*count < 1) {

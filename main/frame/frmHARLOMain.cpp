@@ -123,7 +123,13 @@ void frmHARLOMain::Form_Load()
 {
     state_.Interactive = true;
     if (!commandLine_.isEmpty()) {
-        if (!loadPart(1, [this] { applyCommandLine(); }))
+        bool takenOver = false;
+        const bool loadedPart = loadPart(1, [this, &takenOver] { takenOver = applyCommandLine(); });
+        // An unattended run whose setup was not taken over would test with
+        // a blank one, or wait for ever: nobody is there to mend it.
+        if (!takenOver && !state_.Interactive)
+            ProgramEnd::now(ExitUnattendedFailed);
+        if (!loadedPart)
             return;
     } else {
         if (!loadPart(2, [this] { screenCheck(); }))
@@ -149,24 +155,21 @@ bool frmHARLOMain::loadPart(int part, const std::function<void()>& steps)
     }
 }
 
-void frmHARLOMain::applyCommandLine()
+bool frmHARLOMain::applyCommandLine()
 {
     const std::filesystem::path commands = Paths::inProgram(Paths::CommandFile);
     if (std::filesystem::exists(commands)) {
+        state_.Interactive = false;
         if (!state_.commandFile.open(commands))
             throw std::runtime_error("the command file cannot be opened");
-        state_.Interactive = false;
     }
     if (const std::optional<int32_t> last = services_.database->lastTestNumber())
         state_.CurrentTestNum = *last;
-    if (!services_.setup->loadSetupFile(commandLine_.toStdString())) {
-        // Without its setup an unattended run would test with a blank one.
-        if (!state_.Interactive)
-            ProgramEnd::now(ExitUnattendedFailed);
-        return;
-    }
+    if (!services_.setup->loadSetupFile(commandLine_.toStdString()))
+        return false;
     state_.TestMode = 2;
     services_.setup->ByPass("File");
+    return true;
 }
 
 void frmHARLOMain::screenCheck()

@@ -64,7 +64,8 @@ private:
     void ensureLoaded();
     void Form_Load();
     bool loadPart(int part, const std::function<void()>& steps);
-    void applyCommandLine();
+    // False when the setup file was not loaded.
+    bool applyCommandLine();
     void screenCheck();
     void showRunModeAndSettings();
     void showDebugMonitor();

@@ -227,7 +227,7 @@ TestRun::CommandStep TestRun::start_click()
         return CommandStep::Ended;
     const CommandFile::Step step = file.nextGroup();
     if (const auto* error = std::get_if<CommandFile::Error>(&step)) {
-        tell("commands.lst, line " + std::to_string(error->lineNumber) + ": " + error->message);
+        tell(error->message);
         file.close();
         return CommandStep::Failed;
     }
@@ -239,6 +239,12 @@ TestRun::CommandStep TestRun::start_click()
     for (const std::string& line : group->lines)
         parts_.sourceLink.SendSourceCommand(QString::fromStdString(line), group->pause);
     Start();
+    // A test that could not start opened no session, and no later group
+    // would fare better: nobody is there to mend the setup.
+    if (!runState_.SessionOpen) {
+        file.close();
+        return CommandStep::Failed;
+    }
     return CommandStep::Started;
 }
 

@@ -27,71 +27,98 @@ using Field = std::variant<std::monostate, int16_t*, int32_t*, float*, std::span
                            std::span<imp_pair>>;
 using FieldOf = Field (*)(SetupFileContent&);
 
+// The values a number line may hold: the choices the setup forms offer, and
+// entries a test can run with.
+struct Bounds {
+    double low = 0;
+    double high = 0;
+};
+
 struct Line {
     std::string_view prefix; // the key as written, " = " included
     FieldOf saved;           // what the save writes
     FieldOf loaded;          // what the load fills; nullptr: not read
+    std::optional<Bounds> bounds; // numbers only
 };
 
 #define FIELD(expr) []([[maybe_unused]] SetupFileContent& c) -> Field { return expr; }
-#define SAME(prefix, expr) Line{prefix, FIELD(expr), FIELD(expr)}
-#define SHOWN(prefix, expr) Line{prefix, FIELD(expr), nullptr}
+#define NUMBER(prefix, expr, low, high) Line{prefix, FIELD(expr), FIELD(expr), Bounds{low, high}}
+#define TEXT(prefix, expr) Line{prefix, FIELD(expr), FIELD(expr), std::nullopt}
+#define SHOWN(prefix, expr) Line{prefix, FIELD(expr), nullptr, std::nullopt}
 
 constexpr std::string_view MajorKey = "HARLO major version";
 constexpr std::string_view MinorKey = "HARLO minor version";
+
+// Counts and durations that the forms take as whole numbers: never below
+// zero, up to the largest 16-bit number.
+constexpr double LargestCount = 32767;
+// Rated powers in watts, and the flicker threshold current in amperes that
+// shares the field: far above what a supply of 16 A or 75 A per phase can
+// deliver.
+constexpr double LargestRatedValue = 100000;
+// The test record keeps a test's start and end as times of day.
+constexpr double LongestTestMinutes = 24 * 60;
+// The analysis counts the time filter in windows in a 16-bit number; this
+// filter fits even the shortest window, one cycle at 400 Hz.
+constexpr double LongestFilterSeconds = 60;
+// A phase voltage far above that of any public supply.
+constexpr double HighestOtherVoltage = 1000;
 
 // The lines in the order written. The keys keep their historic spellings:
 // other programs find the values by them.
 const std::vector<Line>& lines()
 {
     static const std::vector<Line> table{
-        Line{"HARLO major version = ", nullptr, nullptr},
-        Line{"HARLO minor version = ", nullptr, nullptr},
-        SAME("Test catagory = ", &c.setup.test_cat),
-        SAME("Harmonics class = ", &c.setup.test_class),
-        SAME("Class D rated value = ", &c.setup.rated_value),
-        SAME("Class C fixed = ", &c.setup.C_Fixed),
-        SAME("Class D fixed = ", &c.setup.D_Fixed),
-        SAME("Class D VSD fixed = ", &c.D_VSD_Fixed),
-        SAME("Class C < 25Watt = ", &c.setup.CD_Fixed),
-        SAME("Interharmonics = ", &c.setup.InterH),
-        SAME("Cycle per buff = ", &c.setup.cycle_per_buff),
-        SAME("Other cycle = ", &c.setup.other_cycle),
-        SAME("Japaneese limits include impedence = ", &c.setup.JPNLT2535W),
+        Line{"HARLO major version = ", nullptr, nullptr, std::nullopt},
+        Line{"HARLO minor version = ", nullptr, nullptr, std::nullopt},
+        NUMBER("Test catagory = ", &c.setup.test_cat, 0, 2),
+        NUMBER("Harmonics class = ", &c.setup.test_class, 0, 3),
+        NUMBER("Class D rated value = ", &c.setup.rated_value, 0, LargestRatedValue),
+        NUMBER("Class C fixed = ", &c.setup.C_Fixed, 0, 1),
+        NUMBER("Class D fixed = ", &c.setup.D_Fixed, 0, 1),
+        NUMBER("Class D VSD fixed = ", &c.D_VSD_Fixed, 0, 1),
+        NUMBER("Class C < 25Watt = ", &c.setup.CD_Fixed, 0, 1),
+        NUMBER("Interharmonics = ", &c.setup.InterH, 0, 1),
+        NUMBER("Cycle per buff = ", &c.setup.cycle_per_buff, 0, 2),
+        NUMBER("Other cycle = ", &c.setup.other_cycle, 0, LargestCount),
+        NUMBER("Japaneese limits include impedence = ", &c.setup.JPNLT2535W, 0, 1),
         // Written from the companion, read into the record's own field.
-        Line{"Class A Air_Conditier_600W = ", FIELD(&c.Air_Conditioner), FIELD(&c.setup.air_cond)},
-        SAME("Freq = ", &c.setup.freq),
-        SAME("Voltage = ", &c.setup.voltage),
-        SAME("Other voltage = ", &c.setup.other_voltage),
-        SAME("Limit Type = ", &c.setup.Limit_Type),
-        SAME("Load type = ", &c.setup.load_type),
-        SAME("Wait Time = ", &c.setup.Wait_Time),
-        SAME("Interface method = ", &c.setup.Interface_method),
-        SAME("FrontCntrl = ", &c.setup.FrontCntrl),
-        SAME("Save code = ", &c.setup.save_code),
-        SAME("Limit table = ", &c.setup.limit_table),
-        SAME("Fix option = ", &c.setup.Fix_option),
-        SAME("Fixed dura = ", &c.setup.fixed_dura),
-        SAME("Filter time = ", &c.setup.filter_time),
-        SAME("Current chan = ", &c.setup.cur_chan),
-        SAME("Ph correct = ", &c.setup.ph_correct),
-        SAME("Voltage limit = ", &c.setup.limits[0]),
-        SAME("Steady state limit = ", &c.setup.limits[1]),
-        SAME("Transitory limit = ", &c.setup.limits[2]),
-        SAME("Waveshape limit = ", &c.setup.limits[3]),
-        SAME("Test Params = ", &c.setup.Test_Params),
-        SAME("Default EUT = ", std::span<char>(c.setup.default_input.EUT)),
-        SAME("Default testby = ", std::span<char>(c.setup.default_input.testby)),
-        SAME("Default comment = ", std::span<char>(c.setup.default_input.comment)),
-        SAME("Default customer = ", std::span<char>(c.setup.default_input.customer)),
-        SAME("Default margin = ", &c.setup.default_input.margin),
-        SAME("Default duration = ", &c.setup.default_input.duration),
-        SAME("fixed value1(0)  = ", &c.fixedValue1[0]),
-        SAME("fixed value1(1)  = ", &c.fixedValue1[1]),
-        SAME("fixed value1(2)  = ", &c.fixedValue1[2]),
-        SAME("fixed value2(0)  = ", &c.fixedValue2[0]),
-        SAME("fixed value2(1)  = ", &c.fixedValue2[1]),
-        SAME("fixed value2(2)  = ", &c.fixedValue2[2]),
+        Line{"Class A Air_Conditier_600W = ", FIELD(&c.Air_Conditioner), FIELD(&c.setup.air_cond), Bounds{0, 1}},
+        NUMBER("Freq = ", &c.setup.freq, 0, 2),
+        NUMBER("Voltage = ", &c.setup.voltage, 0, 2),
+        NUMBER("Other voltage = ", &c.setup.other_voltage, 0, HighestOtherVoltage),
+        NUMBER("Limit Type = ", &c.setup.Limit_Type, 0, 3),
+        NUMBER("Load type = ", &c.setup.load_type, 0, 2),
+        NUMBER("Wait Time = ", &c.setup.Wait_Time, 0, LargestCount),
+        NUMBER("Interface method = ", &c.setup.Interface_method, 0, 5),
+        // Stored records may hold -1 for a locked front panel.
+        NUMBER("FrontCntrl = ", &c.setup.FrontCntrl, -1, 1),
+        NUMBER("Save code = ", &c.setup.save_code, 0, 4),
+        NUMBER("Limit table = ", &c.setup.limit_table, 0, 2),
+        NUMBER("Fix option = ", &c.setup.Fix_option, 0, 1),
+        NUMBER("Fixed dura = ", &c.setup.fixed_dura, 0, LargestCount),
+        NUMBER("Filter time = ", &c.setup.filter_time, 0, LongestFilterSeconds),
+        NUMBER("Current chan = ", &c.setup.cur_chan, 0, 3),
+        NUMBER("Ph correct = ", &c.setup.ph_correct, 0, 1),
+        // The rows of the limits table that the limit evaluation can name.
+        NUMBER("Voltage limit = ", &c.setup.limits[0], 0, 50),
+        NUMBER("Steady state limit = ", &c.setup.limits[1], 0, 5),
+        NUMBER("Transitory limit = ", &c.setup.limits[2], 0, 9),
+        NUMBER("Waveshape limit = ", &c.setup.limits[3], 0, 10),
+        NUMBER("Test Params = ", &c.setup.Test_Params, 0, 4),
+        TEXT("Default EUT = ", std::span<char>(c.setup.default_input.EUT)),
+        TEXT("Default testby = ", std::span<char>(c.setup.default_input.testby)),
+        TEXT("Default comment = ", std::span<char>(c.setup.default_input.comment)),
+        TEXT("Default customer = ", std::span<char>(c.setup.default_input.customer)),
+        NUMBER("Default margin = ", &c.setup.default_input.margin, 0, LargestCount),
+        NUMBER("Default duration = ", &c.setup.default_input.duration, 0, LongestTestMinutes),
+        // Rated power or fundamental current, then the rated power factor.
+        NUMBER("fixed value1(0)  = ", &c.fixedValue1[0], 0, LargestRatedValue),
+        NUMBER("fixed value1(1)  = ", &c.fixedValue1[1], 0, LargestRatedValue),
+        NUMBER("fixed value1(2)  = ", &c.fixedValue1[2], 0, LargestRatedValue),
+        NUMBER("fixed value2(0)  = ", &c.fixedValue2[0], 0, 1),
+        NUMBER("fixed value2(1)  = ", &c.fixedValue2[1], 0, 1),
+        NUMBER("fixed value2(2)  = ", &c.fixedValue2[2], 0, 1),
         // The calibration copy, for the reader's eyes only.
         SHOWN("Calibration information -- for review only in HARLO 2.0", Field{}),
         SHOWN("Calibration number = ", &c.setup.cal.calibration_num),
@@ -117,7 +144,8 @@ const std::vector<Line>& lines()
 }
 
 #undef SHOWN
-#undef SAME
+#undef TEXT
+#undef NUMBER
 #undef FIELD
 
 // The key of a prefix or of a line: the text before " = ", without the
@@ -223,21 +251,28 @@ std::string fileText(const SetupFileContent& content)
 // ---- Load
 
 struct FileLines {
-    std::vector<std::pair<std::string, std::string>> items; // key, value in file order
+    using KeyAndValue = std::pair<std::string, std::string>;
+    std::vector<KeyAndValue> items; // in file order
     std::map<std::string, std::size_t, std::less<>> lastIndex;
 
-    const std::string* value(std::string_view key) const
+    // The last line with the key.
+    const KeyAndValue* item(std::string_view key) const
     {
         const auto found = lastIndex.find(key);
-        return found == lastIndex.end() ? nullptr : &items[found->second].second;
+        return found == lastIndex.end() ? nullptr : &items[found->second];
     }
-    // The value of the first line after the last line with the key.
-    const std::string* valueAfter(std::string_view key) const
+    const std::string* value(std::string_view key) const
+    {
+        const KeyAndValue* found = item(key);
+        return found ? &found->second : nullptr;
+    }
+    // The first line after the last line with the key.
+    const KeyAndValue* itemAfter(std::string_view key) const
     {
         const auto found = lastIndex.find(key);
         if (found == lastIndex.end() || found->second + 1 >= items.size())
             return nullptr;
-        return &items[found->second + 1].second;
+        return &items[found->second + 1];
     }
 };
 
@@ -266,29 +301,43 @@ public:
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+std::string lineText(std::string_view key, const std::string& value)
+{
+    return inQuotes(std::string(key) + " = " + value);
+}
+
 double numberIn(const std::string& value, std::string_view key)
 {
     const std::optional<double> number = parseNumber(value);
     if (!number)
-        throw LoadError("The line " + inQuotes(std::string(key) + " = " + value) + " does not hold a number.");
+        throw LoadError("The line " + lineText(key, value) + " does not hold a number.");
     return *number;
 }
 
-void storeValue(const Field& field, const std::string& value, std::string_view key)
+void requireWithin(double number, const Bounds& bounds, const std::string& value, std::string_view key)
 {
+    if (!(number >= bounds.low && number <= bounds.high))
+        throw LoadError("The line " + lineText(key, value) + " holds a value outside " + formatGeneral(bounds.low) +
+                        " to " + formatGeneral(bounds.high) + ".");
+}
+
+// Integer fields take the value rounded, halves to even; the bounds hold
+// for what the field takes.
+void storeValue(const Field& field, const FileLines::KeyAndValue& line, const Bounds& bounds)
+{
+    const auto& [key, value] = line;
     if (const auto text = std::get_if<std::span<char>>(&field)) {
         std::fill(text->begin(), text->end(), ' ');
         std::copy_n(value.begin(), std::min(value.size(), text->size()), text->begin());
     } else if (const auto integer = std::get_if<int16_t*>(&field)) {
-        const std::optional<int16_t> rounded = roundToInt16(numberIn(value, key));
-        if (!rounded)
-            throw LoadError("The value of the line " + inQuotes(key) + " is out of range.");
-        **integer = *rounded;
+        const double number = numberIn(value, key);
+        const std::optional<int16_t> rounded = roundToInt16(number);
+        requireWithin(rounded ? double(*rounded) : number, bounds, value, key);
+        **integer = rounded.value(); // every integer line's bounds lie within 16 bits
     } else if (const auto single = std::get_if<float*>(&field)) {
-        const std::optional<float> number = toSingle(value);
-        if (!number)
-            throw LoadError("The line " + inQuotes(std::string(key) + " = " + value) + " does not hold a number.");
-        **single = *number;
+        const double number = numberIn(value, key);
+        requireWithin(number, bounds, value, key);
+        **single = static_cast<float>(number);
     }
 }
 
@@ -305,20 +354,37 @@ const OptionalLine* optionalInOlderFiles(std::string_view key)
     return nullptr;
 }
 
+// The line of the table with the key; nullptr for a key it does not have.
+const Line* lineWithKey(std::string_view key)
+{
+    for (const Line& line : lines())
+        if (keyOf(line.prefix) == key)
+            return &line;
+    return nullptr;
+}
+
+// A value that an older file's line lends to a missing line is checked as a
+// value of the line that holds it.
+Bounds boundsOf(std::string_view fileKey, const Line& field)
+{
+    const Line* holder = lineWithKey(fileKey);
+    return holder && holder->bounds ? *holder->bounds : field.bounds.value_or(Bounds{});
+}
+
 void readFields(const FileLines& file, bool olderFile, SetupFileContent& content)
 {
     for (const Line& line : lines()) {
         if (!line.loaded)
             continue;
         const std::string_view key = keyOf(line.prefix);
-        const std::string* value = file.value(key);
+        const FileLines::KeyAndValue* found = file.item(key);
         const OptionalLine* optional = olderFile ? optionalInOlderFiles(key) : nullptr;
-        if (!value && optional && !optional->takesValueAfter.empty())
-            value = file.valueAfter(optional->takesValueAfter);
-        if (value)
-            storeValue(line.loaded(content), *value, key);
+        if (!found && optional && !optional->takesValueAfter.empty())
+            found = file.itemAfter(optional->takesValueAfter);
+        if (found)
+            storeValue(line.loaded(content), *found, boundsOf(found->first, line));
         else if (!optional)
-            throw LoadError("The line " + inQuotes(std::string(key) + " = ") + " is missing.");
+            throw LoadError("The line " + lineText(key, "") + " is missing.");
     }
     // The supply voltage is taken in whole volts.
     const std::optional<int32_t> volts = roundToInt32(content.setup.other_voltage);

@@ -43,7 +43,10 @@ SetupFileResult save(const SetupFileContent& content, const std::filesystem::pat
 // Reads a setup file into content by its keys. Accepted: files of this
 // program's major version 2 (any minor), and of major version 1 with minor
 // version 4 or more, whose missing lines take the values that the old line
-// order put in their place. On any failure content is left as it was.
+// order put in their place. Every number must lie within its line's bounds
+// (the choices the setup forms offer, entries a test can run with); the
+// error names the first line that does not. On any failure content is left
+// as it was.
 SetupFileResult load(const std::filesystem::path& path, SetupFileContent& content);
 
 } // namespace SetupTextFile

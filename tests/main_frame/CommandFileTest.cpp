@@ -60,6 +60,8 @@ TEST_F(CommandFileRead, BadGroupsAreRefusedWhole)
         const char* says;
     } cases[] = {
         {"two, 10\nvolt 230\n", 1, "does not start with a count"},
+        {",\r\nVOLT 230\r\n0\r\n", 1, "does not start with a count"},
+        {"\r\n , ,\t,\nvolt 230\n", 2, "does not start with a count"},
         {"2\nvolt 230\nfreq 50\n", 1, "needs a count and a pause value"},
         {"1, x\nvolt 230\n", 1, "needs a count and a pause value"},
         {"1, 10, 5\nvolt 230\n", 1, "needs a count and a pause value"},

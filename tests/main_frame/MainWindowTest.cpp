@@ -134,18 +134,40 @@ TEST_F(MainWindow, ASetupFileOnTheCommandLineIsTakenOver)
     }
 }
 
-TEST_F(MainWindow, AnUnattendedRunWhoseSetupFileFailsEndsAtOnce)
+// A setup file that is not loaded, or a take-over that fails on the way
+// (the test database unreadable, the card's calibration missing): without a
+// test set up the run would wait for ever.
+TEST_F(MainWindow, AnUnattendedRunWhoseSetupIsNotTakenOverEndsAtOnce)
 {
-    withCommandFile("1, 0\r\nvolt 230\r\n");
-    setup().loads = false;
-    auto w = window(QStringLiteral("/lab/old.harlo_setup"));
-    try {
-        w->setCaption("HARLOL");
-        FAIL() << "an unattended run must not go on without its setup";
-    } catch (const ProgramEndRequested& end) {
-        EXPECT_EQ(end.exitCode(), ExitUnattendedFailed);
+    struct Case {
+        bool setupLoads;
+        const char* databaseFailure;
+        const char* lastMessage;
+    } cases[] = {
+        {false, "", nullptr},
+        {true, "no such table: Test_summary", "HARLOL: MDIForm_Load_Label1"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        state.commandFile.close();
+        withCommandFile("1, 0\r\nvolt 230\r\n");
+        setup().loads = c.setupLoads;
+        database().readFailure = c.databaseFailure;
+        if (c.lastMessage)
+            prompt().answer(PromptAnswer::Ok);
+        auto w = window(QStringLiteral("/lab/old.harlo_setup"));
+        try {
+            w->setCaption("HARLOL");
+            ADD_FAILURE() << "an unattended run must not go on without its setup";
+        } catch (const ProgramEndRequested& end) {
+            EXPECT_EQ(end.exitCode(), ExitUnattendedFailed);
+        }
+        if (c.lastMessage) {
+            EXPECT_EQ(promptTexts().back(), c.lastMessage);
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), "setup.ByPass File"), 0);
+        EXPECT_FALSE(w->Timer1().isActive());
     }
-    EXPECT_EQ(std::count(log.begin(), log.end(), "setup.ByPass File"), 0);
 }
 
 TEST_F(MainWindow, ModePanelSettingsAndIcon)

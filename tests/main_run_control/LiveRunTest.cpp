@@ -6,6 +6,7 @@
 #include "LiveRunFixture.h"
 #include "LimitFields.h"
 #include "SimGpibInstrument.h"
+#include "TestFileNames.h"
 #include "gpib/SimulatedBus.h"
 
 #include <numeric>
@@ -540,6 +541,41 @@ TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
     EXPECT_NE(lines.find("\r\n 2 "), std::string::npos) << lines;
     EXPECT_EQ(rows(db::Source::TestSummary).size(), 2u);
+}
+
+// A group that cannot be read, or a test that cannot start (a folder where
+// the first test's data file belongs): the run fails, and no later group is
+// sent or waited for.
+TEST_F(LiveRunTest, AnUnattendedRunFailsAtAGroupItCannotRun)
+{
+    acceptSetup(0, 0.05f);
+    struct Case {
+        const char* commands;
+        bool dataFileBlocked;
+        const char* told;
+    } cases[] = {
+        {",\r\nVOLT 230\r\n0\r\n", false,
+         "Line 1 of commands.lst does not start with a count of command lines; the command group is not sent."},
+        {"1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n", true, "The test cannot start: the file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        if (c.dataFileBlocked)
+            fs::create_directories(testFileNames(Paths::programFolder(), app.defaults.HelpFileName, 0, 1).dataFile);
+        std::ofstream(Paths::inProgram("commands.lst")) << c.commands;
+        ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+        const std::size_t promptsBefore = prompt->records().size();
+        prompt->answer(PromptAnswer::Ok);
+
+        EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed);
+        ASSERT_EQ(prompt->records().size(), promptsBefore + 1);
+        const QString told = prompt->records().back().text;
+        EXPECT_TRUE(told.startsWith(c.told)) << told.toStdString();
+        EXPECT_FALSE(app.commandFile.isOpen()) << "no later group is sent";
+        EXPECT_FALSE(run->acquisitionDue());
+        EXPECT_EQ(host.timer1, 0) << "nothing waits for a next group";
+        EXPECT_EQ(db::Recordset(*database, db::Source::TestSummary).recordCount(), 0) << "no test was begun";
+    }
 }
 
 } // namespace

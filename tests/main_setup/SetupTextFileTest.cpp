@@ -1,3 +1,4 @@
+#include "SetupFormModel.h"
 #include "SetupRecord.h"
 #include "SetupTextFile.h"
 #include "TempFolder.h"
@@ -114,8 +115,27 @@ std::string olderFile()
     return text;
 }
 
+// The text with the value of the line that starts with prefix replaced.
+std::string withLine(std::string text, const std::string& prefix, const std::string& value)
+{
+    const std::size_t start = text.find("\n" + prefix) + 1 + prefix.size();
+    return text.replace(start, text.find("\r\n", start) - start, value);
+}
+
 class SetupTextFileTest : public ::testing::Test {
 protected:
+    // Loads the saved Class D setup with one line's value replaced.
+    SetupFileResult loadWith(const std::string& prefix, const std::string& value, SetupFileContent& content)
+    {
+        const SetupFileContent saved = classDSetup();
+        if (!SetupTextFile::save(saved).ok)
+            ADD_FAILURE() << "the setup cannot be saved";
+        const fs::path path = folder.path() / "edited.harlo_setup";
+        writeFile(path, withLine(readFile(SetupTextFile::fileNameFor(saved.setup)), prefix, value));
+        content.setup = initialSetup();
+        return SetupTextFile::load(path, content);
+    }
+
     TempFolder folder;
     ScopedEnv home{"HARLO_HOME", folder.path().string()};
 };
@@ -228,7 +248,8 @@ TEST_F(SetupTextFileTest, RefusedFileLeavesTheSetupUnchanged)
         {"a missing line of the own format", replaced("Load type = 0\r\n", ""), "\"Load type = \" is missing"},
         {"a text where a number belongs", replaced("Wait Time = 10", "Wait Time = ten"),
          "\"Wait Time = ten\" does not hold a number"},
-        {"an integer out of range", replaced("Other cycle = 20", "Other cycle = 40000"), "out of range"},
+        {"an integer beyond 16 bits", replaced("Other cycle = 20", "Other cycle = 40000"),
+         "The line \"Other cycle = 40000\" holds a value outside 0 to 32767."},
         {"not a setup file at all", std::string("\x89PNG\r\n\x1a\n", 8), "version lines"},
     };
     for (const Case& c : cases) {
@@ -249,6 +270,157 @@ TEST_F(SetupTextFileTest, RefusedFileLeavesTheSetupUnchanged)
     const SetupFileResult missing = SetupTextFile::load(folder.path() / "none.harlo_setup", content);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("cannot be opened"), std::string::npos);
+}
+
+// A number line, the first and last values the forms can give it, the
+// nearest values beyond them either side, and the field the load fills.
+struct NumberLine {
+    std::string prefix;
+    std::string low, high, below, above;
+    std::string range;
+    double (*field)(const SetupFileContent&);
+};
+
+void PrintTo(const NumberLine& line, std::ostream* out) { *out << line.prefix; }
+
+class SetupFileBounds : public SetupTextFileTest, public ::testing::WithParamInterface<NumberLine> {};
+
+TEST_P(SetupFileBounds, TheFormsValuesLoadAndThoseBeyondAreRefusedByName)
+{
+    const NumberLine& line = GetParam();
+    for (const std::string& value : {line.low, line.high}) {
+        SetupFileContent content;
+        const SetupFileResult result = loadWith(line.prefix, value, content);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(line.field(content), std::stod(value));
+    }
+    const std::string key = line.prefix.substr(0, line.prefix.find_last_not_of(" =") + 1);
+    for (const std::string& value : {line.below, line.above}) {
+        SetupFileContent content;
+        const SetupFileResult result = loadWith(line.prefix, value, content);
+        EXPECT_FALSE(result.ok) << value;
+        const std::string says = "The line \"" + key + " = " + value + "\" holds a value outside " + line.range + ".";
+        EXPECT_EQ(result.error, "The setup file " + result.path.string() + " was not loaded. " + says);
+    }
+}
+
+// The field that the load fills, as a number.
+#define READ(field) [](const SetupFileContent& c) -> double { return c.field; }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryNumberLine, SetupFileBounds,
+    ::testing::Values(
+        NumberLine{"Test catagory = ", "0", "2", "-1", "3", "0 to 2", READ(setup.test_cat)},
+        NumberLine{"Harmonics class = ", "0", "3", "-1", "4", "0 to 3", READ(setup.test_class)},
+        NumberLine{"Class D rated value = ", "0", "100000", "-0.5", "100000.5", "0 to 100000", READ(setup.rated_value)},
+        NumberLine{"Class C fixed = ", "0", "1", "-1", "2", "0 to 1", READ(setup.C_Fixed)},
+        NumberLine{"Class D fixed = ", "0", "1", "-1", "2", "0 to 1", READ(setup.D_Fixed)},
+        NumberLine{"Class D VSD fixed = ", "0", "1", "-1", "2", "0 to 1", READ(D_VSD_Fixed)},
+        NumberLine{"Class C < 25Watt = ", "0", "1", "-1", "2", "0 to 1", READ(setup.CD_Fixed)},
+        NumberLine{"Interharmonics = ", "0", "1", "-1", "2", "0 to 1", READ(setup.InterH)},
+        NumberLine{"Cycle per buff = ", "0", "2", "-1", "3", "0 to 2", READ(setup.cycle_per_buff)},
+        NumberLine{"Other cycle = ", "0", "32767", "-1", "32768", "0 to 32767", READ(setup.other_cycle)},
+        NumberLine{"Japaneese limits include impedence = ", "0", "1", "-1", "2", "0 to 1", READ(setup.JPNLT2535W)},
+        NumberLine{"Class A Air_Conditier_600W = ", "0", "1", "-1", "2", "0 to 1", READ(setup.air_cond)},
+        NumberLine{"Freq = ", "0", "2", "-1", "3", "0 to 2", READ(setup.freq)},
+        NumberLine{"Voltage = ", "0", "2", "-1", "3", "0 to 2", READ(setup.voltage)},
+        NumberLine{"Other voltage = ", "0", "1000", "-0.5", "1000.5", "0 to 1000", READ(setup.other_voltage)},
+        NumberLine{"Limit Type = ", "0", "3", "-1", "4", "0 to 3", READ(setup.Limit_Type)},
+        NumberLine{"Load type = ", "0", "2", "-1", "3", "0 to 2", READ(setup.load_type)},
+        NumberLine{"Wait Time = ", "0", "32767", "-1", "32768", "0 to 32767", READ(setup.Wait_Time)},
+        NumberLine{"Interface method = ", "0", "5", "-1", "6", "0 to 5", READ(setup.Interface_method)},
+        NumberLine{"FrontCntrl = ", "-1", "1", "-2", "2", "-1 to 1", READ(setup.FrontCntrl)},
+        NumberLine{"Save code = ", "0", "4", "-1", "5", "0 to 4", READ(setup.save_code)},
+        NumberLine{"Limit table = ", "0", "2", "-1", "3", "0 to 2", READ(setup.limit_table)},
+        NumberLine{"Fix option = ", "0", "1", "-1", "2", "0 to 1", READ(setup.Fix_option)},
+        NumberLine{"Fixed dura = ", "0", "32767", "-1", "32768", "0 to 32767", READ(setup.fixed_dura)},
+        NumberLine{"Filter time = ", "0", "60", "-0.001", "60.001", "0 to 60", READ(setup.filter_time)},
+        NumberLine{"Current chan = ", "0", "3", "-1", "4", "0 to 3", READ(setup.cur_chan)},
+        NumberLine{"Ph correct = ", "0", "1", "-1", "2", "0 to 1", READ(setup.ph_correct)},
+        NumberLine{"Voltage limit = ", "0", "50", "-1", "51", "0 to 50", READ(setup.limits[0])},
+        NumberLine{"Steady state limit = ", "0", "5", "-1", "6", "0 to 5", READ(setup.limits[1])},
+        NumberLine{"Transitory limit = ", "0", "9", "-1", "10", "0 to 9", READ(setup.limits[2])},
+        NumberLine{"Waveshape limit = ", "0", "10", "-1", "11", "0 to 10", READ(setup.limits[3])},
+        NumberLine{"Test Params = ", "0", "4", "-1", "5", "0 to 4", READ(setup.Test_Params)},
+        NumberLine{"Default margin = ", "0", "32767", "-1", "32768", "0 to 32767", READ(setup.default_input.margin)},
+        NumberLine{"Default duration = ", "0", "1440", "-0.001", "1440.001", "0 to 1440",
+                   READ(setup.default_input.duration)},
+        NumberLine{"fixed value1(0)  = ", "0", "100000", "-0.5", "100000.5", "0 to 100000", READ(fixedValue1[0])},
+        NumberLine{"fixed value1(1)  = ", "0", "100000", "-0.5", "100000.5", "0 to 100000", READ(fixedValue1[1])},
+        NumberLine{"fixed value1(2)  = ", "0", "100000", "-0.5", "100000.5", "0 to 100000", READ(fixedValue1[2])},
+        NumberLine{"fixed value2(0)  = ", "0", "1", "-0.001", "1.001", "0 to 1", READ(fixedValue2[0])},
+        NumberLine{"fixed value2(1)  = ", "0", "1", "-0.001", "1.001", "0 to 1", READ(fixedValue2[1])},
+        NumberLine{"fixed value2(2)  = ", "0", "1", "-0.001", "1.001", "0 to 1", READ(fixedValue2[2])}));
+
+#undef READ
+
+// The option groups of the setup form offer exactly the choices the load
+// takes: the last option loads, one more does not.
+TEST_F(SetupTextFileTest, TheSetupFormsChoicesAreTheValuesTheLoadTakes)
+{
+    const SetupFormModel form;
+    const std::pair<const char*, const OptionGroup*> groups[] = {
+        {"Test catagory = ", &form.OptTCat}, {"Harmonics class = ", &form.OptTClass},
+        {"Cycle per buff = ", &form.OptCycle}, {"Freq = ", &form.OptFreq},
+        {"Voltage = ", &form.OptVoltage}, {"Limit Type = ", &form.OptTLimit},
+        {"Load type = ", &form.OptLoad}, {"Test Params = ", &form.OptTParam},
+    };
+    for (const auto& [prefix, group] : groups) {
+        SCOPED_TRACE(prefix);
+        SetupFileContent content;
+        EXPECT_TRUE(loadWith(prefix, std::to_string(group->count() - 1), content).ok);
+        EXPECT_FALSE(loadWith(prefix, std::to_string(group->count()), content).ok);
+    }
+}
+
+// Values that no form can give and that would stop a test at its start.
+TEST_F(SetupTextFileTest, ValuesNoFormGivesNeverReachTheStart)
+{
+    struct Case {
+        const char* prefix;
+        const char* value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Harmonics class = ", "9", "The line \"Harmonics class = 9\" holds a value outside 0 to 3."},
+        {"Current chan = ", "7", "The line \"Current chan = 7\" holds a value outside 0 to 3."},
+        {"Default duration = ", "1e9", "The line \"Default duration = 1e9\" holds a value outside 0 to 1440."},
+        {"Filter time = ", "1e29", "The line \"Filter time = 1e29\" holds a value outside 0 to 60."},
+        {"Filter time = ", "1e300", "The line \"Filter time = 1e300\" holds a value outside 0 to 60."},
+        {"Harmonics class = ", "3.5", "The line \"Harmonics class = 3.5\" holds a value outside 0 to 3."},
+        {"Harmonics class = ", "nan", "The line \"Harmonics class = nan\" does not hold a number."},
+    };
+    for (const Case& c : cases) {
+        SetupFileContent content;
+        const SetupFileResult result = loadWith(c.prefix, c.value, content);
+        EXPECT_FALSE(result.ok) << c.value;
+        EXPECT_EQ(result.error, "The setup file " + result.path.string() + " was not loaded. " + c.says);
+    }
+    // Integers are rounded first, halves to even: 2.5 is class C, -0.4 is 0.
+    SetupFileContent content;
+    ASSERT_TRUE(loadWith("Harmonics class = ", "2.5", content).ok);
+    EXPECT_EQ(content.setup.test_class, 2);
+    ASSERT_TRUE(loadWith("Cycle per buff = ", "-0.4", content).ok);
+    EXPECT_EQ(content.setup.cycle_per_buff, 0);
+}
+
+// An older file lends the value of a line to a line it lacks; the value is
+// checked as a value of the line that holds it.
+TEST_F(SetupTextFileTest, AnOlderFilesBorrowedValueIsCheckedAsItsOwnLine)
+{
+    const fs::path path = folder.path() / "old.harlo_setup";
+    writeFile(path, withLine(olderFile(), "Cycle per buff = ", "2"));
+    SetupFileContent content;
+    content.setup = initialSetup();
+    const SetupFileResult loaded = SetupTextFile::load(path, content);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(content.setup.cycle_per_buff, 2);
+
+    writeFile(path, withLine(olderFile(), "Cycle per buff = ", "3"));
+    const SetupFileResult refused = SetupTextFile::load(path, content);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("The line \"Cycle per buff = 3\" holds a value outside 0 to 2."), std::string::npos)
+        << refused.error;
 }
 
 TEST_F(SetupTextFileTest, SaveIntoAFolderThatCannotBeWrittenReportsIt)
