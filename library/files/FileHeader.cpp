@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 namespace harlo {
 namespace {
@@ -14,6 +15,11 @@ constexpr double kMaxSampleRate = 1.0e6;
 constexpr double kMaxWindowSamples = 1.0e6;
 // The code-16 time-window ring holds at most this many windows.
 constexpr int kMaxWindows150s = 750;
+// Every limit, parameter and setting the analysis reads is a level, a
+// percentage, a count, a time or an impedance, far below this; the bound
+// keeps a product of three of them finite in single precision and holds
+// every count that fits 32 bits.
+constexpr float kMaxSettingMagnitude = 1.0e10f;
 
 bool truncFits(double value, double low, double high)
 {
@@ -123,6 +129,42 @@ std::string_view findParameterProblem(const harlo_ini& ini, bool flicker)
     return {};
 }
 
+bool isUsableSetting(float value) { return std::isfinite(value) && std::fabs(value) <= kMaxSettingMagnitude; }
+
+struct SettingFloats {
+    std::string_view name;
+    std::span<const float> values;
+};
+
+// The floats of the analysis settings and those of the setup record that
+// the analysis reads; the duration and the filter time have their own checks.
+std::string_view findSettingProblem(const FileHeader& header)
+{
+    const harlo_ini& ini = header.ini;
+    const setup_struct& setup = header.setup;
+    const SettingFloats settings[] = {
+        {"voltage_limits", ini.voltage_limits},
+        {"steady_limits", ini.steady_limits},
+        {"transitory_limits", ini.transitory_limits},
+        {"waveshape_table", ini.waveshape_table},
+        {"misc", ini.misc},
+        {"chan_scale", ini.chan_scale},
+        {"u_nominal", {&ini.u_nominal, 1}},
+        {"fixed_value1", ini.fixed_value1},
+        {"fixed_value2", ini.fixed_value2},
+        {"rated_value", {&setup.rated_value, 1}},
+        {"comp_r", {&setup.comp_r, 1}},
+        {"comp_l", {&setup.comp_l, 1}},
+        {"dt_time", {&setup.dt_time, 1}},
+        {"distort_pct", {&setup.distort_pct, 1}},
+    };
+    for (const SettingFloats& setting : settings)
+        for (float value : setting.values)
+            if (!isUsableSetting(value))
+                return setting.name;
+    return {};
+}
+
 std::string_view findCountProblem(const FileHeader& header, bool flicker)
 {
     const harlo_ini& ini = header.ini;
@@ -176,7 +218,9 @@ std::string_view findHeaderProblem(const FileHeader& header)
         return problem;
     if (std::string_view problem = findParameterProblem(header.ini, flicker); !problem.empty())
         return problem;
-    return findCountProblem(header, flicker);
+    if (std::string_view problem = findCountProblem(header, flicker); !problem.empty())
+        return problem;
+    return findSettingProblem(header);
 }
 
 bool writeHeader(BinaryFile& file, const FileHeader& header)

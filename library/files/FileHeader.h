@@ -40,9 +40,10 @@ std::size_t harmonicsOutputBytes(const harlo_version& version);
 RecordKind recordKind(const setup_struct& setup);
 
 // Checks every header value that later decides a size, a count, a loop bound
-// or an index. Returns the name of the first unusable field, or an empty
-// view when the header is usable. A live session's records pass the same
-// check as a file's header.
+// or an index, and that every limit and setting float the analysis reads is
+// finite and of a sane size. Returns the name of the first unusable field,
+// or an empty view when the header is usable. A live session's records pass
+// the same check as a file's header.
 std::string_view findHeaderProblem(const FileHeader& header);
 
 bool writeHeader(BinaryFile& file, const FileHeader& header);

@@ -29,6 +29,16 @@ double energyShare(double before, double through, double after)
 
 double scaled(double x) { return std::pow(x + kTiny, 0.3125); }
 
+// The limit set's count as a count from 0 to `most`: clamped while it is
+// still a float, so that no value of a file's header reaches the conversion
+// out of range; a count that is not finite counts nothing.
+int countWithin(float value, std::size_t most)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(value), 0.0f, static_cast<float>(most)));
+}
+
 } // namespace
 
 void ChangeFlickerEstimate::start(const harlo_ini& ini, int classes, int halfCycles)
@@ -37,8 +47,7 @@ void ChangeFlickerEstimate::start(const harlo_ini& ini, int classes, int halfCyc
     halfCycles_ = halfCycles;
     mainsFrequency_ = ini.f_nominal;
     norm_ = ini.misc[HARLO_MISC_FLICKER_NORM];
-    calibrationPoints_ = std::clamp(static_cast<int>(std::trunc(ini.voltage_limits[kCalibrationPointsEntry])), 0,
-                                    static_cast<int>(changesPerMinute_.size()));
+    calibrationPoints_ = countWithin(ini.voltage_limits[kCalibrationPointsEntry], changesPerMinute_.size());
     std::copy_n(ini.voltage_limits + kFirstRateEntry, changesPerMinute_.size(), changesPerMinute_.begin());
     std::copy_n(ini.voltage_limits + kFirstChangeEntry, changeForPstOne_.size(), changeForPstOne_.begin());
     // The boundaries split a half-cycle into parts of equal time by the share

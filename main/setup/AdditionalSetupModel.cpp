@@ -219,13 +219,19 @@ void AdditionalSetupModel::optPowerSource_Click(int index)
 
 void AdditionalSetupModel::cmdVerify_Click()
 {
+    const bool lan = optPowerSource.isSelected(5);
+    if (lan && typedIpAddress().empty()) {
+        refuseEntry("IP Address");
+        return;
+    }
     cmdVerify.setEnabled(false);
     if (optPowerSource.isSelected(1))
         setup_.neighbours.setInterfaceType(1);
     else if (optPowerSource.isSelected(2))
         setup_.neighbours.setInterfaceType(2);
-    else if (optPowerSource.isSelected(5))
+    else if (lan)
         setup_.neighbours.setInterfaceType(3);
+    storeLinkSettings();
     const SetupFormModel& form = setup_.forms.frmSetup();
     const std::string voltage = form.OptVoltage.isSelected(0)   ? "120"
                                 : form.OptVoltage.isSelected(1) ? "230"
@@ -233,19 +239,21 @@ void AdditionalSetupModel::cmdVerify_Click()
     const std::string frequency = form.OptFreq.isSelected(0) ? "50" : form.OptFreq.isSelected(1) ? "60" : "400";
     const std::string found =
         setup_.neighbours.identifySource(int16_t(std::max(0, optPowerSource.selected())), voltage, frequency);
-    if (!found.empty())
+    if (!found.empty()) {
         Prompt::instance().message(QStringLiteral("Communication with power source established"),
                                    QString::fromStdString(found + " is found"), PromptButtons::Ok,
                                    PromptIcon::Information);
-    else
-        Prompt::instance().message(QStringLiteral("No computer control of power source"),
-                                   QString::fromLatin1(NoSourceText), PromptButtons::Ok, PromptIcon::Warning);
+    } else {
+        const std::string problem = setup_.neighbours.sourceScanProblem();
+        const QString text = problem.empty() ? QString::fromLatin1(NoSourceText)
+                                             : QString::fromStdString(problem + "\n\r\n\r" + NoSourceText);
+        Prompt::instance().message(QStringLiteral("No computer control of power source"), text, PromptButtons::Ok,
+                                   PromptIcon::Warning);
+    }
     cmdVerify.setEnabled(true);
     // The source link keeps whether the source counts as verified.
     if (!found.empty())
         setup_.state.PowerSourceText = found;
-    else
-        optPowerSource.select(0);
 }
 
 void AdditionalSetupModel::cmdEnterValue_Click() { setup_.forms.showFixedValues("Setup"); }
@@ -319,9 +327,20 @@ bool AdditionalSetupModel::Form_Unload()
     }
     setup_.neighbours.setMenuEnabled("mnuSaveSetup", true);
     setup_.neighbours.setMenuEnabled("mnuPower", !optPowerSource.isSelected(0));
+    storeLinkSettings();
+    return true;
+}
+
+// The link settings as the dialog shows them into the settings store, where
+// the link reads them; an address that is not four numbers keeps the one
+// stored.
+void AdditionalSetupModel::storeLinkSettings()
+{
+    AppState& app = setup_.app;
     SerialHandshake = int16_t(chkHandShake.value());
     app.SendRST = int16_t(chkSendRST.value());
-    SourceIPAddress = typedIpAddress();
+    if (const std::string typed = typedIpAddress(); !typed.empty())
+        SourceIPAddress = typed;
     setup_.neighbours.serialLink(SerialPort, SerialBaudRate);
 
     SourceSettings::save(SourceSettings::InterfaceBus, QString::number(setup_.neighbours.InterfaceType()));
@@ -332,7 +351,6 @@ bool AdditionalSetupModel::Form_Unload()
     SourceSettings::save(SourceSettings::IpPort, QStringLiteral("5025"));
     SourceSettings::save(SourceSettings::SendRst, QString::number(app.SendRST));
     setup_.neighbours.linkSettingsChanged();
-    return true;
 }
 
 } // namespace harlo

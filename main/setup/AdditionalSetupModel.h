@@ -70,6 +70,9 @@ public:
     // Adapts the dialog to the setup form: what shows, what can be edited,
     // and what the calibration record forces.
     void check_logic();
+    // Looks for the source on the chosen link with the link settings as
+    // they are typed. A failure is one message that says where the link went
+    // and what failed there; the choice stays for another try.
     void cmdVerify_Click();
     void cmdEnterValue_Click();
     void cmdSetImp_Click();
@@ -83,6 +86,7 @@ public:
 private:
     void optPowerSource_Click(int index);
     void readLinkSettings();
+    void storeLinkSettings();
     bool entriesValid() const;
     std::string typedIpAddress() const;
 

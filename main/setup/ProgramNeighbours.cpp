@@ -136,6 +136,8 @@ std::string ProgramNeighbours::identifySource(int16_t sourceChoice, const std::s
     return found.toStdString();
 }
 
+std::string ProgramNeighbours::sourceScanProblem() { return SourceState::instance().ScanProblem.toStdString(); }
+
 void ProgramNeighbours::setSerialLink(int16_t port, int32_t baud)
 {
     SourceState::instance().SavedComPort = port;

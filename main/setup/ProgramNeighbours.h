@@ -38,6 +38,7 @@ public:
     void setInterfaceType(int16_t type) override;
     std::string identifySource(int16_t sourceChoice, const std::string& voltage,
                                const std::string& frequency) override;
+    std::string sourceScanProblem() override;
     void setSerialLink(int16_t port, int32_t baud) override;
     void serialLink(int16_t& port, int32_t& baud) override;
     void linkSettingsChanged() override;

@@ -79,11 +79,15 @@ public:
     // answered. An identified source counts as verified for the next test.
     virtual std::string identifySource(int16_t sourceChoice, const std::string& voltage,
                                        const std::string& frequency) = 0;
+    // Why the last identifySource found no source: the link it tried (the
+    // address or port) and what failed there; empty when it cannot tell.
+    virtual std::string sourceScanProblem() { return {}; }
     // The serial port and baud rate of the link, which the scan changes when
     // it finds the source elsewhere.
     virtual void setSerialLink(int16_t port, int32_t baud) = 0;
     virtual void serialLink(int16_t& port, int32_t& baud) = 0;
-    // The link settings in the settings store changed: the link takes them.
+    // The link settings in the settings store changed: the link takes them,
+    // and a connection to an address no longer set is closed.
     virtual void linkSettingsChanged() = 0;
     // Shows the bus trace window.
     virtual void viewBus() = 0;

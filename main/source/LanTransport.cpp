@@ -50,8 +50,11 @@ void LanTransport::open(const QString& address, QString& lastAddress, quint16 po
             return;
         timing_.processEvents();
     }
+    const QString why = socket_.error() == QAbstractSocket::UnknownSocketError
+        ? QStringLiteral("nothing answered within %1 ms.").arg(ConnectTries * ConnectPollMs)
+        : socket_.errorString() + QLatin1Char('.');
     socket_.abort();
-    throw LanNotConnected();
+    throw LanNotConnected(why);
 }
 
 void LanTransport::lan_send(const QByteArray& text)

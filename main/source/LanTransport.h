@@ -18,9 +18,9 @@ public:
     explicit LanTransport(const LinkTiming& timing) : timing_(timing) {}
 
     // Connects to `address` unless already connected or connecting there;
-    // closes a connection to another address first. Throws LanNotConnected
-    // when the connection does not come up, SourceLinkError for an address
-    // that is not four numbers from 0 to 255.
+    // closes a connection to another address first. Throws LanNotConnected,
+    // with what the attempt met, when the connection does not come up, and
+    // SourceLinkError for an address that is not four numbers from 0 to 255.
     void open(const QString& address, QString& lastAddress, quint16 port);
     bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     void close() { socket_.abort(); }

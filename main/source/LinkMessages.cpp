@@ -11,7 +11,13 @@ QString coded(const char* code, const QString& rest) { return QLatin1String(code
 } // namespace
 
 QString E1001(const QString& description) { return coded("E1001", description); }
-QString E1002(const QString& description) { return coded("E1002", description); }
+QString E1002(const QString& description, const QString& lostLink)
+{
+    if (lostLink.isEmpty())
+        return coded("E1002", description);
+    return coded("E1002", description) + Break
+        + QStringLiteral("The link to the source %1 stopped answering.").arg(lostLink);
+}
 
 QString E1004(const QString& description)
 {
@@ -40,5 +46,10 @@ QString E1006LanError(int number, const QString& description)
 }
 
 QString E1010(const QString& command) { return coded("E1010", QStringLiteral("Error sending ") + command); }
+
+QString LanNotOpened(const QString& link, const QString& description)
+{
+    return QStringLiteral("No connection to the source %1: %2").arg(link, description);
+}
 
 } // namespace harlo::LinkMessages

@@ -9,9 +9,14 @@ namespace harlo {
 namespace LinkMessages {
 
 inline const QString Break = QStringLiteral("\n\r");
+// The title of the link's boxes: a box that comes up in the middle of a test
+// says where it comes from.
+inline const QString Title = QStringLiteral("HARLO ZARN Source Control");
 
 QString E1001(const QString& description);
-QString E1002(const QString& description);
+// `lostLink`, where the link went (SourceLink::linkPlace), when the failure
+// means that the link stopped answering.
+QString E1002(const QString& description, const QString& lostLink = QString());
 QString E1004(const QString& description);
 QString E1005(const QString& description);
 QString E1006SerialOpen(const QString& description);
@@ -19,6 +24,8 @@ QString E1006LanNotConnected(const QString& description);
 QString E1006LanError(int number, const QString& description);
 // Completed by the GPIB status texts before it is shown.
 QString E1010(const QString& command);
+// Why a LAN open failed, naming the link; the scan's callers show it.
+QString LanNotOpened(const QString& link, const QString& description);
 
 } // namespace LinkMessages
 } // namespace harlo

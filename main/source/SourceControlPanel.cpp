@@ -1,5 +1,6 @@
 #include "SourceControlPanel.h"
 
+#include "LinkMessages.h"
 #include "ModelTable.h"
 #include "Prompt.h"
 #include "SourceNumbers.h"
@@ -22,8 +23,6 @@ int32_t scanRate(int k) { return k <= 3 ? 460800 >> k : 153600 >> (k - 2); }
 bool isGroupB(int16_t model) { return SourceIdentification::IsModelGroupB(model); }
 
 } // namespace
-
-const QString SourceControlPanel::LinkTitle = QStringLiteral("HARLO ZARN Source Control");
 
 SourceControlPanel::SourceControlPanel(SourceLink& link, SourceState& state)
     : link_(link), state_(state), identify_(link, state), commands_(link, state)
@@ -51,10 +50,13 @@ QString SourceControlPanel::qv_identify()
     return state_.IdentifyReply;
 }
 
-bool SourceControlPanel::identifyAt(int16_t port, int16_t address)
+bool SourceControlPanel::identifyAt(int16_t port, int16_t address, QString* result)
 {
     QString reply;
-    return identify_.IdentifySource(port, address, reply) == SourceIdentification::Identified;
+    const bool identified = identify_.IdentifySource(port, address, reply) == SourceIdentification::Identified;
+    if (result)
+        *result = reply;
+    return identified;
 }
 
 void SourceControlPanel::cmdIdentify_Click()
@@ -62,6 +64,7 @@ void SourceControlPanel::cmdIdentify_Click()
     controls.cmdIdentifyEnabled = false;
     link_.SourceAborted = false;
     state_.SourceFound = false;
+    state_.ScanProblem.clear();
     const int16_t rememberedAddress = link_.GpibAddress;
     try {
         switch (link_.InterfaceType) {
@@ -82,8 +85,11 @@ void SourceControlPanel::cmdIdentify_Click()
 
 void SourceControlPanel::scanGpib()
 {
-    if (link_.OpenSourceInterface(state_.SerialPort, state_.SerialBaud, 1) != 0)
-        return; // the link has said why, where it says anything
+    if (link_.OpenSourceInterface(state_.SerialPort, state_.SerialBaud, 1) != 0) {
+        // The link has said why, where it says anything.
+        state_.ScanProblem = QStringLiteral("The GPIB board could not be initialised.");
+        return;
+    }
     link_.ScanQuiet = true;
     for (int16_t n = 1; n <= LastGpibAddress; ++n) {
         showStatus(QStringLiteral("Scanning address %1...").arg(n));
@@ -94,6 +100,8 @@ void SourceControlPanel::scanGpib()
             break;
         }
     }
+    if (!state_.SourceFound)
+        state_.ScanProblem = QStringLiteral("No source answered at GPIB addresses 1 to %1.").arg(LastGpibAddress);
     showStatus(QString());
     link_.ScanQuiet = false;
 }
@@ -119,6 +127,8 @@ void SourceControlPanel::scanSerial()
         // that no longer answers there is searched for anew next time.
         state_.SourceFound = identifyAt(state_.SerialPort, link_.GpibAddress);
         state_.SerialPortKnown = state_.SourceFound;
+        if (!state_.SourceFound)
+            state_.ScanProblem = QStringLiteral("No source answered on serial port COM%1.").arg(state_.SerialPort);
     } else if (trySerial(state_.SavedComPort, state_.SavedBaud)) {
         state_.SerialPort = state_.SavedComPort;
         state_.SerialBaud = state_.SavedBaud;
@@ -138,17 +148,31 @@ void SourceControlPanel::scanSerial()
                 }
             }
         }
+        if (!state_.SourceFound)
+            state_.ScanProblem = QStringLiteral("No source answered on serial ports 1 to %1.").arg(SerialPortCount);
     }
     showStatus(QString());
     link_.ScanQuiet = false;
 }
 
+// Quiet, as the other scans are: a source that cannot be reached is told
+// once, by whoever asked for the scan, with the address and the cause.
 void SourceControlPanel::scanLan()
 {
+    link_.ScanQuiet = true;
     link_.OpenSourceInterface(5025, state_.SerialBaud, 1);
     showStatus(QStringLiteral("Connecting IP address %1...").arg(link_.IpAddress));
     link_.SourceAborted = false;
-    state_.SourceFound = identifyAt(5025, link_.GpibAddress);
+    if (!link_.lanConnected()) {
+        state_.ScanProblem = link_.LanOpenProblem;
+    } else {
+        QString result;
+        state_.SourceFound = identifyAt(5025, link_.GpibAddress, &result);
+        if (!state_.SourceFound)
+            state_.ScanProblem = QStringLiteral("The source %1 did not identify itself:").arg(link_.linkPlace())
+                + LinkMessages::Break + result;
+    }
+    link_.ScanQuiet = false;
 }
 
 void SourceControlPanel::showOutcome(int16_t rememberedAddress)
@@ -252,7 +276,8 @@ void SourceControlPanel::qv_SetFrontPanel(int16_t, int16_t lock)
         frontPanelOverGpib(lock);
         return;
     }
-    Prompt::instance().message(LinkTitle, QStringLiteral("No interface available to Lock or Unlock Front panel!"),
+    Prompt::instance().message(LinkMessages::Title,
+                               QStringLiteral("No interface available to Lock or Unlock Front panel!"),
                                PromptButtons::Ok, PromptIcon::Information);
 }
 
@@ -282,7 +307,7 @@ void SourceControlPanel::cmdProgram_Click()
         return;
     showStatus(QStringLiteral("Nominal output not confirmed: ") + problem);
     if (state_.Interactive)
-        Prompt::instance().message(LinkTitle,
+        Prompt::instance().message(LinkMessages::Title,
                                    QStringLiteral("The source did not confirm its nominal output.\r\n") + problem,
                                    PromptButtons::Ok, PromptIcon::Warning);
 }

@@ -21,7 +21,6 @@ class SourceControlPanel {
 public:
     // True as the old programs pass it.
     static constexpr int16_t True = -1;
-    static const QString LinkTitle;
 
     enum InterfaceOption : int { NoOption = -1, OptionRs232 = 0, OptionIeee488 = 1, OptionDemo = 2 };
 
@@ -71,7 +70,7 @@ public:
 
 private:
     void showStatus(const QString& text);
-    bool identifyAt(int16_t port, int16_t address);
+    bool identifyAt(int16_t port, int16_t address, QString* result = nullptr);
     void scanGpib();
     void scanSerial();
     bool trySerial(int16_t port, int32_t baud);

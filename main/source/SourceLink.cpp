@@ -39,6 +39,33 @@ void SourceLink::loadSettings()
     const int handshake = SourceSettings::get(SourceSettings::Handshake, QStringLiteral("1")).toInt(&ok);
     if (ok)
         Handshake = int16_t(handshake);
+    // Nothing more goes to the source at the old address.
+    if (lan_.isConnected() && configuredIpAddress() != LastIpAddress) {
+        lan_.close();
+        LinkLost = true;
+    }
+}
+
+QString SourceLink::configuredIpAddress() const
+{
+    QStringList boxes = ipAddressBoxes_ ? ipAddressBoxes_() : QStringList();
+    while (boxes.size() < 4)
+        boxes << QString();
+    return boxes.mid(0, 4).join(QLatin1Char('.'));
+}
+
+QString SourceLink::linkPlace() const
+{
+    switch (InterfaceType) {
+    case Serial: return QStringLiteral("on serial port COM%1").arg(serial_.port());
+    case Gpib: return QStringLiteral("at GPIB address %1").arg(GpibAddress);
+    case Lan: {
+        // Before its first open the link goes where the settings say.
+        const QString address = IpAddress.isEmpty() ? configuredIpAddress() : IpAddress;
+        return QStringLiteral("at IP address %1, port %2").arg(address).arg(SourceSettings::lanPort());
+    }
+    default: return {};
+    }
 }
 
 SourceTransport* SourceLink::transport()
@@ -53,7 +80,18 @@ SourceTransport* SourceLink::transport()
 
 void SourceLink::showError(const QString& text)
 {
-    Prompt::instance().message(QString(), text, PromptButtons::Ok, PromptIcon::Critical);
+    Prompt::instance().message(LinkMessages::Title, text, PromptButtons::Ok, PromptIcon::Critical);
+}
+
+// A send that finds the link gone says so once, naming where the link went;
+// the sends after it fail quietly until the link is opened again.
+void SourceLink::tellSendFailure(const SourceLinkError& error)
+{
+    const bool lost = error.number() != SourceLinkError::CommandRefused;
+    const bool toldBefore = lost && LinkLost;
+    LinkLost = LinkLost || lost;
+    if (!ScanQuiet && !toldBefore)
+        showError(LinkMessages::E1002(error.description(), lost ? linkPlace() : QString()));
 }
 
 void SourceLink::trace(const QString& line)
@@ -64,6 +102,7 @@ void SourceLink::trace(const QString& line)
 
 int16_t SourceLink::OpenSourceInterface(int16_t port, int32_t baud, int16_t)
 {
+    LinkLost = false;
     switch (InterfaceType) {
     case Serial: return openSerial(port, baud);
     case Gpib: return openGpib();
@@ -103,16 +142,19 @@ int16_t SourceLink::openGpib()
 
 void SourceLink::openLan()
 {
-    QStringList boxes = ipAddressBoxes_ ? ipAddressBoxes_() : QStringList();
-    while (boxes.size() < 4)
-        boxes << QString();
-    IpAddress = boxes.mid(0, 4).join(QLatin1Char('.'));
+    IpAddress = configuredIpAddress();
+    LanOpenProblem.clear();
+    auto fail = [this](const SourceLinkError& error, const QString& box) {
+        LanOpenProblem = LinkMessages::LanNotOpened(linkPlace(), error.description());
+        if (!ScanQuiet)
+            showError(box);
+    };
     try {
         lan_.open(IpAddress, LastIpAddress, SourceSettings::lanPort());
-    } catch (const LanNotConnected&) {
-        showError(LinkMessages::E1006LanNotConnected(QString()));
+    } catch (const LanNotConnected& error) {
+        fail(error, LinkMessages::E1006LanNotConnected(QString()));
     } catch (const SourceLinkError& error) {
-        showError(LinkMessages::E1006LanError(error.number(), error.description()));
+        fail(error, LinkMessages::E1006LanError(error.number(), error.description()));
     }
 }
 
@@ -138,7 +180,7 @@ void SourceLink::GpibErrorBox(QString& message)
 {
     message += IbstaText() + IberrText() + IbcntText();
     const PromptAnswer answer =
-        Prompt::instance().message(QString(), message, PromptButtons::RetryCancel, PromptIcon::Critical);
+        Prompt::instance().message(LinkMessages::Title, message, PromptButtons::RetryCancel, PromptIcon::Critical);
     if (answer != PromptAnswer::Retry)
         SourceAborted = true;
 }
@@ -168,8 +210,7 @@ QString SourceLink::SendSourceCommand(const QString& command, int32_t waitMs)
         }
         return QStringLiteral("E");
     } catch (const SourceLinkError& error) {
-        if (!ScanQuiet)
-            showError(LinkMessages::E1002(error.description()));
+        tellSendFailure(error);
         return QStringLiteral("E");
     }
 }

@@ -12,6 +12,8 @@
 
 namespace harlo {
 
+class SourceLinkError;
+
 // The one path to the AC source: single commands out, single reply lines
 // back, over a serial port, GPIB board 0 or a TCP connection. It keeps the
 // state of the connection, writes every command and reply to the command
@@ -42,6 +44,13 @@ public:
     int16_t Handshake = 0;
     QString IpAddress;
     QString LastIpAddress;
+    // The connection is gone, found lost by a send or closed for a new
+    // address, until the link is opened again: the source identified on it
+    // is to be identified anew, and a loss is told only once.
+    bool LinkLost = false;
+    // Why the last LAN open failed, naming the address; empty after one
+    // that connected. A quiet scan leaves the telling to its caller.
+    QString LanOpenProblem;
 
     // 0 on success (always for the LAN and without a link); -1 when the
     // serial port cannot be opened or the GPIB initialisation fails; -2 and
@@ -69,11 +78,16 @@ public:
     static float ToSingleOrZero(const QString& text);
 
     int32_t& LanTimeoutMs() { return lan_.LanTimeoutMs; }
+    bool lanConnected() const { return lan_.isConnected(); }
+    // Where the link goes, for the operator: "at IP address 10.0.0.5, port
+    // 5025", "on serial port COM2", "at GPIB address 5"; empty without one.
+    QString linkPlace() const;
     bool serialPortOpen() const { return serial_.isOpen(); }
     void closeSerialPort() { serial_.close(); }
     const LinkTiming& timing() const { return timing_; }
 
-    // Set-up by the program or a test.
+    // Set-up by the program or a test. A LAN connection to another address
+    // than the one now set is closed.
     void loadSettings();
     void setSerialPortFactory(SerialPortFactory factory) { serial_.setPortFactory(std::move(factory)); }
     // The four boxes of the source's IP address, read at every LAN open.
@@ -86,6 +100,8 @@ private:
     QString read(SourceTransport::ReadLength length);
     void trace(const QString& line);
     void showError(const QString& text);
+    void tellSendFailure(const SourceLinkError& error);
+    QString configuredIpAddress() const;
     int16_t openSerial(int16_t port, int32_t baud);
     int16_t openGpib();
     void openLan();

@@ -37,10 +37,11 @@ private:
     QString description_;
 };
 
-// The LAN connection did not come up within its tries.
+// The LAN connection did not come up within its tries; the description
+// says what the connection attempt met.
 class LanNotConnected : public SourceLinkError {
 public:
-    LanNotConnected() : SourceLinkError(ConnectionFailed, QString()) {}
+    explicit LanNotConnected(const QString& why) : SourceLinkError(ConnectionFailed, why) {}
 };
 
 } // namespace harlo

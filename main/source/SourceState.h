@@ -20,8 +20,10 @@ struct SourceState {
     // 5 LAN); identification checks the maker against it.
     int16_t SourceChoice = 0;
 
-    // The interface scan.
+    // The interface scan, and why the last one found no source: the link it
+    // tried and what failed there (empty when it found one).
     bool SourceFound = false;
+    QString ScanProblem;
     int16_t SerialPort = 0;
     int32_t SerialBaud = 0;
     bool SerialPortKnown = false;

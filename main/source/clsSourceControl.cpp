@@ -77,7 +77,8 @@ int32_t clsSourceControl::check_source()
     state_.SystemCode = setup.cal.System_code;
 
     for (;;) {
-        if (state_.SourceIdentified) {
+        // A source identified on a link that has gone since is looked for again.
+        if (state_.SourceIdentified && !link_.LinkLost) {
             source_name = state_.PowerSourceName;
         } else {
             panel_.setVisible(true);
@@ -91,9 +92,12 @@ int32_t clsSourceControl::check_source()
             panel_.qv_program();
             return setup.Interface_method;
         }
-        const PromptAnswer again =
-            Prompt::instance().message(QStringLiteral("Communication with power source failure"),
-                                       QStringLiteral("Do you want to try again?"), PromptButtons::YesNo);
+        const QString question = QStringLiteral("Do you want to try again?");
+        // The scan's cause, when it knows one, comes with the question.
+        const QString text =
+            state_.ScanProblem.isEmpty() ? question : state_.ScanProblem + QStringLiteral("\r\n\r\n") + question;
+        const PromptAnswer again = Prompt::instance().message(QStringLiteral("Communication with power source failure"),
+                                                              text, PromptButtons::YesNo);
         state_.PowerIsOn = false;
         if (again != PromptAnswer::Yes)
             break;

@@ -90,6 +90,26 @@ const BadHeader kBadHeaders[] = {
          h.ini.windows_150s = 3750;
      },
      "windows_150s"},
+    {"calibration point count not a number", 2, [](FileHeader& h) { h.ini.voltage_limits[1] = kNaN; },
+     "voltage_limits"},
+    {"flicker change factor endless", 2, [](FileHeader& h) { h.ini.voltage_limits[51] = -kInfinity; },
+     "voltage_limits"},
+    {"steady-state limit endless", 1, [](FileHeader& h) { h.ini.steady_limits[3] = kInfinity; }, "steady_limits"},
+    {"transitory limit past any current", 1, [](FileHeader& h) { h.ini.transitory_limits[50] = 1.0e12f; },
+     "transitory_limits"},
+    {"envelope point not a number", 1, [](FileHeader& h) { h.ini.waveshape_table[0] = kNaN; }, "waveshape_table"},
+    {"flicker normalisation not a number", 2, [](FileHeader& h) { h.ini.misc[HARLO_MISC_FLICKER_NORM] = kNaN; },
+     "misc"},
+    {"unread parameter endless", 1, [](FileHeader& h) { h.ini.misc[0] = -kInfinity; }, "misc"},
+    {"channel scale not a number", 1, [](FileHeader& h) { h.ini.chan_scale[11] = kNaN; }, "chan_scale"},
+    {"nominal voltage endless", 2, [](FileHeader& h) { h.ini.u_nominal = kInfinity; }, "u_nominal"},
+    {"rated current not a number", 1, [](FileHeader& h) { h.ini.fixed_value1[2] = kNaN; }, "fixed_value1"},
+    {"rated power factor past any", 1, [](FileHeader& h) { h.ini.fixed_value2[0] = -1.0e11f; }, "fixed_value2"},
+    {"threshold current not a number", 2, [](FileHeader& h) { h.setup.rated_value = kNaN; }, "rated_value"},
+    {"compensation resistance endless", 2, [](FileHeader& h) { h.setup.comp_r = kInfinity; }, "comp_r"},
+    {"compensation inductance past any", 2, [](FileHeader& h) { h.setup.comp_l = 1.0e20f; }, "comp_l"},
+    {"d(t) time not a number", 2, [](FileHeader& h) { h.setup.dt_time = kNaN; }, "dt_time"},
+    {"distortion percentage endless", 1, [](FileHeader& h) { h.setup.distort_pct = -kInfinity; }, "distort_pct"},
 };
 
 class BadFileHeader : public ::testing::TestWithParam<BadHeader> {};
@@ -124,6 +144,37 @@ TEST(FileHeader, WindowCountWithItsPrefilterWindowsMustFit32Bits)
     EXPECT_EQ(findHeaderProblem(h), "misc prefilter_time");
     h.ini.offset_flag = 0;
     EXPECT_EQ(findHeaderProblem(h), "") << "a steady-state test adds no prefilter windows";
+}
+
+TEST(FileHeader, SettingsUpToTheirBoundStayUsable)
+{
+    // Counts that fit 32 bits and every sign of a limit are settings a lab
+    // may give; only the values past 1e10 are refused.
+    FileHeader h = header(HARLO_TEST_HARMONICS);
+    h.ini.misc[HARLO_MISC_SAVES_PERIODIC] = 2.0e9f;
+    h.ini.waveshape_table[0] = -1.0f;
+    h.ini.steady_limits[2] = 1.0e10f;
+    h.setup.comp_l = -1.0e10f;
+    EXPECT_EQ(findHeaderProblem(h), "");
+    h.ini.steady_limits[2] = 1.1e10f;
+    EXPECT_EQ(findHeaderProblem(h), "steady_limits");
+}
+
+TEST(FileHeader, FlickerFileWithANaNLimitIsRefused)
+{
+    TempFolder folder;
+    const auto path = folder.path() / "nan-limit.harlo_data";
+    FileHeader crafted = header(HARLO_TEST_FLICKER);
+    crafted.ini.voltage_limits[1] = kNaN;
+    {
+        BinaryFile file = BinaryFile::createForWriting(path);
+        ASSERT_TRUE(writeHeader(file, crafted));
+        ASSERT_TRUE(file.close());
+    }
+    DataFileReader data;
+    EXPECT_EQ(data.open(path), FileStatus::Invalid);
+    DataFileWriter writer;
+    EXPECT_EQ(writer.create(folder.path() / "written.harlo_data", crafted), FileStatus::Invalid);
 }
 
 TEST(FileHeader, FileWithAnOutOfRangeHeaderIsRefused)

@@ -227,13 +227,24 @@ TEST_F(AdditionalSetupTest, VerifySourceOnTheChosenLink)
     form().OptVoltage.select(1);
     app.setup.Interface_method = 5;
     AdditionalSetupModel& dialog = open();
+    dialog.txtIPOctet[3].setText("7");
+    neighbours.scanProblem = "No connection to the source at IP address 192.168.0.7, port 5025: Connection refused.";
     prompt->answer(PromptAnswer::Ok);
     dialog.cmdVerify_Click();
-    EXPECT_TRUE(neighbours.called("identify 230 50 on 3 choice 5"));
+    EXPECT_EQ(std::vector<std::string>(neighbours.calls.end() - 2, neighbours.calls.end()),
+              (std::vector<std::string>{"link settings changed", "identify 230 50 on 3 choice 5"}))
+        << "the link takes the settings as typed before it looks";
+    EXPECT_EQ(SourceSettings::get(SourceSettings::IpAddress), "192.168.0.7");
+    ASSERT_EQ(prompt->records().size(), 1u) << "one failure, one message";
     EXPECT_EQ(prompt->records().back().title, "No computer control of power source");
     EXPECT_EQ(prompt->records().back().icon, PromptIcon::Warning);
-    EXPECT_EQ(dialog.optPowerSource.selected(), 0);
-    EXPECT_FALSE(dialog.cmdVerify.enabled()) << "option 0 disables the source controls";
+    EXPECT_EQ(promptTexts().back(),
+              neighbours.scanProblem + "\n\r\n\rNo source control was established.  This may be due to the "
+                                       "following reasons:\n\r   -Non Norvale or TOVIK Power source is used.\n\r"
+                                       "   -Wrong choice of computer interface method was selected.\n\r"
+                                       "   -Computer interface cable is loose.");
+    EXPECT_EQ(dialog.optPowerSource.selected(), 5) << "the choice stays for another try";
+    EXPECT_TRUE(dialog.cmdVerify.enabled());
 
     dialog.optPowerSource.select(2);
     form().OptVoltage.select(2);
@@ -245,6 +256,21 @@ TEST_F(AdditionalSetupTest, VerifySourceOnTheChosenLink)
     EXPECT_TRUE(neighbours.called("identify 220 60 on 2 choice 2"));
     EXPECT_EQ(promptTexts().back(), "ZARN,5001X,123,1.0 is found");
     EXPECT_EQ(setup.state.PowerSourceText, "ZARN,5001X,123,1.0");
+    EXPECT_TRUE(dialog.cmdVerify.enabled());
+}
+
+TEST_F(AdditionalSetupTest, VerifyOnTheLanRefusesAnAddressThatIsNotFourNumbers)
+{
+    app.setup.Interface_method = 5;
+    AdditionalSetupModel& dialog = open();
+    dialog.txtIPOctet[1].setText("300");
+    prompt->answer(PromptAnswer::Ok);
+    dialog.cmdVerify_Click();
+    EXPECT_EQ(promptTexts(), std::vector<std::string>{"\"IP Address\" Invalid entry, Please try again"});
+    EXPECT_FALSE(neighbours.called("link settings changed"));
+    EXPECT_EQ(std::count_if(neighbours.calls.begin(), neighbours.calls.end(),
+                            [](const std::string& call) { return call.starts_with("identify"); }),
+              0);
     EXPECT_TRUE(dialog.cmdVerify.enabled());
 }
 

@@ -97,6 +97,7 @@ public:
                         " choice " + std::to_string(sourceChoice));
         return identification;
     }
+    std::string sourceScanProblem() override { return scanProblem; }
     void setSerialLink(int16_t port, int32_t baud) override
     {
         serialPort = port;
@@ -129,6 +130,7 @@ public:
     std::optional<std::string> refusal;
     int16_t interfaceType = 0;
     std::string identification;
+    std::string scanProblem;
     int16_t serialPort = 0;
     int32_t serialBaud = 0;
 };

@@ -1,9 +1,11 @@
 #include "FixedAnswerDevice.h"
+#include "LinkMessages.h"
 #include "SerialHandle.h"
 #include "SimSourceServer.h"
 #include "SourceFixture.h"
 #include "SourceSettings.h"
 
+#include <QTcpServer>
 #include <map>
 
 namespace harlo {
@@ -89,6 +91,7 @@ TEST_F(SerialScan, KnownPortIsAskedAgainAndSearchedAnewWhenTheSourceLeftIt)
     EXPECT_FALSE(state.SourceFound);
     EXPECT_FALSE(state.SerialPortKnown);
     EXPECT_EQ(controls().lblStatus, "Simulation");
+    EXPECT_EQ(state.ScanProblem, "No source answered on serial port COM2.");
 
     source().personality().silent = false; // back, on another port
     placeSource(5, 460800);
@@ -123,6 +126,7 @@ TEST_F(Panel, NothingFoundLeavesTheDemoMode)
     EXPECT_EQ(link.GpibAddress, 9) << "back to where it was";
     EXPECT_EQ(controls().lblStatus, "Simulation");
     EXPECT_EQ(controls().optInterface, SourceControlPanel::OptionDemo);
+    EXPECT_EQ(state.ScanProblem, "No source answered at GPIB addresses 1 to 31.");
 
     link.InterfaceType = SourceLink::NoInterface;
     bus.clearCalls();
@@ -141,6 +145,51 @@ TEST_F(Panel, LanSourceIsFoundAtTheConfiguredAddress)
     state.SourceChoice = 5;
     EXPECT_EQ(panel.qv_identify(), "NORVALE,SIM-G100,SN10042,2.01");
     EXPECT_EQ(controls().lblStatus, "TCPIP  127.0.0.1");
+    EXPECT_EQ(state.ScanProblem, "");
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+// A LAN source that cannot be reached, or that does not say who it is,
+// shows no box of the link's: the scan keeps one text with the address and
+// the cause for whoever asked for it.
+class LanScan : public Panel {
+protected:
+    LanScan()
+    {
+        link.setIpAddressBoxes([] { return QStringList {"127", "0", "0", "1"}; });
+        link.InterfaceType = SourceLink::Lan;
+        state.SourceChoice = 5;
+    }
+};
+
+TEST_F(LanScan, NothingListeningIsOneTextWithTheAddressAndTheCause)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    SourceSettings::save(SourceSettings::LanPortOverride, QString::number(port));
+    EXPECT_EQ(panel.qv_identify(), "");
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_EQ(state.ScanProblem,
+              QStringLiteral("No connection to the source at IP address 127.0.0.1, port %1: Connection refused.")
+                  .arg(port));
+    EXPECT_EQ(controls().lblStatus, "Simulation");
+    EXPECT_FALSE(link.ScanQuiet);
+}
+
+TEST_F(LanScan, SilentSourceIsOneTextWithTheAddress)
+{
+    sim::SimSourceServer server(source());
+    ASSERT_TRUE(server.listen(0));
+    SourceSettings::save(SourceSettings::LanPortOverride, QString::number(server.port()));
+    source().personality().silent = true;
+    EXPECT_EQ(panel.qv_identify(), "");
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_EQ(state.ScanProblem,
+              QStringLiteral("The source at IP address 127.0.0.1, port %1 did not identify itself:\n\r"
+                             "E1001\n\rThe source did not answer.")
+                  .arg(server.port()));
 }
 
 TEST_F(Panel, OutputIsSwitchedAndCheckedAfterHalfASecond)
@@ -281,7 +330,7 @@ TEST_F(Panel, FrontPanelLockAndReleaseByInterfaceAndModel)
     prompt->answer(PromptAnswer::Ok);
     panel.qv_SetFrontPanel(0, 1);
     EXPECT_EQ(prompt->records().back().text, "No interface available to Lock or Unlock Front panel!");
-    EXPECT_EQ(prompt->records().back().title, SourceControlPanel::LinkTitle);
+    EXPECT_EQ(prompt->records().back().title, LinkMessages::Title);
 }
 
 TEST_F(Panel, ThreeInstrumentModelsLockEveryPhase)

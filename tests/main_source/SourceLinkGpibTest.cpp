@@ -1,6 +1,7 @@
 #include "FixedAnswerDevice.h"
 #include "GpibStatusText.h"
 #include "LinkFixture.h"
+#include "LinkMessages.h"
 #include "SimGpibInstrument.h"
 
 namespace harlo {
@@ -102,7 +103,7 @@ TEST_F(GpibLink, SendToAnAddressWithoutDeviceAsksRetryOrCancel)
 
     ASSERT_EQ(prompt->records().size(), 2u);
     const auto& box = prompt->records()[1];
-    EXPECT_EQ(box.title, "");
+    EXPECT_EQ(box.title, LinkMessages::Title);
     EXPECT_EQ(box.buttons, PromptButtons::RetryCancel);
     EXPECT_EQ(box.icon, PromptIcon::Critical);
     EXPECT_EQ(box.text, "E1010\n\rError sending *idn?\r\nibsta = &H8100 < ERR CMPL>\r\niberr = ENOL <No Listener>"

@@ -1,10 +1,14 @@
 #include "LinkFixture.h"
+#include "LinkMessages.h"
 #include "SimSourceServer.h"
 #include "SourceSettings.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <functional>
+#include <memory>
 
 namespace harlo {
 namespace {
@@ -29,13 +33,25 @@ protected:
 
     void listen()
     {
-        ASSERT_TRUE(server.listen(0));
-        SourceSettings::save(SourceSettings::LanPortOverride, QString::number(server.port()));
+        ASSERT_TRUE(server->listen(0));
+        SourceSettings::save(SourceSettings::LanPortOverride, QString::number(server->port()));
+    }
+
+    // Runs the events until the condition holds, for a few seconds at most.
+    static bool eventually(const std::function<bool()>& condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return condition();
     }
 
     QStringList boxes {"127", "0", "0", "1"};
     sim::SimulatedSource source;
-    sim::SimSourceServer server {source};
+    std::unique_ptr<sim::SimSourceServer> server = std::make_unique<sim::SimSourceServer>(source);
 };
 
 TEST_F(LanLink, QueryOverTheLoopback)
@@ -50,9 +66,9 @@ TEST_F(LanLink, QueryOverTheLoopback)
     EXPECT_EQ(elapsed(start), 0u) << "the LAN send does not pause";
     EXPECT_EQ(link.ReadSourceReply(), "NORVALE,SIM-G100,SN10042,2.01");
     EXPECT_EQ(elapsed(start), 50u + 101u) << "50 ms, then more than 100 ms before the first look";
-    ASSERT_EQ(server.received().size(), 1u);
-    EXPECT_EQ(server.received()[0].bytes, "*idn?\n");
-    EXPECT_EQ(Clock::elapsed(start, server.received()[0].tick), 0u);
+    ASSERT_EQ(server->received().size(), 1u);
+    EXPECT_EQ(server->received()[0].bytes, "*idn?\n");
+    EXPECT_EQ(Clock::elapsed(start, server->received()[0].tick), 0u);
 }
 
 TEST_F(LanLink, ReplyLosesATrailingLineFeedAndNulButKeepsACarriageReturn)
@@ -84,12 +100,13 @@ TEST_F(LanLink, SecondOpenToTheSameAddressKeepsTheConnection)
     link.OpenSourceInterface(5025, 0, 1);
     link.SendSourceCommand("*idn?", 0);
     EXPECT_FALSE(link.ReadSourceReply().isEmpty());
-    EXPECT_TRUE(server.hasClient());
+    EXPECT_TRUE(server->hasClient());
 }
 
 TEST_F(LanLink, NothingListeningIsE1006AfterAHundredTries)
 {
-    SourceSettings::save(SourceSettings::LanPortOverride, QString::number(closedPort()));
+    const quint16 port = closedPort();
+    SourceSettings::save(SourceSettings::LanPortOverride, QString::number(port));
     prompt->answer(PromptAnswer::Ok);
     const uint32_t start = clock.tickCount();
     EXPECT_EQ(link.OpenSourceInterface(5025, 0, 1), 0);
@@ -98,8 +115,20 @@ TEST_F(LanLink, NothingListeningIsE1006AfterAHundredTries)
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text,
               "E1006\n\rTrapped Error: Ethernet connection failed.\r\nInterface will be set to No Connection.");
-    EXPECT_EQ(prompt->records()[0].title, "");
+    EXPECT_EQ(prompt->records()[0].title, LinkMessages::Title);
     EXPECT_EQ(prompt->records()[0].icon, PromptIcon::Critical);
+    EXPECT_EQ(link.LanOpenProblem,
+              QStringLiteral("No connection to the source at IP address 127.0.0.1, port %1: Connection refused.")
+                  .arg(port));
+}
+
+TEST_F(LanLink, QuietOpenLeavesTheTellingToTheScan)
+{
+    SourceSettings::save(SourceSettings::LanPortOverride, QString::number(closedPort()));
+    link.ScanQuiet = true;
+    EXPECT_EQ(link.OpenSourceInterface(5025, 0, 1), 0);
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(link.LanOpenProblem.endsWith(": Connection refused.")) << link.LanOpenProblem.toStdString();
 }
 
 TEST_F(LanLink, AnAddressThatIsNotFourNumbersIsNeverConnected)
@@ -120,8 +149,56 @@ TEST_F(LanLink, SendingWithoutAConnectionIsE1002)
     EXPECT_EQ(link.SendSourceCommand("outp 1", 20), "E");
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text,
-              "E1002\n\rWrong protocol or connection state for the requested transaction.");
+              "E1002\n\rWrong protocol or connection state for the requested transaction.\n\r"
+              "The link to the source at IP address 127.0.0.1, port 5025 stopped answering.");
     EXPECT_EQ(link.ReadSourceReply(), "") << "a read without a connection is empty";
+}
+
+// The source program killed in the middle of a test: one box, titled, that
+// says which link went; the commands after it fail without more boxes.
+TEST_F(LanLink, SourceKilledMidTestIsOneE1002NamingTheLink)
+{
+    listen();
+    const quint16 port = server->port();
+    link.OpenSourceInterface(5025, 0, 1);
+    link.SendSourceCommand("*idn?", 0);
+    ASSERT_FALSE(link.ReadSourceReply().isEmpty());
+
+    server.reset();
+    ASSERT_TRUE(eventually([this] { return !link.lanConnected(); }));
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_EQ(link.SendSourceCommand("outp 0", 20), "E");
+    EXPECT_EQ(link.SendSourceCommand("outp?", 20), "E");
+    EXPECT_EQ(link.ReadSourceReplyShort(), "");
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].title, LinkMessages::Title);
+    EXPECT_EQ(prompt->records()[0].text,
+              QStringLiteral("E1002\n\rWrong protocol or connection state for the requested transaction.\n\r"
+                             "The link to the source at IP address 127.0.0.1, port %1 stopped answering.")
+                  .arg(port));
+    EXPECT_TRUE(link.LinkLost);
+}
+
+TEST_F(LanLink, ANewAddressClosesTheConnectionToTheOldOne)
+{
+    listen();
+    link.OpenSourceInterface(5025, 0, 1);
+    ASSERT_TRUE(link.lanConnected());
+    link.loadSettings();
+    EXPECT_TRUE(link.lanConnected()) << "the same address keeps its connection";
+    EXPECT_FALSE(link.LinkLost);
+
+    boxes = QStringList {"127", "0", "0", "2"};
+    link.loadSettings();
+    EXPECT_FALSE(link.lanConnected());
+    EXPECT_TRUE(link.LinkLost) << "the source identified there is to be identified anew";
+    EXPECT_TRUE(eventually([this] { return !server->hasClient(); })) << "the old source sees the link go";
+
+    link.ScanQuiet = true; // nothing listens at the new address
+    link.OpenSourceInterface(5025, 0, 1);
+    EXPECT_EQ(link.IpAddress, "127.0.0.2");
+    EXPECT_FALSE(link.lanConnected());
+    EXPECT_FALSE(server->hasClient());
 }
 
 // The simulated source program on the loopback address, as a lab would run

@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "LinkMessages.h"
 #include "Settings.h"
 #include "SerialHandle.h"
 #include "SourceSettings.h"
@@ -112,19 +113,31 @@ TEST_F(SerialLink, ReadReopensAClosedPort)
     EXPECT_EQ(opened, (std::vector<int> {3, 3}));
 }
 
-TEST_F(SerialLink, WritingToALostPortIsE1002)
+TEST_F(SerialLink, WritingToALostPortIsOneE1002NamingThePort)
 {
     open();
     port.close(); // the adapter was pulled out
     prompt->answer(PromptAnswer::Ok);
     EXPECT_EQ(link.SendSourceCommand("outp 1", 20), "E");
     ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_EQ(prompt->records()[0].text, "E1002\n\rThe serial port is not open.");
-    EXPECT_EQ(prompt->records()[0].title, "");
+    EXPECT_EQ(prompt->records()[0].text, "E1002\n\rThe serial port is not open.\n\r"
+                                         "The link to the source on serial port COM3 stopped answering.");
+    EXPECT_EQ(prompt->records()[0].title, LinkMessages::Title);
+    EXPECT_TRUE(link.LinkLost);
 
+    EXPECT_EQ(link.SendSourceCommand("outp?", 20), "E");
+    EXPECT_EQ(prompt->records().size(), 1u) << "a lost link is told once";
+    open();
+    EXPECT_FALSE(link.LinkLost) << "until the link is opened again";
+}
+
+TEST_F(SerialLink, NoBoxWhileScanning)
+{
+    open();
+    port.close();
     link.ScanQuiet = true;
     EXPECT_EQ(link.SendSourceCommand("outp 1", 20), "E");
-    EXPECT_EQ(prompt->records().size(), 1u) << "no box while scanning";
+    EXPECT_TRUE(prompt->records().empty());
 }
 
 // The real ports of the machine, through the settings that map them.

@@ -93,6 +93,17 @@ TEST_F(Facade, IdentifiesThenProgramsTheNominalOutput)
     EXPECT_TRUE(received(from).contains("inst:coup all;:volt:ac  230"));
 }
 
+TEST_F(Facade, SourceOnALinkThatWentIsIdentifiedAgain)
+{
+    ASSERT_EQ(make().check_source(), 2);
+    link.LinkLost = true; // lost in the last test, or closed for a new address
+    const size_t from = mark();
+    clsSourceControl next = make();
+    EXPECT_EQ(next.check_source(), 2);
+    EXPECT_TRUE(received(from).contains("*idn?"));
+    EXPECT_FALSE(link.LinkLost) << "the scan opened the link again";
+}
+
 TEST_F(Facade, GivingUpAfterThreeRetriesLeavesNoComputerControl)
 {
     bus.attach(5, nullptr);
@@ -107,7 +118,8 @@ TEST_F(Facade, GivingUpAfterThreeRetriesLeavesNoComputerControl)
     ASSERT_EQ(prompt->records().size(), 5u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(prompt->records()[i].title, "Communication with power source failure");
-        EXPECT_EQ(prompt->records()[i].text, "Do you want to try again?");
+        EXPECT_EQ(prompt->records()[i].text,
+                  "No source answered at GPIB addresses 1 to 31.\r\n\r\nDo you want to try again?");
         EXPECT_EQ(prompt->records()[i].buttons, PromptButtons::YesNo);
     }
     EXPECT_EQ(prompt->records()[4].title, "No computer control of power source");

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 namespace harlo {
@@ -80,6 +82,34 @@ TEST(ChangeFlickerEstimate, ShapeFactorBetweenCalibrationPoints)
     blank.start(harlo_ini{}, 100, 100);
     EXPECT_EQ(blank.shapeFactor(10.0), 1e-10);
 }
+
+struct CalibrationCount {
+    float count;
+    bool pointsUsed; // the three points of the set are reached
+};
+
+std::ostream& operator<<(std::ostream& out, const CalibrationCount& c) { return out << c.count; }
+
+class CalibrationCountOfASet : public ::testing::TestWithParam<CalibrationCount> {};
+
+// A count that is no count of the set's 25 points is clamped before it
+// becomes an integer: past 25 it reaches every point, below 1 none, and a
+// count that is not finite counts none.
+TEST_P(CalibrationCountOfASet, IsClampedToThePoints)
+{
+    harlo_ini ini = calibratedIni();
+    ini.voltage_limits[1] = GetParam().count;
+    ChangeFlickerEstimate estimate;
+    estimate.start(ini, 100, 100);
+    const double expected = GetParam().pointsUsed ? factorAt(10.0, 1.0) : 1e-10;
+    EXPECT_NEAR(estimate.shapeFactor(10.0), expected, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CalibrationCountOfASet,
+                         ::testing::Values(CalibrationCount{25.0f, true}, CalibrationCount{1.0e30f, true},
+                                           CalibrationCount{std::numeric_limits<float>::infinity(), false},
+                                           CalibrationCount{0.5f, false}, CalibrationCount{-1.0e30f, false},
+                                           CalibrationCount{std::numeric_limits<float>::quiet_NaN(), false}));
 
 TEST(ChangeFlickerEstimate, FlickerTimeOfAStep)
 {
