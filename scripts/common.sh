@@ -8,23 +8,32 @@ HARLO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HARLO_LOGS="$HARLO_ROOT/build-logs"
 mkdir -p "$HARLO_LOGS"
 
-# Seconds between two progress lines of a build.
+# Seconds between two progress lines of a build that is not shown on a
+# terminal.
 HARLO_PROGRESS_SECONDS=5
 
 # show_progress: passes on Ninja's status lines ("[12/537] Building CXX
-# object ...") from its input: the first, then at most one every few
-# seconds, and the last.
+# object ...") from its input. On a terminal they take turns on one line,
+# as Ninja shows them; elsewhere (a log, CI) the first is shown, then at most
+# one every few seconds, and the last.
 show_progress() {
-    local line held="" shown_at=$((SECONDS - HARLO_PROGRESS_SECONDS))
+    local line held="" shown_at=$((SECONDS - HARLO_PROGRESS_SECONDS)) width=0
+    [ -t 1 ] && width=$(tput cols 2>/dev/null || echo 80)
     while IFS= read -r line; do
         [[ $line =~ ^\[[0-9]+/[0-9]+\]\  ]] || continue
-        held=$line
-        if (( SECONDS - shown_at >= HARLO_PROGRESS_SECONDS )); then
-            echo "   $held"
+        held="   $line"
+        if (( width > 0 )); then
+            printf '\r\033[K%s' "${held:0:width-1}"
+        elif (( SECONDS - shown_at >= HARLO_PROGRESS_SECONDS )); then
+            echo "$held"
             held="" shown_at=$SECONDS
         fi
     done
-    [ -z "$held" ] || echo "   $held"
+    if (( width > 0 )); then
+        [ -z "$held" ] || printf '\n'
+    elif [ -n "$held" ]; then
+        echo "$held"
+    fi
 }
 
 # step NAME COMMAND...: runs the command with its output kept in a log,
