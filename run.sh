@@ -6,15 +6,32 @@
 source "$(dirname "$0")/scripts/common.sh"
 cd "$HARLO_ROOT"
 
-install_missing
-build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# new_demo_folder: makes this run's demonstration folder
+# build/demo/<date-time> (with a number after it when a run of the same
+# second has one), points build/demo/latest to it, and prints its path.
+new_demo_folder() {
+    local demos="$HARLO_ROOT/build/demo" stamp name n=1
+    stamp=$(date +%Y-%m-%d_%H-%M-%S)
+    name=$stamp
+    while [ -e "$demos/$name" ]; do
+        n=$((n + 1))
+        name="$stamp-$n"
+    done
+    mkdir -p "$demos/$name"
+    ln -sfn "$name" "$demos/latest"
+    echo "$demos/$name"
+}
 
-# The program folder: HARLO_HOME when set, else a demonstration folder of
-# its own, so that the lab's real one is never touched. What the
-# demonstration needs is only added where it is missing.
-demo="$HARLO_ROOT/build/demo"
+install_missing
+build_main_tree
+
+# The program folder: HARLO_HOME when set, else a new demonstration folder
+# for this run, so that the lab's real one is never touched and the
+# database and data files of earlier runs are kept. What the demonstration
+# needs is only added where it is missing.
 if [ -z "${HARLO_HOME:-}" ]; then
-    rm -rf "$demo"
+    demo=$(new_demo_folder)
+    echo "== This run's folder: $demo (build/demo/latest; earlier runs stay in build/demo/)"
     export HARLO_HOME="$demo/home" HARLO_SYSTEM_DIR="$demo/system" XDG_CONFIG_HOME="$demo/config"
 fi
 export HARLO_SYSTEM_DIR="${HARLO_SYSTEM_DIR:-$HARLO_HOME/system}"

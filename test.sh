@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test, then runs the analysis
-# library's tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds with warnings as errors, runs every test,
+# then runs the analysis library's tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. It prints a line per test target, the failed
+# tests in full, and CTest's summary.
 source "$(dirname "$0")/scripts/common.sh"
 cd "$HARLO_ROOT"
 
 install_missing
-build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-build_tree build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHARLO_WITH_QT=OFF -DHARLO_SANITIZE=ON -DHARLO_BENCH=OFF
+build_main_tree
+build_tree build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHARLO_WITH_QT=OFF -DHARLO_SANITIZE=ON -DHARLO_BENCH=OFF \
+    -DHARLO_WERROR=ON
 
-echo "== Analysis library and platform tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure --parallel "$(jobs)" || { echo "FAILED: sanitizer tests" >&2; exit 1; }
+    run_tests "Analysis library and platform tests under the sanitizers" build-sanitize \
+    || { echo "FAILED: sanitizer tests" >&2; exit 1; }
 
-echo "== All tests"
-ctest --test-dir build --output-on-failure --parallel "$(jobs)" || { echo "FAILED: tests" >&2; exit 1; }
+run_tests "All tests" build || { echo "FAILED: tests" >&2; exit 1; }

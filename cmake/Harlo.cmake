@@ -3,6 +3,10 @@
 # GCC 12 reports many false "maybe uninitialized" warnings inside Qt and
 # std::optional at -O2; that one warning stays off.
 set(HARLO_WARNINGS -Wall -Wextra -Wno-maybe-uninitialized)
+# Warnings stop the build only where HARLO_WERROR asks (./test.sh and CI, on
+# the build types they use): a compiler's false alarms at another level, such
+# as GCC 12's -Wrestrict inside std::string at -O3, must not keep any build
+# type from building.
 if(HARLO_WERROR)
   list(APPEND HARLO_WARNINGS -Werror)
 endif()
@@ -38,7 +42,10 @@ function(harlo_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   endif()
+  # The executable's name in front of each case's name groups the cases by
+  # test target, as ./test.sh reports them.
   gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
     PROPERTIES LABELS "${T_LABELS}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
@@ -47,11 +54,14 @@ endfunction()
 include(GoogleTest)
 
 # harlo_add_program(name SOURCES ... LIBS ...): a Qt program of the system.
+# Every program is listed in the global property HARLO_PROGRAMS, whose
+# command lines the tests check.
 function(harlo_add_program name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   harlo_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_property(GLOBAL APPEND PROPERTY HARLO_PROGRAMS ${name})
 endfunction()
 
 # Adds every sub-folder of the current folder that holds a CMakeLists.txt, in

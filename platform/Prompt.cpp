@@ -1,6 +1,7 @@
 #include "Prompt.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
@@ -20,15 +21,26 @@ void printLine(const QString& line)
     std::fflush(stderr);
 }
 
-std::unique_ptr<Prompt> promptFromEnvironment()
+// A prompt that no one answers ends the program with this code.
+constexpr int UnansweredPromptExitCode = 3;
+
+// Echoes every prompt on standard error; one that finds no answer ends the
+// program with the line that says why.
+std::unique_ptr<ScriptedPrompt> stoppingPrompt(std::function<QString(const QString& description)> whyStop)
 {
-    if (qEnvironmentVariable("HARLO_PROMPT") != QLatin1String("scripted"))
-        return std::make_unique<QtPrompt>();
-    auto scripted = std::make_unique<ScriptedPrompt>([](const QString& description) {
-        printLine(QStringLiteral("harlo: no answer for the prompt %1; stopping").arg(description));
-        std::exit(3);
+    auto prompt = std::make_unique<ScriptedPrompt>([whyStop](const QString& description) {
+        printLine(whyStop(description));
+        std::exit(UnansweredPromptExitCode);
     });
-    scripted->setEcho(true);
+    prompt->setEcho(true);
+    return prompt;
+}
+
+std::unique_ptr<Prompt> scriptedPrompt()
+{
+    auto scripted = stoppingPrompt([](const QString& description) {
+        return QStringLiteral("harlo: no answer for the prompt %1; stopping").arg(description);
+    });
     const QString scriptPath = qEnvironmentVariable("HARLO_PROMPT_SCRIPT");
     if (!scriptPath.isEmpty()) {
         QFile script(scriptPath);
@@ -40,10 +52,32 @@ std::unique_ptr<Prompt> promptFromEnvironment()
         }
         if (!script.isOpen() || !scripted->loadScript(lines)) {
             printLine(QStringLiteral("harlo: the prompt answers in %1 cannot be read").arg(scriptPath));
-            std::exit(3);
+            std::exit(UnansweredPromptExitCode);
         }
     }
     return scripted;
+}
+
+// On these platforms no window is seen, so a dialog would wait for a click
+// that cannot come.
+bool windowsAreUnseen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+std::unique_ptr<Prompt> promptFromEnvironment()
+{
+    if (qEnvironmentVariable("HARLO_PROMPT") == QLatin1String("scripted"))
+        return scriptedPrompt();
+    if (windowsAreUnseen()) {
+        return stoppingPrompt([](const QString&) {
+            return QStringLiteral("harlo: the prompt above cannot be answered on the %1 platform, where no window "
+                                  "is seen (HARLO_PROMPT=scripted answers prompts from HARLO_PROMPT_SCRIPT); stopping")
+                .arg(QGuiApplication::platformName());
+        });
+    }
+    return std::make_unique<QtPrompt>();
 }
 
 QString kindName(ScriptedPrompt::Kind kind)

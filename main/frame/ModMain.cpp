@@ -140,8 +140,18 @@ void ModMain::requireCardFile()
 {
     if (std::filesystem::exists(Paths::inProgram(Paths::CardTypeFile)))
         return;
+    // No card selection utility is built here: the message says what to
+    // write instead.
     tell(QStringLiteral("Required a selected A/D card"),
-         QStringLiteral("    Please run the Pickwell utility to select the correct A/D card to use.     "));
+         QStringLiteral("No A/D card is chosen: the program folder %1 holds no %2.\n"
+                        "Its first word names the card family: MNI for an NI-DAQmx card, NI for an NI-DAQ or "
+                        "DATAQ card, EXACQ for an Exacq card.\n"
+                        "Without lab hardware, %3 beside it makes a simulated card of that family "
+                        "(scripts/demo/%3 is the demonstration's).\n"
+                        "The README's section \"Choosing the A/D card\" shows both, and how to start the program "
+                        "directly.")
+             .arg(text(Paths::programFolder().string()),
+                  text(std::string(Paths::CardTypeFile)), text(std::string(Paths::SimCardFile))));
     stopStartUp();
 }
 

@@ -5,6 +5,7 @@
 #include "FrameServices.h"
 #include "ModMain.h"
 #include "Paths.h"
+#include "ProgramArguments.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
 #include "QtEventPump.h"
@@ -12,21 +13,73 @@
 #include "frmHARLOMain.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace harlo {
 namespace {
 
-// The command line is the path of a setup file, taken as it was given.
-QString commandLine(const QApplication& application)
+QtMessageHandler qtMessageHandler = nullptr;
+
+void print(std::FILE* stream, const QString& text)
 {
-    return application.arguments().mid(1).join(QLatin1Char(' '));
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QString environmentValue(const char* name)
+{
+    return qEnvironmentVariableIsSet(name) ? QLatin1Char('"') + qEnvironmentVariable(name) + QLatin1Char('"')
+                                           : QStringLiteral("not set");
+}
+
+// While the application object is made, Qt's one fatal error is a platform
+// that cannot start: on a desktop platform, no display to open.
+void stopWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        qtMessageHandler(type, context, message);
+        return;
+    }
+    print(stderr, QStringLiteral("%1: no display can be opened (DISPLAY %2, WAYLAND_DISPLAY %3, QT_QPA_PLATFORM %4).\n"
+                                 "Start it on a desktop, or without one with QT_QPA_PLATFORM=offscreen "
+                                 "(see %1 --help).\n")
+                      .arg(QLatin1String(ProgramInfo::Title), environmentValue("DISPLAY"),
+                           environmentValue("WAYLAND_DISPLAY"), environmentValue("QT_QPA_PLATFORM")));
+    std::_Exit(ExitStartUpStopped);
 }
 
 } // namespace
 
-int runProgram(QApplication& application, AppState& state, FrameServices& services)
+std::optional<int> answerCommandLine(const ProgramArguments& arguments)
+{
+    switch (arguments.action()) {
+    case ProgramArguments::Action::Run:
+        return std::nullopt;
+    case ProgramArguments::Action::Help:
+        print(stdout, ProgramArguments::help());
+        return ExitNormal;
+    case ProgramArguments::Action::Version:
+        print(stdout, ProgramArguments::version());
+        return ExitNormal;
+    case ProgramArguments::Action::Refuse:
+        break;
+    }
+    print(stderr, QStringLiteral("%1: %2\n%3Try \"%1 --help\".\n")
+                      .arg(QLatin1String(ProgramInfo::Title), arguments.problem(), ProgramArguments::usage()));
+    return ExitBadCommandLine;
+}
+
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv)
+{
+    qtMessageHandler = qInstallMessageHandler(stopWithoutDisplay);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(qtMessageHandler);
+    return application;
+}
+
+int runProgram(QApplication& application, AppState& state, FrameServices& services, const QString& setupFile)
 {
     QApplication::setApplicationName(QString::fromLatin1(ProgramInfo::Title));
     QApplication::setQuitOnLastWindowClosed(false); // the main window's unload ends the program
@@ -45,9 +98,8 @@ int runProgram(QApplication& application, AppState& state, FrameServices& servic
     }
 
     PrimaryScreen screen;
-    const QString arguments = commandLine(application);
     ModMain start(state, services, [&] {
-        return std::make_unique<frmHARLOMain>(state, services, screen, arguments);
+        return std::make_unique<frmHARLOMain>(state, services, screen, setupFile);
     });
     start.Main();
     const int exitCode = application.exec();

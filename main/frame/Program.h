@@ -1,14 +1,30 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+#include <optional>
+
 class QApplication;
 
 namespace harlo {
 
 struct AppState;
 struct FrameServices;
+class ProgramArguments;
+
+// Answers the command line before any window exists: the help and the
+// version on standard output (exit code 0), a refused command line on
+// standard error (exit code 2). Nothing when the program is to run.
+std::optional<int> answerCommandLine(const ProgramArguments& arguments);
+
+// The application object. Where no display can be opened Qt would abort;
+// the program says so instead and ends with the start-up code. argc must
+// outlive the application.
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv);
 
 // Runs the main program: prepares the program folder, runs start-up and then
-// the interface until the main window closes. Returns the exit code.
-int runProgram(QApplication& application, AppState& state, FrameServices& services);
+// the interface until the main window closes. setupFile: the command line's
+// setup file, empty for a new test. Returns the exit code.
+int runProgram(QApplication& application, AppState& state, FrameServices& services, const QString& setupFile);
 
 } // namespace harlo

@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "FrameServices.h"
 #include "Program.h"
+#include "ProgramArguments.h"
 #include "ProgramSetup.h"
 #include "SourceService.h"
 #include "SqliteTestDatabase.h"
@@ -13,7 +14,12 @@
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    const harlo::ProgramArguments arguments = harlo::ProgramArguments::parse(argc, argv);
+    if (const std::optional<int> exitCode = harlo::answerCommandLine(arguments))
+        return *exitCode;
+    // Qt takes none of the command line: all of it is the setup file's.
+    int qtArgc = 1;
+    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv);
     harlo::AppState state;
 
     harlo::FrameServices services;
@@ -21,11 +27,11 @@ int main(int argc, char** argv)
     services.acquisition = std::make_unique<harlo::AcquisitionService>(state);
     services.source = std::make_unique<harlo::SourceService>();
     services.testWindows = std::make_unique<harlo::TestWindows>(state, services);
-    services.setup = harlo::makeProgramSetup(state, services, application.arguments().size() > 1);
+    services.setup = harlo::makeProgramSetup(state, services, !arguments.setupFile().isEmpty());
     services.help = std::make_unique<harlo::frmHelp>();
     services.analysis = std::make_unique<harlo::ZarnlAnalysisLibrary>();
 
-    const int exitCode = harlo::runProgram(application, state, services);
+    const int exitCode = harlo::runProgram(*application, state, services, arguments.setupFile());
     // The test windows go before the setup and the acquisition they use.
     services.testWindows.reset();
     return exitCode;

@@ -89,8 +89,13 @@ TEST_F(StartUp, WithoutACardFileItEndsBeforeTheCalibration)
     EXPECT_EQ(run(), ExitStartUpStopped);
     ASSERT_EQ(prompt().records().size(), 1u);
     EXPECT_EQ(prompt().records()[0].title.toStdString(), "Required a selected A/D card");
-    EXPECT_EQ(prompt().records()[0].text.toStdString(),
-              "    Please run the Pickwell utility to select the correct A/D card to use.     ");
+    // It says how to choose a card here, not which utility of another
+    // system to run.
+    const std::string text = prompt().records()[0].text.toStdString();
+    for (const std::string& part : {home().string(), std::string("cardtype.txt"), std::string("MNI"),
+                                    std::string("simcard.ini"), std::string("Choosing the A/D card")})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in: " << text;
+    EXPECT_EQ(text.find("utility"), std::string::npos) << text;
     EXPECT_EQ(prompt().records()[0].buttons, PromptButtons::Ok);
     EXPECT_EQ(log, (CallLog{"window.create", "database.open " + (home() / Paths::TestDatabase).string()}));
 }

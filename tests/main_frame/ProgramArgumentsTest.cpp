@@ -1,0 +1,82 @@
+#include "ProgramArguments.h"
+
+#include "ProgramInfo.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace harlo {
+namespace {
+
+using Action = ProgramArguments::Action;
+
+struct Case {
+    QStringList arguments;
+    Action action;
+    QString setupFile;
+};
+
+class ProgramArgumentsCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProgramArgumentsCase, Parses)
+{
+    const Case& c = GetParam();
+    const ProgramArguments parsed = ProgramArguments::parse(c.arguments);
+    EXPECT_EQ(parsed.action(), c.action) << c.arguments.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(parsed.setupFile(), c.setupFile) << c.arguments.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(parsed.problem().isEmpty(), c.action != Action::Refuse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ProgramArgumentsCase,
+    ::testing::Values(
+        Case {{}, Action::Run, ""}, // a new test
+        Case {{"/lab/Steady_A.harlo_setup"}, Action::Run, "/lab/Steady_A.harlo_setup"},
+        // The words of a path with blanks are joined again; blanks around
+        // the path stay, as the setup file loading takes it unchanged.
+        Case {{"/lab/my", "setup.harlo_setup"}, Action::Run, "/lab/my setup.harlo_setup"},
+        Case {{" padded.harlo_setup "}, Action::Run, " padded.harlo_setup "},
+        Case {{"--help"}, Action::Help, ""},
+        Case {{"-h"}, Action::Help, ""},
+        Case {{"--version"}, Action::Version, ""},
+        Case {{"--help", "--bogus"}, Action::Help, ""},
+        Case {{"--", "-odd.harlo_setup"}, Action::Run, "-odd.harlo_setup"},
+        Case {{"--"}, Action::Run, ""},
+        Case {{"--bogus"}, Action::Refuse, ""},
+        Case {{"-x", "setup.harlo_setup"}, Action::Refuse, ""},
+        Case {{"--version=2"}, Action::Refuse, ""},
+        // Options come in front only: after the path a word is the path's.
+        Case {{"setup", "--help"}, Action::Run, "setup --help"}));
+
+TEST(ProgramArguments, ARefusalNamesTheOption)
+{
+    EXPECT_TRUE(ProgramArguments::parse(QStringList {"--port", "abc"}).problem().contains(QLatin1String("\"--port\"")));
+}
+
+TEST(ProgramArguments, ParsesTheWordsAfterTheProgramName)
+{
+    const char* argv[] = {"HARLOL", "/lab/my", "setup.harlo_setup", nullptr};
+    EXPECT_EQ(ProgramArguments::parse(3, argv).setupFile(), QStringLiteral("/lab/my setup.harlo_setup"));
+}
+
+TEST(ProgramArguments, TheHelpNamesTheOptionsAndEveryEnvironmentVariableRead)
+{
+    const QString help = ProgramArguments::help();
+    EXPECT_TRUE(help.startsWith(ProgramArguments::usage()));
+    for (const char* name : {"--help", "--version", "HARLO_HOME", "HARLO_SYSTEM_DIR", "HARLO_FLOPPY_DIR",
+                             "HARLO_DATA_DIR", "XDG_CONFIG_HOME", "HARLO_PROMPT", "HARLO_PROMPT_SCRIPT",
+                             "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        EXPECT_TRUE(help.contains(QLatin1String(name))) << name;
+    EXPECT_TRUE(help.contains(QStringLiteral("(default: ~/.local/share/harlo)")));
+}
+
+TEST(ProgramArguments, TheVersionIsTheProgramsOwn)
+{
+    const std::string expected = std::string("HARLOL ") + std::to_string(ProgramInfo::Major) + "." +
+                                 std::to_string(ProgramInfo::Minor) + "." + std::to_string(ProgramInfo::Revision) +
+                                 "\n";
+    EXPECT_EQ(ProgramArguments::version().toStdString(), expected);
+}
+
+} // namespace
+} // namespace harlo

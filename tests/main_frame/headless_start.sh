@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The main program where no one can see its windows, without scripted
+# prompts: on the offscreen platform its first message box (here the one for
+# the missing card file) goes to standard error and ends the program with
+# exit code 3 instead of waiting unseen; with no display at all it says so
+# and ends with exit code 1 instead of Qt's abort.
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HARLO_HOME="$work/home" HARLO_SYSTEM_DIR="$work/system" XDG_CONFIG_HOME="$work/config"
+unset HARLO_PROMPT HARLO_PROMPT_SCRIPT XDG_SESSION_TYPE
+
+failures=0
+# expect WHAT CODE PATTERN [VARIABLE=VALUE...]: runs the program with the
+# environment changed so; its exit code must be CODE and its standard error
+# must match PATTERN.
+expect() {
+    local what=$1 expected=$2 pattern=$3 code=0
+    shift 3
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 60 "$program" >/dev/null 2>"$work/err" \
+        </dev/null || code=$?
+    if [ "$code" -ne "$expected" ] || ! grep -Eq "$pattern" "$work/err"; then
+        echo "$what: exit code $code (expected $expected), standard error:"
+        cat "$work/err"
+        failures=$((failures + 1))
+    fi
+}
+
+expect "offscreen" 3 "cardtype\.txt" QT_QPA_PLATFORM=offscreen
+grep -q "cannot be answered on the offscreen platform" "$work/err" \
+    || { echo "offscreen: the end is not explained:"; cat "$work/err"; failures=$((failures + 1)); }
+expect "no display" 1 "no display can be opened"
+expect "a display that is not there" 1 "no display can be opened" QT_QPA_PLATFORM=xcb DISPLAY=:4711
+[ "$failures" -eq 0 ]
