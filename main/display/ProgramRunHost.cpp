@@ -2,8 +2,10 @@
 
 #include "AppState.h"
 #include "ModSetup.h"
+#include "Paths.h"
 #include "SetupSubsystem.h"
 #include "StatusPanels.h"
+#include "TestFileNames.h"
 #include "TestNumberWindow.h"
 #include "TestWindowForm.h"
 #include "frmBanner.h"
@@ -266,7 +268,7 @@ void ProgramRunHost::openTestNumberWindow()
             },
             QIcon(), app_.objMainForm);
     }
-    testNumber_->openForIni();
+    testNumber_->openForIni(highestDataFileNumber(Paths::programFolder(), app_.defaults.HelpFileName));
 }
 
 // ---- The data-saving warning and the completion banner.

@@ -105,8 +105,8 @@ public:
 
     // One step of an unattended run: the next group of the command file is
     // sent to the source and Start pressed. Ended when the file has no more
-    // groups, Failed when a group cannot be read (the operator was told):
-    // the run is over either way.
+    // groups, Failed when a group cannot be read or the test before lost
+    // data (the operator was told): the run is over either way.
     enum class CommandStep { Started, Ended, Failed };
     CommandStep start_click();
 
