@@ -1,6 +1,7 @@
 #include "BinaryFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace harlo {
 
@@ -9,9 +10,12 @@ BinaryFile BinaryFile::openForReading(const std::filesystem::path& path)
     return adopt(std::fopen(path.c_str(), "rbe"));
 }
 
-BinaryFile BinaryFile::createForWriting(const std::filesystem::path& path)
+BinaryFile BinaryFile::createForWriting(const std::filesystem::path& path, Writes writes)
 {
-    return adopt(std::fopen(path.c_str(), "wbe"));
+    BinaryFile file = adopt(std::fopen(path.c_str(), "wbe"));
+    if (file.isOpen() && writes == Writes::WriteThrough)
+        std::setvbuf(file.stream_.get(), nullptr, _IONBF, 0);
+    return file;
 }
 
 BinaryFile BinaryFile::adopt(std::FILE* stream)
@@ -30,7 +34,9 @@ std::size_t BinaryFile::read(void* buffer, std::size_t bytes)
 
 bool BinaryFile::write(const void* buffer, std::size_t bytes)
 {
-    if (!stream_)
+    // After a failed write nothing more is written: what followed would no
+    // longer sit where a reader looks for it.
+    if (!stream_ || writeFailed_)
         return false;
     if (bytes != 0 && std::fwrite(buffer, 1, bytes, stream_.get()) != bytes)
         writeFailed_ = true;
@@ -53,6 +59,15 @@ std::uint64_t BinaryFile::size() const
 bool BinaryFile::readFailed() const
 {
     return stream_ && std::ferror(stream_.get()) != 0;
+}
+
+bool BinaryFile::sync()
+{
+    if (!stream_ || writeFailed_)
+        return false;
+    if (std::fflush(stream_.get()) != 0 || fsync(fileno(stream_.get())) != 0)
+        writeFailed_ = true;
+    return !writeFailed_;
 }
 
 bool BinaryFile::close()

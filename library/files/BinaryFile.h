@@ -14,9 +14,14 @@ class BinaryFile {
 public:
     BinaryFile() = default;
 
+    // Buffered: writes gather in memory until the file is flushed or
+    // closed. WriteThrough: each write reaches the kernel before it returns,
+    // and nothing of a failed write stays behind to be written later.
+    enum class Writes { Buffered, WriteThrough };
+
     static BinaryFile openForReading(const std::filesystem::path& path);
     // Creates the file, or empties an existing one.
-    static BinaryFile createForWriting(const std::filesystem::path& path);
+    static BinaryFile createForWriting(const std::filesystem::path& path, Writes writes = Writes::Buffered);
     // Takes over a stream opened elsewhere (e.g. without following links).
     static BinaryFile adopt(std::FILE* stream);
 
@@ -24,13 +29,17 @@ public:
 
     // Bytes read: fewer than asked at the end of the file or on an error.
     std::size_t read(void* buffer, std::size_t bytes);
-    // True when every byte was handed to the file.
+    // True when every byte was handed to the file. Once a write has failed,
+    // the file takes no further byte.
     bool write(const void* buffer, std::size_t bytes);
     bool seek(std::uint64_t offset);
     // The file's length in bytes now, or 0 when it is not open.
     std::uint64_t size() const;
     // True when a read stopped on an error rather than at the end.
     bool readFailed() const;
+    // Flushes what was written, and waits until the kernel has it on its
+    // disk; true when everything written so far reached the file.
+    bool sync();
     // True when everything written reached the file. Closing twice is harmless.
     bool close();
 

@@ -33,7 +33,24 @@ std::size_t storedSize(const FlickerRecord& record)
 FileStatus DataFileWriter::create(const std::filesystem::path& path, const FileHeader& header)
 {
     header_ = header;
-    return createWithHeader(file_, path, header);
+    const FileStatus created = createWithHeader(file_, path, header, BinaryFile::Writes::WriteThrough);
+    unsynced_ = created == FileStatus::Ok;
+    return created;
+}
+
+template <typename Part>
+void DataFileWriter::put(const Part& part, std::size_t bytes)
+{
+    const auto* first = reinterpret_cast<const std::byte*>(&part);
+    record_.insert(record_.end(), first, first + bytes);
+}
+
+FileStatus DataFileWriter::writeGathered()
+{
+    if (!file_.write(record_.data(), record_.size()))
+        return FileStatus::WriteFailed;
+    unsynced_ = true;
+    return FileStatus::Ok;
 }
 
 FileStatus DataFileWriter::append(const HarmonicsRecord& record)
@@ -43,13 +60,15 @@ FileStatus DataFileWriter::append(const HarmonicsRecord& record)
     if (recordKind(header_.setup) != RecordKind::Harmonics)
         return FileStatus::Invalid;
     const int16_t code = record.output.failure_code;
-    bool ok = writeRecord(file_, record.input) && writeRecord(file_, record.output, harmonicsOutputBytes(header_.version))
-        && writeRecord(file_, record.var);
-    if (ok && storesVoltageWave(code))
-        ok = writeRecord(file_, record.voltage_wave);
-    if (ok && storesCurrentWave(code))
-        ok = writeRecord(file_, record.current_wave);
-    return ok ? FileStatus::Ok : FileStatus::WriteFailed;
+    record_.clear();
+    put(record.input);
+    put(record.output, harmonicsOutputBytes(header_.version));
+    put(record.var);
+    if (storesVoltageWave(code))
+        put(record.voltage_wave);
+    if (storesCurrentWave(code))
+        put(record.current_wave);
+    return writeGathered();
 }
 
 FileStatus DataFileWriter::append(const FlickerRecord& record)
@@ -58,15 +77,30 @@ FileStatus DataFileWriter::append(const FlickerRecord& record)
         return FileStatus::CannotOpen;
     if (recordKind(header_.setup) != RecordKind::Flicker)
         return FileStatus::Invalid;
-    bool ok = writeRecord(file_, record.input) && writeRecord(file_, record.output) && writeRecord(file_, record.var);
-    if (ok && storesEventWave(record.output))
-        ok = writeRecord(file_, record.event_wave);
-    return ok ? FileStatus::Ok : FileStatus::WriteFailed;
+    record_.clear();
+    put(record.input);
+    put(record.output);
+    put(record.var);
+    if (storesEventWave(record.output))
+        put(record.event_wave);
+    return writeGathered();
+}
+
+FileStatus DataFileWriter::sync()
+{
+    if (!unsynced_)
+        return FileStatus::Ok;
+    unsynced_ = false;
+    return file_.sync() ? FileStatus::Ok : FileStatus::WriteFailed;
 }
 
 FileStatus DataFileWriter::close()
 {
-    return file_.close() ? FileStatus::Ok : FileStatus::WriteFailed;
+    if (!file_.isOpen())
+        return FileStatus::Ok;
+    const FileStatus synced = sync();
+    const bool closed = file_.close();
+    return synced == FileStatus::Ok && closed ? FileStatus::Ok : FileStatus::WriteFailed;
 }
 
 FileStatus DataFileReader::open(const std::filesystem::path& path)
@@ -76,11 +110,15 @@ FileStatus DataFileReader::open(const std::filesystem::path& path)
 
 ReadResult DataFileReader::readInput(harlo_input& input)
 {
-    // The end of the file is only looked for at the start of a record; a
-    // record stamp cut short counts as the end, and leaves the caller's as it was.
+    // The file may end only where a record starts; a record stamp cut short
+    // is a file cut inside a record, and leaves the caller's stamp as it was.
     harlo_input read{};
-    if (readRecord(file_, read) != sizeof read)
-        return file_.readFailed() ? ReadResult::Failed : ReadResult::End;
+    const std::size_t got = readRecord(file_, read);
+    if (got != sizeof read) {
+        if (file_.readFailed())
+            return ReadResult::Failed;
+        return got == 0 ? ReadResult::End : ReadResult::Truncated;
+    }
     input = read;
     return ReadResult::Record;
 }

@@ -3,7 +3,9 @@
 #include "BinaryFile.h"
 #include "FileHeader.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <vector>
 
 namespace harlo {
 
@@ -32,25 +34,40 @@ std::size_t storedSize(const FlickerRecord& record);
 
 enum class ReadResult {
     Record,    // a whole record was read
-    End,       // the file has no further record; the records are unchanged
+    End,       // the file ends where a record would start; the records are unchanged
     Truncated, // the file ends inside the record: its parts hold what was there
     Failed,    // a read error, or a record of the other kind was asked for
 };
 
 // Writes a test data file: the header, then records of the header's kind
-// appended one by one in the layout of the header's version.
+// appended one by one in the layout of the header's version. The header and
+// each record reach the kernel before the call returns, each record in one
+// write, so that a program killed during a test leaves every record it
+// stored whole, and at most the one being written cut short.
 class DataFileWriter {
 public:
     FileStatus create(const std::filesystem::path& path, const FileHeader& header);
+    // After a failed write the file takes no further record.
     FileStatus append(const HarmonicsRecord& record);
     FileStatus append(const FlickerRecord& record);
-    // Ok when every byte reached the file.
+    // Waits until the disk holds every record appended so far; nothing to
+    // do when none came since the last sync.
+    FileStatus sync();
+    // Syncs and closes: Ok when every byte reached the disk.
     FileStatus close();
     bool isOpen() const { return file_.isOpen(); }
 
 private:
+    template <typename Part>
+    void put(const Part& part, std::size_t bytes = sizeof(Part));
+    FileStatus writeGathered();
+
     BinaryFile file_;
     FileHeader header_;
+    // The record being written, gathered for its one write; its room is
+    // kept from record to record.
+    std::vector<std::byte> record_;
+    bool unsynced_ = false;
 };
 
 // Reads a test data file: the checked header, then one record per call.

@@ -240,12 +240,13 @@ FileStatus readHeader(BinaryFile& file, FileHeader& header)
     return FileStatus::Ok;
 }
 
-FileStatus createWithHeader(BinaryFile& file, const std::filesystem::path& path, const FileHeader& header)
+FileStatus createWithHeader(BinaryFile& file, const std::filesystem::path& path, const FileHeader& header,
+                            BinaryFile::Writes writes)
 {
     file.close();
     if (!findHeaderProblem(header).empty())
         return FileStatus::Invalid;
-    file = BinaryFile::createForWriting(path);
+    file = BinaryFile::createForWriting(path, writes);
     if (!file.isOpen())
         return FileStatus::CannotOpen;
     return writeHeader(file, header) ? FileStatus::Ok : FileStatus::WriteFailed;

@@ -52,7 +52,8 @@ FileStatus readHeader(BinaryFile& file, FileHeader& header);
 
 // Creates (or empties) the file and writes the header, which must pass the
 // check so that the file can be read back.
-FileStatus createWithHeader(BinaryFile& file, const std::filesystem::path& path, const FileHeader& header);
+FileStatus createWithHeader(BinaryFile& file, const std::filesystem::path& path, const FileHeader& header,
+                            BinaryFile::Writes writes = BinaryFile::Writes::Buffered);
 // Opens the file and reads its checked header; the file stays open only on Ok.
 FileStatus openWithHeader(BinaryFile& file, const std::filesystem::path& path, FileHeader& header);
 

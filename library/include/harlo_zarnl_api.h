@@ -33,11 +33,14 @@ extern "C" {
 #define HARLO_E_BAD_ARGUMENT (-9)  /* a record the call needs is missing */
 #define HARLO_E_NO_MEMORY (-10)
 #define HARLO_E_INTERNAL (-11)
+#define HARLO_E_FILE_ENDS_EARLY (-12) /* a data file ends inside a record: the one cut short is left out */
 
 /* Opens a live session: takes copies of the settings, creates the data file
  * (save code 3) or the raw sample file (save code 4) with its header, and
  * empties the result tables. 0, or a negative code; a session that could not
- * open is closed. */
+ * open is closed. Each record stored in the data file reaches the operating
+ * system before the block's call returns, and the disk with the first block
+ * two seconds or more after the last sync, and at harlo_termination. */
 HARLO_API int32_t harlo_initialization(const harlo_version* harlo_ver, const setup_struct* setup_settings,
                                        const harlo_ini* ini_data, const harlo_fn* fn,
                                        const harlo_harmonic_var* oh, const harlo_flicker_var* of);
@@ -70,8 +73,10 @@ HARLO_API int32_t harlo_ini_replay(harlo_version* harlo_ver, setup_struct* setup
 /* Sizes and empties the trend history. 0. */
 HARLO_API int32_t harlo_ini_hist(int32_t hist_size);
 
-/* The next stored harmonics record. 1 at the end of the file (a record cut
- * short counts as the end and changes nothing), else 0; or a negative code. */
+/* The next stored harmonics record, 0; 1 at the end of the file;
+ * HARLO_E_FILE_ENDS_EARLY at the end of a file cut inside a record (every
+ * whole record before it has been returned; the one cut short changes
+ * nothing, and the next call returns 1); or another negative code. */
 HARLO_API int32_t harlo_replay(harlo_input* i_params, harlo_output* o_params, harlo_stats* o_stats,
                                harlo_waves* o_waves, history_struct* o_hist, harlo_harmonic_var* oh,
                                harlo_flicker_var* of);

@@ -16,6 +16,11 @@ namespace {
 // bounds every buffer is sized for.
 constexpr int32_t kMaxBlockSamples = 1000000;
 
+// Each stored record reaches the kernel at once; the disk gets the live
+// test's data file this often, so that a power cut loses no more than
+// these last seconds, without a disk wait on every block.
+constexpr uint32_t kDataFileSyncMs = 2000;
+
 int32_t resultOf(FileStatus status)
 {
     switch (status) {
@@ -163,6 +168,7 @@ int32_t Session::initialise(const harlo_version& version, const setup_struct& se
             closeQuietly();
             return result;
         }
+        dataFileSyncedAt_ = clock().tickCount();
     }
     const int32_t saveDelay = flicker ? s.params.settle_blocks : 3;
     harmonicsRing_.start(SaveDecision(s.params, s.totalWindows, saveDelay));
@@ -251,7 +257,16 @@ void Session::resetFirstHarmonicsBlock(harlo_output& output, harlo_harmonic_var&
 
 bool Session::inTime(int32_t nextTick)
 {
-    return blockInTime(state_->ini, nextTick, clock_ ? *clock_ : Clock::instance());
+    return blockInTime(state_->ini, nextTick, clock());
+}
+
+FileStatus Session::syncDataFileWhenDue()
+{
+    const uint32_t now = clock().tickCount();
+    if (Clock::elapsed(dataFileSyncedAt_, now) < kDataFileSyncMs)
+        return FileStatus::Ok;
+    dataFileSyncedAt_ = now;
+    return dataFile_.sync();
 }
 
 template <typename Record>
@@ -263,11 +278,14 @@ int32_t Session::finishBlock(RecordRing<Record>& ring, const Record& record, boo
     // been analysed and counts once, so the data file holds every window the
     // statistics hold. Its result only tells the caller it came late.
     ring.slotOfBlock(s.blockCount) = record;
-    const FileStatus written = ring.store(s.blockCount, failsNow, failedBefore,
-                                          s.recordSaveMode == 3 ? &dataFile_ : nullptr);
-    if (written != FileStatus::Ok)
+    const bool keepsFile = s.recordSaveMode == 3;
+    if (const FileStatus written = ring.store(s.blockCount, failsNow, failedBefore, keepsFile ? &dataFile_ : nullptr);
+        written != FileStatus::Ok)
         return resultOf(written);
-    return inTime(nextTick) ? 1 : 0;
+    const int32_t timely = inTime(nextTick) ? 1 : 0;
+    if (const FileStatus synced = keepsFile ? syncDataFileWhenDue() : FileStatus::Ok; synced != FileStatus::Ok)
+        return resultOf(synced);
+    return timely;
 }
 
 int32_t Session::harmonicsBlock(int16_t* data, harlo_input& input, harlo_output& output, harlo_stats& stats,

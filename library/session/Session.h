@@ -54,6 +54,8 @@ public:
     void setFlickerAnalysis(std::unique_ptr<FlickerAnalysis> analysis) { flicker_ = std::move(analysis); }
 
     Mode mode() const { return mode_; }
+    // The tick of the latest sync of the live test's data file.
+    uint32_t dataFileSyncedAt() const { return dataFileSyncedAt_; }
     const SessionState& state() const { return *state_; }
     const RecordRing<HarmonicsRecord>& harmonicsRing() const { return harmonicsRing_; }
 
@@ -68,9 +70,12 @@ private:
     int32_t recordRaw(const int16_t* data, const harlo_input& input);
     void startBlock(harlo_input& input);
     void resetFirstHarmonicsBlock(harlo_output& output, harlo_harmonic_var& oh);
+    Clock& clock() const { return clock_ ? *clock_ : Clock::instance(); }
     bool inTime(int32_t nextTick);
-    // HARLO_OK with the record read in full; 1 at the end of the file (a
-    // record cut short counts as the end); HARLO_E_BAD_FILE.
+    FileStatus syncDataFileWhenDue();
+    // HARLO_OK with the record read in full; 1 at the end of the file;
+    // HARLO_E_FILE_ENDS_EARLY when it ends inside the record;
+    // HARLO_E_BAD_FILE.
     template <typename Record>
     int32_t readStoredRecord(Record& record);
     template <typename Record>
@@ -88,6 +93,7 @@ private:
     SimulationSource simulation_;
     RecordRing<HarmonicsRecord> harmonicsRing_;
     RecordRing<FlickerRecord> flickerRing_;
+    uint32_t dataFileSyncedAt_ = 0;
 };
 
 } // namespace harlo

@@ -13,8 +13,9 @@ int32_t Session::readStoredRecord(Record& record)
     case ReadResult::Record:
         break;
     case ReadResult::End:
-    case ReadResult::Truncated:
         return 1;
+    case ReadResult::Truncated:
+        return HARLO_E_FILE_ENDS_EARLY;
     case ReadResult::Failed:
         return HARLO_E_BAD_FILE;
     }

@@ -2,10 +2,12 @@
 
 #include "AppState.h"
 #include "ModSetup.h"
+#include "Paths.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
 #include "SetupSubsystem.h"
 #include "StatusPanels.h"
+#include "TestFileNames.h"
 #include "TestNumberWindow.h"
 #include "TestWindowForm.h"
 #include "frmBanner.h"
@@ -280,7 +282,7 @@ void ProgramRunHost::openTestNumberWindow()
             },
             QIcon(), app_.objMainForm);
     }
-    testNumber_->openForIni();
+    testNumber_->openForIni(highestDataFileNumber(Paths::programFolder(), app_.defaults.HelpFileName));
 }
 
 // ---- The data-saving warning and the completion banner.

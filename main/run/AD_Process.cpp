@@ -32,6 +32,17 @@ bool sizedFromDuration(int32_t classCode)
            classCode == HARLO_CLASS_D_RATED_ALWAYS || classCode == HARLO_CLASS_C_25W;
 }
 
+// The session writes a data file: save code 3, unless the run only
+// measures fixed values.
+bool keepsDataFile(const harlo_ini& ini) { return ini.save_code == 3 && !measuresFixedValues(ini.class_code); }
+
+// A file, a folder or a link, even a broken one, holds the name.
+bool pathTaken(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
 QTime timeOfDay(Clock& clock)
 {
     const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch());
@@ -80,8 +91,10 @@ void AD_Process::ini_prepare(const AcquisitionParameters& acquisition)
 void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisition)
 {
     const setup_struct& setup = app_.setup;
-    if (!nextTestNumberFits(app_.CurrentTestNum))
-        throw RunError("The last test has the number " + std::to_string(app_.CurrentTestNum) +
+    const std::filesystem::path programFolder = Paths::programFolder();
+    const int32_t nextNumber = nextTestNumber(app_.CurrentTestNum, programFolder, app_.defaults.HelpFileName);
+    if (!nextTestNumberFits(nextNumber - 1))
+        throw RunError("The last test has the number " + std::to_string(nextNumber - 1) +
                        "; test numbers go up to " + std::to_string(HighestTestNumber) +
                        ", so no further test can be numbered.");
 
@@ -92,14 +105,14 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     float totalSamples = acquisition.TotalSamples;
     // A measuring run belongs to the test that follows it: its files take
     // that test's number, never the number of a test already made.
-    int32_t fileNumber = app_.CurrentTestNum + 1;
+    int32_t fileNumber = nextNumber;
 
     if (measuresFixedValues(classCode)) {
         totalSamples = measuringRunSamples(setup, acquisition);
     } else {
         if (sizedFromDuration(classCode))
             totalSamples = testSamples(setup, acquisition);
-        testNumber = app_.CurrentTestNum + 1;
+        testNumber = nextNumber;
         const QTime now = timeOfDay(Clock::instance());
         startTime = std::chrono::seconds(now.msecsSinceStartOfDay() / 1000);
         ini.test_number = static_cast<int16_t>(testNumber);
@@ -109,8 +122,10 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
         fileNumber = ini.test_number;
     }
 
-    const TestFileNames names =
-        testFileNames(Paths::programFolder(), app_.defaults.HelpFileName, setup.test_cat, fileNumber);
+    const TestFileNames names = testFileNames(programFolder, app_.defaults.HelpFileName, setup.test_cat, fileNumber);
+    if (keepsDataFile(ini) && pathTaken(names.dataFile))
+        throw RunError("The test cannot start: the file " + names.dataFile.string() +
+                       " already exists, and no data file is ever written over.");
     const std::string dataFile = names.dataFile.string();
     const std::string rawFile = names.rawFile.string();
     const harlo_fn fn{dataFile.c_str(), rawFile.c_str()};
@@ -124,6 +139,7 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     acquisition.TotalSamples = totalSamples;
     app_.setFileNames(dataFile, rawFile);
     app_.DataFileName = dataFile;
+    run_.DataNotKept.clear();
     run_.SessionOpen = true;
 }
 

@@ -42,16 +42,20 @@ public:
 
     // Starts the session of a test with the class code: a measuring run of
     // fixed values (30, 40) keeps the test number; any other run takes the
-    // next number and the start time. Names the test's files, sizes the
-    // test's samples (acquisition.TotalSamples) and opens the library's
-    // session. Throws RunError, with nothing changed and no number taken,
-    // when the next number would pass 32767 or the session does not open.
+    // next number (past the last test and past every data file) and the
+    // start time. Names the test's files, sizes the test's samples
+    // (acquisition.TotalSamples) and opens the library's session. Throws
+    // RunError, with nothing changed and no number taken, when the next
+    // number would pass 32767, its data file exists already or the session
+    // does not open.
     void initializing(int32_t classCode, AcquisitionParameters& acquisition);
 
     // Hands one block of the live test (interleaved samples, harlo_input
     // already filled) to the library and returns the library's result: 1
     // analysed, 0 analysed but late, -1 no usable signal, in raw recording
-    // the count of recorded blocks. Shows the window number, refreshes the
+    // the count of recorded blocks. Any other negative result (the data file
+    // could not be written) is noted in DataNotKept and ends the test as
+    // aborted ("Aborted"). Shows the window number, refreshes the
     // display when there is time before the next block (next_tick) or, for
     // steady-state harmonics, every DisplayRate-th block, keeps failed
     // windows that came in time for recall, shows the Class D state and
@@ -85,6 +89,7 @@ private:
     int32_t analyse(int16_t* data, int32_t next_tick, int64_t BlockCounter);
     void afterHarmonicsBlock(int32_t r, uint32_t t1, int32_t next_tick, int64_t BlockCounter);
     void afterFlickerBlock(int32_t r, uint32_t t1, int32_t next_tick);
+    void stopForLostData(int32_t code);
     void refreshDisplay(bool flicker);
     bool overCurrent() const;
     [[noreturn]] void failInLibrary(const std::string& error);

@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
+#include "SessionFailure.h"
 
 #include <QString>
 
@@ -68,6 +69,10 @@ int32_t AD_Process::analyse(int16_t* data, int32_t next_tick, int64_t BlockCount
     const uint32_t t1 = clock.tickCount();
     if (result == -1)
         return -1;
+    if (result < 0) {
+        stopForLostData(result);
+        return result;
+    }
 
     run_.DllTime = static_cast<int32_t>(Clock::elapsed(t0, t1));
     if (result == 0)
@@ -81,6 +86,15 @@ int32_t AD_Process::analyse(int16_t* data, int32_t next_tick, int64_t BlockCount
     else
         afterFlickerBlock(result, t1, next_tick);
     return result;
+}
+
+// A block the library could not take or store (a full disk) ends the test:
+// what follows would be judged over data that is not kept.
+void AD_Process::stopForLostData(int32_t code)
+{
+    noteDataNotKept(code, app_, run_);
+    if (set_test_state)
+        set_test_state("Aborted");
 }
 
 void AD_Process::afterHarmonicsBlock(int32_t r, uint32_t t1, int32_t next_tick, int64_t BlockCounter)

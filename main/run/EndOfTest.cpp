@@ -8,6 +8,8 @@
 #include "Paths.h"
 #include "PowerPanel.h"
 #include "ProgressControls.h"
+#include "Prompt.h"
+#include "SessionFailure.h"
 #include "TestStateMachine.h"
 #include "TimeOfDay.h"
 
@@ -150,7 +152,8 @@ void EndOfTest::closeLiveTest()
     RunSource& source = run_.source;
     source.set_front_panel(0);
     run_.state.TestEndTime = timeOfDaySeconds(run_.clock);
-    run_.library.harlo_termination();
+    if (const int32_t ended = run_.library.harlo_termination(); ended < 0)
+        noteDataNotKept(ended, run_.app, run_.state);
     if (run_.frame.menuChecked(RunMenu::AutoOnAndOff)) {
         if (source.turn_power_on(false) == 0)
             run_.host.setStatusVisible(PowerPanel, false);
@@ -160,6 +163,19 @@ void EndOfTest::closeLiveTest()
     if (run_.app.setup.cal.System_code == 2 && releasesRelayAtEnd(run_.acquisition.cardCode()))
         run_.acquisition.setRelayLevel(0);
     run_.window().enable_UI(true);
+    if (!run_.state.DataNotKept.empty())
+        abortForLostData();
+}
+
+// A test whose data was not all kept has not been completed, whatever ended
+// it: it ends aborted, and the operator is told why.
+void EndOfTest::abortForLostData()
+{
+    run_.app.TestStatus = 7;
+    run_.host.setStatusText(TestStateMachine::PanelStatus, "Test aborted.");
+    Prompt::instance().message(QString::fromStdString(run_.app.ProductCaption),
+                               QString::fromStdString(run_.state.DataNotKept), PromptButtons::Ok,
+                               PromptIcon::Warning);
 }
 
 void EndOfTest::closeReplay()
@@ -182,6 +198,11 @@ void EndOfTest::takeResultCodes()
         run_.state.SourceQual = -1;
     }
     run_.state.ResultNote = noPstEvaluated() ? NoPstNote : std::string();
+    // No verdict is given over data that was not kept.
+    if (run_.live() && !run_.state.DataNotKept.empty()) {
+        run_.state.OverallResult = RunState::NoVerdict;
+        run_.state.ResultNote = run_.state.DataNotKept;
+    }
 }
 
 // The status line the ending showed ("Test completed.", "Test aborted.")
@@ -205,7 +226,7 @@ bool EndOfTest::noPstEvaluated() const
 
 void EndOfTest::offerExtras(const std::string& state)
 {
-    if (state != Completed || !run_.live())
+    if (state != Completed || !run_.live() || run_.app.TestStatus == 7)
         return;
     if (run_.frame.menuChecked(RunMenu::AsciiFiles) && run_.app.setup.save_code == 3)
         startConverter();

@@ -15,7 +15,9 @@ namespace harlo {
 // line shows, completes its Test_summary record and rewrites the results
 // tables, and then offers the converter (saying once in the run when it is
 // missing) and the banner (interactive) or appends the results to output.dat
-// and lets the next command group run (command file).
+// and lets the next command group run (command file). A live test whose data
+// was not all kept (DataNotKept) ends aborted without a verdict, whatever
+// ended it.
 //
 // "Paused" keeps the session open for "Continued"; every other state closes
 // it. An ending that comes when no session is open (a second Stop, a stop
@@ -38,6 +40,7 @@ private:
     void resetButtons(bool paused);
     void drainQueue();
     void closeLiveTest();
+    void abortForLostData();
     void closeReplay();
     void takeResultCodes();
     bool noPstEvaluated() const;

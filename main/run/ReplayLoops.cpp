@@ -5,6 +5,7 @@
 #include "EventPump.h"
 #include "NumberText.h"
 #include "TimeOfDay.h"
+#include "harlo_zarnl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,16 @@ constexpr int16_t ClassDDisplayCycles = 16;
 // run again.
 constexpr uint32_t PaceStepMs = 10;
 
+// What the end status adds for a file that did not end after a whole record.
+std::string endOfFileNote(int32_t result)
+{
+    switch (result) {
+    case HARLO_E_FILE_ENDS_EARLY: return "The data file ends early: its last window was cut short and is left out.";
+    case HARLO_E_BAD_FILE: return "The data file could not be read to its end.";
+    default: return {};
+    }
+}
+
 bool displayed(int32_t windowNumber, int16_t DisplayRate)
 {
     return DisplayRate > 0 && windowNumber % DisplayRate == 0;
@@ -31,13 +42,14 @@ void ReplayLoops::replay_harmonics()
     AppState& app = run_.app;
     AnalysisRecords& records = run_.records();
     while (app.TestStatus == 5) {
-        if (run_.library.harlo_replay(records) != 0) {
+        if (const int32_t result = run_.library.harlo_replay(records); result != 0) {
             app.TestStatus = 6;
             if (records.output.window_no > 0) {
                 run_.host.display_data();
                 run_.host.display_plots();
             }
             states_.set_test_state("Completed");
+            showEndOfFile(result);
             continue;
         }
         const uint32_t passStart = run_.clock.tickCount();
@@ -67,11 +79,12 @@ void ReplayLoops::replay_flicker()
     AppState& app = run_.app;
     AnalysisRecords& records = run_.records();
     while (app.TestStatus == 5) {
-        if (run_.library.harlo_flicker_replay(records) != 0) {
+        if (const int32_t result = run_.library.harlo_flicker_replay(records); result != 0) {
             app.TestStatus = 6;
             run_.host.display_flicker_data();
             run_.host.display_flicker_plots();
             states_.set_test_state("Completed");
+            showEndOfFile(result);
             continue;
         }
         const uint32_t passStart = run_.clock.tickCount();
@@ -89,6 +102,16 @@ void ReplayLoops::replay_flicker()
         }
         pace(show, passStart);
     }
+}
+
+// A file that ends inside a record (a test cut off by a crash or a full
+// disk) or cannot be read to its end was replayed up to that point; the end
+// status says so after the ending's own text.
+void ReplayLoops::showEndOfFile(int32_t result)
+{
+    const std::string note = endOfFileNote(result);
+    if (!note.empty())
+        run_.host.setStatusText(PanelStatus, run_.host.statusText(PanelStatus) + " " + note);
 }
 
 // RecallType 1 every window, 2 every failed window, 3 every failed source

@@ -11,7 +11,8 @@ namespace harlo {
 // evaluated again by the analysis library, kept for recall as RecallType
 // asks, shown with its progress and every DisplayRate-th window displayed,
 // paced by ReplayDelay; at the end of the file the state machine completes
-// the replay. A pass runs while TestStatus is 5, so Pause stops the loop at
+// the replay, and a file that ends inside a record (or cannot be read to
+// its end) is named in the end status. A pass runs while TestStatus is 5, so Pause stops the loop at
 // the top of its next pass with the session open, and Continue goes on with
 // the next stored window.
 class ReplayLoops {
@@ -30,6 +31,7 @@ private:
     double harmonicsProgress(int32_t windowNumber) const;
     double flickerProgress(int32_t windowNumber) const;
     void pace(bool displayed, uint32_t passStart);
+    void showEndOfFile(int32_t result);
 
     RunContext& run_;
     TestStateMachine& states_;

@@ -13,8 +13,9 @@ public:
     // Ends the open session; a live test's is then marked closed
     // (SessionOpen), a replay's the end of the test marks itself.
     virtual int32_t harlo_termination() = 0;
-    // The next stored record into the records: 0, or not 0 at the end of the
-    // file (or when the record cannot be read).
+    // The next stored record into the records: 0; 1 at the end of the file;
+    // HARLO_E_FILE_ENDS_EARLY at the end of a file cut inside a record;
+    // another negative code when the record cannot be read.
     virtual int32_t harlo_replay(AnalysisRecords& records) = 0;
     virtual int32_t harlo_flicker_replay(AnalysisRecords& records) = 0;
 };

@@ -49,11 +49,19 @@ struct RunState {
     bool TestEnded = false;
     // Set when a replay has ended: Start of a replay opens the file again.
     bool ReplayClosed = false;
-    int32_t OverallResult = 0; // 0 pass, 1 fail
+    int32_t OverallResult = 0; // 0 pass, 1 fail, NoVerdict
     int16_t SourceQual = 0;    // -1 not applicable, 0 OK, 1 abnormal
     // What the result codes do not say: a result the test could not
     // evaluate. Set at every ending; empty when there is nothing to add.
     std::string ResultNote;
+    // The verdict of a test whose data was not all kept: none at all.
+    static constexpr int32_t NoVerdict = -1;
+    // Why the live test's data was not all kept (the analysis library
+    // failed to write its file or to take a block), as the operator is told;
+    // empty while nothing is lost. Such a test ends aborted without a
+    // verdict, and an unattended run ends with it. Cleared when the next
+    // test's session opens.
+    std::string DataNotKept;
 
     // The records of the latest analysed block and the windows kept of it.
     std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();

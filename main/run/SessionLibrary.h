@@ -36,7 +36,8 @@ public:
 
     // Replay of a stored test: opens it and fills the records from its
     // header, sizes the trend history, and reads one stored record after the
-    // other (1 at the end of the file).
+    // other (1 at the end of the file, HARLO_E_FILE_ENDS_EARLY at the end of
+    // a file cut inside a record).
     virtual int32_t harlo_ini_replay(harlo_version& version, setup_struct& setup, harlo_ini& ini, const harlo_fn& fn,
                                      const harlo_harmonic_var& harmonicVar, const harlo_flicker_var& flickerVar) = 0;
     virtual int32_t harlo_ini_hist(int32_t historySize) = 0;

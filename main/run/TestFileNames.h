@@ -24,4 +24,15 @@ std::string_view testFilePrefix(std::string_view helpFileName);
 TestFileNames testFileNames(const std::filesystem::path& programFolder, std::string_view helpFileName,
                             int16_t testCategory, int32_t testNumber);
 
+// The highest test number that names a data file (a file, or a link to
+// one) of the brand, of either kind, under data_files; 0 when there is none
+// or the folder cannot be read. The data files outlive any test database,
+// so the numbering continues past them.
+int32_t highestDataFileNumber(const std::filesystem::path& programFolder, std::string_view helpFileName);
+
+// The number the next test takes: one past the last test number and past
+// every data file of the brand.
+int32_t nextTestNumber(int32_t currentTestNum, const std::filesystem::path& programFolder,
+                       std::string_view helpFileName);
+
 } // namespace harlo

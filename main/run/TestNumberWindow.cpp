@@ -20,9 +20,10 @@ std::optional<int32_t> wholeTestNumber(const QString& text)
 
 } // namespace
 
-void TestNumberWindow::openForIni()
+void TestNumberWindow::openForIni(int32_t highestDataFileNumber)
 {
     testLabel = AskedByIniText;
+    numBox = QString::number(highestDataFileNumber);
     state_.TestNumberPending = 1;
 }
 

@@ -26,9 +26,9 @@ public:
     QString testLabel = QStringLiteral("Please enter last test number");
     QString numBox = QStringLiteral("0");
 
-    // Opened by "Ini": the question for the highest number, and the answer
-    // pending.
-    void openForIni();
+    // Opened by "Ini": the question for the highest number, proposing the
+    // highest number among the data files kept, and the answer pending.
+    void openForIni(int32_t highestDataFileNumber);
 
     // OK. The number in numBox becomes the last test number: written into
     // the last Test_summary record, or, while the table holds none, kept as

@@ -225,6 +225,12 @@ TestRun::CommandStep TestRun::start_click()
     CommandFile& file = parts_.app.commandFile;
     if (!file.isOpen())
         return CommandStep::Ended;
+    // The data of the test before was not all kept (the operator was told):
+    // the tests after it would be lost the same way.
+    if (!runState_.DataNotKept.empty()) {
+        file.close();
+        return CommandStep::Failed;
+    }
     const CommandFile::Step step = file.nextGroup();
     if (const auto* error = std::get_if<CommandFile::Error>(&step)) {
         tell(error->message);

@@ -109,8 +109,9 @@ public:
 
     // One step of an unattended run: the next group of the command file is
     // sent to the source and Start pressed. Ended when the file has no more
-    // groups, Failed when a group cannot be read or its test cannot start
-    // (the operator was told): the run is over either way.
+    // groups, Failed when a group cannot be read, its test cannot start or
+    // the test before lost data (the operator was told): the run is over
+    // either way.
     enum class CommandStep { Started, Ended, Failed };
     CommandStep start_click();
 

@@ -2,10 +2,12 @@
 
 #include "AppState.h"
 #include "IniPreparation.h"
+#include "Paths.h"
 #include "PowerPanel.h"
 #include "ProgressControls.h"
 #include "SetupState.h"
 #include "TestDisplaySetup.h"
+#include "TestFileNames.h"
 #include "TimeOfDay.h"
 
 #include <cmath>
@@ -88,7 +90,8 @@ void TestStateMachine::prepareLiveTest()
         run_.window().Enabled = false;
         run_.frame.openTestNumberWindow();
     }
-    status("Ready for test #" + std::to_string(app.CurrentTestNum + 1) + "...");
+    const int32_t next = nextTestNumber(app.CurrentTestNum, Paths::programFolder(), app.defaults.HelpFileName);
+    status("Ready for test #" + std::to_string(next) + "...");
 }
 
 void TestStateMachine::showPowerState(int16_t powerState)

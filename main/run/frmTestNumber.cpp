@@ -57,10 +57,11 @@ frmTestNumber::frmTestNumber(TestNumberWindow& model, std::function<void(bool)> 
     connect(numBox, &QLineEdit::returnPressed, this, &frmTestNumber::setTestNumberClicked);
 }
 
-void frmTestNumber::openForIni()
+void frmTestNumber::openForIni(int32_t highestDataFileNumber)
 {
-    model_.openForIni();
+    model_.openForIni(highestDataFileNumber);
     testLabel->setText(model_.testLabel);
+    numBox->setText(model_.numBox);
     setTestWindowEnabled_(false);
     setEnabled(true);
     move(twipsToPixels(WindowLeft), twipsToPixels(WindowTop));

@@ -25,10 +25,10 @@ public:
     frmTestNumber(TestNumberWindow& model, std::function<void(bool)> setTestWindowEnabled,
                   const QIcon& oemIcon = QIcon(), QWidget* parent = nullptr);
 
-    // Opening by "Ini": the question for the highest number, the test window
-    // disabled, this window placed below right of the screen's top left and
-    // shown.
-    void openForIni();
+    // Opening by "Ini": the question for the highest number with the
+    // highest data file number proposed, the test window disabled, this
+    // window placed below right of the screen's top left and shown.
+    void openForIni(int32_t highestDataFileNumber);
 
     QGroupBox* testLabelFrame = nullptr;
     QLabel* testLabel = nullptr;

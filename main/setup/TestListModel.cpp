@@ -66,7 +66,7 @@ void TestListModel::Form_Load()
     }
 }
 
-QString TestListModel::cellText(int row, int column) const
+QString TestListModel::fieldText(int row, int column) const
 {
     const QVariant value = Data_TestList.data(Data_TestList.index(row, column));
     if (const std::optional<QString> shown = dateOrTimeText(value))
@@ -74,6 +74,16 @@ QString TestListModel::cellText(int row, int column) const
     if (value.typeId() == QMetaType::Float)
         return QString::fromStdString(formatGeneral(value.toFloat()));
     return value.toString();
+}
+
+QString TestListModel::cellText(int row, int column) const
+{
+    const QString text = fieldText(row, column);
+    // A test that started and never ended (the program or the machine
+    // stopped during it) says so; its other fields stay as they were left.
+    if (column == CompletionColumn && text.isEmpty() && !fieldText(row, StartTimeColumn).isEmpty())
+        return QString::fromLatin1(NotCompletedText);
+    return text;
 }
 
 void TestListModel::rowChanged(int row)

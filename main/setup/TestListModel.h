@@ -46,10 +46,17 @@ public:
     void cmdGetSetup_Click();
     void cmdReplay_Click();
 
-    // The text a cell shows; empty for an empty field.
+    static constexpr int StartTimeColumn = 3;
+    static constexpr int CompletionColumn = 5;
+    // The completion of a test that started and has no end.
+    static constexpr const char* NotCompletedText = "Not completed";
+
+    // The text a cell shows; empty for an empty field, but for the
+    // completion of a test that started and never ended.
     QString cellText(int row, int column) const;
 
 private:
+    QString fieldText(int row, int column) const;
     bool openForReplay();
 
     SetupSubsystem& setup_;

@@ -1,9 +1,12 @@
 #include "DataFile.h"
+#include "FileSizeLimit.h"
 #include "RecordPattern.h"
 #include "SyntheticTest.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace harlo {
@@ -178,7 +181,7 @@ TEST(DataFile, RecordCutShortIsReadAsFarAsItGoesThenTheFileEnds)
     EXPECT_EQ(reader.read(record), ReadResult::End);
 }
 
-TEST(DataFile, StampCutShortCountsAsTheEndAndChangesNothing)
+TEST(DataFile, StampCutShortIsAFileCutInsideARecordAndChangesNothing)
 {
     TempFolder folder;
     const auto path = folder.path() / "cut.harlo_data";
@@ -190,8 +193,89 @@ TEST(DataFile, StampCutShortCountsAsTheEndAndChangesNothing)
     FlickerRecord record;
     ASSERT_EQ(reader.read(record), ReadResult::Record);
     const harlo_input before = record.input;
-    EXPECT_EQ(reader.read(record), ReadResult::End);
+    EXPECT_EQ(reader.read(record), ReadResult::Truncated);
     EXPECT_TRUE(sameBytes(record.input, before));
+    EXPECT_EQ(reader.read(record), ReadResult::End);
+}
+
+// A file cut at any byte after its header, as a crash or a full disk leaves
+// it: every record that ends before the cut reads back whole, then the file
+// ends where a record ends, or says that it ends inside one. (The harmonics
+// kind is cut at every byte through the session's replay.)
+TEST(DataFile, FileCutAtAnyByteReadsItsWholeRecordsAndSaysItEndsEarly)
+{
+    TempFolder folder;
+    const auto path = folder.path() / "cut.harlo_data";
+    const std::vector<FlickerRecord> records{flickerRecord(1, 1), flickerRecord(2, 0)};
+    writeFile(path, flickerHeader(), records);
+    const std::vector<std::uintmax_t> recordEnds{2630 + 19092, 2630 + 19092 + 18284};
+    ASSERT_EQ(std::filesystem::file_size(path), recordEnds.back());
+
+    auto record = std::make_unique<FlickerRecord>();
+    for (std::uintmax_t cut = recordEnds.back(); cut >= 2630; --cut) {
+        cutFile(path, cut);
+        DataFileReader reader;
+        ASSERT_EQ(reader.open(path), FileStatus::Ok) << "cut at " << cut;
+        std::size_t whole = 0;
+        ReadResult result = ReadResult::Record;
+        while ((result = reader.read(*record)) == ReadResult::Record) {
+            ASSERT_LT(whole, records.size());
+            ASSERT_TRUE(sameBytes(record->input, records[whole].input)) << "cut at " << cut;
+            ++whole;
+        }
+        const auto before = std::upper_bound(recordEnds.begin(), recordEnds.end(), cut);
+        ASSERT_EQ(whole, std::size_t(before - recordEnds.begin())) << "cut at " << cut;
+        const bool atRecordEnd = cut == 2630 || std::binary_search(recordEnds.begin(), recordEnds.end(), cut);
+        ASSERT_EQ(result, atRecordEnd ? ReadResult::End : ReadResult::Truncated) << "cut at " << cut;
+    }
+}
+
+// What another process (or a crash) finds in the file: every stored record
+// has reached the kernel by the time the call returns.
+TEST(DataFile, EachRecordIsInTheFileWhenItsAppendReturns)
+{
+    TempFolder folder;
+    const auto path = folder.path() / "live.harlo_data";
+    DataFileWriter writer;
+    ASSERT_EQ(writer.create(path, harmonicsHeader()), FileStatus::Ok);
+    EXPECT_EQ(std::filesystem::file_size(path), 2630u);
+    std::uintmax_t expected = 2630;
+    for (int16_t code : {0, 3, 1, 0}) {
+        ASSERT_EQ(writer.append(harmonicsRecord(7, code)), FileStatus::Ok);
+        expected += storedSize(harmonicsRecord(7, code), harmonicsHeader().version);
+        EXPECT_EQ(std::filesystem::file_size(path), expected) << "failure code " << code;
+    }
+    EXPECT_EQ(writer.sync(), FileStatus::Ok);
+    EXPECT_EQ(writer.close(), FileStatus::Ok);
+    EXPECT_EQ(std::filesystem::file_size(path), expected);
+}
+
+// A disk that fills during the test: the record that does not fit is the
+// only one cut short, and once room is found again nothing follows it.
+TEST(DataFile, FullDiskKeepsTheRecordsBeforeItWholeAndTakesNoFurtherRecord)
+{
+    TempFolder folder;
+    const auto path = folder.path() / "full.harlo_data";
+    const std::uintmax_t room = 2630 + 6792 + 1000;
+    DataFileWriter writer;
+    {
+        const testing::FileSizeLimit disk(room);
+        ASSERT_EQ(writer.create(path, harmonicsHeader()), FileStatus::Ok);
+        EXPECT_EQ(writer.append(harmonicsRecord(1, 0)), FileStatus::Ok);
+        EXPECT_EQ(writer.append(harmonicsRecord(2, 0)), FileStatus::WriteFailed);
+    }
+    EXPECT_EQ(writer.append(harmonicsRecord(3, 0)), FileStatus::WriteFailed);
+    EXPECT_EQ(writer.sync(), FileStatus::WriteFailed);
+    EXPECT_EQ(writer.close(), FileStatus::WriteFailed);
+    EXPECT_EQ(std::filesystem::file_size(path), room);
+
+    DataFileReader reader;
+    ASSERT_EQ(reader.open(path), FileStatus::Ok);
+    HarmonicsRecord record;
+    ASSERT_EQ(reader.read(record), ReadResult::Record);
+    EXPECT_TRUE(sameBytes(record.output, harmonicsRecord(1, 0).output));
+    EXPECT_EQ(reader.read(record), ReadResult::Truncated);
+    EXPECT_EQ(reader.read(record), ReadResult::End);
 }
 
 TEST(DataFile, FileWithoutRecordsEndsAtOnce)

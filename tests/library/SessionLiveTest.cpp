@@ -1,8 +1,10 @@
 // The live session frame: counters, time stamps, deadlines, the record ring
 // and the save decision, seen through the data file it writes.
 
+#include "FileSizeLimit.h"
 #include "SessionFixture.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace harlo {
@@ -294,15 +296,50 @@ TEST_F(LiveSession, TerminationIsHarmlessTwice)
 
 TEST_F(LiveSession, FullDiskIsReportedByTheBlockThatCouldNotWrite)
 {
+    // Room for the header and two records: the block that stores the third
+    // (block 5, which writes block 3) is the one that reports it.
+    {
+        const testing::FileSizeLimit disk(2630 + 2 * 6792 + 100);
+        ASSERT_EQ(open(withSaves(harmonicsHeader(), 100, 0, 4)), HARLO_OK);
+        std::vector<int32_t> results;
+        for (int i = 0; i < 5; ++i)
+            results.push_back(harmonicsBlock());
+        EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1, 1, HARLO_E_WRITE_FAILED}));
+        EXPECT_EQ(harmonicsBlock(), HARLO_E_WRITE_FAILED) << "no record follows the one cut short";
+        EXPECT_EQ(session->terminate(), HARLO_E_WRITE_FAILED);
+    }
+    EXPECT_EQ(savedBlocks(), range(1, 2));
+
+    // A disk full from the start: the session does not open.
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     const std::string full = "/dev/full";
     fn.data_file = full.c_str();
+    EXPECT_EQ(open(withSaves(harmonicsHeader(), 100, 0, 4)), HARLO_E_WRITE_FAILED);
+    EXPECT_EQ(harmonicsBlock(), HARLO_E_NO_SESSION);
+}
+
+// Each record reaches the kernel as it is stored; the disk gets the file
+// with the first block two seconds or more after the last sync, whatever
+// the deadlines of the blocks.
+TEST_F(LiveSession, StoredRecordsReachTheFileAtOnceAndTheDiskEveryTwoSeconds)
+{
     ASSERT_EQ(open(withSaves(harmonicsHeader(), 100, 0, 4)), HARLO_OK);
-    int32_t result = 1;
-    for (int i = 0; i < 50 && result == 1; ++i)
-        result = harmonicsBlock();
-    EXPECT_EQ(result, HARLO_E_WRITE_FAILED);
+    const uint32_t opened = clock.tick;
+    EXPECT_EQ(session->dataFileSyncedAt(), opened);
+    std::vector<uint32_t> syncs;
+    for (int block = 1; block <= 12; ++block) {
+        clock.tick += 700;
+        const uint32_t before = session->dataFileSyncedAt();
+        ASSERT_EQ(harmonicsBlock(), 1);
+        const auto records = std::uintmax_t(std::max(block - 2, 0));
+        EXPECT_EQ(std::filesystem::file_size(dataPath), 2630 + records * 6792) << "block " << block;
+        if (session->dataFileSyncedAt() != before)
+            syncs.push_back(session->dataFileSyncedAt() - opened);
+    }
+    EXPECT_EQ(syncs, (std::vector<uint32_t>{2100, 4200, 6300, 8400}));
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_EQ(savedBlocks(), range(1, 12));
 }
 
 } // namespace

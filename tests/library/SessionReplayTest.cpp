@@ -3,6 +3,8 @@
 #include "RecordPattern.h"
 #include "SessionFixture.h"
 
+#include <algorithm>
+
 namespace harlo {
 namespace {
 
@@ -80,7 +82,7 @@ TEST_F(Replay, FailingRecordBringsItsWaveformBackIntoTheSession)
     EXPECT_EQ(session->state().currentWave.block_no, 4);
 }
 
-TEST_F(Replay, RecordCutShortCountsAsTheEndAndChangesNothing)
+TEST_F(Replay, RecordCutShortEndsTheFileEarlyAndChangesNothing)
 {
     recordHarmonics(everyBlockSaved(harmonicsHeader()), 3);
     testing::cutFile(dataPath, 2630 + 2 * 6792 + 3000);
@@ -88,8 +90,36 @@ TEST_F(Replay, RecordCutShortCountsAsTheEndAndChangesNothing)
     ASSERT_EQ(next(), 0);
     ASSERT_EQ(next(), 0);
     const harlo_output before = output;
-    EXPECT_EQ(next(), 1);
+    EXPECT_EQ(next(), HARLO_E_FILE_ENDS_EARLY);
     EXPECT_TRUE(testing::sameBytes(output, before));
+    EXPECT_EQ(next(), 1) << "then the file has ended";
+}
+
+// A test cut off at any byte of its data file by a crash or a full disk:
+// its replay hands back every whole record and then says whether the file
+// ended after a whole record (1) or inside one.
+TEST_F(Replay, FileCutAtAnyByteReplaysItsWholeRecordsAndReportsTheEarlyEnd)
+{
+    script.failures[2] = HARLO_FAIL_BOTH;
+    recordHarmonics(everyBlockSaved(harmonicsHeader()), 3);
+    const std::vector<std::uintmax_t> recordEnds{2630 + 6792, 2630 + 2 * 6792 + 1040, 2630 + 3 * 6792 + 1040};
+    const std::vector<int32_t> stored{1, 2, 3};
+    ASSERT_EQ(std::filesystem::file_size(dataPath), recordEnds.back());
+    for (std::uintmax_t cut = recordEnds.back(); cut >= 2630; --cut) {
+        testing::cutFile(dataPath, cut);
+        ASSERT_EQ(openReplay(), HARLO_OK) << "cut at " << cut;
+        std::vector<int32_t> windows;
+        int32_t result = 0;
+        while ((result = next()) == 0)
+            windows.push_back(output.window_no);
+        const auto whole = std::count_if(recordEnds.begin(), recordEnds.end(),
+                                         [cut](std::uintmax_t end) { return end <= cut; });
+        ASSERT_EQ(windows, std::vector<int32_t>(stored.begin(), stored.begin() + whole)) << "cut at " << cut;
+        const bool atRecordEnd =
+            cut == 2630 || std::find(recordEnds.begin(), recordEnds.end(), cut) != recordEnds.end();
+        ASSERT_EQ(result, atRecordEnd ? 1 : HARLO_E_FILE_ENDS_EARLY) << "cut at " << cut;
+        ASSERT_EQ(next(), 1) << "cut at " << cut;
+    }
 }
 
 TEST_F(Replay, MissingOrBrokenFilesAreRefused)

@@ -12,6 +12,8 @@
 
 #include <QDateTime>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace harlo {
@@ -127,8 +129,10 @@ TEST_F(AD_ProcessTest, ATestStartTakesTheNextNumberAndItsStartTimeAndOpensTheSes
 {
     markSystemRowCode();
     process.ini_prepare(acquisition);
+    run.DataNotKept = "The test was stopped: the test before lost data.";
     process.initializing(HARLO_CLASS_A, acquisition);
 
+    EXPECT_TRUE(run.DataNotKept.empty()) << "a new test has lost nothing yet";
     EXPECT_EQ(app.CurrentTestNum, 41);
     EXPECT_EQ(at<int16_t>(app.ini, 0x000), 41);
     EXPECT_EQ(at<int16_t>(app.ini, 0x052), 1);
@@ -253,6 +257,49 @@ TEST_F(AD_ProcessTest, ATestThatCannotStartTakesNoNumberAndChangesNothing)
     EXPECT_EQ(at<int16_t>(app.ini, 0x000), 32767);
 }
 
+// With the test database deleted or replaced, or redirected to a fresh
+// folder, the numbering starts again from the database's 0: the data files
+// of the tests before are kept, and the next test counts on past them. A
+// name that something else holds anyway (a folder, a link) is refused.
+TEST_F(AD_ProcessTest, ANewDatabaseCountsOnPastTheDataFilesAndNeverWritesOverOne)
+{
+    process.ini_prepare(acquisition);
+    app.CurrentTestNum = 0;
+    const std::filesystem::path dataFiles = folder.path() / "data_files";
+    std::filesystem::create_directories(dataFiles);
+    std::ofstream(dataFiles / "HARLOL_H-000001.harlo_data") << "test 1";
+    std::ofstream(dataFiles / "HARLOL_F-000002.harlo_data") << "test 2";
+
+    process.initializing(HARLO_CLASS_A, acquisition);
+    EXPECT_EQ(app.CurrentTestNum, 3);
+    EXPECT_EQ(at<int16_t>(app.ini, 0x000), 3);
+    EXPECT_EQ(library.initializations.back().dataFile, inProgram("data_files/HARLOL_H-000003.harlo_data"));
+
+    const std::size_t opened = library.initializations.size();
+    std::filesystem::create_directory(dataFiles / "HARLOL_H-000004.harlo_data");
+    std::filesystem::create_symlink(folder.path() / "gone", dataFiles / "HARLOL_H-000005.harlo_data");
+    for (int32_t last : {3, 4}) {
+        app.CurrentTestNum = last;
+        const std::string name = "HARLOL_H-00000" + std::to_string(last + 1) + ".harlo_data";
+        try {
+            process.initializing(HARLO_CLASS_A, acquisition);
+            ADD_FAILURE() << name << " was written over";
+        } catch (const RunError& error) {
+            EXPECT_EQ(std::string(error.what()), "The test cannot start: the file " + inProgram("data_files/") + name +
+                                                     " already exists, and no data file is ever written over.");
+        }
+        EXPECT_EQ(app.CurrentTestNum, last) << "no number is taken";
+    }
+    EXPECT_EQ(library.initializations.size(), opened);
+    EXPECT_TRUE(std::filesystem::is_directory(dataFiles / "HARLOL_H-000004.harlo_data"));
+
+    // A run that keeps no data file takes the name of none.
+    app.CurrentTestNum = 3;
+    app.ini.save_code = 4;
+    process.initializing(HARLO_CLASS_A, acquisition);
+    EXPECT_EQ(app.CurrentTestNum, 4);
+}
+
 TEST_F(AD_ProcessTest, TheTestAfterTheAnsweredNumberTakesTheNextOne)
 {
     harlo::testing::RawConnection raw(folder.path() / "test_summary.db");
@@ -263,7 +310,7 @@ TEST_F(AD_ProcessTest, TheTestAfterTheAnsweredNumberTakesTheNextOne)
         app.CurrentTestNum = 0;
         RunState state;
         TestNumberWindow window(testDb, app.CurrentTestNum, state);
-        window.openForIni();
+        window.openForIni(0);
         window.numBox = "150";
         ASSERT_FALSE(window.setTestNumber().has_value());
 

@@ -128,7 +128,60 @@ TEST_F(ComputeTest, ABlockWithoutSignalIsHandedBackUntouched)
     EXPECT_EQ(block(500), -1);
     EXPECT_TRUE(host.statusTexts.empty());
     EXPECT_TRUE(host.displays.empty());
+    EXPECT_TRUE(run.DataNotKept.empty()) << "no signal is no lost data";
+    EXPECT_TRUE(states.empty());
     EXPECT_EQ(run.DllTime, 0);
+}
+
+// A block the library could not store (a full disk) or take ends the test
+// as aborted, with why noted for the end of the test; no display, no
+// recall, and the file the library could not write named.
+TEST_F(ComputeTest, ALibraryErrorStopsTheTestAndNotesThatItsDataWasNotKept)
+{
+    app.setFileNames("/lab/data_files/HARLOL_H-000041.harlo_data", "/lab/wave_files/HARLOL_H-000041.harlo_wave");
+    struct Case {
+        int16_t testCategory;
+        int16_t saveCode;
+        int32_t code;
+        std::string noted;
+    };
+    const Case cases[] = {
+        {HARLO_TEST_HARMONICS, 3, HARLO_E_WRITE_FAILED,
+         "The test was stopped: the file /lab/data_files/HARLOL_H-000041.harlo_data could not be written (is the "
+         "disk full?)."},
+        {HARLO_TEST_FLICKER, 3, HARLO_E_WRITE_FAILED,
+         "The test was stopped: the file /lab/data_files/HARLOL_H-000041.harlo_data could not be written (is the "
+         "disk full?)."},
+        {HARLO_TEST_HARMONICS, 4, HARLO_E_NO_MEMORY, "The test was stopped: there is not enough memory."},
+        {HARLO_TEST_HARMONICS, 3, HARLO_E_BAD_BLOCK,
+         "The test was stopped: the analysis library reported code -8."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noted);
+        app.setup.test_cat = c.testCategory;
+        app.setup.save_code = c.saveCode;
+        app.TestStatus = 5;
+        run.DataNotKept.clear();
+        run.SessionOpen = library.open = true;
+        states.clear();
+        host.displays.clear();
+        records.stats.failure_code = 3;
+        harm0Result = flickerResult = c.code;
+
+        EXPECT_EQ(block(500), c.code);
+        EXPECT_EQ(states, std::vector<std::string>{"Aborted"});
+        EXPECT_EQ(run.DataNotKept, c.noted);
+        EXPECT_TRUE(host.displays.empty());
+        EXPECT_EQ(run.recall.RecallCount, 0);
+        EXPECT_TRUE(prompt->records().empty()) << "the end of the test tells the operator";
+    }
+
+    // The first failure of a test is the one kept.
+    run.DataNotKept = "The test was stopped: an earlier failure.";
+    harm0Result = HARLO_E_WRITE_FAILED;
+    app.setup.test_cat = HARLO_TEST_HARMONICS;
+    block(500);
+    EXPECT_EQ(run.DataNotKept, "The test was stopped: an earlier failure.");
 }
 
 TEST_F(ComputeTest, ThePhaseACurrentOverTheRangeOfTheLimitsStopsAHarmonicsTestOnce)

@@ -42,7 +42,7 @@ protected:
 TEST_F(TestNumberWindowTest, OnlyAWholeNumberFrom0To32767IsTaken)
 {
     appendTest(0);
-    window.openForIni();
+    window.openForIni(0);
     for (const char* refused : {"", "abc", "1.5", "-1", "32768", "1e9", "12 34"}) {
         window.numBox = refused;
         const std::optional<QString> problem = window.setTestNumber();
@@ -65,7 +65,7 @@ TEST_F(TestNumberWindowTest, TheAnswerBecomesTheLastRecordsNumberAndTheWindowIsA
     appendTest(17);
     appendTest(0);
     currentTestNum = 0;
-    window.openForIni();
+    window.openForIni(0);
     EXPECT_EQ(window.testLabel, "Please enter the highest test number:");
     EXPECT_EQ(state.TestNumberPending, 1);
 
@@ -81,12 +81,27 @@ TEST_F(TestNumberWindowTest, TheAnswerBecomesTheLastRecordsNumberAndTheWindowIsA
 
 TEST_F(TestNumberWindowTest, WithNoTestRecordedTheAnswerIsKeptWithoutMakingUpARecord)
 {
-    window.openForIni();
+    window.openForIni(0);
     window.numBox = "150";
     EXPECT_FALSE(window.setTestNumber().has_value());
     EXPECT_EQ(raw.count("Test_summary"), 0);
     EXPECT_EQ(currentTestNum, 150) << "the first test then takes 151";
     EXPECT_EQ(state.TestNumberAsked, 1);
+}
+
+// The data files of earlier tests outlive a new database: the window
+// proposes the highest number among them.
+TEST_F(TestNumberWindowTest, TheWindowProposesTheHighestDataFileNumber)
+{
+    window.openForIni(57);
+    EXPECT_EQ(window.numBox, "57");
+    EXPECT_FALSE(window.setTestNumber().has_value());
+    EXPECT_EQ(currentTestNum, 57);
+
+    QPointer<frmTestNumber> form = new frmTestNumber(window, [](bool) {});
+    form->openForIni(63);
+    EXPECT_EQ(form->numBox->text(), "63");
+    delete form;
 }
 
 TEST_F(TestNumberWindowTest, TheWindowHoldsTheTestWindowUntilANumberIsTaken)
@@ -98,7 +113,7 @@ TEST_F(TestNumberWindowTest, TheWindowHoldsTheTestWindowUntilANumberIsTaken)
     std::vector<bool> testWindowEnabled;
     QPointer<frmTestNumber> form = new frmTestNumber(window, [&](bool on) { testWindowEnabled.push_back(on); });
 
-    form->openForIni();
+    form->openForIni(0);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Initialize Test Number");
     EXPECT_EQ(form->testLabel->text(), "Please enter the highest test number:");

@@ -1,5 +1,7 @@
 #include "EndOfTest.h"
+#include "Prompt.h"
 #include "RunFixture.h"
+#include "harlo_zarnl_api.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +198,81 @@ TEST(EndOfTest, AFlickerTestWithoutAPstSaysSoInTheStatusLine)
         }
         EXPECT_NE(e.outputDat().find("0.000\r\n"), std::string::npos) << c.what;
     }
+}
+
+// A live test whose data file could not be written, during the test or
+// at its end, is no completed test: it ends aborted, the operator is told
+// why once, its record carries the reason in place of a verdict, and no
+// extras are offered. A replay never writes and is left alone.
+TEST(EndOfTest, ALiveTestWhoseDataWasNotKeptEndsAbortedWithoutAVerdict)
+{
+    const std::string fileNotWritten =
+        "The test was stopped: the file /lab/data_files/HARLOL_H-000041.harlo_data could not be written (is the "
+        "disk full?).";
+    struct Case {
+        const char* what;
+        const char* state;
+        int32_t statusBefore;
+        std::string notedBefore; // by the analysis during the test
+        int32_t termination;
+        bool interactive;
+    };
+    const Case cases[] = {
+        {"a block that could not be stored", "Adborted", 7, fileNotWritten, HARLO_E_WRITE_FAILED, true},
+        {"a block that could not be taken", "Adborted", 7, "The test was stopped: there is not enough memory.", 0,
+         false},
+        {"the records written at the end", "Completed", 6, "", HARLO_E_WRITE_FAILED, true},
+        {"the records written at the end, unattended", "Completed", 6, "", HARLO_E_WRITE_FAILED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ending e;
+        auto* prompt = new ScriptedPrompt;
+        Prompt::install(std::unique_ptr<Prompt>(prompt));
+        prompt->answer(PromptAnswer::Ok);
+        e.app.setFileNames("/lab/data_files/HARLOL_H-000041.harlo_data", "/lab/wave_files/HARLOL_H-000041.harlo_wave");
+        e.app.DataFileName = e.app.fileNames.data_file;
+        e.app.Interactive = c.interactive;
+        e.app.TestStatus = c.statusBefore;
+        e.state.DataNotKept = c.notedBefore;
+        e.fakes.terminationResult = c.termination;
+        e.fakes.menus[RunMenu::AsciiFiles] = true;
+        e.fakes.menus[RunMenu::ShowBanner] = true;
+        e.records->stats.test_verdict = 0; // what the windows analysed said
+        e.fakes.panelText[1] = c.statusBefore == 7 ? "Test aborted." : "Test completed.";
+
+        e.end.finish_test(c.state);
+        const std::string reason = c.notedBefore.empty() ? fileNotWritten : c.notedBefore;
+        EXPECT_EQ(e.app.TestStatus, 7);
+        EXPECT_EQ(e.state.DataNotKept, reason);
+        EXPECT_EQ(e.state.OverallResult, RunState::NoVerdict);
+        EXPECT_EQ(e.state.ResultNote, reason);
+        EXPECT_EQ(e.fakes.panelText[1], "Test aborted. " + reason);
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].text.toStdString(), reason);
+        EXPECT_EQ(e.count("save_test_summary End"), 1);
+        EXPECT_TRUE(e.fakes.startedPrograms.empty());
+        EXPECT_EQ(e.count("banner"), 0);
+        EXPECT_EQ(e.count("Timer1"), c.interactive ? 0 : 1) << "the command file's next step ends the run";
+        Prompt::install(nullptr);
+    }
+
+    // Nothing lost: a plain Stop stays a plain abort with its verdict.
+    Ending stopped;
+    stopped.app.TestStatus = 7;
+    stopped.records->stats.test_verdict = 1;
+    stopped.end.finish_test("Adborted");
+    EXPECT_EQ(stopped.state.OverallResult, 1);
+    EXPECT_TRUE(stopped.state.ResultNote.empty());
+
+    // A replay writes no data file; what a live test noted before is not its.
+    Ending replay;
+    replay.replay();
+    replay.state.DataNotKept = fileNotWritten;
+    replay.app.TestStatus = 6;
+    replay.end.finish_test("Completed");
+    EXPECT_EQ(replay.app.TestStatus, 6);
+    EXPECT_EQ(replay.state.OverallResult, 0);
 }
 
 TEST(EndOfTest, ConverterAndBannerOnlyAfterACompletedLiveTest)

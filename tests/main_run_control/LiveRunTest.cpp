@@ -3,6 +3,7 @@
 // falls behind and an unattended command-file run.
 
 #include "DataFile.h"
+#include "FileSizeLimit.h"
 #include "LiveRunFixture.h"
 #include "LimitFields.h"
 #include "SimGpibInstrument.h"
@@ -576,6 +577,55 @@ TEST_F(LiveRunTest, AnUnattendedRunFailsAtAGroupItCannotRun)
         EXPECT_EQ(host.timer1, 0) << "nothing waits for a next group";
         EXPECT_EQ(db::Recordset(*database, db::Source::TestSummary).recordCount(), 0) << "no test was begun";
     }
+}
+
+// The disk of the data files fills during a test of an unattended run: the
+// test stops as aborted and says why, its record carries the reason and no
+// verdict, the data file keeps its whole records up to the one cut short,
+// and the run ends as failed instead of starting its next test.
+TEST_F(LiveRunTest, AFullDiskStopsTheTestAsAbortedAndEndsTheUnattendedRun)
+{
+    acceptSetup(0, 0.5f);
+    std::ofstream(Paths::inProgram("commands.lst")) << "1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n";
+    ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    prompt->answer(PromptAnswer::Ok);
+    // Every file of the process may grow a little more than the test
+    // database is now: the data file, of 150 windows, outgrows it.
+    const auto room = fs::file_size(db::Database::testDatabaseFile()) + 200 * 1024;
+    {
+        const FileSizeLimit disk(room);
+        ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+        ticksToTheEnd();
+    }
+    EXPECT_EQ(app.TestStatus, 7);
+    EXPECT_EQ(host.statusText(1).rfind("Test aborted. The test was stopped: the file " + app.DataFileName, 0), 0u)
+        << host.statusText(1);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(),
+              "The test was stopped: the file " + app.DataFileName + " could not be written (is the disk full?).");
+
+    db::Recordset tests(*database, db::Source::TestSummary);
+    ASSERT_EQ(tests.recordCount(), 1);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("Test_Completion").toString(), "Aborted");
+    EXPECT_EQ(tests.value("pass_fail").toString().toStdString(), prompt->records()[0].text.toStdString())
+        << "no verdict over data that was not kept";
+
+    EXPECT_EQ(fs::file_size(app.DataFileName), room);
+    DataFileReader reader;
+    ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok);
+    auto record = std::make_unique<HarmonicsRecord>();
+    std::vector<int32_t> windows;
+    ReadResult result = ReadResult::Record;
+    while ((result = reader.read(*record)) == ReadResult::Record)
+        windows.push_back(record->output.window_no);
+    EXPECT_EQ(result, ReadResult::Truncated);
+    ASSERT_GT(windows.size(), 10u);
+    EXPECT_EQ(windows.back() - windows.front() + 1, int32_t(windows.size())) << "every window up to the cut one";
+
+    EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed) << "no further test is started";
+    EXPECT_FALSE(app.commandFile.isOpen());
+    EXPECT_EQ(rows(db::Source::TestSummary).size(), 1u);
 }
 
 } // namespace

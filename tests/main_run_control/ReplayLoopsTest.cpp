@@ -1,6 +1,7 @@
 #include "ReplayLoops.h"
 #include "RunFixture.h"
 #include "ZarnlRunLibrary.h"
+#include "harlo_zarnl_api.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,44 @@ TEST(ReplayLoops, HarmonicsReplayRunsToTheEndOfTheFile)
     EXPECT_EQ(r.rings.RecallCount, 30);
     EXPECT_TRUE(r.run.window().Slider.Visible);
     EXPECT_EQ(r.run.window().Slider.Max, 30);
+}
+
+// A stored test cut off inside a record (by a crash or a full disk) is
+// replayed up to its last whole window, and its end status says that the
+// file ends early; a file that cannot be read to its end says so too.
+TEST(ReplayLoops, TheEndStatusSaysWhenTheFileEndsEarly)
+{
+    struct Case {
+        int32_t end;
+        std::string note; // after the ending's own texts
+    };
+    const Case cases[] = {
+        {1, ""},
+        {HARLO_E_FILE_ENDS_EARLY, "The data file ends early: its last window was cut short and is left out."},
+        {HARLO_E_BAD_FILE, "The data file could not be read to its end."},
+    };
+    for (bool flicker : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.end) + (flicker ? " flicker" : " harmonics"));
+            Replay r;
+            if (flicker)
+                r.useFlickerWindow();
+            r.app.setup.test_input.duration = 0.1f;
+            r.storeSteady(12);
+            r.fakes.replayEnd = c.end;
+            r.start();
+            r.play(flicker);
+            EXPECT_EQ(r.app.TestStatus, 6);
+            EXPECT_EQ(r.rings.RecallCount, 12) << "every whole window is replayed";
+            const std::string status = r.fakes.panelText[1];
+            EXPECT_TRUE(status.starts_with("Test completed.")) << status;
+            if (c.note.empty()) {
+                EXPECT_EQ(status.find("data file"), std::string::npos) << status;
+            } else {
+                EXPECT_TRUE(status.ends_with(". " + c.note)) << status;
+            }
+        }
+    }
 }
 
 TEST(ReplayLoops, ProgressFollowsTheStoredWindowLength)

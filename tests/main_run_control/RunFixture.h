@@ -56,6 +56,7 @@ public:
 
     bool fixedAccepted = false;
     bool sessionOpens = true;
+    int32_t terminationResult = 0; // what the session's end reports
     // initializing: advances the test number unless measuring fixed values,
     // and marks the session open as the analysis does; harlo_termination
     // marks a live test's session closed.
@@ -66,6 +67,7 @@ public:
     // the end of the file after the last.
     std::vector<std::function<void(AnalysisRecords&)>> storedRecords;
     std::size_t replayed = 0;
+    int32_t replayEnd = 1; // what the replay reports after the last stored record
 
     std::optional<int32_t> lastNumber;
     std::function<void()> onPump; // what an event pump runs
@@ -173,7 +175,7 @@ public:
         calls.push_back("harlo_termination");
         if (state && app && app->TestMode == 2)
             state->SessionOpen = false;
-        return 0;
+        return terminationResult;
     }
     int32_t harlo_replay(AnalysisRecords& records) override { return nextStored(records); }
     int32_t harlo_flicker_replay(AnalysisRecords& records) override { return nextStored(records); }
@@ -204,7 +206,7 @@ private:
     int32_t nextStored(AnalysisRecords& records)
     {
         if (replayed >= storedRecords.size())
-            return 1;
+            return replayEnd;
         storedRecords[replayed++](records);
         return 0;
     }

@@ -67,6 +67,16 @@ const std::vector<Transition> Transitions = {
      {"new objSource", "Get_limits", "check_source", "check_power_on", "set_source_impedence", "AD.Prepare",
       "ini_prepare", "last test_num", "frmTestNumber"},
      {"Setting up Power Source...", "Setting up A/D card...", "Ready for test #1..."}, 0, "101100", "111011"},
+    {"live Ini on a new database counts on past the data files kept",
+     [](RunFixture& f) {
+         f.fakes.lastNumber = 0;
+         std::filesystem::create_directories(f.folder.path() / "data_files");
+         std::ofstream(f.folder.path() / "data_files" / "HARLOL_F-000009.harlo_data") << "stored";
+     },
+     {"Ini"},
+     {"new objSource", "Get_limits", "check_source", "check_power_on", "set_source_impedence", "AD.Prepare",
+      "ini_prepare", "last test_num", "frmTestNumber"},
+     {"Setting up Power Source...", "Setting up A/D card...", "Ready for test #10..."}, 0, "101100", "111011"},
     {"replay Ini touches neither source nor card",
      [](RunFixture& f) { f.replay(); f.app.CurrentTestNum = 40; },
      {"Ini"},

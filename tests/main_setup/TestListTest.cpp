@@ -152,6 +152,39 @@ TEST_F(TestListTest, UnreadableDataFileLeavesTheCurrentTestAlone)
     EXPECT_TRUE(list.open);
 }
 
+// A test whose program or machine stopped during it has a start and no
+// end: the list shows it as not completed and invents none of the fields
+// its end would have written.
+TEST_F(TestListTest, ATestThatStartedAndNeverEndedIsShownAsNotCompleted)
+{
+    auto addStarted = [this](int number, const QVariant& completion) {
+        db::Recordset tests(*database, db::Source::TestSummary);
+        tests.addNew();
+        tests.setValue("test_num", number);
+        tests.setValue("Test_Date", QDate(2026, 12, 14));
+        tests.setValue("Test_start", QTime(9, 5, 7));
+        tests.setValue("harms_flicker", 1);
+        if (completion.isValid()) {
+            tests.setValue("Test_end", QTime(9, 10, 7));
+            tests.setValue("Test_Completion", completion);
+            tests.setValue("pass_fail", QStringLiteral("Pass"));
+        }
+        tests.update();
+    };
+    addStarted(13, QVariant());
+    addStarted(14, QStringLiteral("Completed"));
+    TestListModel& list = openList("None");
+    ASSERT_EQ(list.Data_TestList.rowCount(), 14);
+    EXPECT_EQ(list.cellText(12, 0), "13");
+    EXPECT_EQ(list.cellText(12, 3), "9:05:07 AM");
+    EXPECT_EQ(list.cellText(12, 5), "Not completed");
+    for (int column : {4, 6, 7})
+        EXPECT_TRUE(list.cellText(12, column).isEmpty()) << "column " << column;
+    EXPECT_EQ(list.cellText(13, 5), "Completed");
+    EXPECT_EQ(list.cellText(13, 6), "Pass");
+    EXPECT_TRUE(list.cellText(0, 5).isEmpty()) << "a record without a start is no test that ran";
+}
+
 TEST_F(TestListTest, TestNumbersBeyondSixteenBitsCannotBeTaken)
 {
     addTest(40000, 1);
