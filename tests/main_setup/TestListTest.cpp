@@ -176,7 +176,7 @@ TEST_F(TestListTest, ATestThatStartedAndNeverEndedIsShownAsNotCompleted)
     TestListModel& list = openList("None");
     ASSERT_EQ(list.Data_TestList.rowCount(), 14);
     EXPECT_EQ(list.cellText(12, 0), "13");
-    EXPECT_EQ(list.cellText(12, 3), "9:05:07 AM");
+    EXPECT_EQ(list.cellText(12, 3), "09:05:07");
     EXPECT_EQ(list.cellText(12, 5), "Not completed");
     for (int column : {4, 6, 7})
         EXPECT_TRUE(list.cellText(12, column).isEmpty()) << "column " << column;
