@@ -9,7 +9,7 @@
 source "$(dirname "$0")/common.sh"
 cd "$HARLO_ROOT"
 
-if [ $# -lt 2 ] || ! [[ $2 =~ ^[0-9]+$ ]]; then
+if [ $# -lt 2 ] || ! [[ $2 =~ ^[1-9][0-9]*$ ]]; then
     echo "usage: scripts/fuzz.sh TARGET MINUTES [libFuzzer options...]" >&2
     echo "targets: $(ls fuzz/seeds | tr '\n' ' ')" >&2
     exit 2
