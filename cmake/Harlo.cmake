@@ -1,8 +1,12 @@
 # Shared build settings and helpers for every target of the system.
 
 # GCC 12 reports many false "maybe uninitialized" warnings inside Qt and
-# std::optional at -O2; that one warning stays off.
-set(HARLO_WARNINGS -Wall -Wextra -Wno-maybe-uninitialized)
+# std::optional at -O2; that one warning stays off (clang has no such
+# warning).
+set(HARLO_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND HARLO_WARNINGS -Wno-maybe-uninitialized)
+endif()
 # Warnings stop the build only where HARLO_WERROR asks (./test.sh and CI, on
 # the build types they use): a compiler's false alarms at another level, such
 # as GCC 12's -Wrestrict inside std::string at -O3, must not keep any build
@@ -11,9 +15,28 @@ if(HARLO_WERROR)
   list(APPEND HARLO_WARNINGS -Werror)
 endif()
 
-if(HARLO_SANITIZE)
+# The fuzz build runs every reader under libFuzzer, which only clang has;
+# its targets are instrumented for the fuzzer's coverage and for the
+# sanitizers alike.
+if(HARLO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "HARLO_FUZZ needs clang: configure with -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+if(HARLO_SANITIZE OR HARLO_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang links its sanitizer runtimes statically into programs only, and
+    # the analysis library is a shared library that allows no undefined
+    # name: every target takes the shared runtimes, found where clang keeps
+    # them.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+      OUTPUT_VARIABLE HARLO_CLANG_RUNTIME_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_link_options(-shared-libsan -Wl,-rpath,${HARLO_CLANG_RUNTIME_DIR})
+  endif()
 endif()
 
 # Where shipped files (defaults, models list, help pages, templates) are taken

@@ -158,3 +158,28 @@ run_tests() {
     summarise_tests "$log"
     return "$status"
 }
+
+# The fuzz build (clang, libFuzzer, the sanitizers) in build-fuzz: only the
+# fuzz targets and what they link are built.
+build_fuzz_tree() {
+    step "configure build-fuzz" cmake -S "$HARLO_ROOT" -B "$HARLO_ROOT/build-fuzz" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHARLO_FUZZ=ON
+    step "build build-fuzz" cmake --build "$HARLO_ROOT/build-fuzz" --target harlo_fuzz_targets --parallel "$(jobs)"
+}
+
+# Runs every fuzz target over its seeds and a few seconds more, so that a
+# reader that crashes fails the run. Skipped when clang is not installed.
+fuzz_readers() {
+    if ! command -v clang++ >/dev/null; then
+        echo "== Fuzz targets skipped: clang++ is not installed"
+        return 0
+    fi
+    build_fuzz_tree
+    run_tests "Fuzz targets over their seeds" build-fuzz \
+        || { echo "FAILED: fuzz targets (findings in build-fuzz/fuzz/findings)" >&2; exit 1; }
+}
+
+# The sanitizer build: the analysis library and the plain platform code, or
+# with HARLO_SANITIZE_ALL=1 the whole suite, Qt programs and tests included.
+sanitize_tree() { [ "${HARLO_SANITIZE_ALL:-0}" = 1 ] && echo build-sanitize-all || echo build-sanitize; }
+sanitize_with_qt() { [ "${HARLO_SANITIZE_ALL:-0}" = 1 ] && echo ON || echo OFF; }

@@ -105,6 +105,16 @@ double number(const std::string& value)
     return *parsed;
 }
 
+// The mains frequency divides the signal's time: only a frequency above
+// zero makes a signal.
+double frequency(const std::string& value)
+{
+    const double parsed = number(value);
+    if (!(parsed > 0.0))
+        throw SimCardConfigError("the frequency \"" + value + "\" is not above zero");
+    return parsed;
+}
+
 int32_t integer(const std::string& value)
 {
     const std::optional<int32_t> parsed = toInt32(value);
@@ -126,7 +136,7 @@ const std::map<std::string, Setter>& setters()
         {"card.product", [](SimCardConfig& c, const std::string& v) { c.product = v; }},
         {"card.base_clock", [](SimCardConfig& c, const std::string& v) { c.baseClock = number(v); }},
         {"card.clock_ppm", [](SimCardConfig& c, const std::string& v) { c.clockPpm = number(v); }},
-        {"signal.frequency", [](SimCardConfig& c, const std::string& v) { c.signal.frequency = number(v); }},
+        {"signal.frequency", [](SimCardConfig& c, const std::string& v) { c.signal.frequency = frequency(v); }},
         {"signal.voltage", [](SimCardConfig& c, const std::string& v) { c.signal.voltage = number(v); }},
         {"signal.current", [](SimCardConfig& c, const std::string& v) { c.signal.current = number(v); }},
         {"signal.current_angle", [](SimCardConfig& c, const std::string& v) { c.signal.currentAngle = number(v); }},

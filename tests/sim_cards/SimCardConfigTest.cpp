@@ -74,6 +74,8 @@ TEST(SimCardConfig, RefusesWhatItDoesNotUnderstand)
         "[card]\nfamily = DAQmx\n[signal]\ncurrent_harmonics = 3:1\n",  // no angle
         "[card]\nfamily = DAQmx\n[signal]\ncurrent_harmonics = 0:1:0\n", // no order 0
         "[card]\nfamily = DAQmx\n[signal]\nmodulation = square\n",
+        "[card]\nfamily = DAQmx\n[signal]\nfrequency = 0\n",   // no signal at all
+        "[card]\nfamily = DAQmx\n[signal]\nfrequency = -50\n",
     };
     for (const char* text : cases)
         EXPECT_THROW(SimCardConfig::parse(text), SimCardConfigError) << text;
