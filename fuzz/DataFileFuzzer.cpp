@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool flicker = r->setup.test_cat == HARLO_TEST_FLICKER;
         for (int i = 0; i < MaxRecords; ++i) {
             const int32_t result = replayOne(*r, flicker);
-            if (result < 0 && result != HARLO_E_BAD_FILE)
+            // A bad record or a file cut short ends the replay with its reason.
+            if (result < 0 && result != HARLO_E_BAD_FILE && result != HARLO_E_FILE_ENDS_EARLY)
                 fail("the replay of a record gave " + std::to_string(result));
             if (result != 0)
                 break;
