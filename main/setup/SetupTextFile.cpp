@@ -314,16 +314,24 @@ double numberIn(const std::string& value, std::string_view key)
     return *number;
 }
 
-void requireWithin(double number, const Bounds& bounds, const std::string& value, std::string_view key)
+// A borrowed value stands for a line the older file lacks; the message then
+// names that line too, since the line it came from allows more.
+void requireWithin(double number, const Bounds& bounds, const std::string& value, std::string_view key,
+                   std::string_view standsFor)
 {
-    if (!(number >= bounds.low && number <= bounds.high))
-        throw LoadError("The line " + lineText(key, value) + " holds a value outside " + formatGeneral(bounds.low) +
-                        " to " + formatGeneral(bounds.high) + ".");
+    if (number >= bounds.low && number <= bounds.high)
+        return;
+    std::string text = "The line " + lineText(key, value) + " holds a value outside " + formatGeneral(bounds.low) +
+                       " to " + formatGeneral(bounds.high);
+    if (!standsFor.empty())
+        text += ", the values of the line " + inQuotes(standsFor) + " it stands for in an older file";
+    throw LoadError(text + ".");
 }
 
 // Integer fields take the value rounded, halves to even; the bounds hold
 // for what the field takes.
-void storeValue(const Field& field, const FileLines::KeyAndValue& line, const Bounds& bounds)
+void storeValue(const Field& field, const FileLines::KeyAndValue& line, const Bounds& bounds,
+                std::string_view standsFor = {})
 {
     const auto& [key, value] = line;
     if (const auto text = std::get_if<std::span<char>>(&field)) {
@@ -332,11 +340,11 @@ void storeValue(const Field& field, const FileLines::KeyAndValue& line, const Bo
     } else if (const auto integer = std::get_if<int16_t*>(&field)) {
         const double number = numberIn(value, key);
         const std::optional<int16_t> rounded = roundToInt16(number);
-        requireWithin(rounded ? double(*rounded) : number, bounds, value, key);
+        requireWithin(rounded ? double(*rounded) : number, bounds, value, key, standsFor);
         **integer = rounded.value(); // every integer line's bounds lie within 16 bits
     } else if (const auto single = std::get_if<float*>(&field)) {
         const double number = numberIn(value, key);
-        requireWithin(number, bounds, value, key);
+        requireWithin(number, bounds, value, key, standsFor);
         **single = static_cast<float>(number);
     }
 }
@@ -364,11 +372,17 @@ const Line* lineWithKey(std::string_view key)
 }
 
 // A value that an older file's line lends to a missing line is checked as a
-// value of the line that holds it.
-Bounds boundsOf(std::string_view fileKey, const Line& field)
+// value of the line that holds it and of the line it stands for: the field
+// must hold what its own line can save and load again.
+Bounds borrowedBounds(std::string_view fileKey, const Line& field)
 {
     const Line* holder = lineWithKey(fileKey);
-    return holder && holder->bounds ? *holder->bounds : field.bounds.value_or(Bounds{});
+    Bounds bounds = field.bounds.value_or(Bounds{});
+    if (holder && holder->bounds) {
+        bounds.low = std::max(bounds.low, holder->bounds->low);
+        bounds.high = std::min(bounds.high, holder->bounds->high);
+    }
+    return bounds;
 }
 
 void readFields(const FileLines& file, bool olderFile, SetupFileContent& content)
@@ -379,11 +393,12 @@ void readFields(const FileLines& file, bool olderFile, SetupFileContent& content
         const std::string_view key = keyOf(line.prefix);
         const FileLines::KeyAndValue* found = file.item(key);
         const OptionalLine* optional = olderFile ? optionalInOlderFiles(key) : nullptr;
-        if (!found && optional && !optional->takesValueAfter.empty())
-            found = file.itemAfter(optional->takesValueAfter);
         if (found)
-            storeValue(line.loaded(content), *found, boundsOf(found->first, line));
-        else if (!optional)
+            storeValue(line.loaded(content), *found, line.bounds.value_or(Bounds{}));
+        else if (optional && !optional->takesValueAfter.empty()) {
+            if (const FileLines::KeyAndValue* borrowed = file.itemAfter(optional->takesValueAfter))
+                storeValue(line.loaded(content), *borrowed, borrowedBounds(borrowed->first, line), key);
+        } else if (!optional)
             throw LoadError("The line " + lineText(key, "") + " is missing.");
     }
     // The supply voltage is taken in whole volts.

@@ -405,22 +405,43 @@ TEST_F(SetupTextFileTest, ValuesNoFormGivesNeverReachTheStart)
 }
 
 // An older file lends the value of a line to a line it lacks; the value is
-// checked as a value of the line that holds it.
-TEST_F(SetupTextFileTest, AnOlderFilesBorrowedValueIsCheckedAsItsOwnLine)
+// checked as a value of both lines, so that what loads saves and loads again.
+TEST_F(SetupTextFileTest, AnOlderFilesBorrowedValueIsCheckedAsBothLines)
 {
+    struct Case {
+        const char* prefix;
+        const char* value;
+        const char* error; // empty: it loads
+    };
+    const Case cases[] = {
+        {"Cycle per buff = ", "1", ""},
+        {"Cycle per buff = ", "3", "The line \"Cycle per buff = 3\" holds a value outside 0 to 1, the values of the "
+                                   "line \"Class D VSD fixed\" it stands for in an older file."},
+        {"Cycle per buff = ", "2", "The line \"Cycle per buff = 2\" holds a value outside 0 to 1, the values of the "
+                                   "line \"Class D VSD fixed\" it stands for in an older file."},
+        {"Freq = ", "2", "The line \"Freq = 2\" holds a value outside 0 to 1, the values of the line \"Japaneese "
+                         "limits include impedence\" it stands for in an older file."},
+    };
     const fs::path path = folder.path() / "old.harlo_setup";
-    writeFile(path, withLine(olderFile(), "Cycle per buff = ", "2"));
-    SetupFileContent content;
-    content.setup = initialSetup();
-    const SetupFileResult loaded = SetupTextFile::load(path, content);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    EXPECT_EQ(content.setup.cycle_per_buff, 2);
-
-    writeFile(path, withLine(olderFile(), "Cycle per buff = ", "3"));
-    const SetupFileResult refused = SetupTextFile::load(path, content);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_NE(refused.error.find("The line \"Cycle per buff = 3\" holds a value outside 0 to 2."), std::string::npos)
-        << refused.error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + c.value);
+        writeFile(path, withLine(olderFile(), c.prefix, c.value));
+        SetupFileContent content;
+        content.setup = initialSetup();
+        const SetupFileResult loaded = SetupTextFile::load(path, content);
+        if (*c.error) {
+            EXPECT_FALSE(loaded.ok);
+            EXPECT_NE(loaded.error.find(c.error), std::string::npos) << loaded.error;
+            continue;
+        }
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        const fs::path saved = folder.path() / "saved.harlo_setup";
+        ASSERT_TRUE(SetupTextFile::save(content, saved).ok);
+        SetupFileContent again;
+        const SetupFileResult reloaded = SetupTextFile::load(saved, again);
+        EXPECT_TRUE(reloaded.ok) << reloaded.error;
+        EXPECT_EQ(again.D_VSD_Fixed, content.D_VSD_Fixed);
+    }
 }
 
 TEST_F(SetupTextFileTest, SaveIntoAFolderThatCannotBeWrittenReportsIt)
