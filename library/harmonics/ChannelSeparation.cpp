@@ -42,11 +42,16 @@ scan_settings makeScanSettings(const harlo_ini& ini, int currentRanges, int anal
     return settings;
 }
 
-bool scanSettingsUsable(const scan_settings& settings)
+bool scanSettingsUsable(const scan_settings& settings, int highestPhase)
 {
     if (settings.currentRanges < 0 || settings.currentRanges > 3)
         return false;
-    return settings.currentRanges == 0 || (settings.fixedRange() >= 1 && settings.fixedRange() <= 3);
+    if (settings.currentRanges != 0 && (settings.fixedRange() < 1 || settings.fixedRange() > 3))
+        return false;
+    // Every phase needs its voltage and at least one current position.
+    const int lastPosition =
+        settings.currentRanges == 0 ? settings.channelsPerPhase * highestPhase + 1 : 2 * highestPhase + 1;
+    return lastPosition < settings.channels;
 }
 
 int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings,
@@ -62,8 +67,11 @@ int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int pha
     range_peak peak;
 
     if (settings.currentRanges == 0) {
+        // A scan too short for the third range (one phase on three channels)
+        // holds two: the position after them is past the scan.
+        const int ranges = settings.rangesOfPhase(phase);
         range_peak peaks[3];
-        for (int r = 1; r <= 3; ++r)
+        for (int r = 1; r <= ranges; ++r)
             peaks[r - 1] = peakOf(data, n, channels, base + r, settings.offset[base + r]);
         int range = 1;
         if (peaks[0].magnitude < settings.maxRange[0]) {
@@ -72,13 +80,13 @@ int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int pha
                 result = EXTRACT_TOO_WEAK;
         } else if (peaks[1].magnitude < settings.maxRange[1]) {
             range = 2;
-        } else if (peaks[2].magnitude < settings.maxRange[2]) {
+        } else if (ranges == 3 && peaks[2].magnitude < settings.maxRange[2]) {
             range = 3;
         } else {
             result = EXTRACT_OVER_RANGE;
             range = 1;
         }
-        peak = result == EXTRACT_OVER_RANGE ? peaks[2] : peaks[range - 1];
+        peak = result == EXTRACT_OVER_RANGE ? peaks[ranges - 1] : peaks[range - 1];
         info.range = static_cast<int16_t>(range);
         voltagePosition = base;
         currentPosition = base + range;

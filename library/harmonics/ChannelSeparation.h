@@ -2,6 +2,7 @@
 
 #include "harlo_zarnl.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -26,19 +27,23 @@ struct scan_settings {
 
     // The range that a one-range scan holds; 0 when the choice names none.
     int fixedRange() const { return currentRanges == 0 ? 0 : channelsPerPhase - currentRanges; }
+    // The current ranges the scan holds after the phase's voltage when all
+    // are scanned: three, or fewer where the scan ends before them.
+    int rangesOfPhase(int phase) const { return std::clamp(channels - 1 - channelsPerPhase * phase, 1, 3); }
 };
 
 scan_settings makeScanSettings(const harlo_ini& ini, int currentRanges, int analysisCode, int16_t minPeak);
 
-// False when the scan settings name a current range that does not exist.
-bool scanSettingsUsable(const scan_settings& settings);
+// False when the scan settings name a current range that does not exist, or
+// when a scan holds fewer channels than the phases up to highestPhase read.
+bool scanSettingsUsable(const scan_settings& settings, int highestPhase);
 
 enum extract_result : int16_t { EXTRACT_NORMAL = 0, EXTRACT_TOO_WEAK = -1, EXTRACT_OVER_RANGE = 1 };
 
 // extract_phase_channels: fills the phase's voltage and current (zero removed,
 // n samples each) from the block, choosing the current range: the lowest
-// range whose peak stays below its usable maximum, or, when all three
-// saturate, the low range with the high range's peak (result 1). A peak
+// range whose peak stays below its usable maximum, or, when all saturate,
+// the low range with the highest range's peak (result 1). A peak
 // below the minimum gives -1. `data` holds n scans.
 int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings,
                                std::span<int16_t> v, std::span<int16_t> i, channel_info& info);

@@ -50,8 +50,9 @@ std::string_view findLayoutProblem(const SessionState& session)
         return "window_cycles";
     if (const WindowFault fault = harmonicsWindowFault(windowSpanOf(ini)); fault != WindowFault::None)
         return describe(fault);
-    if (!scanSettingsUsable(makeScanSettings(ini, session.setup.cur_chan, code, minPeakOf(session))))
-        return "cur_chan";
+    if (!scanSettingsUsable(makeScanSettings(ini, session.setup.cur_chan, code, minPeakOf(session)),
+                            session.highestPhase))
+        return "cur_chan or channels";
     if (code == 16 && session.ini.windows_150s < 1)
         return "windows_150s";
     return {};

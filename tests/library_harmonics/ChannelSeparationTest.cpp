@@ -73,6 +73,34 @@ TEST(ExtractPhaseChannels, AllRangesTakeTheLowestRangeThatFits)
     }
 }
 
+// One phase on three channels (the E-series card's standard window) holds
+// two ranges: a current past both is over range, and nothing is read past
+// the block, whose last scan ends at its second range.
+TEST(ExtractPhaseChannels, AScanOfTwoRangesNeverReadsAThirdRange)
+{
+    const harlo_ini ini = calibration(0, 3);
+    const scan_settings settings = makeScanSettings(ini, 0, 10, 10);
+    ASSERT_EQ(settings.rangesOfPhase(0), 2);
+    const std::vector<int> zero = {ini.chan_offset[0], ini.chan_offset[1], ini.chan_offset[2]};
+    struct Case {
+        const char* what;
+        int low, middle;
+        int16_t result, range, peak;
+    };
+    const Case cases[] = {{"low fits", 500, 900, 0, 1, 500},
+                          {"middle fits", 1000, 1999, 0, 2, 1999},
+                          {"both saturated: low range, middle peak", 1100, -2100, 1, 1, 2100}};
+    for (const Case& c : cases) {
+        const std::vector<int16_t> data = block(ini, {{1, c.low}, {2, c.middle}}, zero);
+        ASSERT_EQ(data.size(), std::size_t(kScans) * 3);
+        std::vector<int16_t> v(kScans), i(kScans);
+        channel_info info;
+        EXPECT_EQ(extract_phase_channels(data, kScans, 0, settings, v, i, info), c.result) << c.what;
+        EXPECT_EQ(info.range, c.range) << c.what;
+        EXPECT_EQ(info.peak, c.peak) << c.what;
+    }
+}
+
 TEST(ExtractPhaseChannels, OneRangeReadsTheSecondPositionOfThePhaseWithItsRangesCalibration)
 {
     // Three phases, middle range only: positions 2p and 2p + 1, calibration
@@ -100,17 +128,22 @@ TEST(ExtractPhaseChannels, OneRangeReadsTheSecondPositionOfThePhaseWithItsRanges
     }
 }
 
-TEST(ScanSettings, RefuseARangeChoiceThatNamesNoRange)
+TEST(ScanSettings, RefuseARangeChoiceThatNamesNoRangeOrAScanTooNarrowForItsPhases)
 {
     // One phase in 10-cycle windows has three positions a phase: the range
-    // is 3 - cur_chan, and cur_chan 3 names none.
-    struct Case { int loadType; int curChan; int code; bool usable; };
-    const Case cases[] = {{0, 0, 10, true}, {0, 1, 10, true}, {0, 2, 12, true}, {0, 3, 10, false},
-                          {0, 3, 16, true}, {2, 3, 10, true}, {0, 4, 10, false}};
+    // is 3 - cur_chan, and cur_chan 3 names none. A phase reads its voltage
+    // and its ranges from 4p on, or its voltage and one current (2p, 2p + 1):
+    // a scan must hold at least a voltage and a current of every phase.
+    struct Case { int loadType; int channels; int curChan; int code; bool usable; };
+    const Case cases[] = {{0, 4, 0, 10, true},   {0, 4, 1, 10, true},  {0, 4, 2, 12, true},  {0, 4, 3, 10, false},
+                          {0, 4, 3, 16, true},   {2, 6, 3, 10, true},  {0, 4, 4, 10, false}, {0, 3, 0, 10, true},
+                          {0, 2, 1, 16, true},   {0, 1, 1, 16, false}, {0, 1, 0, 16, false}, {2, 12, 0, 16, true},
+                          {2, 9, 0, 16, false},  {2, 5, 1, 16, false}, {0, 0, 1, 16, false}};
     for (const Case& c : cases) {
-        const harlo_ini ini = calibration(c.loadType, 4);
-        EXPECT_EQ(scanSettingsUsable(makeScanSettings(ini, c.curChan, c.code, 10)), c.usable)
-            << c.loadType << " " << c.curChan << " " << c.code;
+        const harlo_ini ini = calibration(c.loadType, c.channels);
+        const int highestPhase = c.loadType > 0 ? 2 : 0;
+        EXPECT_EQ(scanSettingsUsable(makeScanSettings(ini, c.curChan, c.code, 10), highestPhase), c.usable)
+            << c.loadType << " " << c.channels << " " << c.curChan << " " << c.code;
     }
 }
 
