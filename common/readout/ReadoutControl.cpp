@@ -82,7 +82,8 @@ ReadoutControl::ReadoutControl(const ReadoutInstance& instance, QWidget* parent)
 
 QLabel* ReadoutControl::valueLabel(int set, int phase) const
 {
-    model_.valueColor(phase); // raises for a phase the control lacks
+    if (phase < 0 || phase >= model_.valueCount())
+        throw ReadoutPropertyError("no value of phase " + std::to_string(phase));
     return values_.at(set)[phase];
 }
 

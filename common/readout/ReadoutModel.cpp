@@ -34,6 +34,8 @@ Number storedOr(const ReadoutPropertyBag& stored, ReadoutProperty property, Numb
 
 ReadoutProperty captionProperty(int number)
 {
+    if (number < 1 || number > 4)
+        throw ReadoutPropertyError("no caption " + std::to_string(number));
     constexpr ReadoutProperty captions[] = {ReadoutProperty::Caption1, ReadoutProperty::Caption2,
                                             ReadoutProperty::Caption3, ReadoutProperty::Caption4};
     return captions[number - 1];
@@ -41,6 +43,8 @@ ReadoutProperty captionProperty(int number)
 
 ReadoutProperty colorProperty(int phase)
 {
+    if (phase < 0 || phase >= ReadoutGeometry::MaxValues)
+        throw ReadoutPropertyError("no value of phase " + std::to_string(phase));
     constexpr ReadoutProperty colours[] = {ReadoutProperty::Label2Color, ReadoutProperty::Label3Color,
                                            ReadoutProperty::Label4Color};
     return colours[phase];

@@ -240,6 +240,17 @@ TEST_P(NumericProperty, RefusesTextThatIsNoNumberAndMovesNothing)
     EXPECT_EQ(everything(model), before);
 }
 
+TEST(ReadoutProperties, CaptionsAndPhasesOutsideTheControlRaise)
+{
+    ReadoutModel model(Kind::Display_ABC);
+    EXPECT_THROW(model.setCaption(5, "x"), ReadoutPropertyError);
+    EXPECT_THROW(model.setCaption(0, "x"), ReadoutPropertyError);
+    EXPECT_THROW(model.setValueColor(3, 255), ReadoutPropertyError);
+    ReadoutModel single(Kind::Display_A);
+    EXPECT_THROW(single.setCaption(3, "x"), ReadoutPropertyError);
+    EXPECT_THROW(single.setValueColor(1, 255), ReadoutPropertyError);
+}
+
 INSTANTIATE_TEST_SUITE_P(ReadoutProperties, NumericProperty,
                          ::testing::Values(BadText{"label2_WH", "wide"}, BadText{"label2_WH", ""},
                                            BadText{"orientation", "stacked"}, BadText{"label234_gap", "5 0"},
@@ -249,18 +260,11 @@ INSTANTIATE_TEST_SUITE_P(ReadoutProperties, NumericProperty,
 
 TEST(ReadoutProperties, AStoredTextThatIsNoNumberRaisesAndAppliesNothing)
 {
-    ReadoutModel model(Kind::Display_A);
-    const std::vector<std::string> before = [&] {
-        std::vector<std::string> seen;
-        for (const char* name : {"Caption1", "label2_WH", "orientation", "label1_size", "label2_color"})
-            seen.push_back(model.propertyText(name));
-        return seen;
-    }();
+    ReadoutModel model(Kind::Display_ABC);
+    const std::vector<std::string> before = everything(model);
     EXPECT_THROW(model.readProperties({{"caption1", "Name"}, {"orientation", "1"}, {"label2_size", "large"}}),
                  ReadoutPropertyError);
-    EXPECT_EQ(model.propertyText("Caption1"), before[0]);
-    EXPECT_EQ(model.propertyText("label2_WH"), before[1]);
-    EXPECT_EQ(model.propertyText("orientation"), before[2]);
+    EXPECT_EQ(everything(model), before);
 }
 
 TEST(ReadoutProperties, ADisplayAHasNoPhaseBOrCProperties)
