@@ -25,7 +25,8 @@ QLabel* borderedLabel(QWidget* parent, const QString& name)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
+    // A sunken edge takes the dialog's shades, not the value's text colour.
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setLineWidth(1);
     label->setAutoFillBackground(true);
     return label;
