@@ -114,11 +114,10 @@ void messageLine(Rows& rows, int index, TwipsRect place, const char* wh, bool st
     rows.add("Display0", index, Kind::Display_A, "window", place, stored);
 }
 
-void frequency(Rows& rows, const char* array, const char* container, TwipsRect place, const char* wh,
-               const char* valueSize = "9.75")
+void frequency(Rows& rows, const char* array, const char* container, TwipsRect place, const char* wh)
 {
     rows.add(array, 0, Kind::Display_A, container, place,
-             joined({named(Kind::Display_A, " Frequency (Hz)"), sideBySide(wh, "9.75", valueSize)}));
+             joined({named(Kind::Display_A, " Frequency (Hz)"), sideBySide(wh, "9.75", "9.75")}));
 }
 
 void phaseHeading(Rows& rows, const char* array, int index, const char* container, TwipsRect place,
@@ -140,26 +139,21 @@ void threePhaseTotals(Rows& rows, std::array<const char*, 4> names)
     }
 }
 
-void phaseRows(Rows& rows, const char* array, const char* container, std::span<const char* const> names,
-               std::span<const double> tops, std::span<const double> heights)
-{
-    for (std::size_t i = 0; i < names.size(); ++i)
-        rows.add(array, int(i), Kind::Display_ABC, container, {75, tops[i], 3075, heights[i]},
-                 joined({named(Kind::Display_ABC, names[i]), phaseRow()}));
-}
+// One Display_ABC row of a frame, all at left 75 and 3075 wide.
+struct PhaseRow {
+    const char* name;
+    double top;
+    double height = 300;
+    Bag colours = {};
+    bool visible = true;
+};
 
-void colourRow(std::vector<ReadoutInstance>& rows, const char* array, int index, const Bag& stored)
+void phaseRows(Rows& rows, const char* array, const char* container, std::initializer_list<PhaseRow> table)
 {
-    for (ReadoutInstance& row : rows)
-        if (row.array == array && row.index == index)
-            row.stored.add(stored);
-}
-
-void hide(std::vector<ReadoutInstance>& rows, const char* array, int index)
-{
-    for (ReadoutInstance& row : rows)
-        if (row.array == array && row.index == index)
-            row.visible = false;
+    int index = 0;
+    for (const PhaseRow& row : table)
+        rows.add(array, index++, Kind::Display_ABC, container, {75, row.top, 3075, row.height},
+                 joined({named(Kind::Display_ABC, row.name), phaseRow(), row.colours}), row.visible);
 }
 
 std::vector<ReadoutInstance> harmonicsWindow()
@@ -193,11 +187,14 @@ std::vector<ReadoutInstance> harmonicsWindow()
     // FraGraphics2: three-phase readings.
     threePhaseTotals(rows, {" Frequency (Hz)", " VA Power (VA)", " Total Power (W)", " Power factor"});
     phaseHeading(rows, "display2", 0, "FraGraphics2", {75, 658, 3075, 300}, "Phase");
-    constexpr std::array<const char*, 7> phases2 = {"V-RMS(volt)",  "I-RMS(amp)",    "I-peak(amp)",  "I-Fund(amp)",
-                                                    "Crest Factor", " Win. result", " V distortion"};
-    constexpr std::array<double, 7> tops2 = {1001, 1344, 1687, 2030, 2373, 3720, 4095};
-    constexpr std::array<double, 7> heights2 = {300, 300, 300, 300, 300, 300, 300};
-    phaseRows(rows, "Display2B", "FraGraphics2", phases2, tops2, heights2);
+    phaseRows(rows, "Display2B", "FraGraphics2",
+              {{"V-RMS(volt)", 1001},
+               {"I-RMS(amp)", 1344},
+               {"I-peak(amp)", 1687},
+               {"I-Fund(amp)", 2030},
+               {"Crest Factor", 2373},
+               {" Win. result", 3720, 300, passFailFail()},
+               {" V distortion", 4095, 300, passHighFail(), false}});
 
     // FraGraphics3: three-phase readings with powers per phase.
     rows.add("Display3A", 0, Kind::Display_A, "FraGraphics3", {60, 270, 3090, 315},
@@ -205,21 +202,18 @@ std::vector<ReadoutInstance> harmonicsWindow()
     rows.add("Display3A", 1, Kind::Display_A, "FraGraphics3", {60, 3450, 3090, 300},
              joined({named(Kind::Display_A, " Total Power (W)"), sideBySide("1200", "8.25", "8.25")}));
     phaseHeading(rows, "Display3", ReadoutInstance::Single, "FraGraphics3", {75, 600, 3075, 300}, "Phase");
-    constexpr std::array<const char*, 10> phases3 = {"V-RMS(volt)", "I-RMS(amp)",   "I-peak(amp)", "I-Fund(amp)",
-                                                     "Crest Factor", "Power (VA)",  "Power (W)",   " Pwr factor",
-                                                     " Win. result", " V distortion"};
-    constexpr std::array<double, 10> tops3 = {915, 1230, 1545, 1865, 2175, 2490, 2805, 3120, 3780, 4095};
-    constexpr std::array<double, 10> heights3 = {300, 300, 300, 300, 300, 300, 300, 300, 360, 300};
-    phaseRows(rows, "Display3B", "FraGraphics3", phases3, tops3, heights3);
-
-    std::vector<ReadoutInstance> all = rows.take();
-    colourRow(all, "Display2B", 5, passFailFail());
-    colourRow(all, "Display2B", 6, passHighFail());
-    hide(all, "Display2B", 6);
-    colourRow(all, "Display3B", 8, passFailFail());
-    colourRow(all, "Display3B", 9, passHighFail());
-    hide(all, "Display3B", 9);
-    return all;
+    phaseRows(rows, "Display3B", "FraGraphics3",
+              {{"V-RMS(volt)", 915},
+               {"I-RMS(amp)", 1230},
+               {"I-peak(amp)", 1545},
+               {"I-Fund(amp)", 1865},
+               {"Crest Factor", 2175},
+               {"Power (VA)", 2490},
+               {"Power (W)", 2805},
+               {" Pwr factor", 3120},
+               {" Win. result", 3780, 360, passFailFail()},
+               {" V distortion", 4095, 300, passHighFail(), false}});
+    return rows.take();
 }
 
 std::vector<ReadoutInstance> flickerWindow()
@@ -268,11 +262,14 @@ std::vector<ReadoutInstance> flickerWindow()
     // FraGraphics2: three-phase readings.
     threePhaseTotals(rows, {" Frequency (Hz)", " VA Power (kW)", " Total Power (kW)", " Power factor"});
     phaseHeading(rows, "display2", 0, "FraGraphics2", {75, 658, 3075, 300}, "Phase");
-    constexpr std::array<const char*, 7> phases2 = {"V-RMS(volt)",  "I-RMS(amp)",   "I-peak(amp)", "I-Fund(amp)",
-                                                    "Crest Factor", " Test result", "Source Qual."};
-    constexpr std::array<double, 7> tops2 = {1001, 1344, 1687, 2030, 2373, 3745, 4095};
-    constexpr std::array<double, 7> heights2 = {300, 300, 300, 300, 300, 300, 300};
-    phaseRows(rows, "Display2B", "FraGraphics2", phases2, tops2, heights2);
+    phaseRows(rows, "Display2B", "FraGraphics2",
+              {{"V-RMS(volt)", 1001},
+               {"I-RMS(amp)", 1344},
+               {"I-peak(amp)", 1687},
+               {"I-Fund(amp)", 2030},
+               {"Crest Factor", 2373},
+               {" Test result", 3745, 300, passFailFail()},
+               {"Source Qual.", 4095, 300, passHighFail()}});
 
     // FraGraphics3: flicker readings per phase.
     rows.add("Display3A", 0, Kind::Display_A, "FraGraphics3", {60, 250, 3090, 300},
@@ -280,17 +277,21 @@ std::vector<ReadoutInstance> flickerWindow()
     rows.add("Display3A", 1, Kind::Display_A, "FraGraphics3", {75, 4860, 3090, 300},
              joined({named(Kind::Display_A, " Total Power (kW)"), sideBySide("1200", "8.25", "8.25")}));
     phaseHeading(rows, "Display3", ReadoutInstance::Single, "FraGraphics3", {75, 600, 3075, 325}, " Phase");
-    constexpr std::array<const char*, 12> phases3 = {" V-RMS(volt)", "   dmax (%)", "    dc (%)",   " Instant Pst",
-                                                     "     Pst",     "     Plt",    "   Hi dt (%)", "Hi dmax (%)",
-                                                     "  Hi dc (%)",  "  Hi Psti",   "  Hi Plt",     " Win. Result"};
-    constexpr std::array<double, 12> tops3 = {946, 1292, 1638, 1984, 2330, 2676, 3000, 3022, 3368, 3714, 4060, 4406};
-    constexpr std::array<double, 12> heights3 = {325, 325, 325, 325, 325, 325, 345, 325, 325, 325, 325, 345};
-    phaseRows(rows, "Display3B", "FraGraphics3", phases3, tops3, heights3);
-
-    std::vector<ReadoutInstance> all = rows.take();
-    colourRow(all, "Display2B", 5, passFailFail());
-    colourRow(all, "Display2B", 6, passHighFail());
-    return all;
+    // Rows 6 and 7 overlap in the design.
+    phaseRows(rows, "Display3B", "FraGraphics3",
+              {{" V-RMS(volt)", 946, 325},
+               {"   dmax (%)", 1292, 325},
+               {"    dc (%)", 1638, 325},
+               {" Instant Pst", 1984, 325},
+               {"     Pst", 2330, 325},
+               {"     Plt", 2676, 325},
+               {"   Hi dt (%)", 3000, 345},
+               {"Hi dmax (%)", 3022, 325},
+               {"  Hi dc (%)", 3368, 325},
+               {"  Hi Psti", 3714, 325},
+               {"  Hi Plt", 4060, 325},
+               {" Win. Result", 4406, 345}});
+    return rows.take();
 }
 
 } // namespace
