@@ -42,6 +42,7 @@ struct AppState {
     int32_t TestStatus = -99;
     bool TestDataReady = false;
     bool StatusWindowOpen = false;
+    bool LegendShown = false; // the chart legend window is loaded
     bool HarmonicsWindowOpen = false;
     bool FlickerWindowOpen = false;
     bool SetupFormOpen = false;
