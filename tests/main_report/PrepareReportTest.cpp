@@ -290,6 +290,42 @@ TEST(PrepareReportTest, ClassC25WOnLargerBlocksNeverShowsNA)
         EXPECT_FALSE(rows[i].ends_with("\tN/A")) << rows[i];
 }
 
+// The frequency lines of each kind of harmonics block: phase A's frequency
+// or the average of the three phases, at bookmarks 229 and 230 in present-
+// edition and Class C tests and 225 and 226 in the others.
+TEST(PrepareReportTest, FrequencyLinesOfEveryKindOfHarmonicsBlock)
+{
+    struct Case {
+        int16_t code;
+        int16_t loadType;
+        bool classC;
+        int bookmark;
+        const char* frequency;
+    };
+    const Case cases[] = {{10, 0, false, 229, "50.00"}, {12, 2, false, 229, "50.30"}, {12, 1, false, 229, "50.30"},
+                          {16, 1, false, 225, "50.00"}, {20, 2, false, 225, "50.30"}, {16, 0, false, 225, "50.00"},
+                          {10, 2, true, 229, "50.30"},  {16, 2, true, 229, "50.30"}};
+    for (const Case& c : cases) {
+        auto context = reportContext(1, c.loadType);
+        ReportRecords& r = context->records;
+        r.setup.window_cycles = c.code;
+        if (c.classC) {
+            r.setup.test_class = 2;
+            r.ini.class_code = HARLO_CLASS_C_25W;
+        }
+        const float frequencies[] = {50.0f, 50.3f, 50.6f};
+        for (int p = 0; p < 3; ++p)
+            r.stats.phase[p].values.frequency = frequencies[p];
+        const report::ReportInputFile file = report::ReportInputFile::parse(PrepareReport::reportText(*context));
+        ASSERT_TRUE(file.ok()) << file.error();
+        for (const report::ReportBlock& block : file.blocks()) {
+            EXPECT_EQ(block.value(c.bookmark), c.frequency) << c.code << " " << c.loadType;
+            EXPECT_EQ(block.value(c.bookmark + 1), c.frequency) << c.code << " " << c.loadType;
+            EXPECT_EQ(block.keyLines.size() + block.tableRows.size(), c.classC ? 171u : 151u);
+        }
+    }
+}
+
 TEST(PrepareReportTest, DistortionInPhaseARaisesTheSourceQualityOfEveryPhase)
 {
     auto context = classDBelowRange();
