@@ -120,6 +120,11 @@ const BadFile BadFiles[] = {
     {"a key line in place of a table row", [](FileLines& f) { f.lines[f.indexOf("\ta1\t")] = "bka1 = x"; }, "Line 51:"},
 };
 
+void PrintTo(const BadFile& f, std::ostream* os)
+{
+    *os << f.what;
+}
+
 class ReportInputFileRefusalTest : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(ReportInputFileRefusalTest, NamesTheLineThatDoesNotFit)

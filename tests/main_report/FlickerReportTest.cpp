@@ -54,6 +54,11 @@ const ResultCase ResultCases[] = {
     {"24 x dmax failed", 0, true, 0, 0, 0, 1, 6, "Fail", "Test Completed"},
 };
 
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FlickerResultTest : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(FlickerResultTest, ResultAndStatusWords)

@@ -37,6 +37,11 @@ const StatusCase StatusCases[] = {
     {5, 50.0f, 2, 50.0f, 3, 0.0f, "Fail"},    // the highest sum a result has
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << "k " << c.k << ", average " << c.average << " %, maximum " << c.maximum << " %";
+}
+
 class HarmonicStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(HarmonicStatusTest, WordOfTheRow)

@@ -106,6 +106,11 @@ const VerdictCase VerdictCases[] = {
     {"Class C route 4", [](ReportContext& c) { classC25W(c, 0.012f, 4); }, "", "Pass"},
 };
 
+void PrintTo(const VerdictCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class VerdictTest : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(VerdictTest, VerdictAndShortVerdict)
@@ -223,6 +228,11 @@ const NoteCase NoteCases[] = {
      "Note: Rated power limits were applied for this test. The power value used is 1500.0 Watts."},
     {"Class A", [](ReportContext& c) { classA(c); }, " "},
 };
+
+void PrintTo(const NoteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NoteTest : public ::testing::TestWithParam<NoteCase> {};
 

@@ -216,6 +216,11 @@ const GoldenCase GoldenCases[] = {
     {"flicker_inrush", flickerInrush, "R-000123.rpt_runtime"},
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GoldenFileTest : public ::testing::TestWithParam<GoldenCase> {
 protected:
     testing::TempFolder folder;
