@@ -1,8 +1,8 @@
 #include "FlickerReport.h"
 
-#include "HarmonicsReport.h"
 #include "RecordFields.h"
 #include "ReportLayout.h"
+#include "ReportRunTexts.h"
 #include "ReportText.h"
 
 #include <map>

@@ -5,6 +5,7 @@
 #include "HarmonicsVerdicts.h"
 #include "RecordFields.h"
 #include "ReportLayout.h"
+#include "ReportRunTexts.h"
 #include "ReportText.h"
 
 #include <map>
@@ -28,20 +29,6 @@ std::string wordOf(const char* const (&words)[N], int index)
 }
 
 } // namespace
-
-std::string reportDataFileName(const ReportContext& context)
-{
-    return report_text::fileNamePart(context.dataFile);
-}
-
-std::string phaseRunLabel(const ReportContext& context, int phase)
-{
-    const bool live = context.TestMode == 2;
-    if (context.records.setup.load_type < 1)
-        return live ? "(Run time)" : "(Replay)";
-    static constexpr const char* Phases[] = {"(Phase A", "(Phase B", "(Phase C"};
-    return std::string(Phases[phase < 0 ? 0 : phase]) + (live ? "-Run time)" : "-Replay)");
-}
 
 HarmonicsReport::HarmonicsReport(const ReportContext& context)
     : context_(context), sourceQualityCode_(sourceQualityCode(context.records.stats))

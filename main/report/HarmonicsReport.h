@@ -27,11 +27,4 @@ private:
     int16_t sourceQualityCode_;
 };
 
-// The name of the test's data file in a report: the part of the path after
-// its last "/" or "\".
-std::string reportDataFileName(const ReportContext& context);
-// The run label of a block: "(Run time)", "(Replay)", or for a three-phase
-// test "(Phase B-Run time)", "(Phase B-Replay)".
-std::string phaseRunLabel(const ReportContext& context, int phase);
-
 } // namespace harlo
