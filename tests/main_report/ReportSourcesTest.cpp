@@ -1,4 +1,6 @@
 #include "LiveRunFixture.h"
+#include "LimitFields.h"
+#include "ReportError.h"
 #include "ReportInputFile.h"
 #include "ReportSources.h"
 #include "Text.h"
@@ -116,6 +118,32 @@ TEST_F(ReportSourcesTest, AnEmptyLimitsTableLeavesTheOlderReport)
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("standard_limits"), std::string::npos) << result.error;
     EXPECT_EQ(readWholeFile(reportFile()), "an older report\r\n");
+}
+
+// The flicker limits without the margin, from the miscellaneous record of
+// the limits table the setup names.
+TEST_F(ReportSourcesTest, FlickerLimitsComeFromTheLimitsTableTheSetupNames)
+{
+    {
+        db::Recordset table(*database, db::Source::CustomerLimits);
+        ASSERT_GT(table.recordCount(), 0);
+        table.moveLast();
+        table.edit();
+        table.setValue(db::limits::field::DmaxLimit, 4.5f);
+        table.setValue(db::limits::field::DcLimit, 3.5f);
+        table.setValue(db::limits::field::PstLimit, 1.25f);
+        table.setValue(db::limits::field::PltLimit, 0.75f);
+        table.update();
+    }
+    app.setup.test_cat = 2;
+    app.setup.limit_table = 2;
+    const auto context = ReportSources::gather(app, run->runState(), *database);
+    EXPECT_FLOAT_EQ(context->flickerLimits.dmax, 4.5f);
+    EXPECT_FLOAT_EQ(context->flickerLimits.dc, 3.5f);
+    EXPECT_FLOAT_EQ(context->flickerLimits.pst, 1.25f);
+    EXPECT_FLOAT_EQ(context->flickerLimits.plt, 0.75f);
+    app.setup.limit_table = 3;
+    EXPECT_THROW(ReportSources::gather(app, run->runState(), *database), ReportError);
 }
 
 } // namespace
