@@ -4,6 +4,7 @@
 #include "ReportLayout.h"
 #include "ReportText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace harlo {

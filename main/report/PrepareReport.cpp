@@ -10,6 +10,7 @@
 #include "Text.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace harlo {
@@ -49,7 +50,10 @@ void writeAtomically(const fs::path& report, const std::string& bytes)
     const std::string partial = temporaryFile(report, descriptor);
     if (descriptor < 0)
         throw ReportError("The report input file " + report.string() + " cannot be written in its folder.");
-    const bool written = ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    // A report is read by whoever views it, as the old file was; the
+    // temporary file starts private.
+    const bool written = ::fchmod(descriptor, 0644) == 0 &&
+                         ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     const bool closed = ::close(descriptor) == 0;
     std::error_code error;
     if (written && closed)

@@ -232,6 +232,8 @@ TEST_P(GoldenFileTest, FileMatchesByteForByte)
     const ReportResult result = PrepareReport::write(*context, folder.path() / "report_files");
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.file, folder.path() / "report_files" / GetParam().fileName);
+    EXPECT_EQ(fs::status(result.file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     const std::string written = readWholeFile(result.file).value_or("");
     const fs::path golden = fs::path(HARLO_REPORT_GOLDEN_DIR) / (std::string(GetParam().name) + ".rpt");
     const std::string expected = readWholeFile(golden).value_or("");
