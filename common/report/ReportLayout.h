@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harlo::report {
+
+// One line of a phase block: a key line of a bookmark number, or a table
+// line (text that starts with a tab).
+struct LineSpec {
+    enum class Kind { Key, TableRow };
+    Kind kind = Kind::Key;
+    int bookmark = 0; // key lines only
+    bool operator==(const LineSpec&) const = default;
+};
+
+// The one definition of the report input file: the header, the key lines of
+// each kind of phase block in their order, and where the tables stand with
+// how many rows. The writer follows it and every reader checks a file
+// against it, so a value can never land on the wrong bookmark unnoticed.
+//
+// The file: seven header lines ("key = value"), an empty line, then one
+// block per phase (A, B, C) with nothing between them. Key lines are
+// "bk" + phase letter + bookmark number, " = ", the value; table lines start
+// with a tab and carry tab-separated cells. Every line ends with CR LF.
+class ReportLayout {
+public:
+    static constexpr std::string_view LineEnd = "\r\n";
+    static constexpr std::string_view KeySeparator = " = ";
+    static constexpr std::string_view Tab = "\t";
+
+    static constexpr std::array<std::string_view, 7> HeaderKeys = {
+        "Version.major", "Version.minor", "Customer_Line1", "Customer_Line2", "Footer", "Test Category", "Phase"};
+    static constexpr int HeaderLines = 8; // the seven keys and an empty line
+
+    // Test categories of the header.
+    static constexpr int SteadyStateCategory = 0;
+    static constexpr int HarmonicsCategory = 1;
+    static constexpr int FlickerCategory = 2;
+
+    // Rows of the tables.
+    static constexpr int HarmonicTableRows = 39; // orders 2 to 40
+    static constexpr int ClassCH3H5Rows = 2;
+    static constexpr int ClassCRows = 6;
+    static constexpr int Dmax24Rows = 24;
+    static constexpr int Dmax24SummaryRows = 3;
+
+    // The phase letter of a block: none for a single-phase test, else a, b
+    // or c for phase 0, 1, 2.
+    static std::string phaseLetter(int phaseCount, int phase);
+    static std::string key(std::string_view phaseLetter, int bookmark);
+
+    // The harmonics block. The Class C waveform block and its two tables
+    // stand only in a Class C (>=5 W and <=25 W) test; the two frequency
+    // lines take bookmarks 229 and 230 in present-edition and Class C tests
+    // and 225 and 226 in the others.
+    static std::vector<LineSpec> harmonicsBlock(bool classC, bool frequencyAt229);
+    // The flicker block: 35 key lines, then for a 24 x dmax test its table
+    // of 24 rows and 3 summary rows.
+    static std::vector<LineSpec> flickerBlock(bool dmaxTable);
+
+    // Every block shape a file of the test category may hold.
+    static std::vector<std::vector<LineSpec>> blockShapes(int testCategory);
+};
+
+} // namespace harlo::report

@@ -1,0 +1,114 @@
+#include "ReportSources.h"
+
+#include "AppState.h"
+#include "Database.h"
+#include "DatabaseError.h"
+#include "LimitFields.h"
+#include "MiscLimits.h"
+#include "Paths.h"
+#include "ProgramInfo.h"
+#include "Recordset.h"
+#include "ReportError.h"
+#include "RunState.h"
+#include "Schema.h"
+
+namespace harlo {
+
+namespace lf = db::limits::field;
+
+namespace {
+
+std::string footer()
+{
+    return std::string(ProgramInfo::CompanyName) + " " + ProgramInfo::ProductName + " V" +
+           std::to_string(ProgramInfo::Major) + "." + std::to_string(ProgramInfo::Minor) + "." +
+           std::to_string(ProgramInfo::Revision);
+}
+
+// The two customer lines of the last record of header_footer; empty lines
+// when the table is empty.
+void readCustomerLines(db::Database& database, ReportContext& context)
+{
+    db::Recordset table(database, db::Source::HeaderFooter);
+    if (table.recordCount() == 0)
+        return;
+    table.moveLast();
+    context.customerLine1 = table.text(QStringLiteral("header1")).toStdString();
+    context.customerLine2 = table.text(QStringLiteral("header2")).toStdString();
+}
+
+// The flicker limits of the miscellaneous record of the limits table the
+// setup names, without the margin.
+FlickerLimits readFlickerLimits(db::Database& database, int16_t limitTable)
+{
+    const std::optional<db::Source> source = db::limitsTable(limitTable);
+    if (!source)
+        throw ReportError("The setup names limits table " + std::to_string(limitTable) + ", which does not exist.");
+    db::Recordset table(database, *source);
+    if (table.recordCount() == 0)
+        throw db::DatabaseError(db::DatabaseError::Kind::NoCurrentRecord,
+                                QStringLiteral("Table %1 holds no record.").arg(table.definition().name));
+    table.moveLast();
+    return {table.single(lf::DmaxLimit), table.single(lf::DcLimit), table.single(lf::PstLimit),
+            table.single(lf::PltLimit)};
+}
+
+void copyRecords(const AppState& app, const RunState& run, ReportRecords& records)
+{
+    records.version = app.version;
+    records.setup = app.setup;
+    records.ini = app.ini;
+    records.harmonicVar = app.harmonicVar;
+    records.input = run.records->input;
+    records.output = run.records->output;
+    records.stats = run.records->stats;
+    records.outputF = run.records->output_f;
+}
+
+} // namespace
+
+std::unique_ptr<ReportContext> ReportSources::gather(const AppState& app, const RunState& run, db::Database& database)
+{
+    auto context = std::make_unique<ReportContext>();
+    context->footer = footer();
+    copyRecords(app, run, context->records);
+    context->D_VSD_Fixed = app.D_VSD_Fixed;
+    context->Air_Conditioner = app.Air_Conditioner;
+    context->IgnoreBelow5W = app.defaults.IgnoreBelow5W;
+    context->TestMode = app.TestMode;
+    context->TestStatus = app.TestStatus;
+    context->testNumber = app.CurrentTestNum;
+    context->testDate = run.TestDate;
+    context->testStartTime = app.TestStartTime;
+    context->testEndTime = run.TestEndTime;
+    context->OverallResult = run.OverallResult;
+    context->SourceQual = run.SourceQual;
+    // A live test's file as the run named it; a replay's as opened.
+    context->dataFile = app.DataFileName;
+    context->inrushTest = run.InrushTest == 1;
+    context->dmax24Test = run.Dmax24Test == 1;
+    try {
+        readCustomerLines(database, *context);
+        if (app.setup.test_cat < HARLO_TEST_FLICKER)
+            context->classDMinPower = readMiscLimits(database).classDMinPower;
+        else
+            context->flickerLimits = readFlickerLimits(database, app.setup.limit_table);
+    } catch (const db::DatabaseError& error) {
+        throw ReportError("The report cannot be made: " + error.text().toStdString());
+    }
+    return context;
+}
+
+ReportResult ReportSources::write(const AppState& app, const RunState& run, db::Database* database)
+{
+    const std::filesystem::path folder = Paths::inProgram(Paths::ReportFolder);
+    try {
+        if (!database)
+            throw ReportError("The report cannot be made: the test database is not open.");
+        return PrepareReport::write(*gather(app, run, *database), folder);
+    } catch (const ReportError& failure) {
+        return {false, folder / PrepareReport::fileName(app.CurrentTestNum, app.TestMode), failure.what()};
+    }
+}
+
+} // namespace harlo

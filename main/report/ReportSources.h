@@ -1,0 +1,31 @@
+#pragma once
+
+#include "PrepareReport.h"
+#include "ReportContext.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace harlo {
+
+struct AppState;
+struct RunState;
+namespace db {
+class Database;
+}
+
+// Gathers the report context of the test in hand from the program's state,
+// the records the analysis left of it and the test database.
+class ReportSources {
+public:
+    // Throws ReportError naming the table that cannot be read: the
+    // miscellaneous record of standard_limits (harmonics tests) or of the
+    // limits table the setup names (flicker tests).
+    static std::unique_ptr<ReportContext> gather(const AppState& app, const RunState& run, db::Database& database);
+
+    // The report input file of the test in the program folder's
+    // report_files, whole or not at all.
+    static ReportResult write(const AppState& app, const RunState& run, db::Database* database);
+};
+
+} // namespace harlo

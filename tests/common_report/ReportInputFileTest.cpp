@@ -1,0 +1,168 @@
+#include "ReportInputFile.h"
+#include "ReportLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace harlo::report {
+namespace {
+
+// A file made line by line from the layout, each key's value naming its key
+// and each table row its place, so that a value read at the wrong place
+// shows.
+struct FileLines {
+    std::vector<std::string> lines;
+
+    std::string bytes() const
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        return text;
+    }
+    std::size_t indexOf(const std::string& prefix) const
+    {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].starts_with(prefix))
+                return i;
+        ADD_FAILURE() << prefix << " is not in the file";
+        return 0;
+    }
+};
+
+FileLines makeFile(int category, int phases, const std::vector<LineSpec>& shape)
+{
+    FileLines file;
+    file.lines = {"Version.major = 2",   "Version.minor = 40", "Customer_Line1 = Lab one", "Customer_Line2 = ",
+                  "Footer = Norvale HARLOL V2.40.3", "Test Category = " + std::to_string(category),
+                  "Phase = " + std::to_string(phases), ""};
+    for (int phase = 0; phase < phases; ++phase) {
+        const std::string letter = ReportLayout::phaseLetter(phases, phase);
+        int row = 0;
+        for (const LineSpec& spec : shape) {
+            if (spec.kind == LineSpec::Kind::TableRow) {
+                file.lines.push_back("\t" + letter + std::to_string(++row) + "\tcell");
+            } else {
+                const std::string key = ReportLayout::key(letter, spec.bookmark);
+                file.lines.push_back(key + " = " + (spec.bookmark == 5 ? "" : "value of " + key));
+            }
+        }
+    }
+    return file;
+}
+
+TEST(ReportInputFileTest, ReadsTheHeaderAndEachShapeOfBlock)
+{
+    struct Case {
+        int category;
+        int phases;
+        std::vector<LineSpec> shape;
+    };
+    const Case cases[] = {
+        {1, 1, ReportLayout::harmonicsBlock(false, true)},  {0, 3, ReportLayout::harmonicsBlock(false, false)},
+        {1, 3, ReportLayout::harmonicsBlock(true, true)},   {2, 1, ReportLayout::flickerBlock(false)},
+        {2, 3, ReportLayout::flickerBlock(true)},
+    };
+    for (const Case& c : cases) {
+        const ReportInputFile file = ReportInputFile::parse(makeFile(c.category, c.phases, c.shape).bytes());
+        ASSERT_TRUE(file.ok()) << file.error();
+        EXPECT_EQ(file.header().versionMajor, "2");
+        EXPECT_EQ(file.header().customerLine1, "Lab one");
+        EXPECT_EQ(file.header().customerLine2, "");
+        EXPECT_EQ(file.header().footer, "Norvale HARLOL V2.40.3");
+        EXPECT_EQ(file.header().testCategory, c.category);
+        ASSERT_EQ(file.blocks().size(), static_cast<std::size_t>(c.phases));
+        for (const ReportBlock& block : file.blocks()) {
+            EXPECT_EQ(block.value(1), "value of " + ReportLayout::key(block.phaseLetter, 1));
+            EXPECT_EQ(block.value(5), "");
+            EXPECT_EQ(block.value(128), std::nullopt);
+            std::size_t rows = 0;
+            for (const LineSpec& spec : c.shape)
+                rows += spec.kind == LineSpec::Kind::TableRow;
+            ASSERT_EQ(block.tableRows.size(), rows);
+            if (rows > 0) {
+                EXPECT_EQ(block.tableRows.back(), "\t" + block.phaseLetter + std::to_string(rows) + "\tcell");
+            }
+        }
+    }
+}
+
+TEST(ReportInputFileTest, ValuesStayInWindows1252Characters)
+{
+    FileLines lines = makeFile(2, 1, ReportLayout::flickerBlock(false));
+    lines.lines[lines.indexOf("bk2 ")] = "bk2 = Lampe \xB5" "C";
+    const ReportInputFile file = ReportInputFile::parse(lines.bytes());
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ(file.blocks()[0].value(2), "Lampe \xC2\xB5" "C");
+}
+
+// Each fault of the layout is refused and named by its line (from 1).
+struct BadFile {
+    const char* what;
+    void (*spoil)(FileLines&);
+    const char* lineNumber;
+};
+
+const BadFile BadFiles[] = {
+    {"truncated block", [](FileLines& f) { f.lines.resize(f.indexOf("bkb1 ") - 1); }, "Line 159:"},
+    {"38-row table",
+     [](FileLines& f) { f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(f.indexOf("bka123 ") - 1)); },
+     "Line 89:"},
+    {"key of the wrong phase", [](FileLines& f) { f.lines[f.indexOf("bkb7 ")] = "bka7 = x"; }, "Line 166:"},
+    {"missing empty line", [](FileLines& f) { f.lines.erase(f.lines.begin() + 7); }, "Line 8:"},
+    {"Phase 0", [](FileLines& f) { f.lines[6] = "Phase = 0"; }, "Line 7:"},
+    {"Phase 2", [](FileLines& f) { f.lines[6] = "Phase = 2"; }, "Line 7:"},
+    {"Phase 4", [](FileLines& f) { f.lines[6] = "Phase = 4"; }, "Line 7:"},
+    {"header key out of order", [](FileLines& f) { std::swap(f.lines[2], f.lines[3]); }, "Line 3:"},
+    {"Test Category 3", [](FileLines& f) { f.lines[5] = "Test Category = 3"; }, "Line 6:"},
+    {"a line after the last block", [](FileLines& f) { f.lines.push_back("bkc1 = x"); }, "Line 462:"},
+    {"a key line in place of a table row", [](FileLines& f) { f.lines[f.indexOf("\ta1\t")] = "bka1 = x"; }, "Line 51:"},
+};
+
+void PrintTo(const BadFile& f, std::ostream* os)
+{
+    *os << f.what;
+}
+
+class ReportInputFileRefusalTest : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(ReportInputFileRefusalTest, NamesTheLineThatDoesNotFit)
+{
+    // A three-phase present-edition harmonics file: 8 header lines and
+    // three blocks of 151 lines.
+    FileLines lines = makeFile(1, 3, ReportLayout::harmonicsBlock(false, true));
+    ASSERT_TRUE(ReportInputFile::parse(lines.bytes()).ok());
+    GetParam().spoil(lines);
+    const ReportInputFile file = ReportInputFile::parse(lines.bytes());
+    EXPECT_FALSE(file.ok());
+    EXPECT_TRUE(file.error().starts_with(GetParam().lineNumber)) << file.error();
+    EXPECT_TRUE(file.blocks().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReportInputFileRefusalTest, ::testing::ValuesIn(BadFiles),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.what))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(ReportInputFileTest, RefusesAFileCutInsideALine)
+{
+    std::string bytes = makeFile(2, 1, ReportLayout::flickerBlock(false)).bytes();
+    bytes.resize(bytes.size() - 1);
+    const ReportInputFile file = ReportInputFile::parse(bytes);
+    EXPECT_FALSE(file.ok());
+    EXPECT_TRUE(file.error().starts_with("Line 43:")) << file.error();
+}
+
+TEST(ReportInputFileTest, AMissingFileIsAnError)
+{
+    const ReportInputFile file = ReportInputFile::read("/nonexistent/R-000001.rpt_runtime");
+    EXPECT_FALSE(file.ok());
+    EXPECT_NE(file.error().find("cannot be read"), std::string::npos);
+}
+
+} // namespace
+} // namespace harlo::report

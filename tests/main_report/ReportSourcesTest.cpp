@@ -1,0 +1,150 @@
+#include "LiveRunFixture.h"
+#include "LimitFields.h"
+#include "ReportError.h"
+#include "ReportInputFile.h"
+#include "ReportSources.h"
+#include "Text.h"
+#include "WholeFile.h"
+
+#include <cstdio>
+
+namespace harlo::testing {
+namespace {
+
+std::string twoDigits(long long value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02lld", value);
+    return text;
+}
+
+std::string clockText(std::chrono::seconds timeOfDay)
+{
+    const long long s = timeOfDay.count() % 86400;
+    return twoDigits(s / 3600) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
+}
+
+class ReportSourcesTest : public LiveRunTest {
+protected:
+    void storeCustomerLines(const QString& first, const QString& second)
+    {
+        db::Recordset table(*database, db::Source::HeaderFooter);
+        table.addNew();
+        table.setValue(QStringLiteral("header1"), first);
+        table.setValue(QStringLiteral("header2"), second);
+        table.update();
+    }
+
+    // A short live Class A harmonics test of the present edition with the
+    // operator's texts, which the accepted setup takes from its defaults.
+    void runTest()
+    {
+        acceptSetup(1, 0.05f, 0, [](setup_struct& setup) {
+            putFixedField(setup.default_input.EUT, " Power supply PS-12 ");
+            putFixedField(setup.default_input.testby, "A. Operator");
+            putFixedField(setup.default_input.comment, "First article");
+            putFixedField(setup.default_input.customer, "Customer Ltd");
+            setup.default_input.margin = 3;
+        });
+        ASSERT_EQ(app.setup.test_cat, 1);
+        ASSERT_EQ(app.setup.window_cycles, 10);
+        runLiveTest();
+        ASSERT_EQ(app.TestStatus, 6);
+    }
+    fs::path reportFile() const
+    {
+        return Paths::inProgram(Paths::ReportFolder) / ("R-" + std::string(6 - std::to_string(app.CurrentTestNum).size(), '0') +
+                                                        std::to_string(app.CurrentTestNum) + ".rpt_runtime");
+    }
+};
+
+TEST_F(ReportSourcesTest, FillsTheHeaderAndIdentificationFromTheRun)
+{
+    storeCustomerLines(QStringLiteral("Old lab"), QStringLiteral("Old bench"));
+    storeCustomerLines(QStringLiteral("Norvale Test Lab"), QStringLiteral("Bench 2"));
+    runTest();
+
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.file, reportFile());
+    const report::ReportInputFile file = report::ReportInputFile::read(result.file);
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ(file.header().versionMajor, std::to_string(HARLO_PROGRAM_MAJOR));
+    EXPECT_EQ(file.header().versionMinor, std::to_string(HARLO_PROGRAM_MINOR));
+    EXPECT_EQ(file.header().customerLine1, "Norvale Test Lab");
+    EXPECT_EQ(file.header().customerLine2, "Bench 2");
+    EXPECT_EQ(file.header().footer, "Norvale HARLOL V2.40.3");
+    EXPECT_EQ(file.header().testCategory, 1);
+    ASSERT_EQ(file.blocks().size(), 1u);
+
+    const report::ReportBlock& block = file.blocks()[0];
+    const RunState& state = run->runState();
+    const auto date = state.TestDate;
+    const std::string dateText = std::to_string(int(date.year())) + "-" + twoDigits(unsigned(date.month())) + "-" +
+                                 twoDigits(unsigned(date.day()));
+    EXPECT_EQ(block.value(1), "Class-A per IEC 61000-3-2:2018/AMD1:2020(Run time)");
+    EXPECT_EQ(block.value(2), "Power supply PS-12");
+    EXPECT_EQ(block.value(3), "A. Operator");
+    EXPECT_EQ(block.value(4), "Class-A  (European limits)");
+    EXPECT_EQ(block.value(5), "3");
+    EXPECT_EQ(block.value(6), dateText);
+    EXPECT_EQ(block.value(7), clockText(app.TestStartTime));
+    EXPECT_EQ(block.value(8), clockText(state.TestEndTime));
+    EXPECT_EQ(block.value(9), "0.05");
+    EXPECT_EQ(block.value(10), fs::path(app.DataFileName).filename().string());
+    EXPECT_TRUE(block.value(10)->starts_with("HARLOL_H-")) << *block.value(10);
+    EXPECT_EQ(block.value(11), "First article");
+    EXPECT_EQ(block.value(12), "Customer Ltd");
+    // The records are the run's own: the test's verdict and its highest
+    // voltage, of the demonstration's 230 V supply.
+    ASSERT_TRUE(state.OverallResult == 0 || state.OverallResult == 1);
+    EXPECT_EQ(block.value(18), state.OverallResult == 0 ? "Pass" : "Fail");
+    EXPECT_NEAR(std::stod(*block.value(115)), 230.0, 2.0);
+}
+
+TEST_F(ReportSourcesTest, AnEmptyLimitsTableLeavesTheOlderReport)
+{
+    runTest();
+    fs::create_directories(reportFile().parent_path());
+    std::ofstream(reportFile(), std::ios::binary) << "an older report\r\n";
+    {
+        db::Recordset table(*database, db::Source::StandardLimits);
+        while (table.recordCount() > 0) {
+            table.moveFirst();
+            table.deleteCurrent();
+        }
+    }
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("standard_limits"), std::string::npos) << result.error;
+    EXPECT_EQ(readWholeFile(reportFile()), "an older report\r\n");
+}
+
+// The flicker limits without the margin, from the miscellaneous record of
+// the limits table the setup names.
+TEST_F(ReportSourcesTest, FlickerLimitsComeFromTheLimitsTableTheSetupNames)
+{
+    {
+        db::Recordset table(*database, db::Source::CustomerLimits);
+        ASSERT_GT(table.recordCount(), 0);
+        table.moveLast();
+        table.edit();
+        table.setValue(db::limits::field::DmaxLimit, 4.5f);
+        table.setValue(db::limits::field::DcLimit, 3.5f);
+        table.setValue(db::limits::field::PstLimit, 1.25f);
+        table.setValue(db::limits::field::PltLimit, 0.75f);
+        table.update();
+    }
+    app.setup.test_cat = 2;
+    app.setup.limit_table = 2;
+    const auto context = ReportSources::gather(app, run->runState(), *database);
+    EXPECT_FLOAT_EQ(context->flickerLimits.dmax, 4.5f);
+    EXPECT_FLOAT_EQ(context->flickerLimits.dc, 3.5f);
+    EXPECT_FLOAT_EQ(context->flickerLimits.pst, 1.25f);
+    EXPECT_FLOAT_EQ(context->flickerLimits.plt, 0.75f);
+    app.setup.limit_table = 3;
+    EXPECT_THROW(ReportSources::gather(app, run->runState(), *database), ReportError);
+}
+
+} // namespace
+} // namespace harlo::testing
