@@ -12,7 +12,9 @@ int16_t toCounts(double value)
 {
     constexpr double kLow = std::numeric_limits<int16_t>::min();
     constexpr double kHigh = std::numeric_limits<int16_t>::max();
-    return static_cast<int16_t>(std::clamp(std::trunc(value), kLow, kHigh));
+    // Clamped first, then cut toward zero by the conversion: the same as
+    // cutting first, since the bounds are whole numbers.
+    return static_cast<int16_t>(std::clamp(value, kLow, kHigh));
 }
 
 // The largest |sample| and where it first occurs, kept up to date while a

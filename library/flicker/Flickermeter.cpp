@@ -89,23 +89,24 @@ void Flickermeter::run(std::span<const double> input, bool classify)
         if (classify)
             classifier_.add(smooth(g));
     }
-    // The state in locals, which nothing else can reach, stays in registers;
-    // the sensations go to the classifier a run at a time.
+    // The state in locals, which nothing else can reach, stays in registers.
+    // A run of outputs is filtered first, then smoothed and classified, so
+    // that each loop has the registers it needs.
     const Coefficients k = k_;
     Stages s = stages_;
     double sensation = sensation_;
-    std::array<double, 256> sensations;
+    std::array<double, 256> outputs;
     while (n < input.size()) {
-        const std::size_t run = std::min(sensations.size(), input.size() - n);
-        for (std::size_t j = 0; j < run; ++j) {
-            const double g = step(k, s, input[n + j]);
-            if (classify) {
-                sensation = smoothStep(k, sensation, g);
-                sensations[j] = sensation;
+        const std::size_t run = std::min(outputs.size(), input.size() - n);
+        for (std::size_t j = 0; j < run; ++j)
+            outputs[j] = step(k, s, input[n + j]);
+        if (classify) {
+            for (std::size_t j = 0; j < run; ++j) {
+                sensation = smoothStep(k, sensation, outputs[j]);
+                outputs[j] = sensation;
             }
+            classifier_.add(std::span<const double>(outputs.data(), run));
         }
-        if (classify)
-            classifier_.add(std::span<const double>(sensations.data(), run));
         n += run;
     }
     stages_ = s;
