@@ -7,6 +7,7 @@
 #include "WaveformCapture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -128,9 +129,17 @@ void decimate(phase_window& w)
     w.info.peak_index = peakIndex;
 }
 
+// h^1.5 of every order, worked out once rather than twice a phase a window.
+const std::array<float, kHarmonicOrders> kOrderPowers = [] {
+    std::array<float, kHarmonicOrders> powers{};
+    for (int h = 0; h < kHarmonicOrders; ++h)
+        powers[static_cast<std::size_t>(h)] = static_cast<float>(std::pow(h, 1.5));
+    return powers;
+}();
+
 float rollOff(const SessionState& session, int h)
 {
-    return 1.0f + session.params.roll_off_factor * static_cast<float>(std::pow(h, 1.5));
+    return 1.0f + session.params.roll_off_factor * kOrderPowers[static_cast<std::size_t>(h)];
 }
 
 // The voltage harmonics in volts, with the part of the fundamental that
