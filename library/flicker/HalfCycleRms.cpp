@@ -44,9 +44,11 @@ void sumAtCrossings(std::span<const int16_t> v, std::span<const int16_t> i, int 
     std::size_t segment = 0;
     std::int64_t start = 0;
     int count = 0;
+    // Whether sample k shows a crossing is what sample k - 1 found for the next one.
+    bool crossingNext = n >= 3 && crossesZero(v[0], v[1], v[2]);
     for (std::int64_t k = 1; k <= n - 3 && segment < segments.size(); ++k) {
-        const bool crossingNow = crossesZero(v[k - 1], v[k], v[k + 1]);
-        const bool crossingNext = crossesZero(v[k], v[k + 1], v[k + 2]);
+        const bool crossingNow = crossingNext;
+        crossingNext = crossesZero(v[k], v[k + 1], v[k + 2]);
         ++count;
         if ((count == nhalf - 1 && crossingNow && !crossingNext) || (count == nhalf && (crossingNow || !crossingNext))
             || count > nhalf) {
