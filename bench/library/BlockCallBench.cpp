@@ -8,6 +8,7 @@
 #include "BenchSignals.h"
 #include "CallerRecords.h"
 #include "Clock.h"
+#include "RealFft.h"
 #include "harlo_zarnl_api.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,12 +43,14 @@ public:
         return result;
     }
 
+    double mean() const { return calls_ > 0 ? total_ / static_cast<double>(calls_) : 0.0; }
+
     // The mean and longest call and the mean's share of the window.
     void report(benchmark::State& state, double windowSeconds) const
     {
         if (calls_ == 0)
             return;
-        const double mean = total_ / static_cast<double>(calls_);
+        const double mean = this->mean();
         state.counters["window_ms"] = 1000.0 * windowSeconds;
         state.counters["max_call_ms"] = 1000.0 * longest_;
         state.counters["window_pct"] = 100.0 * mean / windowSeconds;
@@ -57,6 +62,50 @@ private:
     double longest_ = 0.0;
     int64_t calls_ = 0;
     int64_t late_ = 0;
+};
+
+// The window's transforms alone: one FFTW transform of the window for the
+// voltage and one for the current of each phase, planned as the analysis
+// plans them, run right after each call so that both figures see the
+// machine in the same state. They are the floor under a window's cost.
+class TransformTimer {
+public:
+    TransformTimer(const BlockPool& pool, int phases)
+        : fft_(static_cast<std::size_t>(pool.samples())), transforms_(2 * phases)
+    {
+        // The values do not change the transform's time; a channel of the
+        // signal keeps them those of a window.
+        const std::size_t channels = pool.values() / static_cast<std::size_t>(pool.samples());
+        const std::vector<int16_t>& block = pool.block(0);
+        std::span<double> input = fft_.input();
+        for (std::size_t k = 0; k < input.size(); ++k)
+            input[k] = block[k * channels];
+    }
+
+    void time()
+    {
+        const auto started = std::chrono::steady_clock::now();
+        for (int t = 0; t < transforms_; ++t)
+            benchmark::DoNotOptimize(fft_.execute().data());
+        total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        windows_ += 1;
+    }
+
+    // The transforms' mean time a window beside the call's.
+    void report(benchmark::State& state, double callSeconds) const
+    {
+        if (windows_ == 0)
+            return;
+        const double mean = total_ / static_cast<double>(windows_);
+        state.counters["fft_us"] = 1.0e6 * mean;
+        state.counters["call_over_fft"] = callSeconds / mean;
+    }
+
+private:
+    RealFft fft_;
+    int transforms_ = 0;
+    double total_ = 0.0;
+    int64_t windows_ = 0;
 };
 
 std::string callFile(const std::string& name)
@@ -89,6 +138,11 @@ void harm0Calls(benchmark::State& state, const HarmonicsCase& c)
         return;
     SystemClock clock;
     CallTimer timer;
+    // A window that misses its cycles is read by a chirp transform, not by
+    // one FFT of the window.
+    std::optional<TransformTimer> transforms;
+    if (!c.dataqWindow)
+        transforms.emplace(pool, c.phases);
     int64_t block = 0;
     for (auto _ : state) {
         const auto acquired = static_cast<int32_t>(clock.tickCount());
@@ -103,10 +157,14 @@ void harm0Calls(benchmark::State& state, const HarmonicsCase& c)
             state.SkipWithError(("harlo_harm0 failed: " + resultText(result)).c_str());
             break;
         }
+        if (transforms)
+            transforms->time();
     }
     harlo_termination();
     std::filesystem::remove(file);
     timer.report(state, pool.windowSeconds());
+    if (transforms)
+        transforms->report(state, timer.mean());
     // Shows that the compensation was really worked out (its flag per phase).
     if (c.variant == HarmonicsVariant::Compensation)
         state.counters["compensated_phases"] = r->oh.comp_flag_a + r->oh.comp_flag_b + r->oh.comp_flag_c;

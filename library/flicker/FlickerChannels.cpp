@@ -12,23 +12,35 @@ int16_t toCounts(double value)
 {
     constexpr double kLow = std::numeric_limits<int16_t>::min();
     constexpr double kHigh = std::numeric_limits<int16_t>::max();
-    return static_cast<int16_t>(std::clamp(std::trunc(value), kLow, kHigh));
+    // Clamped first, then cut toward zero by the conversion: the same as
+    // cutting first, since the bounds are whole numbers.
+    return static_cast<int16_t>(std::clamp(value, kLow, kHigh));
 }
 
-ChannelPeak peakOf(std::span<const int16_t> samples)
-{
-    ChannelPeak peak;
-    int largest = -1;
-    for (std::size_t k = 0; k < samples.size(); ++k) {
-        const int magnitude = std::abs(static_cast<int>(samples[k]));
-        if (magnitude > largest) {
-            largest = magnitude;
-            peak.position = static_cast<std::int32_t>(k);
+// The largest |sample| and where it first occurs, kept up to date while a
+// channel is copied.
+class PeakTracker {
+public:
+    void add(std::size_t k, int16_t sample)
+    {
+        const int magnitude = std::abs(static_cast<int>(sample));
+        if (magnitude > largest_) {
+            largest_ = magnitude;
+            position_ = static_cast<std::int32_t>(k);
         }
     }
-    peak.peak = static_cast<int16_t>(std::min(std::max(largest, 0), 32767));
-    return peak;
-}
+    ChannelPeak peak() const
+    {
+        ChannelPeak peak;
+        peak.position = position_;
+        peak.peak = static_cast<int16_t>(std::min(std::max(largest_, 0), 32767));
+        return peak;
+    }
+
+private:
+    int largest_ = -1;
+    std::int32_t position_ = 0;
+};
 
 } // namespace
 
@@ -53,12 +65,14 @@ float extractVoltageChannel(std::span<int16_t> block, int channels, int position
     for (std::size_t k = 0; k < n; ++k)
         sum += block[k * stride + static_cast<std::size_t>(position)];
     const float mean = static_cast<float>(sum) / static_cast<float>(n);
+    PeakTracker tracker;
     for (std::size_t k = 0; k < n; ++k) {
         int16_t& sample = block[k * stride + static_cast<std::size_t>(position)];
         sample = toCounts(static_cast<float>(sample) - mean);
         out[k] = sample;
+        tracker.add(k, sample);
     }
-    peak = peakOf(out);
+    peak = tracker.peak();
     return mean;
 }
 
@@ -71,9 +85,12 @@ void extractCurrentChannel(std::span<const int16_t> block, int channels, int pos
         return;
     }
     const auto stride = static_cast<std::size_t>(channels);
-    for (std::size_t k = 0; k < out.size(); ++k)
+    PeakTracker tracker;
+    for (std::size_t k = 0; k < out.size(); ++k) {
         out[k] = toCounts(static_cast<double>(block[k * stride + static_cast<std::size_t>(position)]) - zero);
-    peak = peakOf(out);
+        tracker.add(k, out[k]);
+    }
+    peak = tracker.peak();
 }
 
 int displaySign(std::span<const int16_t> src, std::int32_t center)

@@ -1,14 +1,21 @@
 #include "FlickerClassifier.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace harlo {
 namespace {
+
+// Sensations below this many tenths find their class from a table.
+constexpr int kGuessedTenths = 1000;
 
 // Thresholds T[1] to T[150], each the double nearest its decimal value, so
 // that a sensation equal to a threshold counts in that threshold's class.
 struct ThresholdTable {
     std::array<double, FlickerClassifier::kCounters - 1> values{};
+    // The class of a sensation of t tenths, where the class of one up to a
+    // tenth higher is at most a few thresholds on.
+    std::array<uint8_t, kGuessedTenths> classOfTenths{};
 
     ThresholdTable()
     {
@@ -37,14 +44,36 @@ struct ThresholdTable {
         for (const Run& run : kRuns)
             for (int tenths = run.first; tenths <= run.last; tenths += run.step)
                 values.at(k++) = tenths / 10.0;
+        for (int t = 0; t < kGuessedTenths; ++t)
+            classOfTenths[static_cast<std::size_t>(t)] = static_cast<uint8_t>(upperBound(t / 10.0));
+    }
+
+    // The index of the first threshold above the sensation: its class.
+    int upperBound(double sensation) const
+    {
+        return static_cast<int>(std::upper_bound(values.begin(), values.end(), sensation) - values.begin());
+    }
+
+    // The same from the class of the sensation's tenths, moved on to the
+    // first threshold above the sensation itself; the thresholds are sorted,
+    // so the answer is upperBound's to the bit.
+    int classOf(double sensation) const
+    {
+        const double tenths = sensation * 10.0;
+        if (!(tenths >= 0.0 && tenths < kGuessedTenths))
+            return upperBound(sensation);
+        auto k = static_cast<std::size_t>(classOfTenths[static_cast<std::size_t>(tenths)]);
+        while (k < values.size() && values[k] <= sensation)
+            ++k;
+        while (k > 0 && values[k - 1] > sensation)
+            --k;
+        return static_cast<int>(k);
     }
 };
 
-const ThresholdTable& thresholds()
-{
-    static const ThresholdTable table;
-    return table;
-}
+const ThresholdTable kThresholds;
+
+const ThresholdTable& thresholds() { return kThresholds; }
 
 } // namespace
 
@@ -54,31 +83,37 @@ int FlickerClassifier::highestClass(double sensation)
 {
     if (!(sensation < kCeiling))
         return -1;
-    const auto& values = thresholds().values;
-    return static_cast<int>(std::upper_bound(values.begin(), values.end(), sensation) - values.begin());
+    return thresholds().classOf(sensation);
 }
 
-void FlickerClassifier::add(double sensation)
+void FlickerClassifier::add(double sensation) { add(std::span<const double>(&sensation, 1)); }
+
+void FlickerClassifier::add(std::span<const double> sensations)
 {
-    total_ += 1.0;
-    const int k = highestClass(sensation);
-    if (k >= 0)
-        histogram_[static_cast<std::size_t>(k)] += 1.0;
+    const ThresholdTable& table = thresholds();
+    std::size_t bank = static_cast<std::size_t>(total_) % kBanks;
+    for (const double sensation : sensations) {
+        if (sensation < kCeiling)
+            histogram_[bank][static_cast<std::size_t>(table.classOf(sensation))] += 1;
+        bank = (bank + 1) % kBanks;
+    }
+    total_ += static_cast<int64_t>(sensations.size());
 }
 
 void FlickerClassifier::clear()
 {
-    histogram_.fill(0.0);
-    total_ = 0.0;
+    histogram_ = {};
+    total_ = 0;
 }
 
 FlickerClassifier::Counters FlickerClassifier::counters() const
 {
     Counters cumulative{};
-    double above = 0.0;
+    int64_t above = 0;
     for (int k = kCounters - 1; k >= 0; --k) {
-        above += histogram_[static_cast<std::size_t>(k)];
-        cumulative[static_cast<std::size_t>(k)] = above;
+        for (const auto& bank : histogram_)
+            above += bank[static_cast<std::size_t>(k)];
+        cumulative[static_cast<std::size_t>(k)] = static_cast<double>(above);
     }
     return cumulative;
 }

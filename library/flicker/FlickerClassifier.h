@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 
 namespace harlo {
 
@@ -23,20 +25,26 @@ public:
     static double threshold(int k);
 
     void add(double sensation);
+    // Adds every sensation of the run in its order.
+    void add(std::span<const double> sensations);
     void clear();
 
     // The cumulative counters 0 to 150.
     Counters counters() const;
     // Every sample added since the last clear, classified or not (N).
-    double total() const { return total_; }
+    double total() const { return static_cast<double>(total_); }
 
     // The counter index K of the highest threshold the sensation reached,
     // or -1 for a sensation at or above the ceiling.
     static int highestClass(double sensation);
 
 private:
-    Counters histogram_{};
-    double total_ = 0.0;
+    // Whole counts, which a double holds exactly; the histogram is kept in
+    // a few banks taken in turn, so that a run of samples in one class does
+    // not wait on its own last count.
+    static constexpr std::size_t kBanks = 4;
+    std::array<std::array<int64_t, kCounters>, kBanks> histogram_{};
+    int64_t total_ = 0;
 };
 
 } // namespace harlo

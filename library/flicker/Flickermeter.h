@@ -36,23 +36,29 @@ public:
     double sensation() const { return sensation_; }
 
 private:
-    // The current and the two previous values of one stage.
-    struct History {
-        double now = 0.0, previous = 0.0, beforePrevious = 0.0;
-        void push(double value)
-        {
-            beforePrevious = previous;
-            previous = now;
-            now = value;
-        }
+    // The filter's coefficients, and the last (1) and the one before the
+    // last (2) input and output of every stage. A block is run on copies in
+    // registers rather than on the meter's own.
+    struct Coefficients {
+        std::array<double, 15> c{};
+        double a = 0.0;
+        double oneMinusA = 1.0;
     };
-    double demodulate(const History& in, History& out, double input) const;
+    struct Stages {
+        double x1 = 0.0, x2 = 0.0; // input
+        double a1 = 0.0, a2 = 0.0; // demodulation passes A, B, C
+        double b1 = 0.0, b2 = 0.0;
+        double c1 = 0.0, c2 = 0.0;
+        double d1 = 0.0, d2 = 0.0; // first weighting section's recursive part
+        double f1 = 0.0, f2 = 0.0; // second weighting section's recursive part
+    };
+    static double prime(Stages& s, double x);
+    static inline double step(const Coefficients& k, Stages& s, double x);
+    static inline double smoothStep(const Coefficients& k, double sensation, double g);
 
-    std::array<double, 15> c_{};
-    double a_ = 0.0;
-    double oneMinusA_ = 1.0;
+    Coefficients k_;
     int samplesToPrime_ = 0;
-    History x_, stageA_, stageB_, stageC_, stageD_, stageE_, stageF_, stageG_;
+    Stages stages_;
     double sensation_ = 0.0;
     FlickerClassifier classifier_;
 };

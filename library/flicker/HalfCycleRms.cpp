@@ -18,32 +18,49 @@ double acRms(double count, double sum, double squares)
     return std::sqrt(std::max(0.0, (squares - sum * sum / count) / count));
 }
 
+// Adds samples `from` to `to` to a half-cycle's sums. Its squares are whole
+// numbers far below 2^53, which a double adding them one by one would hold
+// exactly too.
+void addSamples(std::span<const int16_t> v, std::span<const int16_t> i, std::int64_t from, std::int64_t to,
+                HalfCycleSums& sums)
+{
+    std::int64_t voltageSquares = 0;
+    std::int64_t currentSquares = 0;
+    for (auto k = static_cast<std::size_t>(from); k < static_cast<std::size_t>(to); ++k) {
+        voltageSquares += std::int32_t{v[k]} * v[k];
+        currentSquares += std::int32_t{i[k]} * i[k];
+    }
+    sums.count += static_cast<std::int32_t>(to - from);
+    sums.voltageSquares += static_cast<double>(voltageSquares);
+    sums.currentSquares += static_cast<double>(currentSquares);
+}
+
+// The borders are found first; each half-cycle's samples are then summed
+// in a loop of their own.
 void sumAtCrossings(std::span<const int16_t> v, std::span<const int16_t> i, int nhalf,
                     std::span<HalfCycleSums> segments)
 {
     const auto n = static_cast<std::int64_t>(v.size());
     std::size_t segment = 0;
+    std::int64_t start = 0;
     int count = 0;
-    for (std::int64_t k = 0; k < n; ++k) {
-        if (k >= 1 && k <= n - 3) {
-            const bool crossingNow = crossesZero(v[k - 1], v[k], v[k + 1]);
-            const bool crossingNext = crossesZero(v[k], v[k + 1], v[k + 2]);
-            ++count;
-            if ((count == nhalf - 1 && crossingNow && !crossingNext) || (count == nhalf && (crossingNow || !crossingNext))
-                || count > nhalf) {
-                ++segment;
-                count = 0;
-            }
-        }
-        if (segment < segments.size()) {
-            const double voltage = v[static_cast<std::size_t>(k)];
-            const double current = i[static_cast<std::size_t>(k)];
-            HalfCycleSums& sums = segments[segment];
-            ++sums.count;
-            sums.voltageSquares += voltage * voltage;
-            sums.currentSquares += current * current;
+    // Whether sample k shows a crossing is what sample k - 1 found for the next one.
+    bool crossingNext = n >= 3 && crossesZero(v[0], v[1], v[2]);
+    for (std::int64_t k = 1; k <= n - 3 && segment < segments.size(); ++k) {
+        const bool crossingNow = crossingNext;
+        crossingNext = crossesZero(v[k], v[k + 1], v[k + 2]);
+        ++count;
+        if ((count == nhalf - 1 && crossingNow && !crossingNext) || (count == nhalf && (crossingNow || !crossingNext))
+            || count > nhalf) {
+            // Sample k opens the next half-cycle.
+            addSamples(v, i, start, k, segments[segment]);
+            ++segment;
+            start = k;
+            count = 0;
         }
     }
+    if (segment < segments.size())
+        addSamples(v, i, start, n, segments[segment]);
 }
 
 // The integral of a block's squares from its start to x samples: the squares
@@ -108,6 +125,32 @@ void sumAtBorders(std::span<const int16_t> v, std::span<const int16_t> i, double
 
 void RunningTotals::add(std::span<const int16_t> v, std::span<const int16_t> i)
 {
+    // The block's sums in whole numbers, added at once where every sum the
+    // totals would pass through sample by sample stays below 2^52: there a
+    // double holds each of them exactly, so the totals come out the same.
+    std::int64_t sums[4] = {};
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        const std::int32_t voltage = v[k];
+        const std::int32_t current = i[k];
+        sums[0] += voltage;
+        sums[1] += voltage * voltage;
+        sums[2] += current;
+        sums[3] += current * current;
+    }
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    const double n = static_cast<double>(v.size());
+    const double widest = 32768.0 * n;
+    const bool exact = count + n < kExact && std::fabs(voltageSum) + widest < kExact
+        && voltageSquares + static_cast<double>(sums[1]) < kExact && std::fabs(currentSum) + widest < kExact
+        && currentSquares + static_cast<double>(sums[3]) < kExact;
+    if (exact) {
+        count += n;
+        voltageSum += static_cast<double>(sums[0]);
+        voltageSquares += static_cast<double>(sums[1]);
+        currentSum += static_cast<double>(sums[2]);
+        currentSquares += static_cast<double>(sums[3]);
+        return;
+    }
     for (std::size_t k = 0; k < v.size(); ++k) {
         const double voltage = v[k];
         const double current = i[k];

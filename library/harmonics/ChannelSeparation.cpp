@@ -1,27 +1,151 @@
 #include "ChannelSeparation.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace harlo {
 namespace {
 
-struct range_peak {
-    int32_t magnitude = 0;
-    int32_t index = 0;
-};
-
-range_peak peakOf(std::span<const int16_t> data, int32_t n, int32_t channels, int position, int16_t offset)
-{
-    range_peak peak;
-    for (int32_t k = 0; k < n; ++k) {
-        const int32_t magnitude = std::abs(data[static_cast<std::size_t>(k) * channels + position] - offset);
-        if (magnitude > peak.magnitude)
-            peak = {magnitude, k};
-    }
-    return peak;
-}
+// Scans taken at once from the block: 256 scans of 12 channels are 6 KB,
+// which stay in the L1 cache while every phase reads its channels from
+// them, so that the block comes from memory once.
+constexpr int32_t kScansAtOnce = 256;
 
 int16_t toPoints(int32_t value) { return static_cast<int16_t>(value); }
+
+// A channel of the scans and its zero.
+struct channel_ref {
+    int position = 0;
+    int16_t offset = 0;
+};
+
+// The channel's value in scan k of the block, zero removed.
+class channel_view {
+public:
+    channel_view(std::span<const int16_t> data, int32_t channels, channel_ref channel)
+        : first_(data.data() + channel.position), channels_(channels), offset_(channel.offset)
+    {
+    }
+    int32_t at(int32_t k) const { return first_[static_cast<std::size_t>(k) * channels_] - offset_; }
+
+private:
+    const int16_t* first_;
+    int32_t channels_;
+    int16_t offset_;
+};
+
+// The first scan whose |value| is the channel's peak: the peak falls within
+// the first mains cycle, so the search stops early.
+int32_t firstIndexOf(const channel_view& channel, int32_t n, int32_t magnitude)
+{
+    for (int32_t k = 0; k < n; ++k)
+        if (std::abs(channel.at(k)) == magnitude)
+            return k;
+    return 0;
+}
+
+int32_t largestOf(const channel_view& channel, int32_t n)
+{
+    int32_t largest = 0;
+    for (int32_t k = 0; k < n; ++k)
+        largest = std::max(largest, std::abs(channel.at(k)));
+    return largest;
+}
+
+void copyChannel(const channel_view& channel, int32_t n, std::span<int16_t> out)
+{
+    for (int32_t k = 0; k < n; ++k)
+        out[k] = toPoints(channel.at(k));
+}
+
+// The channels a phase is read from first: its voltage and, with all three
+// ranges, its low range (a higher one only when the low one saturates).
+struct phase_reading {
+    channel_ref voltage;
+    channel_ref current;
+};
+
+phase_reading firstReadingOf(const scan_settings& settings, int phase)
+{
+    const int base = settings.channelsPerPhase * phase;
+    const int16_t voltageOffset = settings.offset[base];
+    if (settings.currentRanges == 0)
+        return {{base, voltageOffset}, {base + 1, settings.offset[base + 1]}};
+    return {{2 * phase, voltageOffset}, {2 * phase + 1, settings.offset[base + settings.fixedRange()]}};
+}
+
+// Copies scans `from` to `to` of the phase's voltage and current and adds
+// them to its sums; returns the current's largest |value| there.
+int32_t copyScans(std::span<const int16_t> data, int32_t channels, const phase_reading& reading, phase_channels& out,
+                  int32_t from, int32_t to)
+{
+    const channel_view voltage(data, channels, reading.voltage);
+    const channel_view current(data, channels, reading.current);
+    window_sums sums = out.sums;
+    int32_t largest = 0;
+    for (int32_t k = from; k < to; ++k) {
+        const int32_t value = current.at(k);
+        const int16_t v = toPoints(voltage.at(k));
+        const int16_t i = toPoints(value);
+        out.v[k] = v;
+        out.i[k] = i;
+        sums.add(v, i);
+        largest = std::max(largest, std::abs(value));
+    }
+    out.sums = sums;
+    return largest;
+}
+
+// The sums of a current copied from another range than the one first read.
+void sumCurrentAgain(phase_channels& out, int32_t n)
+{
+    out.sums.currentSquares = out.sums.currentSum = out.sums.product = 0;
+    for (int32_t k = 0; k < n; ++k)
+        out.sums.addCurrent(out.v[k], out.i[k]);
+}
+
+// The range of a phase read with all three ranges, from the low range's
+// peak, and the peak's channel: the lowest range whose peak stays below
+// its usable maximum, or the low range with the highest range's peak.
+channel_ref chooseRange(std::span<const int16_t> data, int32_t n, const scan_settings& settings, int phase,
+                        phase_channels& out, int32_t& peak)
+{
+    const int base = settings.channelsPerPhase * phase;
+    auto channelOf = [&](int range) { return channel_ref{base + range, settings.offset[base + range]}; };
+    out.info.range = 1;
+    if (peak < settings.maxRange[0]) {
+        if (peak < std::abs(settings.minPeak))
+            out.result = EXTRACT_TOO_WEAK;
+        return channelOf(1);
+    }
+    // A scan too short for the third range (one phase on three channels)
+    // holds two: the position after them is past the scan.
+    const int ranges = settings.rangesOfPhase(phase);
+    for (int range = 2; range <= ranges; ++range) {
+        const channel_view current(data, settings.channels, channelOf(range));
+        peak = largestOf(current, n);
+        if (peak < settings.maxRange[range - 1]) {
+            out.info.range = static_cast<int16_t>(range);
+            copyChannel(current, n, out.i);
+            sumCurrentAgain(out, n);
+            return channelOf(range);
+        }
+    }
+    out.result = EXTRACT_OVER_RANGE;
+    return channelOf(ranges);
+}
+
+// The result of a phase read in one range.
+void judgeFixedRange(const scan_settings& settings, phase_channels& out, int32_t peak)
+{
+    const int range = settings.fixedRange();
+    if (peak < std::abs(settings.minPeak))
+        out.result = EXTRACT_TOO_WEAK;
+    else if (settings.maxRange[range - 1] < peak)
+        out.result = EXTRACT_OVER_RANGE;
+    out.info.range = static_cast<int16_t>(range);
+}
 
 } // namespace
 
@@ -54,65 +178,44 @@ bool scanSettingsUsable(const scan_settings& settings, int highestPhase)
     return lastPosition < settings.channels;
 }
 
+void extract_block_channels(std::span<const int16_t> data, int32_t n, const scan_settings& settings,
+                            std::span<phase_channels> phases)
+{
+    const std::size_t count = std::min<std::size_t>(phases.size(), HARLO_PHASES);
+    std::array<phase_reading, HARLO_PHASES> readings{};
+    std::array<int32_t, HARLO_PHASES> peaks{};
+    for (std::size_t p = 0; p < count; ++p) {
+        readings[p] = firstReadingOf(settings, phases[p].phase);
+        phases[p].sums = window_sums{};
+    }
+    for (int32_t from = 0; from < n; from += kScansAtOnce) {
+        const int32_t to = std::min(n, from + kScansAtOnce);
+        for (std::size_t p = 0; p < count; ++p)
+            peaks[p] = std::max(peaks[p], copyScans(data, settings.channels, readings[p], phases[p], from, to));
+    }
+    for (std::size_t p = 0; p < count; ++p) {
+        phase_channels& out = phases[p];
+        out.result = EXTRACT_NORMAL;
+        channel_ref peakChannel = readings[p].current;
+        if (settings.currentRanges == 0)
+            peakChannel = chooseRange(data, n, settings, out.phase, out, peaks[p]);
+        else
+            judgeFixedRange(settings, out, peaks[p]);
+        out.info.peak = toPoints(peaks[p]);
+        out.info.peak_index = firstIndexOf(channel_view(data, settings.channels, peakChannel), n, peaks[p]);
+    }
+}
+
 int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings,
                                std::span<int16_t> v, std::span<int16_t> i, channel_info& info)
 {
-    const int32_t channels = settings.channels;
-    const int cpp = settings.channelsPerPhase;
-    const int base = cpp * phase;
-    int16_t result = EXTRACT_NORMAL;
-    int voltagePosition = 0;
-    int currentPosition = 0;
-    int16_t currentOffset = 0;
-    range_peak peak;
-
-    if (settings.currentRanges == 0) {
-        // A scan too short for the third range (one phase on three channels)
-        // holds two: the position after them is past the scan.
-        const int ranges = settings.rangesOfPhase(phase);
-        range_peak peaks[3];
-        for (int r = 1; r <= ranges; ++r)
-            peaks[r - 1] = peakOf(data, n, channels, base + r, settings.offset[base + r]);
-        int range = 1;
-        if (peaks[0].magnitude < settings.maxRange[0]) {
-            range = 1;
-            if (peaks[0].magnitude < std::abs(settings.minPeak))
-                result = EXTRACT_TOO_WEAK;
-        } else if (peaks[1].magnitude < settings.maxRange[1]) {
-            range = 2;
-        } else if (ranges == 3 && peaks[2].magnitude < settings.maxRange[2]) {
-            range = 3;
-        } else {
-            result = EXTRACT_OVER_RANGE;
-            range = 1;
-        }
-        peak = result == EXTRACT_OVER_RANGE ? peaks[ranges - 1] : peaks[range - 1];
-        info.range = static_cast<int16_t>(range);
-        voltagePosition = base;
-        currentPosition = base + range;
-        currentOffset = settings.offset[base + range];
-    } else {
-        const int range = settings.fixedRange();
-        voltagePosition = 2 * phase;
-        currentPosition = 2 * phase + 1;
-        currentOffset = settings.offset[base + range];
-        peak = peakOf(data, n, channels, currentPosition, currentOffset);
-        if (peak.magnitude < std::abs(settings.minPeak))
-            result = EXTRACT_TOO_WEAK;
-        else if (settings.maxRange[range - 1] < peak.magnitude)
-            result = EXTRACT_OVER_RANGE;
-        info.range = static_cast<int16_t>(range);
-    }
-
-    const int16_t voltageOffset = settings.offset[base];
-    for (int32_t k = 0; k < n; ++k) {
-        const std::size_t scan = static_cast<std::size_t>(k) * channels;
-        v[k] = toPoints(data[scan + voltagePosition] - voltageOffset);
-        i[k] = toPoints(data[scan + currentPosition] - currentOffset);
-    }
-    info.peak = toPoints(peak.magnitude);
-    info.peak_index = peak.index;
-    return result;
+    phase_channels channels;
+    channels.phase = phase;
+    channels.v = v;
+    channels.i = i;
+    extract_block_channels(data, n, settings, std::span<phase_channels>(&channels, 1));
+    info = channels.info;
+    return channels.result;
 }
 
 } // namespace harlo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Measurements.h"
 #include "harlo_zarnl.h"
 
 #include <algorithm>
@@ -47,5 +48,20 @@ enum extract_result : int16_t { EXTRACT_NORMAL = 0, EXTRACT_TOO_WEAK = -1, EXTRA
 // below the minimum gives -1. `data` holds n scans.
 int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings,
                                std::span<int16_t> v, std::span<int16_t> i, channel_info& info);
+
+// Where a phase's window goes, and what extract_phase_channels gives for it.
+struct phase_channels {
+    int phase = 0;
+    std::span<int16_t> v;
+    std::span<int16_t> i;
+    channel_info info;
+    int16_t result = EXTRACT_NORMAL;
+    window_sums sums; // of the window's n samples of v and i
+};
+
+// extract_phase_channels for several phases (at most three) at once, in one
+// pass over the block, which also sums the windows' squares and products.
+void extract_block_channels(std::span<const int16_t> data, int32_t n, const scan_settings& settings,
+                            std::span<phase_channels> phases);
 
 } // namespace harlo

@@ -8,6 +8,7 @@
 #include "harlo_zarnl_api.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -123,14 +124,24 @@ void HarmonicsAnalyser::analyseBlock(SessionState& session, const int16_t* data,
     output.windows_analysed = static_cast<float>(session.blockCount);
     const int32_t n = session.blockSamples;
     const std::span<const int16_t> block(data, static_cast<std::size_t>(n) * static_cast<std::size_t>(st.scan.channels));
-    for (int p = 0; p <= session.highestPhase; ++p) {
+    const auto phaseCount = static_cast<std::size_t>(session.highestPhase + 1);
+    std::array<phase_channels, kPhases> channels{};
+    for (std::size_t p = 0; p < phaseCount; ++p) {
         phase_window& w = st.phases[p];
         // Only a block longer than the session's windows makes room here.
         w.v.resize(static_cast<std::size_t>(n));
         w.i.resize(static_cast<std::size_t>(n));
+        channels[p].phase = static_cast<int>(p);
+        channels[p].v = w.v;
+        channels[p].i = w.i;
+    }
+    extract_block_channels(block, n, st.scan, std::span<phase_channels>(channels.data(), phaseCount));
+    for (int p = 0; p <= session.highestPhase; ++p) {
+        phase_window& w = st.phases[p];
         if (session.ini.class_code == HARLO_CLASS_C_25W)
             st.classC.measure(block, n, p, st.scan);
-        extract_phase_channels(block, n, p, st.scan, w.v, w.i, w.info);
+        w.info = channels[static_cast<std::size_t>(p)].info;
+        w.sums = channels[static_cast<std::size_t>(p)].sums;
         w.valid = n;
         if (st.analysisCode == 16)
             analyze_harmonics_code16(session, st, p, output);

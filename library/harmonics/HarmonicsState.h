@@ -57,6 +57,7 @@ struct phase_window {
     std::vector<int16_t> i;     // current of the chosen range
     int32_t valid = 0;          // samples that hold the window (2048 once decimated)
     channel_info info;
+    window_sums sums;           // of the whole window as extracted
     int16_t vStatus = 0;
     int16_t iStatus = 0;
 };

@@ -7,6 +7,7 @@
 #include "WaveformCapture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -46,8 +47,9 @@ window_levels measureWindow(const SessionState& session, const HarmonicsState& s
                             const phase_scales& scales, harlo_phase_values& values)
 {
     const phase_window& w = state.phases[phase];
-    const window_level voltage = window_rms(voltageOf(w));
-    const window_level current = window_rms(currentOf(w));
+    const auto n = static_cast<std::size_t>(w.valid);
+    const window_level voltage = level_of_sums(w.sums.voltageSquares, w.sums.voltageSum, n);
+    const window_level current = level_of_sums(w.sums.currentSquares, w.sums.currentSum, n);
     values.frequency = estimate_frequency(voltageOf(w), session.ini.sample_rate);
     values.v_rms = scales.volts * voltage.rms;
     values.i_peak = scales.amperes * w.info.peak;
@@ -72,7 +74,8 @@ window_power measurePower(const SessionState& session, const HarmonicsState& sta
     const phase_window& w = state.phases[phase];
     const bool delayed = isStandardWindow(state.analysisCode) && session.ini.load_type == 0 && w.valid > 8000;
     window_power power;
-    power.product = window_active_power(voltageOf(w), currentOf(w), delayed);
+    power.product = delayed ? window_active_power(voltageOf(w), currentOf(w), true)
+                            : mean_of_product(w.sums.product, static_cast<std::size_t>(w.valid));
     power.apparent = levels.currentRms * levels.voltageRms;
     if (!(power.apparent > 0.0f))
         return power;
@@ -126,9 +129,17 @@ void decimate(phase_window& w)
     w.info.peak_index = peakIndex;
 }
 
+// h^1.5 of every order, worked out once rather than twice a phase a window.
+const std::array<float, kHarmonicOrders> kOrderPowers = [] {
+    std::array<float, kHarmonicOrders> powers{};
+    for (int h = 0; h < kHarmonicOrders; ++h)
+        powers[static_cast<std::size_t>(h)] = static_cast<float>(std::pow(h, 1.5));
+    return powers;
+}();
+
 float rollOff(const SessionState& session, int h)
 {
-    return 1.0f + session.params.roll_off_factor * static_cast<float>(std::pow(h, 1.5));
+    return 1.0f + session.params.roll_off_factor * kOrderPowers[static_cast<std::size_t>(h)];
 }
 
 // The voltage harmonics in volts, with the part of the fundamental that

@@ -20,9 +20,12 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
     int32_t lastIndex = 0;
     double firstPosition = 0.0;
     double lastPosition = 0.0;
+    // The five-sample sums from j - 3 (a) and from j - 2 (b), each the one
+    // before carried on by a sample.
+    int32_t b = n >= 7 ? s[0] + s[1] + s[2] + s[3] + s[4] : 0;
     for (int32_t j = 3; j <= n - 4; ++j) {
-        const int32_t a = s[j - 3] + s[j - 2] + s[j - 1] + s[j] + s[j + 1];
-        const int32_t b = a - s[j - 3] + s[j + 2];
+        const int32_t a = b;
+        b = a - s[j - 3] + s[j + 2];
         if (!(b > 0 && a <= 0))
             continue;
         const double position = j + static_cast<double>(b) / (a - b);
@@ -50,31 +53,48 @@ window_level window_rms(std::span<const int16_t> s)
 {
     if (s.empty())
         return {};
-    double squares = 0.0;
+    // Exact integer sums: below 2^23 samples every partial sum of the squares
+    // stays below 2^53, where a double adding them one by one holds exactly
+    // the same values, and the compiler may vectorise the loop.
+    int64_t squares = 0;
     int64_t sum = 0;
     for (const int16_t x : s) {
-        squares += static_cast<double>(x) * x;
+        squares += int32_t{x} * x;
         sum += x;
     }
-    const auto n = static_cast<double>(s.size());
-    return {static_cast<float>(std::sqrt(squares / n)), static_cast<float>(static_cast<double>(sum) / n)};
+    return level_of_sums(squares, sum, s.size());
+}
+
+window_level level_of_sums(int64_t squares, int64_t sum, std::size_t count)
+{
+    if (count == 0)
+        return {};
+    const auto n = static_cast<double>(count);
+    return {static_cast<float>(std::sqrt(static_cast<double>(squares) / n)),
+            static_cast<float>(static_cast<double>(sum) / n)};
+}
+
+float mean_of_product(int64_t product, std::size_t n)
+{
+    return n == 0 ? 0.0f : static_cast<float>(static_cast<double>(product) / static_cast<double>(n));
 }
 
 float window_active_power(std::span<const int16_t> v, std::span<const int16_t> i, bool delayedCurrent)
 {
     const std::size_t n = std::min(v.size(), i.size());
-    double sum = 0.0;
+    // Exact integer sums, as window_rms takes them.
+    auto productSum = [](const int16_t* a, const int16_t* b, std::size_t count) {
+        int64_t sum = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            sum += int32_t{a[k]} * b[k];
+        return sum;
+    };
     if (delayedCurrent) {
         const std::size_t end = std::min<std::size_t>(n, 8194);
-        for (std::size_t k = 2; k < end; ++k)
-            sum += static_cast<double>(v[k]) * i[k - 2];
-        return static_cast<float>(sum / 8194.0);
+        const int64_t sum = end > 2 ? productSum(v.data() + 2, i.data(), end - 2) : 0;
+        return static_cast<float>(static_cast<double>(sum) / 8194.0);
     }
-    if (n == 0)
-        return 0.0f;
-    for (std::size_t k = 0; k < n; ++k)
-        sum += static_cast<double>(v[k]) * i[k];
-    return static_cast<float>(sum / static_cast<double>(n));
+    return mean_of_product(n == 0 ? 0 : productSum(v.data(), i.data(), n), n);
 }
 
 } // namespace harlo

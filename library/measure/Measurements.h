@@ -38,7 +38,38 @@ struct window_level {
     float mean = 0.0f; // the DC part
 };
 
+// Sums are exact integers for windows of fewer than 2^23 samples (a block of
+// the session holds at most a million).
 window_level window_rms(std::span<const int16_t> samples);
+
+// The integer sums of a window of voltage and current, from which its RMS
+// values and mean product come as window_rms and window_active_power give
+// them, for a caller that sums them while it reads the window anyway.
+struct window_sums {
+    int64_t voltageSquares = 0;
+    int64_t voltageSum = 0;
+    int64_t currentSquares = 0;
+    int64_t currentSum = 0;
+    int64_t product = 0;
+
+    void add(int32_t v, int32_t i)
+    {
+        voltageSquares += v * v;
+        voltageSum += v;
+        addCurrent(v, i);
+    }
+    void addCurrent(int32_t v, int32_t i)
+    {
+        currentSquares += i * i;
+        currentSum += i;
+        product += v * i;
+    }
+};
+
+// The RMS value and mean of n samples from their sums.
+window_level level_of_sums(int64_t squares, int64_t sum, std::size_t n);
+// The mean product of n samples from its sum.
+float mean_of_product(int64_t product, std::size_t n);
 
 // The mean product of voltage and current (points squared). With
 // `delayedCurrent` the product takes the current two samples earlier over

@@ -27,6 +27,19 @@ TEST(FlickerClassifier, HighestClassReachedAtEveryThresholdEdge)
         EXPECT_EQ(FlickerClassifier::highestClass(c.sensation), c.highestClass) << c.sensation;
 }
 
+TEST(FlickerClassifier, EveryThresholdCountsFromItsOwnValueNotFromTheDoubleBelowIt)
+{
+    // The class is found from the sensation's tenths and then moved on by
+    // comparisons: each edge must still fall on the threshold to the bit.
+    for (int k = 1; k < FlickerClassifier::kCounters; ++k) {
+        const double t = FlickerClassifier::threshold(k);
+        EXPECT_EQ(FlickerClassifier::highestClass(t), k) << t;
+        EXPECT_EQ(FlickerClassifier::highestClass(std::nextafter(t, 0.0)), k - 1) << t;
+    }
+    EXPECT_EQ(FlickerClassifier::highestClass(-1.0), 0);
+    EXPECT_EQ(FlickerClassifier::highestClass(std::nan("")), -1);
+}
+
 // The counters as the cumulative rule fills them: every sample below the
 // ceiling adds one to counter 0 and to each counter whose threshold it
 // reached.
