@@ -5,6 +5,7 @@
 
 #include "ConverterModel.h"
 #include "DataFile.h"
+#include "Form1.h"
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
@@ -12,7 +13,10 @@
 #include "TempFolder.h"
 #include "WholeFile.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -235,6 +239,45 @@ TEST_P(GoldenFlicker, RowsOfEveryStoredRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, GoldenFlicker, ::testing::Values(50, 60));
+
+// The window as the operator uses it: waiting for a file, then after the
+// conversion of the file picked, with "Included Voltage" checked.
+TEST_F(GoldenConversion, TheWindowWaitsThenShowsTheCompletion)
+{
+    const fs::path file = data("HARLOL_H-000031.harlo_data");
+    ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 4), file), 0);
+    auto scripted = std::make_unique<ScriptedPrompt>();
+    ScriptedPrompt& prompt = *scripted;
+    Prompt::install(std::move(scripted));
+    ZarnlReplay library;
+    Form1 window(library);
+    window.show();
+    EXPECT_FALSE(window.model().start(""));
+    auto* convertButton = window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    EXPECT_TRUE(convertButton->isEnabled() && window.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
+    convertButton->click();
+    EXPECT_FALSE(label->isVisible()) << "no path, no conversion";
+    EXPECT_TRUE(window.grab().save(QStringLiteral(HARLO_TO_ASCII_TEST_PICTURES "/Form1-waiting.png")));
+
+    prompt.answerFile(QString::fromStdString(file.string()));
+    window.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    ASSERT_TRUE(convertButton->isEnabled());
+    window.findChild<QCheckBox*>(QStringLiteral("chkIncludeV"))->setChecked(true);
+    convertButton->click();
+    const std::size_t windows = storedHarmonics(file).size();
+    EXPECT_EQ(label->text().toStdString(), "Coversion completed.\n" + std::to_string(windows) + " windows converted.");
+    EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(window.grab().save(QStringLiteral(HARLO_TO_ASCII_TEST_PICTURES "/Form1-converted.png")));
+
+    // With "Included Voltage" a second row of voltage samples and the 100
+    // voltage values.
+    const auto twoCycles = rowsOf(ascii("two cycles/HARLOL_H-000031.harlo_two_cycles"));
+    EXPECT_EQ(twoCycles.size(), 2 * windows + 1);
+    const auto parameters = rowsOf(ascii("parameters/HARLOL_H-000031.harlo_parameters"));
+    EXPECT_EQ(parameters[1].size(), 53u + 100u + 1u);
+    Prompt::install(nullptr);
+}
 
 // The program itself, as the main program starts it at the end of a test:
 // no window to wait on, exit code 0, the files in place.
