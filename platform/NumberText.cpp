@@ -190,6 +190,16 @@ std::string formatNumber(float value, std::string_view pattern) { return formatW
 std::string formatGeneral(double value) { return formatGeneralOf(value, 15); }
 std::string formatGeneral(float value) { return formatGeneralOf(value, 7); }
 
+std::string printedNumber(std::string_view numberText)
+{
+    std::string printed = numberText.starts_with('-') ? "" : " ";
+    printed += numberText;
+    return printed + ' ';
+}
+
+std::string printedNumber(float value) { return printedNumber(formatGeneral(value)); }
+std::string printedNumber(int32_t value) { return printedNumber(std::to_string(value)); }
+
 std::optional<double> parseNumber(std::string_view text)
 {
     text = trimBlanks(text);

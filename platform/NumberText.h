@@ -26,6 +26,14 @@ std::string formatNumber(float value, std::string_view pattern);
 std::string formatGeneral(double value);
 std::string formatGeneral(float value);
 
+// A number as the system's text files print it: a sign place (a blank, or
+// the minus sign of a negative number), the number's text, one blank
+// behind. So 12 is printed " 12 " and -3 "-3 ". The single and the integer
+// take the general form.
+std::string printedNumber(std::string_view numberText);
+std::string printedNumber(float value);
+std::string printedNumber(int32_t value);
+
 // The whole text must be one number; blanks around it are allowed, as is a
 // leading '+'. Infinity and NaN are refused.
 std::optional<double> parseNumber(std::string_view text);

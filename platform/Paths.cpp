@@ -76,6 +76,13 @@ fs::path Paths::helpFolder() { return shippedDataFolder() / HelpFolder; }
 fs::path Paths::inProgram(std::string_view name) { return programFolder() / name; }
 fs::path Paths::inSystem(std::string_view name) { return systemFolder() / name; }
 
+fs::path Paths::besideThisProgram(std::string_view program)
+{
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return (error ? fs::current_path() : self.parent_path()) / program;
+}
+
 fs::path Paths::voltCurrDump(int n) { return numbered("volt_curr", n); }
 fs::path Paths::flickerVoltDump(int n) { return numbered("Flick_volt", n); }
 
@@ -83,7 +90,8 @@ void Paths::prepareProgramFolder()
 {
     static constexpr std::array folders = {
         DatabaseFolder, DataFilesFolder, WaveFilesFolder, SimuDataFolder, SimuDataPciFolder,
-        AsciiFolder, AsciiSetupsFolder, ReportFolder, ReportTemplatesFolder,
+        AsciiFolder, AsciiSetupsFolder, AsciiParametersFolder, AsciiTwoCyclesFolder, AsciiVoltageWavesFolder,
+        AsciiCurrentWavesFolder, ReportFolder, ReportTemplatesFolder,
     };
     const fs::path root = programFolder();
     fs::create_directories(root);

@@ -44,6 +44,11 @@ public:
     static constexpr std::string_view SimuDataPciFolder = "SimuData/PCI";
     static constexpr std::string_view AsciiFolder = "ASCII_files";
     static constexpr std::string_view AsciiSetupsFolder = "ASCII_files/setups";
+    // Where the converter puts the text files of a test's windows.
+    static constexpr std::string_view AsciiParametersFolder = "ASCII_files/parameters";
+    static constexpr std::string_view AsciiTwoCyclesFolder = "ASCII_files/two cycles";
+    static constexpr std::string_view AsciiVoltageWavesFolder = "ASCII_files/voltage waveforms";
+    static constexpr std::string_view AsciiCurrentWavesFolder = "ASCII_files/current waveforms";
     static constexpr std::string_view ReportFolder = "report_files";
     static constexpr std::string_view ReportTemplatesFolder = "report_files/Templates";
     // The ending of a setup text file's name.
@@ -88,6 +93,9 @@ public:
 
     static std::filesystem::path inProgram(std::string_view name);
     static std::filesystem::path inSystem(std::string_view name);
+    // A program of the system beside the running one, in its own folder:
+    // programs start each other from there, never from the search path.
+    static std::filesystem::path besideThisProgram(std::string_view program);
 
     // The analysis library's dump files, numbered 0 to 5.
     static std::filesystem::path voltCurrDump(int n);

@@ -90,13 +90,6 @@ Int toField(float value, int field)
     return static_cast<Int>(*whole);
 }
 
-// A number as the file has always carried it: a blank (or the minus sign) in
-// front, a blank behind.
-std::string numberText(std::string digits)
-{
-    return digits.front() == '-' ? digits + " " : " " + digits + " ";
-}
-
 std::string singleText(float value)
 {
     char buffer[32];
@@ -167,9 +160,9 @@ std::string CalibrationTextFile::format() const
     CalibrationValues copy = values;
     for (const FieldRef& ref : fieldsOf(copy)) {
         switch (ref.kind) {
-        case FieldRef::Kind::Single: text += numberText(singleText(*ref.single)); break;
-        case FieldRef::Kind::Int16: text += numberText(std::to_string(*ref.int16)); break;
-        case FieldRef::Kind::Int32: text += numberText(std::to_string(*ref.int32)); break;
+        case FieldRef::Kind::Single: text += printedNumber(singleText(*ref.single)); break;
+        case FieldRef::Kind::Int16: text += printedNumber(int32_t{*ref.int16}); break;
+        case FieldRef::Kind::Int32: text += printedNumber(*ref.int32); break;
         case FieldRef::Kind::Text: text += textField(*ref.text); break;
         }
         text += ref.endsLine ? LineEnd : std::string_view(",");

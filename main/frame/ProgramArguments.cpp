@@ -1,32 +1,17 @@
 #include "ProgramArguments.h"
 
+#include "CommandLineWords.h"
 #include "ProgramInfo.h"
 
 namespace harlo {
 
 ProgramArguments ProgramArguments::parse(const QStringList& arguments)
 {
+    const CommandLineWords words = CommandLineWords::parse(arguments);
     ProgramArguments result;
-    qsizetype first = 0;
-    for (; first < arguments.size() && arguments[first].startsWith(QLatin1Char('-')); ++first) {
-        const QString& word = arguments[first];
-        if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
-            result.action_ = Action::Help;
-            return result;
-        }
-        if (word == QLatin1String("--version")) {
-            result.action_ = Action::Version;
-            return result;
-        }
-        if (word == QLatin1String("--")) {
-            ++first;
-            break;
-        }
-        result.action_ = Action::Refuse;
-        result.problem_ = QStringLiteral("unknown option \"%1\"").arg(word);
-        return result;
-    }
-    result.setupFile_ = arguments.mid(first).join(QLatin1Char(' '));
+    result.action_ = words.action;
+    result.setupFile_ = words.path;
+    result.problem_ = words.problem;
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLineWords.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,7 @@ namespace harlo {
 // unknown option.
 class ProgramArguments {
 public:
-    enum class Action { Run, Help, Version, Refuse };
+    using Action = CommandLineWords::Action;
 
     // arguments: the words after the program's name.
     static ProgramArguments parse(const QStringList& arguments);

@@ -234,21 +234,13 @@ void EndOfTest::offerExtras(const std::string& state)
         run_.frame.showBanner();
 }
 
-// The operator who asked for ASCII files learns once in the run that the
-// converter is missing, rather than finding no file after every test.
+// The converter lies beside the main program's executable, as the other
+// programs of the system do; what became of it shows in the debug monitor.
 void EndOfTest::startConverter()
 {
-    const auto converter = Paths::inProgram(Paths::AsciiConverter);
-    if (run_.frame.startProgram(converter, {run_.app.DataFileName}))
-        return;
-    run_.host.addMonitorLine("The converter " + converter.string() + " could not be started");
-    std::error_code error;
-    if (converterMissingTold_ || std::filesystem::exists(converter, error))
-        return;
-    converterMissingTold_ = true;
-    run_.frame.showMessage("No ASCII file is made of this test: the converter " +
-                           std::string(Paths::AsciiConverter) + " is not built yet (" + converter.string() +
-                           " does not exist). The test's data file is " + run_.app.DataFileName + ".");
+    const auto converter = Paths::besideThisProgram(Paths::AsciiConverter);
+    if (!run_.frame.startProgram(converter, {run_.app.DataFileName}))
+        run_.host.addMonitorLine("The converter " + converter.string() + " could not be started");
 }
 
 // The flicker line carries phase A's latest Pst.

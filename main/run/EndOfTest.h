@@ -51,7 +51,6 @@ private:
     std::string flickerReading() const;
 
     RunContext& run_;
-    bool converterMissingTold_ = false;
 };
 
 } // namespace harlo

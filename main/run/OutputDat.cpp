@@ -20,7 +20,7 @@ void OutputDat::padToNextZone(std::string& line)
 
 std::string OutputDat::counterToNextZone(int16_t runCount)
 {
-    std::string line = (runCount < 0 ? "" : " ") + std::to_string(runCount) + " ";
+    std::string line = printedNumber(int32_t{runCount});
     padToNextZone(line);
     return line;
 }

@@ -5,6 +5,7 @@
 #include "FrameServices.h"
 #include "HELPAPI.h"
 #include "NotYetAvailable.h"
+#include "Paths.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
 #include "SourceLink.h"
@@ -12,8 +13,6 @@
 #include "SourceState.h"
 #include "frmMainSourceControl.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 
 namespace harlo {
@@ -46,7 +45,7 @@ void ProgramNeighbours::showHelp(int32_t context)
 // the search path.
 bool ProgramNeighbours::startProgram(const std::string& name)
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromStdString(name));
+    const QString path = QString::fromStdString(Paths::besideThisProgram(name).string());
     if (QProcess::startDetached(path, {}))
         return true;
     Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title),

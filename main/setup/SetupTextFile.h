@@ -1,6 +1,6 @@
 #pragma once
 
-#include "harlo_zarnl.h"
+#include "SetupFileLines.h"
 
 #include <array>
 #include <cstdint>
@@ -8,17 +8,6 @@
 #include <string>
 
 namespace harlo {
-
-// What a setup text file (.harlo_setup) holds: the setup record, its two
-// companions and the fixed reference values of phases A, B, C. The save
-// writes the values in force for the test; a load fills the entered values.
-struct SetupFileContent {
-    setup_struct setup{};
-    int16_t D_VSD_Fixed = 0;
-    int16_t Air_Conditioner = 0;
-    std::array<float, 3> fixedValue1{};
-    std::array<float, 3> fixedValue2{};
-};
 
 // The outcome of a save or a load; error is the message for the operator.
 struct SetupFileResult {

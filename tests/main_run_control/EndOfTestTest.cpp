@@ -1,4 +1,5 @@
 #include "EndOfTest.h"
+#include "Paths.h"
 #include "Prompt.h"
 #include "RunFixture.h"
 #include "harlo_zarnl_api.h"
@@ -297,7 +298,7 @@ TEST(EndOfTest, ConverterAndBannerOnlyAfterACompletedLiveTest)
         if (c.converter) {
             ASSERT_EQ(e.fakes.startedPrograms.size(), 1u);
             EXPECT_EQ(e.fakes.startedPrograms[0],
-                      (std::vector<std::string>{(e.folder.path() / "harlozarnl_to_ascii").string(),
+                      (std::vector<std::string>{Paths::besideThisProgram("harlozarnl_to_ascii").string(),
                                                 "/lab/data_files/HARLOL_H-000041.harlo_data"}));
         } else {
             EXPECT_TRUE(e.fakes.startedPrograms.empty()) << c.state << c.mode << c.saveCode;
@@ -308,36 +309,27 @@ TEST(EndOfTest, ConverterAndBannerOnlyAfterACompletedLiveTest)
     }
 }
 
-// Until the converter is built the operator who ticked "Generate ASCII
-// files" is told once in the run why no file comes; a converter that is
-// there but does not start is noted in the debug monitor only.
-TEST(EndOfTest, AMissingConverterIsSaidOnceInTheRun)
+// The converter is started from the main program's own folder, not from
+// the program folder; one that does not start is noted in the debug
+// monitor at every test, and the operator is not stopped by a message.
+TEST(EndOfTest, AConverterThatDoesNotStartIsNotedInTheMonitor)
 {
-    Ending missing;
-    missing.fakes.menus[RunMenu::AsciiFiles] = true;
-    missing.fakes.startSucceeds = false;
-    missing.app.DataFileName = "/lab/data_files/HARLOL_H-000041.harlo_data";
-    missing.end.finish_test("Completed");
-    ASSERT_EQ(missing.fakes.monitorLines.size(), 1u);
-    EXPECT_NE(missing.fakes.monitorLines[0].find("harlozarnl_to_ascii"), std::string::npos);
-    ASSERT_EQ(missing.fakes.messages.size(), 1u);
-    const std::string& message = missing.fakes.messages[0];
-    EXPECT_NE(message.find("No ASCII file"), std::string::npos) << message;
-    EXPECT_NE(message.find((missing.folder.path() / "harlozarnl_to_ascii").string()), std::string::npos) << message;
-    EXPECT_NE(message.find("HARLOL_H-000041.harlo_data"), std::string::npos) << message;
+    Ending e;
+    std::ofstream(e.folder.path() / "harlozarnl_to_ascii") << "#!/bin/false\n";
+    e.fakes.menus[RunMenu::AsciiFiles] = true;
+    e.fakes.startSucceeds = false;
+    e.app.DataFileName = "/lab/data_files/HARLOL_H-000041.harlo_data";
+    e.end.finish_test("Completed");
+    ASSERT_EQ(e.fakes.monitorLines.size(), 1u);
+    EXPECT_NE(e.fakes.monitorLines[0].find(Paths::besideThisProgram("harlozarnl_to_ascii").string()),
+              std::string::npos)
+        << e.fakes.monitorLines[0];
+    EXPECT_TRUE(e.fakes.messages.empty());
 
-    missing.state.SessionOpen = true; // the next test of the run
-    missing.end.finish_test("Completed");
-    EXPECT_EQ(missing.fakes.monitorLines.size(), 2u);
-    EXPECT_EQ(missing.fakes.messages.size(), 1u) << "said once";
-
-    Ending failing;
-    std::ofstream(failing.folder.path() / "harlozarnl_to_ascii") << "#!/bin/false\n";
-    failing.fakes.menus[RunMenu::AsciiFiles] = true;
-    failing.fakes.startSucceeds = false;
-    failing.end.finish_test("Completed");
-    EXPECT_EQ(failing.fakes.monitorLines.size(), 1u);
-    EXPECT_TRUE(failing.fakes.messages.empty());
+    e.state.SessionOpen = true; // the next test of the run
+    e.end.finish_test("Completed");
+    EXPECT_EQ(e.fakes.monitorLines.size(), 2u);
+    EXPECT_TRUE(e.fakes.messages.empty());
 }
 
 TEST(EndOfTest, NewReferenceClearsAcceptedFixedValuesAfterACompletedTest)

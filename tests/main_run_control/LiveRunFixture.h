@@ -59,6 +59,9 @@ public:
     std::set<RunMenu> checkedMenus;
     int displays = 0;
     std::function<void(int index)> onMonitorText; // what runs as a debug monitor box is written
+    std::vector<std::vector<std::string>> startedPrograms; // the program, then its arguments
+    // What starts a program; without it every start succeeds and nothing runs.
+    std::function<bool(const fs::path& program, const std::vector<std::string>& arguments)> onStartProgram;
 
     std::string statusText(int panel) const override
     {
@@ -99,7 +102,12 @@ public:
     void refreshStatusWindow() override {}
     void beep() override {}
     void showBanner() override {}
-    bool startProgram(const fs::path&, const std::vector<std::string>&) override { return true; }
+    bool startProgram(const fs::path& program, const std::vector<std::string>& arguments) override
+    {
+        startedPrograms.push_back({program.string()});
+        startedPrograms.back().insert(startedPrograms.back().end(), arguments.begin(), arguments.end());
+        return onStartProgram ? onStartProgram(program, arguments) : true;
+    }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void closeTest() override { ++testsClosed; }
     bool testNumberAsked() override { return true; }

@@ -8,8 +8,12 @@
 #include "LimitFields.h"
 #include "SimGpibInstrument.h"
 #include "TestFileNames.h"
+#include "WholeFile.h"
 #include "gpib/SimulatedBus.h"
 
+#include <QProcess>
+
+#include <algorithm>
 #include <numeric>
 
 namespace harlo::testing {
@@ -104,6 +108,47 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
 
 // The source's nominal output, its name and the test's date that "Ini" sets
 // are the ones the analysis settings and the test's record carry.
+// With "Generate ASCII files" ticked, a completed live test starts the
+// converter beside the program with the test's data file, and the text
+// files appear in the program folder.
+TEST_F(LiveRunTest, TheAsciiOptionConvertsTheTestsDataFile)
+{
+    app.Interactive = true; // an operator's test, not an unattended run
+    host.checkedMenus.insert(RunMenu::AsciiFiles);
+    // The build keeps the converter in a folder of its own: it is run from
+    // there, to its end, in place of the one beside this test.
+    host.onStartProgram = [](const fs::path& program, const std::vector<std::string>& arguments) {
+        if (program.filename() != "harlozarnl_to_ascii")
+            return false;
+        QStringList list;
+        for (const std::string& argument : arguments)
+            list << QString::fromStdString(argument);
+        QProcess converter;
+        converter.start(QStringLiteral(HARLO_TO_ASCII_PROGRAM), list);
+        return converter.waitForFinished(60000) && converter.exitCode() == 0;
+    };
+    acceptSetup(0, 0.1f, 0, [](setup_struct& setup) { setup.save_code = 3; }); // the results into a data file
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+    ASSERT_EQ(host.startedPrograms.size(), 1u);
+    EXPECT_EQ(host.startedPrograms[0],
+              (std::vector<std::string>{Paths::besideThisProgram("harlozarnl_to_ascii").string(), app.DataFileName}));
+    EXPECT_TRUE(host.monitorLines.empty() ||
+                host.monitorLines.back().find("could not be started") == std::string::npos);
+    const fs::path parameters = Paths::inProgram(Paths::AsciiParametersFolder) / "HARLOL_H-000001.harlo_parameters";
+    ASSERT_TRUE(fs::exists(parameters));
+    DataFileReader reader;
+    ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok);
+    HarmonicsRecord record;
+    std::size_t stored = 0;
+    while (reader.read(record) == ReadResult::Record)
+        ++stored;
+    const std::string text = readWholeFile(parameters).value_or("");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), stored)
+        << "a row of every stored window";
+    EXPECT_TRUE(fs::exists(Paths::inProgram(Paths::AsciiSetupsFolder) / "HARLOL_H-000001.harlo_setup"));
+}
+
 TEST_F(LiveRunTest, TheSourceValuesAndDateOfIniReachTheAnalysisAndTheRecord)
 {
     acceptSetup(0, 0.05f);

@@ -56,6 +56,18 @@ TEST(NumberText, GeneralForm)
     EXPECT_EQ(formatNumber(2.5, "General"), "2.5");
 }
 
+// The printed form the text files share: the sign's place, then one blank.
+TEST(NumberText, PrintedNumbers)
+{
+    EXPECT_EQ(printedNumber(int32_t{12}), " 12 ");
+    EXPECT_EQ(printedNumber(int32_t{-3}), "-3 ");
+    EXPECT_EQ(printedNumber(int32_t{0}), " 0 ");
+    EXPECT_EQ(printedNumber(230.1f), " 230.1 ");
+    EXPECT_EQ(printedNumber(-0.5f), "-0.5 ");
+    EXPECT_EQ(printedNumber(1.0f / 3.0f), " 0.3333333 ");
+    EXPECT_EQ(printedNumber(std::string_view("1.525879E-04")), " 1.525879E-04 ");
+}
+
 TEST(NumberText, Parsing)
 {
     EXPECT_EQ(parseNumber(" 230 "), 230.0);

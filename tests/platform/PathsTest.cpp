@@ -65,7 +65,9 @@ TEST(Paths, PrepareCreatesTheTreeAndKeepsTheLabsFiles)
     Paths::prepareProgramFolder();
 
     for (std::string_view folder : {Paths::DatabaseFolder, Paths::DataFilesFolder, Paths::WaveFilesFolder,
-                                    Paths::SimuDataPciFolder, Paths::AsciiSetupsFolder, Paths::ReportTemplatesFolder})
+                                    Paths::SimuDataPciFolder, Paths::AsciiSetupsFolder, Paths::AsciiParametersFolder,
+                                    Paths::AsciiTwoCyclesFolder, Paths::AsciiVoltageWavesFolder,
+                                    Paths::AsciiCurrentWavesFolder, Paths::ReportTemplatesFolder})
         EXPECT_TRUE(fs::is_directory(Paths::inProgram(folder))) << folder;
     EXPECT_EQ(readFile(Paths::inProgram(Paths::DefaultsFile)), "the lab's own defaults\n");
     EXPECT_EQ(readFile(Paths::inProgram(Paths::ModelsList)), "shipped models\n");
@@ -77,6 +79,16 @@ TEST(Paths, PrepareCreatesTheTreeAndKeepsTheLabsFiles)
 
     Paths::prepareProgramFolder(); // a second start changes nothing
     EXPECT_EQ(readFile(Paths::inProgram(Paths::DefaultsFile)), "the lab's own defaults\n");
+}
+
+// Programs start each other from the folder of the running executable,
+// wherever the program folder lies.
+TEST(Paths, AProgramBesideThisOneIsInTheExecutablesFolder)
+{
+    TempFolder root;
+    ScopedEnv home("HARLO_HOME", (root.path() / "home").string());
+    EXPECT_EQ(Paths::besideThisProgram("harlozarnl_to_ascii"),
+              fs::read_symlink("/proc/self/exe").parent_path() / "harlozarnl_to_ascii");
 }
 
 TEST(Paths, FindsNamesOfAnotherCase)

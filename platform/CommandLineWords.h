@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace harlo {
+
+// The command line every program of the system takes: in front, --help (or
+// -h) and --version answer at once, and "--" lets a path that begins with
+// "-" through; any other word beginning with "-" there is an unknown
+// option. The rest is one path, its words joined again with blanks, so a
+// path with blanks needs no quotes.
+struct CommandLineWords {
+    enum class Action { Run, Help, Version, Refuse };
+
+    Action action = Action::Run;
+    QString path;
+    QString problem; // why the command line was refused
+
+    // arguments: the words after the program's name.
+    static CommandLineWords parse(const QStringList& arguments);
+};
+
+} // namespace harlo

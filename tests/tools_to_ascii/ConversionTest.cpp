@@ -1,0 +1,324 @@
+// Conversions of whole data files: the driver over scripted records, and
+// golden conversions of data files that the analysis library wrote from
+// synthesised signals.
+
+#include "AsciiOutputPaths.h"
+#include "ConverterModel.h"
+#include "DataFile.h"
+#include "Form1.h"
+#include "Paths.h"
+#include "ProgramEnd.h"
+#include "Prompt.h"
+#include "SyntheticDataFile.h"
+#include "TempFolder.h"
+#include "WholeFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedEnv;
+using testing::TempFolder;
+
+std::vector<std::string> split(const std::string& text, const std::string& separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::string contentOf(const fs::path& file) { return readWholeFile(file).value_or("<missing>"); }
+
+// A program folder prepared as the programs of the system leave it, with
+// scripted prompts and an end of the program that the test can see.
+class ConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Paths::prepareProgramFolder();
+        auto scripted = std::make_unique<ScriptedPrompt>();
+        prompt = scripted.get();
+        Prompt::install(std::move(scripted));
+        ProgramEnd::install(throwProgramEndRequested);
+    }
+    void TearDown() override
+    {
+        ProgramEnd::install(nullptr);
+        Prompt::install(nullptr);
+    }
+
+    fs::path dataFile(const std::string& name) const { return Paths::inProgram(Paths::DataFilesFolder) / name; }
+
+    // The files under ASCII_files, by their path below it.
+    std::set<std::string> asciiFiles() const
+    {
+        std::set<std::string> files;
+        const fs::path root = Paths::inProgram(Paths::AsciiFolder);
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file())
+                files.insert(fs::relative(entry.path(), root).string());
+        return files;
+    }
+
+    fs::path ascii(const std::string& file) const { return Paths::inProgram(Paths::AsciiFolder) / file; }
+
+    TempFolder folder;
+    ScopedEnv home{"HARLO_HOME", (folder.path() / "home").string()};
+    ScopedEnv system{"HARLO_SYSTEM_DIR", (folder.path() / "system").string()};
+    ScriptedPrompt* prompt = nullptr;
+};
+
+// ---- The driver over scripted records
+
+// Hands the converter a header and a script of replay results, each with
+// what it puts into the records.
+class ScriptedReplay final : public ReplayLibrary {
+public:
+    struct Step {
+        int32_t result = 0;
+        std::function<void(ConverterRecords&)> fill;
+    };
+
+    int32_t openResult = 0;
+    harlo_version version{2, 40, 3, 1, 0};
+    int16_t testCategory = 1;
+    int16_t loadType = 0;
+    int16_t frequency = 0;
+    std::vector<Step> steps;
+    int32_t historySize = 0;
+
+    int32_t openReplay(const char*, ConverterRecords& r) override
+    {
+        r.version = version;
+        r.setup.test_cat = testCategory;
+        r.setup.freq = frequency;
+        r.ini.load_type = loadType;
+        next_ = 0;
+        return openResult;
+    }
+    int32_t sizeHistory(int32_t entries) override
+    {
+        historySize = entries;
+        return 0;
+    }
+    int32_t replayHarmonics(ConverterRecords& r) override { return step(r); }
+    int32_t replayFlicker(ConverterRecords& r) override { return step(r); }
+
+    // n windows numbered from 1.
+    void windows(int n)
+    {
+        for (int w = 1; w <= n; ++w)
+            steps.push_back({0, [w](ConverterRecords& r) {
+                                 r.waves.history.window = w;
+                                 r.outputF.window_no = w;
+                             }});
+    }
+
+private:
+    int32_t step(ConverterRecords& r)
+    {
+        if (next_ >= steps.size())
+            return 1;
+        Step& s = steps[next_++];
+        if (s.fill)
+            s.fill(r);
+        return s.result;
+    }
+    std::size_t next_ = 0;
+};
+
+struct Conversion {
+    ScriptedReplay library;
+    std::vector<std::string> labels;
+    int beeps = 0;
+    ConverterModel model{library, ConverterModel::Hooks{[this] { labels.push_back(model.label()); }, nullptr,
+                                                        [this] { ++beeps; }}};
+};
+
+TEST_F(ConverterTest, OutputFilesAreNamedAfterTheDataFile)
+{
+    struct Case {
+        std::string dataFile;
+        int16_t category;
+        int16_t loadType;
+        std::set<std::string> files;
+    };
+    const Case cases[] = {
+        {"HARLOL_H-000012.harlo_data", 1, 0,
+         {"setups/HARLOL_H-000012.harlo_setup", "parameters/HARLOL_H-000012.harlo_parameters",
+          "two cycles/HARLOL_H-000012.harlo_two_cycles", "voltage waveforms/HARLOL_H-000012.harlo_voltage",
+          "current waveforms/HARLOL_H-000012.harlo_current"}},
+        {"HARLOL_H-000013.harlo_data", 0, 2,
+         {"setups/HARLOL_H-000013.harlo_setup", "parameters/HARLOL_H-000013.harlo_parameters_a",
+          "parameters/HARLOL_H-000013.harlo_parameters_b", "parameters/HARLOL_H-000013.harlo_parameters_c",
+          "two cycles/HARLOL_H-000013.harlo_two_cycles_a", "two cycles/HARLOL_H-000013.harlo_two_cycles_b",
+          "two cycles/HARLOL_H-000013.harlo_two_cycles_c", "voltage waveforms/HARLOL_H-000013.harlo_voltage",
+          "current waveforms/HARLOL_H-000013.harlo_current"}},
+        {"HARLOL_F-000007.harlo_data", 2, 0,
+         {"setups/HARLOL_F-000007.harlo_setup", "parameters/HARLOL_F-000007.harlo_parameters",
+          "two cycles/HARLOL_F-000007.harlo_two_cycles", "voltage waveforms/HARLOL_F-000007.harlo_voltage"}},
+        {"HARLOL_F-000008.HARLO_DATA", 2, 1,
+         {"setups/HARLOL_F-000008.harlo_setup", "parameters/HARLOL_F-000008.harlo_parameters_a",
+          "parameters/HARLOL_F-000008.harlo_parameters_b", "parameters/HARLOL_F-000008.harlo_parameters_c",
+          "two cycles/HARLOL_F-000008.harlo_two_cycles_a", "two cycles/HARLOL_F-000008.harlo_two_cycles_b",
+          "two cycles/HARLOL_F-000008.harlo_two_cycles_c", "voltage waveforms/HARLOL_F-000008.harlo_voltage"}},
+    };
+    std::set<std::string> all;
+    for (const Case& c : cases) {
+        std::ofstream(dataFile(c.dataFile)) << "data";
+        Conversion run;
+        run.library.testCategory = c.category;
+        run.library.loadType = c.loadType;
+        run.library.windows(2);
+        EXPECT_TRUE(run.model.start(dataFile(c.dataFile).string())) << c.dataFile;
+        EXPECT_EQ(run.beeps, 1);
+        all.insert(c.files.begin(), c.files.end());
+        EXPECT_EQ(asciiFiles(), all) << c.dataFile;
+    }
+}
+
+TEST_F(ConverterTest, APathThatIsNoDataFileLeavesTheWindowWithBothButtonsDisabled)
+{
+    for (const char* name : {"HARLOL_H-000012.harlo_wave", "harlo_data", "HARLOL_H-000012.harlo_dat"}) {
+        std::ofstream(dataFile(name)) << "data";
+        Conversion run;
+        EXPECT_FALSE(run.model.start(dataFile(name).string())) << name;
+        EXPECT_FALSE(run.model.command1Enabled());
+        EXPECT_FALSE(run.model.command2Enabled());
+        EXPECT_FALSE(run.model.labelVisible());
+        EXPECT_TRUE(asciiFiles().empty()) << name;
+        run.model.convertClicked();
+        EXPECT_TRUE(asciiFiles().empty());
+    }
+}
+
+TEST_F(ConverterTest, TheCaptionCountsTheWindowsAndTheSkippedRecords)
+{
+    std::ofstream(dataFile("HARLOL_H-000001.harlo_data")) << "data";
+    struct Case {
+        std::vector<int32_t> results;
+        std::string caption;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, "Coversion completed.\r\n3 windows converted."},
+                          Case{{0, HARLO_E_FILE_ENDS_EARLY}, "Coversion completed.\r\n2 windows converted."},
+                          Case{{}, "Coversion completed.\r\n0 windows converted."}}) {
+        Conversion run;
+        for (int32_t result : c.results)
+            run.library.steps.push_back({result, [](ConverterRecords& r) { r.waves.history.window = 1; }});
+        run.model.start("");
+        EXPECT_TRUE(run.model.command1Enabled() && run.model.command2Enabled()) << "waiting for the operator";
+        run.model.fileSelected("");
+        EXPECT_EQ(run.model.dataFile(), "") << "a cancelled dialog changes nothing";
+        run.model.fileSelected(dataFile("HARLOL_H-000001.harlo_data").string());
+        run.model.convertClicked();
+        EXPECT_EQ(run.model.label(), c.caption);
+        EXPECT_TRUE(run.model.labelCentred());
+        EXPECT_EQ(run.beeps, 0) << "only a conversion from the command line beeps";
+        EXPECT_EQ(run.library.historySize, 1);
+        const std::string parameters = contentOf(ascii("parameters/HARLOL_H-000001.harlo_parameters"));
+        EXPECT_EQ(split(parameters, "\r\n").size(), 1 + std::count(c.results.begin(), c.results.end(), 0));
+        EXPECT_EQ(split(contentOf(ascii("setups/HARLOL_H-000001.harlo_setup")), "\r\n").size(), 63u);
+    }
+}
+
+TEST_F(ConverterTest, TheProgressLabelGrowsByADotAndStartsAgainEveryTenCalls)
+{
+    std::ofstream(dataFile("HARLOL_H-000001.harlo_data")) << "data";
+    Conversion run;
+    run.library.windows(25);
+    run.model.start(dataFile("HARLOL_H-000001.harlo_data").string());
+    const auto afterCall = [&](int call) {
+        const std::string prefix = "Converting Win#" + std::to_string(call) + ": ";
+        for (const std::string& label : run.labels)
+            if (label.starts_with(prefix))
+                return label.substr(prefix.size());
+        return std::string("<none>");
+    };
+    EXPECT_EQ(afterCall(1), ". .");
+    EXPECT_EQ(afterCall(10), ".");
+    EXPECT_EQ(afterCall(11), ". .");
+    EXPECT_EQ(afterCall(12), ". . .");
+    EXPECT_EQ(afterCall(19), ". . . . . . . . .");
+    EXPECT_EQ(afterCall(26), ". . . . . . .") << "the call that finds the end shows its text too";
+}
+
+TEST_F(ConverterTest, EveryFailureIsToldAndEndsTheProgram)
+{
+    struct Case {
+        std::string name;
+        std::function<void(Conversion&, const fs::path&)> arrange;
+        std::string cause;
+        bool dumpWritten;
+    };
+    const Case cases[] = {
+        {"unreadable data file", [](Conversion&, const fs::path& file) { fs::remove(file); }, "cannot be opened", false},
+        {"header refused", [](Conversion& run, const fs::path&) { run.library.openResult = HARLO_E_BAD_FILE; },
+         "header (code -4)", false},
+        {"setups folder missing",
+         [](Conversion&, const fs::path&) { fs::remove_all(Paths::inProgram(Paths::AsciiSetupsFolder)); },
+         "ASCII_files/setups is missing", false},
+        {"parameters folder missing",
+         [](Conversion&, const fs::path&) { fs::remove_all(Paths::inProgram(Paths::AsciiParametersFolder)); },
+         "ASCII_files/parameters is missing", true},
+        {"source condition 3",
+         [](Conversion& run, const fs::path&) {
+             run.library.steps.push_back({0, [](ConverterRecords& r) { r.stats.voltage_failed = 3; }});
+         },
+         "source condition code 3", true},
+        {"test result -1",
+         [](Conversion& run, const fs::path&) {
+             run.library.steps.push_back({0, [](ConverterRecords& r) { r.stats.test_verdict = -1; }});
+         },
+         "test result code -1", true},
+        {"flicker frequency code 2",
+         [](Conversion& run, const fs::path&) {
+             run.library.testCategory = 2;
+             run.library.frequency = 2;
+         },
+         "frequency code 2", true},
+        {"replay error", [](Conversion& run, const fs::path&) { run.library.steps.push_back({HARLO_E_BAD_FILE, {}}); },
+         "cannot replay the data file (code -4)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dataFile("HARLOL_H-000005.harlo_data");
+        std::ofstream(file) << "data";
+        fs::remove(ascii("setups/HARLOL_H-000005.harlo_setup"));
+        Conversion run;
+        c.arrange(run, file);
+        prompt->answer(PromptAnswer::Ok);
+        try {
+            run.model.start(file.string());
+            ADD_FAILURE() << "the program goes on";
+        } catch (const ProgramEndRequested& end) {
+            EXPECT_EQ(end.exitCode(), 1);
+        }
+        ASSERT_FALSE(prompt->records().empty());
+        const std::string text = prompt->records().back().text.toStdString();
+        EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+        EXPECT_NE(text.find("written so far are incomplete"), std::string::npos) << text;
+        EXPECT_EQ(fs::exists(ascii("setups/HARLOL_H-000005.harlo_setup")), c.dumpWritten);
+        Paths::prepareProgramFolder();
+    }
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,302 @@
+// Golden conversions: data files that the analysis library wrote in a live
+// test of a synthesised signal, converted through the library's replay and
+// checked against the signal and against the stored records as the
+// library's file reader reads them.
+
+#include "ConverterModel.h"
+#include "DataFile.h"
+#include "Form1.h"
+#include "Paths.h"
+#include "ProgramEnd.h"
+#include "Prompt.h"
+#include "SyntheticDataFile.h"
+#include "TempFolder.h"
+#include "WholeFile.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedEnv;
+using testing::TempFolder;
+
+std::vector<std::string> split(const std::string& text, const std::string& separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The rows of a text file: its lines, split at the TABs.
+std::vector<std::vector<std::string>> rowsOf(const fs::path& file)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : split(readWholeFile(file).value_or(""), "\r\n"))
+        rows.push_back(split(line, "\t"));
+    return rows;
+}
+
+std::string clock(const harlo_input& in)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", in.hour, in.minute, in.second);
+    return text;
+}
+
+std::vector<HarmonicsRecord> storedHarmonics(const fs::path& file)
+{
+    DataFileReader reader;
+    EXPECT_EQ(reader.open(file), FileStatus::Ok);
+    std::vector<HarmonicsRecord> records;
+    auto record = std::make_unique<HarmonicsRecord>();
+    while (reader.read(*record) == ReadResult::Record)
+        records.push_back(*record);
+    return records;
+}
+
+std::vector<FlickerRecord> storedFlicker(const fs::path& file)
+{
+    DataFileReader reader;
+    EXPECT_EQ(reader.open(file), FileStatus::Ok);
+    std::vector<FlickerRecord> records;
+    auto record = std::make_unique<FlickerRecord>();
+    while (reader.read(*record) == ReadResult::Record)
+        records.push_back(*record);
+    return records;
+}
+
+// Each printed value is the stored sample times the stored scale, to the
+// seven digits a single is printed with.
+void expectSamples(const std::vector<std::string>& row, const int16_t* samples, float scale, std::size_t count)
+{
+    ASSERT_EQ(row.size(), count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const float expected = static_cast<float>(samples[k]) * scale;
+        EXPECT_NEAR(std::stod(row[k]), expected, 1e-6 * std::max(1.0f, std::fabs(expected))) << k;
+    }
+}
+
+class GoldenConversion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Paths::prepareProgramFolder();
+        ProgramEnd::install(throwProgramEndRequested);
+    }
+    void TearDown() override { ProgramEnd::install(nullptr); }
+
+    std::string convert(const testing::SyntheticFile& test, const std::string& name)
+    {
+        const fs::path file = Paths::inProgram(Paths::DataFilesFolder) / name;
+        EXPECT_EQ(testing::writeDataFile(test, file), 0);
+        ZarnlReplay library;
+        ConverterModel model(library, {});
+        EXPECT_TRUE(model.start(file.string()));
+        return model.label();
+    }
+
+    fs::path ascii(const std::string& file) const { return Paths::inProgram(Paths::AsciiFolder) / file; }
+    fs::path data(const std::string& name) const { return Paths::inProgram(Paths::DataFilesFolder) / name; }
+
+    TempFolder folder;
+    ScopedEnv home{"HARLO_HOME", (folder.path() / "home").string()};
+    ScopedEnv system{"HARLO_SYSTEM_DIR", (folder.path() / "system").string()};
+};
+
+// Column indexes of the newest layout, single phase.
+constexpr std::size_t FreqColumn = 4;
+constexpr std::size_t VoltageColumn = 5;
+constexpr std::size_t Harm3Column = 15; // Harm-2 is column 14
+
+TEST_F(GoldenConversion, HarmonicsSinglePhase)
+{
+    const std::string caption = convert(testing::harmonicsTest(1, 30), "HARLOL_H-000012.harlo_data");
+    const std::vector<HarmonicsRecord> stored = storedHarmonics(data("HARLOL_H-000012.harlo_data"));
+    ASSERT_GE(stored.size(), 30u);
+    EXPECT_EQ(caption, "Coversion completed.\r\n" + std::to_string(stored.size()) + " windows converted.");
+
+    const auto parameters = rowsOf(ascii("parameters/HARLOL_H-000012.harlo_parameters"));
+    ASSERT_EQ(parameters.size(), stored.size() + 1) << "a header and one row per stored window";
+    EXPECT_EQ(parameters[0].size(), 53u + 1u);
+    const auto twoCycles = rowsOf(ascii("two cycles/HARLOL_H-000012.harlo_two_cycles"));
+    ASSERT_EQ(twoCycles.size(), stored.size() + 1) << "the file starts with a line end";
+    for (std::size_t w = 0; w < stored.size(); ++w) {
+        SCOPED_TRACE(w);
+        const std::vector<std::string>& row = parameters[w + 1];
+        ASSERT_EQ(row.size(), 53u + 1u);
+        EXPECT_EQ(row[0], " " + std::to_string(stored[w].output.window_no) + " ");
+        EXPECT_EQ(row[1], clock(stored[w].input));
+        EXPECT_NEAR(std::stod(row[FreqColumn]), 50.0, 0.01);
+        EXPECT_NEAR(std::stod(row[VoltageColumn]), 230.0, 230.0 * 0.001);
+        EXPECT_NEAR(std::stod(row[Harm3Column]), testing::Harm3Amps, testing::Harm3Amps * 0.005);
+        const harlo_phase_wave& wave = stored[w].output.wave[0];
+        expectSamples(twoCycles[w + 1], wave.i_wave, wave.i_scale, 256);
+    }
+
+    // A section for every window whose current failed, 6144 samples a
+    // window giving 256 values.
+    const std::string currents = readWholeFile(ascii("current waveforms/HARLOL_H-000012.harlo_current")).value_or("");
+    const auto sections = split(currents, "\r\n\r\nCurrent failed in window#");
+    std::size_t failed = 0;
+    for (const HarmonicsRecord& record : stored)
+        failed += (record.output.failure_code & HARLO_FAIL_CURRENT) != 0;
+    EXPECT_EQ(failed, stored.size()) << "I3 lies over 200 % of its limit in every window";
+    ASSERT_EQ(sections.size(), failed + 1);
+    EXPECT_EQ(sections[0], "");
+    for (std::size_t s = 1; s < sections.size(); ++s)
+        EXPECT_EQ(split(split(sections[s], "\r\n")[1], "\t").size(), 256u);
+    EXPECT_EQ(split(readWholeFile(ascii("setups/HARLOL_H-000012.harlo_setup")).value_or(""), "\r\n").size(), 63u);
+}
+
+TEST_F(GoldenConversion, HarmonicsThreePhase)
+{
+    convert(testing::harmonicsTest(3, 12), "HARLOL_H-000013.harlo_data");
+    const std::vector<HarmonicsRecord> stored = storedHarmonics(data("HARLOL_H-000013.harlo_data"));
+    ASSERT_GE(stored.size(), 12u);
+    const char* letters[] = {"A", "B", "C"};
+    const char* suffixes[] = {"_a", "_b", "_c"};
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const auto rows = rowsOf(ascii(std::string("parameters/HARLOL_H-000013.harlo_parameters") + suffixes[p]));
+        ASSERT_EQ(rows.size(), stored.size() + 1);
+        EXPECT_EQ(rows[0][2], "Phase");
+        const auto twoCycles = rowsOf(ascii(std::string("two cycles/HARLOL_H-000013.harlo_two_cycles") + suffixes[p]));
+        ASSERT_EQ(twoCycles.size(), stored.size() + 1);
+        for (std::size_t w = 0; w < stored.size(); ++w) {
+            ASSERT_EQ(rows[w + 1].size(), 54u + 1u);
+            EXPECT_EQ(rows[w + 1][0], " " + std::to_string(stored[w].output.window_no) + " ");
+            EXPECT_EQ(rows[w + 1][2], letters[p]);
+            EXPECT_NEAR(std::stod(rows[w + 1][FreqColumn + 1]), 50.0, 0.01);
+            EXPECT_NEAR(std::stod(rows[w + 1][VoltageColumn + 1]), 230.0, 230.0 * 0.001);
+            EXPECT_NEAR(std::stod(rows[w + 1][Harm3Column + 1]), testing::Harm3Amps, testing::Harm3Amps * 0.005);
+            const harlo_phase_wave& wave = stored[w].output.wave[p];
+            expectSamples(twoCycles[w + 1], wave.i_wave, wave.i_scale, 256);
+        }
+    }
+}
+
+class GoldenFlicker : public GoldenConversion, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GoldenFlicker, RowsOfEveryStoredRecord)
+{
+    const int hz = GetParam();
+    const std::string name = "HARLOL_F-00000" + std::to_string(hz / 10) + ".harlo_data";
+    const std::string base = name.substr(0, name.size() - 10);
+    convert(testing::flickerTest(1, hz, 20), name);
+    const std::vector<FlickerRecord> stored = storedFlicker(data(name));
+    const std::size_t columns = hz == 50 ? 100 : 120;
+
+    const auto parameters = rowsOf(ascii("parameters/" + base + "harlo_parameters"));
+    ASSERT_EQ(parameters[0].size(), 14 + columns + 1);
+    EXPECT_EQ(parameters[0][14 + columns - 1], "Vrms-" + std::to_string(columns));
+    const auto twoCycles = rowsOf(ascii("two cycles/" + base + "harlo_two_cycles"));
+    std::size_t row = 1;
+    std::size_t twoCycleRow = 1;
+    std::size_t references = 0;
+    for (const FlickerRecord& record : stored) {
+        const int32_t w = record.output.window_no;
+        if (w < 0)
+            continue;
+        ASSERT_LT(row, parameters.size());
+        const std::vector<std::string>& cells = parameters[row++];
+        if (w == 0) {
+            ++references;
+            ASSERT_EQ(cells.size(), 5u);
+            EXPECT_TRUE(cells[3].starts_with("Reference Voltage RMS value is 2")) << cells[3];
+            EXPECT_NEAR(std::stod(cells[3].substr(31)), 230.0, 1.0);
+            continue;
+        }
+        SCOPED_TRACE(w);
+        ASSERT_EQ(cells.size(), 14 + columns + 1);
+        EXPECT_EQ(cells[0], " " + std::to_string(w) + " ");
+        EXPECT_EQ(cells[1], clock(record.input));
+        EXPECT_EQ(cells[2], record.output.event_block <= 0 ? "Pass" : "Fail");
+        EXPECT_NEAR(std::stod(cells[3]), hz, 0.01);
+        EXPECT_NEAR(std::stod(cells[14]), 230.0, 2.0) << "the first half-cycle RMS value";
+        expectSamples(twoCycles[twoCycleRow++], record.output.wave[0].v_samples, record.output.wave[0].v_scale, 400);
+    }
+    EXPECT_EQ(row, parameters.size()) << "no row beyond the stored records";
+    EXPECT_EQ(twoCycleRow, twoCycles.size());
+    EXPECT_EQ(references, 1u) << "the reference measurement's record";
+    EXPECT_FALSE(fs::exists(ascii("current waveforms/" + base + "harlo_current")));
+    const auto dump = split(readWholeFile(ascii("setups/" + base + "harlo_setup")).value_or(""), "\r\n");
+    ASSERT_EQ(dump.size(), 63u);
+    EXPECT_EQ(dump[2], "Test catagory = 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, GoldenFlicker, ::testing::Values(50, 60));
+
+// The window as the operator uses it: waiting for a file, then after the
+// conversion of the file picked, with "Included Voltage" checked.
+TEST_F(GoldenConversion, TheWindowWaitsThenShowsTheCompletion)
+{
+    const fs::path file = data("HARLOL_H-000031.harlo_data");
+    ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 4), file), 0);
+    auto scripted = std::make_unique<ScriptedPrompt>();
+    ScriptedPrompt& prompt = *scripted;
+    Prompt::install(std::move(scripted));
+    ZarnlReplay library;
+    Form1 window(library);
+    window.show();
+    EXPECT_FALSE(window.model().start(""));
+    auto* convertButton = window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    EXPECT_TRUE(convertButton->isEnabled() && window.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
+    convertButton->click();
+    EXPECT_FALSE(label->isVisible()) << "no path, no conversion";
+    EXPECT_TRUE(window.grab().save(QStringLiteral(HARLO_TO_ASCII_TEST_PICTURES "/Form1-waiting.png")));
+
+    prompt.answerFile(QString::fromStdString(file.string()));
+    window.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    ASSERT_TRUE(convertButton->isEnabled());
+    window.findChild<QCheckBox*>(QStringLiteral("chkIncludeV"))->setChecked(true);
+    convertButton->click();
+    const std::size_t windows = storedHarmonics(file).size();
+    EXPECT_EQ(label->text().toStdString(), "Coversion completed.\n" + std::to_string(windows) + " windows converted.");
+    EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(window.grab().save(QStringLiteral(HARLO_TO_ASCII_TEST_PICTURES "/Form1-converted.png")));
+
+    // With "Included Voltage" a second row of voltage samples and the 100
+    // voltage values.
+    const auto twoCycles = rowsOf(ascii("two cycles/HARLOL_H-000031.harlo_two_cycles"));
+    EXPECT_EQ(twoCycles.size(), 2 * windows + 1);
+    const auto parameters = rowsOf(ascii("parameters/HARLOL_H-000031.harlo_parameters"));
+    EXPECT_EQ(parameters[1].size(), 53u + 100u + 1u);
+    Prompt::install(nullptr);
+}
+
+// The program itself, as the main program starts it at the end of a test:
+// no window to wait on, exit code 0, the files in place.
+TEST_F(GoldenConversion, TheProgramConvertsAFileNamedOnItsCommandLine)
+{
+    const fs::path file = data("HARLOL_H-000021.harlo_data");
+    ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 5), file), 0);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(HARLO_TO_ASCII_PROGRAM), {QString::fromStdString(file.string())});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const auto rows = rowsOf(ascii("parameters/HARLOL_H-000021.harlo_parameters"));
+    EXPECT_EQ(rows.size(), storedHarmonics(file).size() + 1);
+    EXPECT_TRUE(fs::exists(ascii("setups/HARLOL_H-000021.harlo_setup")));
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace harlo {
+
+// Cutting a file into numbered pieces and gluing them together again: the
+// piece k of a file is the file's path with k added ("backup.zip1"), and
+// holds its share of the bytes unchanged. A piece's size is a whole number
+// of kilobytes of 1000 bytes.
+namespace PieceFiles {
+
+// The most pieces a split makes: their numbers are 16-bit.
+inline constexpr int32_t MostPieces = 32767;
+inline constexpr int32_t LargestPieceKb = 2147483;
+// The progress text is renewed every this many bytes of a piece.
+inline constexpr int32_t ProgressBytes = 10000;
+
+// Told "Zip<k>@<kb>KB" at every ProgressBytes of piece k; the window shows
+// it and processes its events.
+using Progress = std::function<void(const std::string& text)>;
+
+// The bytes of a piece size typed in kilobytes; nothing unless a whole
+// number from 1 to LargestPieceKb.
+std::optional<int32_t> pieceBytes(std::string_view kilobytes);
+
+std::filesystem::path piece(const std::filesystem::path& file, int32_t number);
+
+// Nothing when all went well (a missing source is ignored), or the text
+// that tells the operator why not. A refused split writes nothing; a split
+// that fails removes the pieces it wrote.
+std::optional<std::string> split(const std::filesystem::path& source, int32_t pieceBytes, const Progress& progress);
+
+// Glues pieces 1, 2, ... of `target` into it, up to the first missing
+// number. Refused, before anything is written, when a piece numbered above
+// the gap exists; a join that fails removes the target it began.
+std::optional<std::string> join(const std::filesystem::path& target, const Progress& progress);
+
+} // namespace PieceFiles
+
+} // namespace harlo

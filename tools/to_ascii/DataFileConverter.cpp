@@ -1,0 +1,82 @@
+#include "DataFileConverter.h"
+
+#include "ConversionFailure.h"
+#include "FlickerText.h"
+#include "HarmonicsText.h"
+#include "SetupDump.h"
+
+#include <fstream>
+
+namespace harlo {
+namespace {
+
+constexpr std::string_view Dots = ". . . . . . . . .";
+
+void requireReadable(const std::string& dataFile)
+{
+    std::ifstream file(dataFile, std::ios::binary);
+    if (!file)
+        throw ConversionFailure("The data file cannot be opened for reading.");
+}
+
+} // namespace
+
+DataFileConverter::DataFileConverter(ReplayLibrary& library, Progress progress)
+    : library_(library), progress_(std::move(progress))
+{
+}
+
+int32_t DataFileConverter::convert(const std::string& dataFile, const AsciiOutputPaths& paths, bool includeVoltage)
+{
+    requireReadable(dataFile);
+    records_ = std::make_unique<ConverterRecords>();
+    ConverterRecords& records = *records_;
+    const int32_t opened = library_.openReplay(dataFile.c_str(), records);
+    if (opened != 0)
+        throw ConversionFailure("The analysis library cannot read the data file's header (code " +
+                                std::to_string(opened) + ").");
+    SetupDump::write(paths.setup, records);
+    if (records.flickerTest()) {
+        FlickerText text(paths, records);
+        return replayEveryWindow(text, [&] { return library_.replayFlicker(records); });
+    }
+    HarmonicsText text(paths, records, includeVoltage);
+    library_.sizeHistory(1);
+    return replayEveryWindow(text, [&] { return library_.replayHarmonics(records); });
+}
+
+// A record cut short at the end of the file is skipped, as the library
+// reports it; any other error of the library would come again at every
+// call, so it stops the conversion.
+template <typename Writer, typename Replay>
+int32_t DataFileConverter::replayEveryWindow(Writer& writer, Replay replay)
+{
+    int32_t counter = 0;
+    for (;;) {
+        const int32_t result = replay();
+        ++counter;
+        progress_(progressText(counter));
+        if (result >= 1)
+            break;
+        if (result == 0)
+            writer.writeWindow();
+        else if (result != HARLO_E_FILE_ENDS_EARLY)
+            throw ConversionFailure("The analysis library cannot replay the data file (code " +
+                                    std::to_string(result) + ").");
+    }
+    writer.close();
+    return counter - 1;
+}
+
+std::string DataFileConverter::progressText(int32_t counter)
+{
+    const std::size_t dots = static_cast<std::size_t>(counter % 10) * 2 + 1;
+    return "Converting Win#" + std::to_string(counter) + ": " + std::string(Dots.substr(0, dots));
+}
+
+std::string DataFileConverter::completionText(int32_t windows)
+{
+    return "Coversion completed.\r\n" + std::to_string(windows) + " windows converted.";
+}
+
+} // namespace harlo

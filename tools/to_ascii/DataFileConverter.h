@@ -1,0 +1,44 @@
+#pragma once
+
+#include "AsciiOutputPaths.h"
+#include "ConverterRecords.h"
+#include "ReplayLibrary.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace harlo {
+
+// One conversion of a data file into its text files (ConvertDataFile): the
+// library replays every stored window into the records and the writers
+// print each at once. Every failure throws ConversionFailure; the files
+// written so far stay.
+class DataFileConverter {
+public:
+    // Told the progress text after every replay call, so that the window
+    // can show it and process its events.
+    using Progress = std::function<void(const std::string& text)>;
+
+    DataFileConverter(ReplayLibrary& library, Progress progress);
+
+    // The number of replay calls that returned a window or a skipped one.
+    int32_t convert(const std::string& dataFile, const AsciiOutputPaths& paths, bool includeVoltage);
+
+    // "Converting Win#<n>: " and a row of dots that grows by one every call
+    // and starts again every ten.
+    static std::string progressText(int32_t counter);
+    // The caption after a conversion of `windows` windows.
+    static std::string completionText(int32_t windows);
+
+private:
+    template <typename Writer, typename Replay>
+    int32_t replayEveryWindow(Writer& writer, Replay replay);
+
+    ReplayLibrary& library_;
+    Progress progress_;
+    std::unique_ptr<ConverterRecords> records_;
+};
+
+} // namespace harlo
