@@ -50,7 +50,7 @@ TEST_P(BannerResult, DecidesAndColoursByTheTestKind)
 
     EXPECT_EQ(frmBanner::testPassed(c.category, records->stats, records->flicker), c.passed);
 
-    const frmBanner banner(state, records->stats, records->flicker);
+    frmBanner banner(state, records->stats, records->flicker);
     EXPECT_EQ(banner.passed(), c.passed);
     const QColor window = c.passed ? QColor(0x00, 0xFF, 0x00) : QColor(0xFF, 0x00, 0x00);
     const QColor text = c.passed ? QColor(0x00, 0x00, 0xFF) : QColor(0xFF, 0xFF, 0x00);
@@ -60,6 +60,8 @@ TEST_P(BannerResult, DecidesAndColoursByTheTestKind)
     EXPECT_EQ(banner.Label1->palette().color(QPalette::WindowText), text);
     EXPECT_FALSE(banner.Label1->autoFillBackground()) << "the label lets the window's colour through";
     EXPECT_EQ(banner.Command1->palette().color(QPalette::Button), button);
+    const QString picture = QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/frmBanner_%1.png").arg(c.name);
+    EXPECT_TRUE(banner.grab().save(picture)) << picture.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

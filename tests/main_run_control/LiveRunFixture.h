@@ -59,6 +59,7 @@ public:
     std::set<RunMenu> checkedMenus;
     int displays = 0;
     std::function<void(int index)> onMonitorText; // what runs as a debug monitor box is written
+    std::function<void()> onRefreshStatusWindow;  // what the end of a test refreshes
 
     std::string statusText(int panel) const override
     {
@@ -96,7 +97,11 @@ public:
     void UpdateUIState(const std::string& state) override { uiStates.push_back(state); }
     bool HasTestData() override { return true; }
     void enableTimer1() override { ++timer1; }
-    void refreshStatusWindow() override {}
+    void refreshStatusWindow() override
+    {
+        if (onRefreshStatusWindow)
+            onRefreshStatusWindow();
+    }
     void beep() override {}
     void showBanner() override {}
     bool startProgram(const fs::path&, const std::vector<std::string>&) override { return true; }
