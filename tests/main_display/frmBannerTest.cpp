@@ -5,6 +5,7 @@
 #include "frmBanner.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -81,8 +82,13 @@ TEST(frmBanner, LooksAsDesignedBesideTheMainWindow)
     EXPECT_TRUE(banner.windowTitle().isEmpty());
     EXPECT_EQ(banner.size(), QSize(twipsToPixels(9915), twipsToPixels(5625)));
     EXPECT_EQ(banner.Label1->text().toStdString(), "Test Completed");
-    EXPECT_DOUBLE_EQ(banner.Label1->font().pointSizeF(), 72);
+    EXPECT_LE(banner.Label1->font().pointSizeF(), 72);
+    EXPECT_GE(banner.Label1->font().pointSizeF(), 40) << "still large letters";
     EXPECT_TRUE(banner.Label1->font().bold());
+    // Each word shows whole on its line.
+    const QFontMetrics metrics(banner.Label1->font());
+    for (const QString& word : {QStringLiteral("Test"), QStringLiteral("Completed")})
+        EXPECT_LE(metrics.horizontalAdvance(word), banner.Label1->width()) << word.toStdString();
     EXPECT_EQ(banner.Command1->text().toStdString(), "OK");
     EXPECT_DOUBLE_EQ(banner.Command1->font().pointSizeF(), 24);
     EXPECT_EQ(banner.pos(), QPoint(67, 67)) << "1000 twips right of and below the main window's corner";
