@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
+#include "ResultWindows.h"
 #include "SetupSubsystem.h"
 #include "StatusPanels.h"
 #include "TestFileNames.h"
@@ -40,7 +41,10 @@ const char* menuName(RunMenu menu)
 
 } // namespace
 
-ProgramRunHost::ProgramRunHost(AppState& app, SetupSubsystem& setup) : app_(app), setup_(setup) {}
+ProgramRunHost::ProgramRunHost(AppState& app, SetupSubsystem& setup, ResultWindows& results)
+    : app_(app), setup_(setup), results_(results)
+{
+}
 
 ProgramRunHost::~ProgramRunHost()
 {
@@ -238,8 +242,7 @@ void ProgramRunHost::enableTimer1()
         app_.objMainForm->Timer1().start();
 }
 
-// The program has no status window of its own to refresh.
-void ProgramRunHost::refreshStatusWindow() {}
+void ProgramRunHost::refreshStatusWindow() { results_.refreshStatusWindow(); }
 
 void ProgramRunHost::beep() { QApplication::beep(); }
 

@@ -13,6 +13,7 @@ namespace harlo {
 class SetupSubsystem;
 class TestNumberWindow;
 class TestWindowForm;
+class ResultWindows;
 class frmMsgBox;
 class frmTestNumber;
 class frmWarning;
@@ -23,7 +24,7 @@ class frmWarning;
 // reference values, data-saving warning, completion banner).
 class ProgramRunHost final : public TestRunHost {
 public:
-    ProgramRunHost(AppState& app, SetupSubsystem& setup);
+    ProgramRunHost(AppState& app, SetupSubsystem& setup, ResultWindows& results);
     ~ProgramRunHost() override;
 
     // The run and its window, once they exist.
@@ -78,6 +79,7 @@ private:
 
     AppState& app_;
     SetupSubsystem& setup_;
+    ResultWindows& results_;
     TestRun* run_ = nullptr;
     QPointer<TestWindowForm> form_;
     QPointer<frmMsgBox> instructions_;

@@ -7,10 +7,10 @@
 #include "EventPump.h"
 #include "ExitCodes.h"
 #include "FrameServices.h"
-#include "NotYetAvailable.h"
 #include "ProgramInfo.h"
 #include "ProgramRunHost.h"
 #include "Prompt.h"
+#include "ResultWindows.h"
 #include "SetupSubsystem.h"
 #include "SourceLink.h"
 #include "SourceState.h"
@@ -25,7 +25,10 @@
 
 namespace harlo {
 
-TestWindows::TestWindows(AppState& app, FrameServices& services) : app_(app), services_(services) {}
+TestWindows::TestWindows(AppState& app, FrameServices& services)
+    : app_(app), services_(services), results_(std::make_unique<ResultWindows>(app, [this] { return statusFacts(); }))
+{
+}
 
 TestWindows::~TestWindows() { delete frame_.data(); }
 
@@ -48,7 +51,7 @@ TestRun& TestWindows::ensureRun()
         throw std::logic_error("the program runs without its acquisition");
     SetupSubsystem& setupSubsystem = setup();
     AD& ad = acquisition->objAD();
-    host_ = std::make_unique<ProgramRunHost>(app_, setupSubsystem);
+    host_ = std::make_unique<ProgramRunHost>(app_, setupSubsystem, *results_);
     relay_ = std::make_unique<CardRelayLine>(acquisition->drivers(), acquisition->card, ad);
     run_ = std::make_unique<TestRun>(TestRunParts{app_, setupSubsystem.state, setupSubsystem.objSetup, ad,
                                                   relay_.get(), frmMainSourceControl::instance().panel(),
@@ -142,6 +145,17 @@ void TestWindows::showTestNumberWindow()
 
 void TestWindows::setHistoryChartPoints(int) {}
 
-void TestWindows::showSummaryGrid(SummaryGrid, const std::string&) { tellNotYetAvailable("The result grid"); }
+void TestWindows::showSummaryGrid(SummaryGrid grid, const std::string& recordSource)
+{
+    results_->showSummaryGrid(grid, recordSource);
+}
+
+void TestWindows::showStatusWindow() { results_->show_status_window(); }
+
+TestStatusFacts TestWindows::statusFacts()
+{
+    const auto* setup = dynamic_cast<const SetupSubsystem*>(services_.setup.get());
+    return harlo::statusFacts(app_, run_ ? &run_->runState() : nullptr, setup ? &setup->state : nullptr);
+}
 
 } // namespace harlo

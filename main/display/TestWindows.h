@@ -3,6 +3,7 @@
 // Before any Qt header: the block queue names a member "slots".
 #include "TestRun.h"
 
+#include "AdditionalInfo.h"
 #include "TestWindowServices.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@ namespace harlo {
 struct FrameServices;
 class CardRelayLine;
 class ProgramRunHost;
+class ResultWindows;
 class SetupSubsystem;
 class TestWindowForm;
 
@@ -39,6 +41,7 @@ public:
     // The window draws no history charts.
     void setHistoryChartPoints(int points) override;
     void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) override;
+    void showStatusWindow() override;
     void prepareTest(TestWindowKind window) override { prepare(window); }
     void showTestWindow(TestWindowKind, const std::string& caption) override { show(caption); }
     void unloadTestWindow(TestWindowKind) override { unload(); }
@@ -49,13 +52,17 @@ public:
     void showTestNumberWindow() override;
 
     TestRun* run() { return run_.get(); }
+    ResultWindows& results() { return *results_; }
 
 private:
     TestRun& ensureRun();
     SetupSubsystem& setup();
+    // What the status window shows: the run's state once there is a run.
+    TestStatusFacts statusFacts();
 
     AppState& app_;
     FrameServices& services_;
+    std::unique_ptr<ResultWindows> results_;
     std::unique_ptr<ProgramRunHost> host_;
     std::unique_ptr<CardRelayLine> relay_;
     std::unique_ptr<TestRun> run_;

@@ -30,6 +30,14 @@ QRect fromTwips(const QRect& twips)
                  twipsToPixels(twips.height()));
 }
 
+void setDesignFont(QWidget& window)
+{
+    QFont font = window.font();
+    font.setFamily(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPointSizeF(8.25);
+    window.setFont(font);
+}
+
 void setBoldFont(QWidget& widget, double pointSize)
 {
     QFont font = widget.font();

@@ -21,6 +21,10 @@ QPoint mainWindowTopLeft(const AppState& state);
 // A rectangle of the design, in twips, on the screen.
 QRect fromTwips(const QRect& twips);
 
+// The text of the small windows: the design's sizes were made for a narrow
+// face at 8.25 points, which the condensed face matches.
+void setDesignFont(QWidget& window);
+
 // The test font of the windows: the application's face, bold, at the size
 // in points.
 void setBoldFont(QWidget& widget, double pointSize);

@@ -4,9 +4,12 @@
 #include "ScreenUnits.h"
 #include "WindowLook.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QStringList>
+#include <algorithm>
 
 namespace harlo {
 namespace {
@@ -15,6 +18,24 @@ namespace {
 constexpr int ClientWidth = 9915;
 constexpr int ClientHeight = 5625;
 constexpr int Offset = 1000;
+
+// The design's 72 points suit a narrower face than this system's: the size
+// comes down until each word fits the label's width.
+void fitWords(QLabel& label)
+{
+    const QStringList words = label.text().split(QLatin1Char(' '));
+    QFont font = label.font();
+    const auto widest = [&] {
+        const QFontMetrics metrics(font);
+        int width = 0;
+        for (const QString& word : words)
+            width = std::max(width, metrics.horizontalAdvance(word));
+        return width;
+    };
+    while (widest() > label.width() && font.pointSizeF() > 8)
+        font.setPointSizeF(font.pointSizeF() - 2);
+    label.setFont(font);
+}
 
 void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour)
 {
@@ -57,6 +78,7 @@ frmBanner::frmBanner(const AppState& state, const harlo_stats& stats, const harl
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     setBoldFont(*Label1, 72);
+    fitWords(*Label1);
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName("Command1");

@@ -21,8 +21,7 @@ constexpr int OffsetDown = 2000;
 constexpr double LabelPoints = 13.5;
 const QRect NoteTwips(0, 0, 6450, 825);
 
-// The data-saving codes that the window speaks of.
-constexpr int16_t NoSaving = 0;
+// The data-saving codes under which the analysis writes a file.
 constexpr int16_t SaveResults = 3;
 constexpr int16_t SaveRawDataOnly = 4;
 
@@ -41,12 +40,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QRect twi
     label->setPalette(palette);
     label->setAutoFillBackground(true);
     return label;
-}
-
-// The note names the test's files only for the brands the program knows.
-bool knownBrand(const std::string& helpFileName)
-{
-    return helpFileName == "harlozarnl.chm" || helpFileName == "kalto.chm";
 }
 
 } // namespace
@@ -72,11 +65,6 @@ void frmWarning::Show()
 void frmWarning::Form_Load()
 {
     switch (warn_code) {
-    case NoSaving:
-        lblWarning->show();
-        lblNote->hide();
-        setWindowTitle(NoSavingCaption);
-        break;
     case SaveResults:
         showNote("Data will be saved in ", false);
         break;
@@ -84,8 +72,14 @@ void frmWarning::Form_Load()
         showNote("Raw data will be saved in ", true);
         break;
     default:
-        // Codes 1 and 2 save results without some waveforms; the setup
-        // dialog no longer offers them, and the window keeps its design.
+        // The analysis writes no file for any other code (1 and 2 as well,
+        // which a stored setup may still carry): the design's note would
+        // name a file that never appears.
+        lblWarning->show();
+        lblNote->hide();
+        setWindowTitle(NoSavingCaption);
+        setFixedSize(twipsToPixels(ClientWidth), twipsToPixels(ClientHeight));
+        dataFileName_.clear();
         break;
     }
     applyOemIcon(*this, state_.defaults.HelpFileName);
@@ -113,14 +107,12 @@ void frmWarning::fitNote()
     setFixedSize(twipsToPixels(ClientWidth), std::max(twipsToPixels(ClientHeight), needed));
 }
 
+// The file the test will write, where the operator finds it; a help file of
+// no known brand writes the own brand's names.
 QString frmWarning::buildDataFileName(bool rawData) const
 {
-    const std::string& helpFile = state_.defaults.HelpFileName;
-    if (!knownBrand(helpFile))
-        return QString();
-    // The file the test will write, where the operator finds it.
-    const TestFileNames names =
-        testFileNames(Paths::programFolder(), helpFile, state_.setup.test_cat, state_.ini.test_number);
+    const TestFileNames names = testFileNames(Paths::programFolder(), state_.defaults.HelpFileName,
+                                              state_.setup.test_cat, state_.ini.test_number);
     return QString::fromStdString((rawData ? names.rawFile : names.dataFile).string());
 }
 

@@ -28,8 +28,8 @@ public:
     // the analysis settings and the main window from state whenever loaded.
     explicit frmWarning(const AppState& state, QWidget* parent = nullptr);
 
-    // The setup's data-saving code: 0 nothing saved, 3 measurement results,
-    // 4 raw data only. Set before Show.
+    // The setup's data-saving code: 3 measurement results, 4 raw data only;
+    // nothing is saved under any other code. Set before Show.
     int16_t warn_code = 0;
 
     // Builds the texts for warn_code, applies the OEM icon and shows the
@@ -41,8 +41,8 @@ public:
     void placeBeside(const QPoint& mainWindowTopLeft);
     void placeBesideMainWindow();
 
-    // The full path of the file the note names, empty for a brand the
-    // program does not know.
+    // The full path of the file the note names; empty while no file is
+    // saved.
     const QString& dataFileName() const { return dataFileName_; }
 
     QLabel* lblNote = nullptr;

@@ -83,6 +83,7 @@ void MenuCommands::click(std::string_view name)
         {"mnuViewSetup", [&] { setup.ViewAction(1); }},
         {"mnuViewTestList", [&] { setup.ViewAction(2); }},
         {"mnuCalHistory", [&] { services_.acquisition->showCalibrationSummary(); }},
+        {"mnuStatusWindow", [&] { host_.show_status_window(); }},
         {"mnuNewRef", [&] { menus_.setChecked("mnuNewRef", !menus_.checked("mnuNewRef")); }},
         {"mnuASCII", [&] { menus_.setChecked("mnuASCII", !menus_.checked("mnuASCII")); }},
         {"mnuShowBanner", [&] { menus_.setChecked("mnuShowBanner", !menus_.checked("mnuShowBanner")); }},

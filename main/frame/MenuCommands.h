@@ -18,6 +18,7 @@ public:
     virtual ~MenuCommandsHost() = default;
     virtual void showAboutBox() = 0;
     virtual void closeMainWindow() = 0;
+    virtual void show_status_window() = 0;
     virtual std::string caption() const = 0;
 };
 

@@ -68,7 +68,8 @@ MenuModel MenuModel::standard()
     menu("mnuView", "&View");
     items("mnuView", {{"mnuViewSetup", "Test Set &up"},
                       {"mnuViewTestList", "Test &List"},
-                      {"mnuCalHistory", "Calibration Info"}});
+                      {"mnuCalHistory", "Calibration Info"},
+                      {"mnuStatusWindow", "Test &Status"}});
     menu("mnuOptions", "&Options");
     items("mnuOptions", {{"mnuNewRef", "&Get a new reference for each test", "", true, true, true},
                          {"mnuASCII", "&Generate ASCII files at the end of test", "", true, true, true},

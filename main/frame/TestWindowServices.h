@@ -19,6 +19,8 @@ public:
     virtual void setHistoryChartPoints(int points) = 0;
     // Sets the grid window's record source and shows it, not modal.
     virtual void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) = 0;
+    // The test status window, not modal: opened, or brought to the front.
+    virtual void showStatusWindow() = 0;
 
     // The accepted setup's test: the window loaded afresh and the test
     // prepared in it ("Ini"); shown maximised with its caption; unloaded

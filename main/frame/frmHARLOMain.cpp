@@ -208,6 +208,8 @@ void frmHARLOMain::Timer1_Timer()
     });
 }
 
+void frmHARLOMain::show_status_window() { services_.testWindows->showStatusWindow(); }
+
 void frmHARLOMain::showDebugMonitor()
 {
     frmDebug& monitor = debugMonitor();

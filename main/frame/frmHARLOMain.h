@@ -51,6 +51,9 @@ public:
     // File > Close, also for a test window that the operator closes.
     void closeTest();
 
+    // The test status window, not modal: opened, or brought to the front.
+    void show_status_window() override;
+
     // One command-file step of an unattended run.
     void Timer1_Timer();
 

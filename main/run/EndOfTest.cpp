@@ -60,10 +60,13 @@ void EndOfTest::finish_test(const std::string& state)
         progress.show_progress_controls(1);
         progress.setup_replay_slider();
         run_.state.TestEnded = true;
-        if (run_.live())
+        if (run_.live()) {
             closeLiveTest();
-        else
+            // The menus offer the results of the test from now on.
+            run_.app.TestDataReady = true;
+        } else {
             closeReplay();
+        }
     }
 
     takeResultCodes();

@@ -21,10 +21,13 @@
 #include "TestWindows.h"
 #include "ZarnlAnalysisLibrary.h"
 #include "frmHARLOMain.h"
+#include "frmAdditionalInfo.h"
 #include "frmTestNumber.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -265,6 +268,48 @@ TEST(ProgramTestWindows, AReplayAndTheNextNewTestShowTheirButtons)
     program.runToTheEnd();
     EXPECT_EQ(program.state.CurrentTestNum, 2);
     program.expectConverterMessage();
+}
+
+QWidget* shownWindow(const char* name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// View > Test Status while the test runs: the end of the test shows in it at
+// once. Then the Test menu's result grids, each with the test's rows.
+TEST(ProgramTestWindows, TheStatusWindowAndTheResultGridsOpenFromTheMenus)
+{
+    ProgramSession program;
+    program.answerTestNumber();
+    program.prompt().answer(PromptAnswer::Ok);
+    program.testWindow()->cmdGraphics(StartButton)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 5; }, 60000)) << program.state.TestStatus;
+    program.window().menuAction("mnuStatusWindow")->trigger();
+    auto* status = qobject_cast<frmAdditionalInfo*>(shownWindow("frmAdditionalInfo"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->lblInfo[0]->text().toStdString(), "Test #: 1");
+    EXPECT_EQ(status->lblInfo[2]->text().toStdString(), "Status: Test in progress");
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 6; }, 60000)) << program.state.TestStatus;
+    EXPECT_EQ(status->lblInfo[2]->text().toStdString(), "Status: Test completed");
+    EXPECT_TRUE(status->lblInfo[5]->text().startsWith("End time: ")) << status->lblInfo[5]->text().toStdString();
+    program.expectConverterMessage();
+
+    const std::tuple<const char*, const char*, int> grids[] = {
+        {"mnuHarmsData", "frmHarmSum", 39}, {"mnuVHarmData", "frmVHarmSum", 39}, {"mnuParamData", "frmParamSum", 9}};
+    for (const auto& [menu, name, rows] : grids) {
+        program.window().menuAction(menu)->trigger();
+        QWidget* window = shownWindow(name);
+        ASSERT_NE(window, nullptr) << name;
+        const auto shownGrid = [](QTableView* grid) { return !grid->isHidden(); };
+        const QList<QTableView*> all = window->findChildren<QTableView*>();
+        const auto grid = std::find_if(all.begin(), all.end(), shownGrid);
+        ASSERT_NE(grid, all.end()) << name;
+        EXPECT_EQ((*grid)->model()->rowCount(), rows) << name;
+    }
 }
 
 } // namespace

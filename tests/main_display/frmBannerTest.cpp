@@ -5,6 +5,7 @@
 #include "frmBanner.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -50,7 +51,7 @@ TEST_P(BannerResult, DecidesAndColoursByTheTestKind)
 
     EXPECT_EQ(frmBanner::testPassed(c.category, records->stats, records->flicker), c.passed);
 
-    const frmBanner banner(state, records->stats, records->flicker);
+    frmBanner banner(state, records->stats, records->flicker);
     EXPECT_EQ(banner.passed(), c.passed);
     const QColor window = c.passed ? QColor(0x00, 0xFF, 0x00) : QColor(0xFF, 0x00, 0x00);
     const QColor text = c.passed ? QColor(0x00, 0x00, 0xFF) : QColor(0xFF, 0xFF, 0x00);
@@ -60,6 +61,8 @@ TEST_P(BannerResult, DecidesAndColoursByTheTestKind)
     EXPECT_EQ(banner.Label1->palette().color(QPalette::WindowText), text);
     EXPECT_FALSE(banner.Label1->autoFillBackground()) << "the label lets the window's colour through";
     EXPECT_EQ(banner.Command1->palette().color(QPalette::Button), button);
+    const QString picture = QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/frmBanner_%1.png").arg(c.name);
+    EXPECT_TRUE(banner.grab().save(picture)) << picture.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,8 +82,13 @@ TEST(frmBanner, LooksAsDesignedBesideTheMainWindow)
     EXPECT_TRUE(banner.windowTitle().isEmpty());
     EXPECT_EQ(banner.size(), QSize(twipsToPixels(9915), twipsToPixels(5625)));
     EXPECT_EQ(banner.Label1->text().toStdString(), "Test Completed");
-    EXPECT_DOUBLE_EQ(banner.Label1->font().pointSizeF(), 72);
+    EXPECT_LE(banner.Label1->font().pointSizeF(), 72);
+    EXPECT_GE(banner.Label1->font().pointSizeF(), 40) << "still large letters";
     EXPECT_TRUE(banner.Label1->font().bold());
+    // Each word shows whole on its line.
+    const QFontMetrics metrics(banner.Label1->font());
+    for (const QString& word : {QStringLiteral("Test"), QStringLiteral("Completed")})
+        EXPECT_LE(metrics.horizontalAdvance(word), banner.Label1->width()) << word.toStdString();
     EXPECT_EQ(banner.Command1->text().toStdString(), "OK");
     EXPECT_DOUBLE_EQ(banner.Command1->font().pointSizeF(), 24);
     EXPECT_EQ(banner.pos(), QPoint(67, 67)) << "1000 twips right of and below the main window's corner";

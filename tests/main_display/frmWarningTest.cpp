@@ -38,6 +38,8 @@ constexpr const char* LabFolder = "/lab/harlo";
 // may break.
 std::string readable(const QLabel& label) { return label.text().remove(QChar(0x200B)).toStdString(); }
 
+const char* const NoSaving = "Warning:  Data saving is disabled.  This test can not be replayed later.";
+
 class WarningTexts : public ::testing::TestWithParam<WarningCase> {
 protected:
     ScopedEnv programFolder{"HARLO_HOME", LabFolder};
@@ -60,21 +62,21 @@ TEST_P(WarningTexts, FollowTheSavingCodeBrandAndCategory)
     EXPECT_EQ(window.windowTitle().toStdString(), c.caption);
     EXPECT_EQ(!window.lblNote->isHidden(), c.noteShown);
     EXPECT_EQ(!window.lblWarning->isHidden(), c.warningShown);
-    EXPECT_EQ(readable(*window.lblNote), c.note);
+    if (c.noteShown)
+        EXPECT_EQ(readable(*window.lblNote), c.note);
     EXPECT_EQ(window.dataFileName().toStdString(), c.dataFileName);
-    EXPECT_EQ(window.lblWarning->text().toStdString(),
-              "Warning:  Data saving is disabled.  This test can not be replayed later.");
+    EXPECT_EQ(window.lblWarning->text().toStdString(), NoSaving);
     // What the operator reads in the middle of the window.
     const QLabel* seen = c.noteShown ? window.lblNote : window.lblWarning;
     EXPECT_EQ(window.childAt(window.rect().center()), seen);
+    const QString picture = QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/frmWarning_%1.png").arg(c.name);
+    EXPECT_TRUE(window.grab().save(picture)) << picture.toStdString();
 }
-
-const char* const Design = "Data will be saved in HARLO\\data_files\\HARLOZARNL_H-000123.harlo_data";
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, WarningTexts,
     ::testing::Values(
-        WarningCase{"NothingSaved", 0, "harlozarnl.chm", 0, 123, "WARNING!", false, true, Design, ""},
+        WarningCase{"NothingSaved", 0, "harlozarnl.chm", 0, 123, "WARNING!", false, true, "", ""},
         WarningCase{"HarmonicsResults", 3, "harlozarnl.chm", 0, 123, "", true, false,
                     "Data will be saved in /lab/harlo/data_files/HARLOL_H-000123.harlo_data",
                     "/lab/harlo/data_files/HARLOL_H-000123.harlo_data"},
@@ -87,12 +89,20 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"HarmonicsRawDataOemLargeNumber", 4, "kalto.chm", 1, 32000, "", true, false,
                     "Raw data will be saved in /lab/harlo/wave_files/KALTO_H-032000.harlo_wave",
                     "/lab/harlo/wave_files/KALTO_H-032000.harlo_wave"},
-        WarningCase{"UnknownBrandShowsOnlyTheLeadingWords", 3, "other.chm", 0, 123, "", true, false,
-                    "Data will be saved in ", ""},
-        WarningCase{"UnknownBrandRawData", 4, "", 2, 7, "", true, false, "Raw data will be saved in ", ""},
-        WarningCase{"ResultsWithoutSomeWaveformsKeepTheDesign", 1, "harlozarnl.chm", 0, 123, "Warning", true, true,
-                    Design, ""},
-        WarningCase{"AnyOtherCodeKeepsTheDesign", 9, "kalto.chm", 2, 123, "Warning", true, true, Design, ""}),
+        // A help file of no known brand: the test writes the own brand's
+        // files, and the note names them.
+        WarningCase{"UnknownBrandNamesTheOwnBrandsFile", 3, "other.chm", 0, 123, "", true, false,
+                    "Data will be saved in /lab/harlo/data_files/HARLOL_H-000123.harlo_data",
+                    "/lab/harlo/data_files/HARLOL_H-000123.harlo_data"},
+        WarningCase{"NoHelpFileRawData", 4, "", 2, 7, "", true, false,
+                    "Raw data will be saved in /lab/harlo/wave_files/HARLOL_F-000007.harlo_wave",
+                    "/lab/harlo/wave_files/HARLOL_F-000007.harlo_wave"},
+        // The analysis writes no file under any other code.
+        WarningCase{"ResultsWithoutSomeWaveforms1SaveNothing", 1, "harlozarnl.chm", 0, 123, "WARNING!", false, true,
+                    "", ""},
+        WarningCase{"ResultsWithoutSomeWaveforms2SaveNothing", 2, "kalto.chm", 2, 123, "WARNING!", false, true, "",
+                    ""},
+        WarningCase{"AnyOtherCodeSavesNothing", 9, "kalto.chm", 2, 123, "WARNING!", false, true, "", ""}),
     [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
 
 TEST(frmWarning, LooksAsDesigned)
@@ -132,6 +142,16 @@ TEST(frmWarning, ShowsAgainForTheNextTestWithItsNumber)
     state.ini.test_number = 42;
     window.Show();
     EXPECT_EQ(readable(*window.lblNote), "Data will be saved in /lab/harlo/data_files/HARLOL_H-000042.harlo_data");
+    window.close();
+
+    // The next test saves nothing: the warning alone, in the design's size.
+    window.warn_code = 0;
+    window.Show();
+    EXPECT_TRUE(window.lblNote->isHidden());
+    EXPECT_FALSE(window.lblWarning->isHidden());
+    EXPECT_EQ(window.windowTitle().toStdString(), "WARNING!");
+    EXPECT_EQ(window.dataFileName().toStdString(), "");
+    EXPECT_EQ(window.size(), QSize(twipsToPixels(6405), twipsToPixels(795)));
 }
 
 // A deep program folder makes a path far wider than the window: it breaks

@@ -112,6 +112,7 @@ public:
     {
         log_.push_back("testWindows.showSummaryGrid " + recordSource);
     }
+    void showStatusWindow() override { log_.push_back("testWindows.showStatusWindow"); }
     void prepareTest(TestWindowKind) override { log_.push_back("testWindows.prepareTest"); }
     void showTestWindow(TestWindowKind, const std::string&) override { log_.push_back("testWindows.showTestWindow"); }
     void unloadTestWindow(TestWindowKind) override { log_.push_back("testWindows.unloadTestWindow"); }

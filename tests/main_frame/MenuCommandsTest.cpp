@@ -17,6 +17,7 @@ public:
     explicit FakeHost(CallLog& log) : log_(log) {}
     void showAboutBox() override { log_.push_back("host.showAboutBox"); }
     void closeMainWindow() override { log_.push_back("host.closeMainWindow"); }
+    void show_status_window() override { log_.push_back("host.show_status_window"); }
     std::string caption() const override { return "HARLOL"; }
 
 private:
@@ -122,6 +123,7 @@ TEST_F(MainMenu, EntriesHandOverToTheirSubsystem)
         {"mnuViewSetup", "setup.ViewAction 1"},
         {"mnuViewTestList", "setup.ViewAction 2"},
         {"mnuCalHistory", "acquisition.showCalibrationSummary"},
+        {"mnuStatusWindow", "host.show_status_window"},
         {"mnuTestPerform", "setup.TestAction 1"},
         {"mnuTestReplay", "setup.TestAction 2"},
         {"mnuSelTestList", "setup.showTestListForSetup"},

@@ -134,6 +134,26 @@ TEST(EndOfTest, ReplayEndsAtTheClockTimeOfItsLastRecord)
     EXPECT_FALSE(e.run.window().cmdGraphics[PowerButton].Enabled); // no source in a replay
 }
 
+// The Save and result-grid menus follow this flag: a live test's results
+// are there once it has ended, however it ended; a replay or a pause adds
+// none.
+TEST(EndOfTest, AnEndedLiveTestMarksItsDataReady)
+{
+    const struct {
+        bool live;
+        const char* ending;
+        bool ready;
+    } cases[] = {{true, "Completed", true}, {true, "Adborted", true}, {false, "Completed", false},
+                 {false, "Paused", false}};
+    for (const auto& c : cases) {
+        Ending e;
+        if (!c.live)
+            e.replay();
+        e.end.finish_test(c.ending);
+        EXPECT_EQ(e.app.TestDataReady, c.ready) << c.live << " " << c.ending;
+    }
+}
+
 TEST(EndOfTest, ResultCodesAndTheSecondEnding)
 {
     Ending harmonics;

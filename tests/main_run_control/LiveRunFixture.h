@@ -62,6 +62,7 @@ public:
     std::vector<std::vector<std::string>> startedPrograms; // the program, then its arguments
     // What starts a program; without it every start succeeds and nothing runs.
     std::function<bool(const fs::path& program, const std::vector<std::string>& arguments)> onStartProgram;
+    std::function<void()> onRefreshStatusWindow;  // what the end of a test refreshes
 
     std::string statusText(int panel) const override
     {
@@ -99,7 +100,11 @@ public:
     void UpdateUIState(const std::string& state) override { uiStates.push_back(state); }
     bool HasTestData() override { return true; }
     void enableTimer1() override { ++timer1; }
-    void refreshStatusWindow() override {}
+    void refreshStatusWindow() override
+    {
+        if (onRefreshStatusWindow)
+            onRefreshStatusWindow();
+    }
     void beep() override {}
     void showBanner() override {}
     bool startProgram(const fs::path& program, const std::vector<std::string>& arguments) override

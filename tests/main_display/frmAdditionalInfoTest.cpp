@@ -1,0 +1,141 @@
+#include "AppState.h"
+#include "ScreenUnits.h"
+#include "frmAdditionalInfo.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace harlo {
+namespace {
+
+using namespace std::chrono;
+
+// The shown frames, by index.
+std::vector<int> shownFrames(const frmAdditionalInfo& window)
+{
+    std::vector<int> shown;
+    for (std::size_t f = 0; f < window.fraFixedInfo.size(); ++f)
+        if (!window.fraFixedInfo[f]->isHidden())
+            shown.push_back(int(f));
+    return shown;
+}
+
+std::string text(const QLabel* label) { return label->text().toStdString(); }
+
+void savePicture(QWidget& window, const char* name)
+{
+    const QString path = QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/%1.png").arg(QLatin1String(name));
+    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+}
+
+class StatusWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        facts.testNumber = 42;
+        facts.testDate = year(2026) / December / 15;
+        facts.testStatus = 5;
+        facts.powerSource = "Zarn 4500";
+        facts.startTime = hours(10);
+        facts.endTime = hours(10) + minutes(30);
+        facts.fixedValue1 = {0.5f, 120.25f, 98.0f};
+        facts.fixedValue2 = {0.95f, 0.9f, 0.85f};
+    }
+    frmAdditionalInfo* open()
+    {
+        window = std::make_unique<frmAdditionalInfo>(state, [this] { return facts; });
+        return window.get();
+    }
+
+    AppState state;
+    TestStatusFacts facts;
+    std::unique_ptr<frmAdditionalInfo> window;
+};
+
+TEST_F(StatusWindow, ClassCSinglePhaseShowsTheAverageValuesBelowTheSummary)
+{
+    state.setup.test_class = 2;
+    state.setup.C_Fixed = 1;
+    state.setup.load_type = 0;
+    frmAdditionalInfo& shown = *open();
+    shown.show();
+    EXPECT_EQ(shownFrames(shown), std::vector<int>{0});
+    EXPECT_EQ(shown.fraFixedInfo[0]->y(), twipsToPixels(3240));
+    EXPECT_EQ(shown.size(), QSize(twipsToPixels(9540), twipsToPixels(5655)));
+    EXPECT_EQ(shown.windowTitle().toStdString(), "Additional information");
+    EXPECT_EQ(text(shown.lblFValue1[0]), "The average current RMS(fund) value is .500");
+    EXPECT_EQ(text(shown.lblFValue2[0]), "The average power factor is .950");
+    EXPECT_EQ(text(shown.lblInfo[0]), "Test #: 42");
+    EXPECT_EQ(text(shown.lblInfo[1]), "Date: Dec-15-2026");
+    EXPECT_EQ(text(shown.lblInfo[2]), "Status: Test in progress");
+    EXPECT_EQ(text(shown.lblInfo[3]), "Power source: Zarn 4500");
+    EXPECT_EQ(text(shown.lblInfo[4]), "Start time: 10:00:00");
+    EXPECT_EQ(text(shown.lblInfo[5]), "Projected end time: 10:30:00");
+    savePicture(shown, "frmAdditionalInfo_class_c");
+}
+
+TEST_F(StatusWindow, ClassDThreePhaseWithOnlyTheDriveFixedShowsThreePowers)
+{
+    state.setup.test_class = 3;
+    state.setup.load_type = 2;
+    state.setup.Fix_option = 1;
+    state.D_VSD_Fixed = 1;
+    frmAdditionalInfo& shown = *open();
+    EXPECT_EQ(shownFrames(shown), std::vector<int>{3});
+    EXPECT_EQ(shown.fraFixedInfo[3]->y(), twipsToPixels(3240));
+    EXPECT_EQ(text(shown.lblFValue1[5]), "The average phase A power is .500");
+    EXPECT_EQ(text(shown.lblFValue1[6]), "The average phase B power is 120.250");
+    EXPECT_EQ(text(shown.lblFValue1[7]), "The average phase C power is 98.000");
+    for (int label : {5, 6, 7})
+        EXPECT_EQ(shown.lblFValue1[std::size_t(label)]->parentWidget(), shown.fraFixedInfo[3]) << label;
+    savePicture(shown, "frmAdditionalInfo_class_d_per_phase");
+}
+
+TEST_F(StatusWindow, ClassAShowsNoFrameInAShortenedWindow)
+{
+    state.setup.test_class = 0;
+    state.setup.C_Fixed = 1;
+    state.setup.D_Fixed = 1;
+    frmAdditionalInfo& shown = *open();
+    EXPECT_TRUE(shownFrames(shown).empty());
+    EXPECT_EQ(shown.height(), twipsToPixels(3660));
+    EXPECT_FALSE(shown.fraAddInfo->isHidden());
+    EXPECT_LE(shown.fraAddInfo->geometry().bottom(), shown.height()) << "the summary frame shows whole";
+}
+
+// The summary keeps the start and end times only: the design's other lines
+// were never written and would misstate every test.
+TEST_F(StatusWindow, TheSummaryHoldsTheTimesAlone)
+{
+    frmAdditionalInfo& shown = *open();
+    const QList<QLabel*> inSummary = shown.fraAddInfo->findChildren<QLabel*>();
+    ASSERT_EQ(inSummary.size(), 2);
+    EXPECT_TRUE(inSummary.contains(shown.lblInfo[4]));
+    EXPECT_TRUE(inSummary.contains(shown.lblInfo[5]));
+}
+
+TEST_F(StatusWindow, IsMarkedOpenFromItsLoadToItsClose)
+{
+    EXPECT_FALSE(state.StatusWindowOpen);
+    frmAdditionalInfo& shown = *open();
+    shown.show();
+    EXPECT_TRUE(state.StatusWindowOpen);
+    EXPECT_FALSE(shown.isModal());
+    EXPECT_TRUE(shown.close());
+    EXPECT_FALSE(state.StatusWindowOpen);
+}
+
+TEST_F(StatusWindow, AnUpdateShowsTheFactsOfTheMoment)
+{
+    frmAdditionalInfo& shown = *open();
+    facts.testStatus = 6;
+    facts.endTime = hours(10) + minutes(12) + seconds(3);
+    EXPECT_EQ(text(shown.lblInfo[2]), "Status: Test in progress") << "nothing changes by itself";
+    shown.info_update();
+    EXPECT_EQ(text(shown.lblInfo[2]), "Status: Test completed");
+    EXPECT_EQ(text(shown.lblInfo[5]), "End time: 10:12:03");
+}
+
+} // namespace
+} // namespace harlo
