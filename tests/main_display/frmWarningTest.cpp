@@ -62,8 +62,9 @@ TEST_P(WarningTexts, FollowTheSavingCodeBrandAndCategory)
     EXPECT_EQ(window.windowTitle().toStdString(), c.caption);
     EXPECT_EQ(!window.lblNote->isHidden(), c.noteShown);
     EXPECT_EQ(!window.lblWarning->isHidden(), c.warningShown);
-    if (c.noteShown)
+    if (c.noteShown) {
         EXPECT_EQ(readable(*window.lblNote), c.note);
+    }
     EXPECT_EQ(window.dataFileName().toStdString(), c.dataFileName);
     EXPECT_EQ(window.lblWarning->text().toStdString(), NoSaving);
     // What the operator reads in the middle of the window.
