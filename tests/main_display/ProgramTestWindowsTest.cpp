@@ -25,6 +25,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -207,6 +209,19 @@ std::vector<std::string> menusAfterClosing(bool byTitleBar)
     program.prompt().answer(PromptAnswer::Ok);
     program.runToTheEnd();
     program.expectConverterMessage();
+
+    // Edit > Copy Top Graph: the two-cycle waveforms the run drew, the
+    // current yellow.
+    QGuiApplication::clipboard()->clear();
+    program.window().menuAction("mnuCopyTop")->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(1000, 500));
+    int yellow = 0;
+    for (int y = 0; y < copied.height(); ++y)
+        for (int x = 0; x < copied.width(); ++x)
+            yellow += (copied.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
+    EXPECT_GT(yellow, 200);
+
     if (byTitleBar)
         program.testFrame()->close();
     else
