@@ -81,5 +81,33 @@ TEST(ChartWidgetTest, OnlyLabelsInViewAreDrawnThinnedSoTheyDoNotOverlap)
     }
 }
 
+TEST(ChartWidgetTest, FixedDivisionsTickEveryCoarseStepAndAStepOfZeroLeavesTheTicksToTheDrawing)
+{
+    ChartModel chart;
+    chart.setPoints(10);
+    chart.left.ScaleMode = FixedRange;
+    chart.left.ManualMinY = -50;
+    chart.left.ManualMaxY = 50;
+    chart.left.FixedDivisions = true;
+    chart.left.coarseStep = 25;
+    chart.left.fineStep = 12.5;
+    chart.redraw();
+    ChartWidget widget(chart);
+    widget.resize(400, 300);
+    widget.plot()->replot();
+    EXPECT_EQ(widget.plot()->yAxis->tickVector(), (QVector<double>{-50, -25, 0, 25, 50}));
+
+    for (double step : {0.0, -1.0}) {
+        chart.left.coarseStep = step;
+        chart.left.fineStep = step;
+        chart.redraw();
+        widget.refresh();
+        widget.plot()->replot();
+        const QVector<double> ticks = widget.plot()->yAxis->tickVector();
+        EXPECT_GE(ticks.size(), 2) << step;
+        EXPECT_LE(ticks.size(), 20) << step;
+    }
+}
+
 } // namespace
 } // namespace harlo::chart
