@@ -2,6 +2,7 @@
 // changes, and the copy-graph picture on the clipboard.
 
 #include "ChartPicture.h"
+#include "ImagePixels.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace harlo::chart {
 namespace {
+
+using harlo::testing::pixelsOf;
 
 // Forty current harmonics as bars under a limit line.
 ChartModel barChart()
@@ -32,15 +35,6 @@ ChartModel barChart()
     chart.left.ManualMaxY = 3.0;
     chart.redraw();
     return chart;
-}
-
-int pixelsOf(const QImage& image, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-    return count;
 }
 
 TEST(ChartPictureTest, TheReportPictureIsAPngAt200DpiWithTheReportsColours)

@@ -7,6 +7,7 @@
 #include "AcquisitionService.h"
 #include "AppState.h"
 #include "FrameServices.h"
+#include "ImagePixels.h"
 #include "ModMain.h"
 #include "Paths.h"
 #include "ProgramSetup.h"
@@ -216,11 +217,7 @@ std::vector<std::string> menusAfterClosing(bool byTitleBar)
     program.window().menuAction("mnuCopyTop")->trigger();
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize(1000, 500));
-    int yellow = 0;
-    for (int y = 0; y < copied.height(); ++y)
-        for (int x = 0; x < copied.width(); ++x)
-            yellow += (copied.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
-    EXPECT_GT(yellow, 200);
+    EXPECT_GT(pixelsOf(copied, qRgb(255, 255, 0)), 200);
 
     if (byTitleBar)
         program.testFrame()->close();

@@ -7,6 +7,7 @@
 #include "LiveRunFixture.h"
 
 #include "ChartPicture.h"
+#include "ImagePixels.h"
 #include "clsAllPlots.h"
 
 #include <QImage>
@@ -41,15 +42,6 @@ constexpr Shown Charts[] = {
     {"bottom2_harmonic_history", -1, 2, 0, 4, 4, 1},
     {"bottom3_parameter_history", -1, 3, 0, 5, 5, 3},
 };
-
-int pixelsOf(const QImage& image, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-    return count;
-}
 
 const QRgb Yellowish = qRgb(255, 255, 0);
 const QRgb Reddish = qRgb(255, 0, 0);

@@ -58,7 +58,6 @@ public:
     int timer1 = 0;
     std::set<RunMenu> checkedMenus;
     int displays = 0;
-    int chartSetUps = 0;
     std::function<void(int index)> onMonitorText; // what runs as a debug monitor box is written
 
     std::string statusText(int panel) const override
@@ -80,7 +79,7 @@ public:
             onMonitorText(index);
     }
     void addMonitorLine(const std::string& line) override { monitorLines.push_back(line); }
-    void Plot_ini() override { ++chartSetUps; }
+    void Plot_ini() override {}
     void display_data() override { ++displays; }
     void display_plots() override {}
     void display_flicker_data() override { ++displays; }
