@@ -42,7 +42,7 @@ const char* menuName(RunMenu menu)
 } // namespace
 
 ProgramRunHost::ProgramRunHost(AppState& app, SetupSubsystem& setup, ResultWindows& results)
-    : app_(app), setup_(setup), results_(results)
+    : app_(app), setup_(setup), results_(results), objPlots_(app, *this)
 {
 }
 
@@ -134,8 +134,18 @@ void ProgramRunHost::display_data()
         form_->showLatest();
 }
 
-// The window shows readings only; it draws no charts.
-void ProgramRunHost::display_plots() {}
+void ProgramRunHost::Plot_ini()
+{
+    if (run_)
+        objPlots_.Plot_ini(run_->window());
+}
+
+// The charts of the run's window take the latest window's results.
+void ProgramRunHost::display_plots()
+{
+    if (run_)
+        objPlots_.plot_data(run_->window(), *run_->runState().records);
+}
 
 void ProgramRunHost::display_flicker_data() { display_data(); }
 

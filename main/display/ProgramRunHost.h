@@ -2,6 +2,7 @@
 
 // Before any Qt header: the block queue names a member "slots".
 #include "TestRun.h"
+#include "clsAllPlots.h"
 
 #include <QPointer>
 #include <map>
@@ -36,6 +37,7 @@ public:
     void setStatusPicture(int panel, const std::filesystem::path& picture) override;
     void setMonitorText(int index, const std::string& text) override;
     void addMonitorLine(const std::string& line) override;
+    void Plot_ini() override;
     void display_data() override;
     void display_plots() override;
     void display_flicker_data() override;
@@ -80,6 +82,8 @@ private:
     AppState& app_;
     SetupSubsystem& setup_;
     ResultWindows& results_;
+    // The chart controller of the program's run.
+    clsAllPlots objPlots_;
     TestRun* run_ = nullptr;
     QPointer<TestWindowForm> form_;
     QPointer<frmMsgBox> instructions_;

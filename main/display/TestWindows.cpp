@@ -2,6 +2,7 @@
 
 #include "AcquisitionService.h"
 #include "AppState.h"
+#include "ChartPicture.h"
 #include "CardRelayLine.h"
 #include "Clock.h"
 #include "EventPump.h"
@@ -24,6 +25,14 @@
 #include <stdexcept>
 
 namespace harlo {
+namespace {
+
+// The copied chart's picture, in pixels.
+constexpr int CopiedChartWidth = 1000;
+constexpr int CopiedChartHeight = 500;
+
+} // namespace
+
 
 TestWindows::TestWindows(AppState& app, FrameServices& services)
     : app_(app), services_(services), results_(std::make_unique<ResultWindows>(app, [this] { return statusFacts(); }))
@@ -156,6 +165,25 @@ TestStatusFacts TestWindows::statusFacts()
 {
     const auto* setup = dynamic_cast<const SetupSubsystem*>(services_.setup.get());
     return harlo::statusFacts(app_, run_ ? &run_->runState() : nullptr, setup ? &setup->state : nullptr);
+}
+
+void TestWindows::copyCharts(TestWindowKind window, bool topCharts)
+{
+    if (!run_ || !run_->loaded())
+        return;
+    TestWindowModel& model = run_->window();
+    const bool flicker = model.kind() == TestWindowModel::Kind::Flicker;
+    if (flicker != (window == TestWindowKind::Flicker))
+        return;
+    const auto copyShown = [](const auto& charts) {
+        for (const auto& chart : charts)
+            if (chart.Visible)
+                chart::ChartPicture::copyToClipboard(chart, CopiedChartWidth, CopiedChartHeight);
+    };
+    if (topCharts)
+        copyShown(model.PegoT);
+    else
+        copyShown(model.PegoB);
 }
 
 } // namespace harlo

@@ -38,8 +38,10 @@ public:
     // One step of an unattended run; a command file at its end (or that
     // cannot be read) ends the program.
     void start_click(TestWindowKind window) override;
-    // The window draws no history charts.
+    // The History length menu changes no chart: each run starts its
+    // histories of 5000 entries.
     void setHistoryChartPoints(int points) override;
+    void copyCharts(TestWindowKind window, bool topCharts) override;
     void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) override;
     void showStatusWindow() override;
     void prepareTest(TestWindowKind window) override { prepare(window); }

@@ -17,6 +17,9 @@ public:
     virtual void start_click(TestWindowKind window) = 0;
     // Point count of the harmonics window's two history charts.
     virtual void setHistoryChartPoints(int points) = 0;
+    // Copy Top or Bottom Graph: each shown chart of the window's top or
+    // bottom group copied to the clipboard in turn.
+    virtual void copyCharts(TestWindowKind window, bool topCharts) = 0;
     // Sets the grid window's record source and shows it, not modal.
     virtual void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) = 0;
     // The test status window, not modal: opened, or brought to the front.

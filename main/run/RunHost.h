@@ -27,9 +27,11 @@ public:
     virtual void setMonitorText(int index, const std::string& text) = 0;
     virtual void addMonitorLine(const std::string& line) = 0;
 
-    // The active test window: readings and charts of the latest window of a
-    // harmonics or flicker test, and the value text (Caption2) of reading
-    // Display0(index).
+    // The active test window: its charts set up for the test that starts
+    // (through the chart controller of the program), the readings and
+    // charts of the latest window of a harmonics or flicker test, and the
+    // value text (Caption2) of reading Display0(index).
+    virtual void Plot_ini() = 0;
     virtual void display_data() = 0;
     virtual void display_plots() = 0;
     virtual void display_flicker_data() = 0;

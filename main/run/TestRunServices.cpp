@@ -170,8 +170,8 @@ int32_t TestRun::harlo_flicker_replay(AnalysisRecords& records)
 
 // ---- The display.
 
-// The charts of the window are emptied for the new test.
-void TestRun::Plot_ini() { window().emptyCharts(); }
+// The program's chart controller sets up the window's charts.
+void TestRun::Plot_ini() { parts_.host.Plot_ini(); }
 
 void TestRun::show_class() { process_.show_class(); }
 

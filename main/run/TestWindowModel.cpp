@@ -11,6 +11,23 @@ void TestWindowModel::Selector::RemoveItem(int index)
         ListIndex = ListCount() - 1;
 }
 
+void TestWindowModel::emptyCharts()
+{
+    for (auto& chart : PegoT)
+        chart.clearData();
+    for (auto& chart : PegoB)
+        chart.clearData();
+}
+
+// The window shows the first chart of each group when it loads.
+TestWindowModel::TestWindowModel(Kind kind) : kind_(kind)
+{
+    for (std::size_t i = 1; i < PegoT.size(); ++i)
+        PegoT[i].Visible = false;
+    for (std::size_t i = 1; i < PegoB.size(); ++i)
+        PegoB[i].Visible = false;
+}
+
 TestWindowModel TestWindowModel::harmonics()
 {
     TestWindowModel window(Kind::Harmonics);

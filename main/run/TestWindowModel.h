@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChartModel.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,9 +37,8 @@ public:
         // The first item, when there is one.
         void selectFirst() { ListIndex = items.empty() ? -1 : 0; }
     };
-    struct Chart {
-        int emptied = 0; // times its data and point labels were cleared
-    };
+    // A chart: which one of its group is shown is its Visible flag.
+    using Chart = chart::ChartModel;
     struct Timer {
         bool Enabled = false;
         int Interval = 0;
@@ -81,6 +82,18 @@ public:
     int cmdTopLegendRaised = 0; // times brought to the front
     std::array<Chart, 5> PegoT;
     std::array<Chart, 4> PegoB;
+
+    // The display selections the charts are drawn for: the phase of the
+    // waveform and bar charts (0 to 2), the top and bottom selectors' items,
+    // and the trend selection of the history charts (SelBottomChart 4 one
+    // harmonic of phase SelPhase, 5 a parameter, 6 one harmonic of all three
+    // phases; SelHarmParam 0 is the 2nd harmonic or the first parameter).
+    int16_t PlotPhase = 0;
+    int16_t TopChartKind = 0;
+    int16_t BottomChartKind = 0;
+    int16_t SelPhase = 0;
+    int16_t SelBottomChart = 4;
+    int16_t SelHarmParam = 0;
     Timer AD_timer;
     Timer replay_timer;
     Progress ProgressBar;
@@ -90,13 +103,7 @@ public:
     std::array<bool, 6> cmdMove{};
 
     // The data and point labels of every chart cleared.
-    void emptyCharts()
-    {
-        for (auto& chart : PegoT)
-            ++chart.emptied;
-        for (auto& chart : PegoB)
-            ++chart.emptied;
-    }
+    void emptyCharts();
 
     // enable_UI: False while a test runs disables the test information
     // boxes and controls.
@@ -111,7 +118,7 @@ public:
     int redraws = 0;
 
 private:
-    explicit TestWindowModel(Kind kind) : kind_(kind) {}
+    explicit TestWindowModel(Kind kind);
     Kind kind_;
 };
 

@@ -4,7 +4,6 @@
 #include "AppState.h"
 #include "FrameServices.h"
 #include "HELPAPI.h"
-#include "NotYetAvailable.h"
 #include "Paths.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
@@ -88,7 +87,10 @@ void ProgramNeighbours::showTestWindow(TestWindowKind window, const std::string&
 // The test run shows the inrush readings itself when it prepares the test.
 void ProgramNeighbours::showInrushReadings() {}
 
-void ProgramNeighbours::copyCharts(TestWindowKind, bool) { tellNotYetAvailable("Copying the charts of a test window"); }
+void ProgramNeighbours::copyCharts(TestWindowKind window, bool topCharts)
+{
+    services_.testWindows->copyCharts(window, topCharts);
+}
 
 void ProgramNeighbours::prepareTest(TestWindowKind window) { services_.testWindows->prepareTest(window); }
 

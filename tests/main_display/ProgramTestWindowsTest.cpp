@@ -7,6 +7,7 @@
 #include "AcquisitionService.h"
 #include "AppState.h"
 #include "FrameServices.h"
+#include "ImagePixels.h"
 #include "ModMain.h"
 #include "Paths.h"
 #include "ProgramSetup.h"
@@ -26,6 +27,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QTableView>
 #include <QLineEdit>
@@ -210,6 +213,15 @@ std::vector<std::string> menusAfterClosing(bool byTitleBar)
     program.prompt().answer(PromptAnswer::Ok);
     program.runToTheEnd();
     program.expectConverterMessage();
+
+    // Edit > Copy Top Graph: the two-cycle waveforms the run drew, the
+    // current yellow.
+    QGuiApplication::clipboard()->clear();
+    program.window().menuAction("mnuCopyTop")->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(1000, 500));
+    EXPECT_GT(pixelsOf(copied, qRgb(255, 255, 0)), 200);
+
     if (byTitleBar)
         program.testFrame()->close();
     else

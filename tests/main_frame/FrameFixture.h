@@ -113,6 +113,10 @@ public:
         log_.push_back("testWindows.showSummaryGrid " + recordSource);
     }
     void showStatusWindow() override { log_.push_back("testWindows.showStatusWindow"); }
+    void copyCharts(TestWindowKind, bool topCharts) override
+    {
+        log_.push_back(std::string("testWindows.copyCharts ") + (topCharts ? "top" : "bottom"));
+    }
     void prepareTest(TestWindowKind) override { log_.push_back("testWindows.prepareTest"); }
     void showTestWindow(TestWindowKind, const std::string&) override { log_.push_back("testWindows.showTestWindow"); }
     void unloadTestWindow(TestWindowKind) override { log_.push_back("testWindows.unloadTestWindow"); }

@@ -31,6 +31,7 @@ public:
     void setMonitorText(int index, const std::string& text) override { monitor[index] = text; }
     void addMonitorLine(const std::string& line) override { monitorLines.push_back(line); }
 
+    void Plot_ini() override { displays.push_back("Plot_ini"); }
     void display_data() override { displays.push_back("display_data"); }
     void display_plots() override { displays.push_back("display_plots"); }
     void display_flicker_data() override { displays.push_back("display_flicker_data"); }

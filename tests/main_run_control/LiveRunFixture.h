@@ -83,6 +83,7 @@ public:
             onMonitorText(index);
     }
     void addMonitorLine(const std::string& line) override { monitorLines.push_back(line); }
+    void Plot_ini() override {}
     void display_data() override { ++displays; }
     void display_plots() override {}
     void display_flicker_data() override { ++displays; }

@@ -172,6 +172,15 @@ TEST(TestDisplaySetup, ButtonsReadingsChartsAndSelections)
         window.ProgressBar = {true, 40};
         for (auto& reading : window.Display0)
             reading.Caption = {"label", "value", "", ""};
+        const auto drawOn = [](TestWindowModel::Chart& chart) {
+            chart.setPoints(20);
+            chart.setYData(0, 19, 1.5f);
+            chart.setPointLabel(19, "9:05:07");
+        };
+        for (auto& chart : window.PegoT)
+            drawOn(chart);
+        for (auto& chart : window.PegoB)
+            drawOn(chart);
         setup_test_display(f.run);
 
         EXPECT_TRUE(window.cmdGraphics[StartButton].Visible);
@@ -186,10 +195,13 @@ TEST(TestDisplaySetup, ButtonsReadingsChartsAndSelections)
         EXPECT_EQ(window.Display0[6].Caption[1], "value");
         for (std::size_t i : {4u, 5u, 6u, 7u, 8u})
             EXPECT_FALSE(window.Display0[i].Visible) << i;
+        const auto emptied = [](const TestWindowModel::Chart& chart) {
+            return chart.YData(0, 19) == 0.0f && chart.pointLabel(19).empty();
+        };
         for (const auto& chart : window.PegoT)
-            EXPECT_EQ(chart.emptied, 1);
+            EXPECT_TRUE(emptied(chart));
         for (const auto& chart : window.PegoB)
-            EXPECT_EQ(chart.emptied, 1);
+            EXPECT_TRUE(emptied(chart));
         EXPECT_TRUE(window.cmdTopLegendVisible);
         EXPECT_EQ(window.cmdTopLegendRaised, 1);
         EXPECT_FALSE(window.ProgressBar.Visible);

@@ -1,0 +1,179 @@
+// How long the harmonics window takes to put one window's results on a
+// chart and draw it: plot_data with the chart's redraw, for every chart the
+// window shows, the histories with 5000 labelled entries. At 5 windows a
+// second a window has 200 ms for everything; the charts should take a
+// fifth of it at most.
+
+#include "AppState.h"
+#include "ChartWidget.h"
+#include "FakeRunHost.h"
+#include "TestWindowModel.h"
+#include "clsAllPlots.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace harlo {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int Points = 205; // a 10-cycle window of 6144 samples
+constexpr int Entries = 5000;
+
+// The results of a three-phase Class A test of 10-cycle windows: a 5 A load
+// with 3rd, 5th and 7th harmonics on 230 V, and a full trend history.
+struct Results {
+    Results()
+    {
+        app.setup.test_cat = 1;
+        app.setup.test_class = 0;
+        app.setup.freq = 0;
+        app.setup.voltage = 1;
+        app.setup.load_type = 2;
+        app.setup.interharm_on = 0;
+        app.setup.window_cycles = 10;
+        app.ini.window_samples = 6144.0f;
+        app.ini.u_nominal = 230.0f;
+        app.ini.misc[HARLO_MISC_SHOW_FUNDAMENTAL] = 1.0f;
+        app.HistXLabel = 1;
+        app.HistoryLength = Entries;
+        records->input.samples = 6144;
+        records->waves.history.window = Entries;
+        for (int p = 0; p < 3; ++p)
+            fillPhase(p);
+        records->TrendHistory.assign(Entries + 1, history_struct{});
+        for (int k = 0; k < Entries; ++k) {
+            history_struct& entry = records->TrendHistory[std::size_t(k)];
+            entry = records->waves.history;
+            entry.window = k + 1;
+            entry.time = {int16_t(k / 18000), int16_t(k / 300 % 60), int16_t(k / 5 % 60)};
+            for (int p = 0; p < 3; ++p)
+                entry.phase[p].current[2] = 1.2f + 0.01f * float(k % 7);
+        }
+    }
+
+    void fillPhase(int p)
+    {
+        harlo_stats_display& display = records->stats.display[p];
+        const double shift = 2.0 * Pi / 3.0 * p;
+        for (int i = 0; i < Points; ++i) {
+            const double angle = 4.0 * Pi * i / Points - shift;
+            const float current = float(7.07 * std::sin(angle) + 1.7 * std::sin(3 * angle) + 0.85 * std::sin(5 * angle));
+            const float voltage = float(325.0 * std::sin(angle));
+            display.waveform[Points + i] = current;
+            display.waveform[2 * Points + i] = voltage;
+            display.peak_waveform[Points + i] = current;
+            records->waves.current_waves_3ph[p * Points + i] = current;
+            records->waves.voltage_waves_3ph[p * Points + i] = voltage;
+            records->waves.current_wave[i] = current;
+            records->waves.voltage_wave[i] = voltage;
+        }
+        const float orders[40] = {5.0f, 0.0f, 1.2f, 0.0f, 0.6f, 0.0f, 0.3f};
+        for (int h = 0; h < 40; ++h) {
+            display.current_display[h] = orders[h];
+            display.current_display[40 + h] = 2.3f / float(h + 1);
+            display.current_display[80 + h] = 3.45f / float(h + 1);
+            display.voltage_display[h] = h == 0 ? 230.0f : 0.1f;
+            display.voltage_display[40 + h] = 0.9f;
+        }
+        records->stats.phase[p].values.i_peak = 9.0f;
+        records->stats.phase[p].peak_window.i_peak = 9.5f;
+        history_struct& latest = records->waves.history;
+        for (int v = 0; v < 9; ++v)
+            latest.phase[p].values[v] = 1.0f + float(v);
+        for (int h = 0; h < 40; ++h) {
+            latest.phase[p].current[h] = orders[h];
+            latest.phase[p].limits[h] = 2.3f;
+            latest.phase[p].second_limits[h] = 3.45f;
+        }
+    }
+
+    AppState app;
+    std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();
+};
+
+struct Shown {
+    int top;
+    int bottom;
+    int16_t topKind;
+    int16_t bottomKind;
+    int16_t trendKind;
+};
+
+void PlotAndDraw(benchmark::State& state, Shown shown)
+{
+    Results results;
+    testing::FakeRunHost host;
+    clsAllPlots plots(results.app, host);
+    TestWindowModel window = TestWindowModel::harmonics();
+    plots.Plot_ini(window);
+    for (std::size_t i = 0; i < window.PegoT.size(); ++i)
+        window.PegoT[i].Visible = int(i) == shown.top;
+    for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+        window.PegoB[i].Visible = int(i) == shown.bottom;
+    window.TopChartKind = shown.topKind;
+    window.BottomChartKind = shown.bottomKind;
+    window.SelBottomChart = shown.trendKind;
+    window.SelHarmParam = 1;
+    const TestWindowModel::Chart& model =
+        shown.top >= 0 ? window.PegoT[std::size_t(shown.top)] : window.PegoB[std::size_t(shown.bottom)];
+    chart::ChartWidget widget(model);
+    widget.resize(1000, 400);
+    // Shown, so that each drawing paints the plot's buffers.
+    widget.show();
+    double slowest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        plots.plot_data(window, *results.records);
+        widget.refresh();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        slowest = std::max(slowest, took.count());
+    }
+    state.counters["points"] = model.points();
+    state.counters["max_ms"] = slowest;
+}
+
+} // namespace
+} // namespace harlo
+
+int main(int argc, char** argv)
+{
+    // The charts draw off screen unless a display is asked for.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    // The off-screen platform says at every shown window that it keeps no
+    // size hints.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (!message.contains(QLatin1String("propagateSizeHints")))
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    using harlo::Shown;
+    const struct {
+        const char* name;
+        Shown shown;
+    } charts[] = {
+        {"plot_data/two_cycle", {0, -1, 0, 0, 4}},
+        {"plot_data/abnormal_voltage", {1, -1, 2, 0, 4}},
+        {"plot_data/failed_current", {2, -1, 3, 0, 4}},
+        {"plot_data/three_phase_currents", {3, -1, 4, 0, 4}},
+        {"plot_data/three_phase_voltages", {4, -1, 5, 0, 4}},
+        {"plot_data/current_harmonics", {-1, 0, 0, 0, 4}},
+        {"plot_data/voltage_harmonics", {-1, 1, 0, 1, 4}},
+        {"plot_data/harmonic_history_5000", {-1, 2, 0, 4, 4}},
+        {"plot_data/three_phase_history_5000", {-1, 2, 0, 6, 6}},
+        {"plot_data/parameter_history_5000", {-1, 3, 0, 5, 5}},
+    };
+    for (const auto& chart : charts)
+        benchmark::RegisterBenchmark(chart.name, harlo::PlotAndDraw, chart.shown)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

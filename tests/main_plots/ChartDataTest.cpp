@@ -1,0 +1,323 @@
+// The latest window's results on the shown charts, from records written
+// field by field.
+
+#include "PlotsFixture.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace harlo::testing {
+namespace {
+
+using namespace chart;
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+class ChartData : public ::testing::Test, protected PlotsFixture {
+protected:
+    void SetUp() override { plots.Plot_ini(window); }
+
+    // Filled trend entries 0 to n - 1 (window numbers 101...), the rest
+    // empty; phase p's 2nd harmonic is `harmonic` + p, its limits 1 and 2.
+    void fillHistory(int n, float harmonic)
+    {
+        for (int k = 0; k < n; ++k) {
+            history_struct entry = historyEntry(101 + k, 9, 5, int16_t(k % 60));
+            for (int p = 0; p < 3; ++p) {
+                putHistory(entry, p, history::Current, 1, harmonic + float(p));
+                putHistory(entry, p, history::Limit, 1, 1.0f);
+                putHistory(entry, p, history::SecondLimit, 1, 2.0f);
+                putHistory(entry, p, history::Values, 1, 230.0f + float(p)); // RMS voltage
+            }
+            records->TrendHistory[std::size_t(k)] = entry;
+        }
+    }
+};
+
+TEST_F(ChartData, OnlyTheFirstVisibleChartOfAGroupIsFilled)
+{
+    for (int i = 0; i < 768; ++i) {
+        putDisplay(records->stats, 0, stats::TwoCycleSet, i, 1.0f);
+        put<float>(records->waves, waves::Currents + 4 * std::size_t(i), 2.0f);
+    }
+    show(0, 0);
+    window.PegoT[3].Visible = true;
+    plot();
+    EXPECT_EQ(window.PegoT[0].YData(0, 10), 1.0f);
+    EXPECT_EQ(window.PegoT[3].YData(0, 10), 0.0f);
+    EXPECT_EQ(host.monitor.count(4), 1u) << "the milliseconds in box 4";
+    EXPECT_NO_THROW(std::stoi(host.monitor[4]));
+}
+
+TEST_F(ChartData, TheTwoCycleChartDrawsCurrentAndVoltageFromTheirSeries)
+{
+    // 205 points per series: current from value 205, voltage from 410.
+    for (int i = 0; i < 205; ++i) {
+        putDisplay(records->stats, 1, stats::TwoCycleSet, 205 + i, 0.5f);
+        putDisplay(records->stats, 1, stats::TwoCycleSet, 410 + i, 320.0f);
+    }
+    window.PlotPhase = 1;
+    show(0, -1);
+    plot();
+    const auto& chart = window.PegoT[0];
+    EXPECT_EQ(chart.points(), 205);
+    EXPECT_EQ(chart.YData(0, 0), 0.5f);
+    EXPECT_EQ(chart.YData(1, 204), 320.0f);
+}
+
+TEST_F(ChartData, ThirtyFilledEntriesLandOnTheLastThirtyPointsOldestFirst)
+{
+    fillHistory(30, 0.05f);
+    window.SelBottomChart = 4;
+    window.SelHarmParam = 0;
+    show(-1, 2);
+    plot();
+    const auto& chart = window.PegoB[2];
+    EXPECT_EQ(chart.points(), 5000);
+    EXPECT_EQ(chart.YData(0, 4969), 0.0f);
+    EXPECT_FLOAT_EQ(chart.YData(0, 4970), 0.05f);
+    EXPECT_FLOAT_EQ(chart.YData(2, 4999), 2.0f);
+    EXPECT_EQ(chart.pointLabel(4969), "");
+    EXPECT_EQ(chart.pointLabel(4970), "101     ");
+    EXPECT_EQ(chart.pointLabel(4999), "130     ");
+    // The largest value is the second limit line: 2 A gives the scale of
+    // amperes.
+    EXPECT_EQ(chart.left.label, "RMS (x1 Amps)");
+}
+
+struct HistoryScaleCase {
+    float harmonic;
+    float limit;
+    const char* label;
+    float factor;
+    double maximum;
+};
+
+class HistoryScale : public ChartData, public ::testing::WithParamInterface<HistoryScaleCase> {};
+
+TEST_P(HistoryScale, TheHarmonicHistoryScalesToItsLargestValue)
+{
+    const HistoryScaleCase& c = GetParam();
+    history_struct entry = historyEntry(7, 0, 0, 0);
+    putHistory(entry, 0, history::Current, 1, c.harmonic);
+    putHistory(entry, 0, history::Limit, 1, c.limit);
+    records->TrendHistory[0] = entry;
+    window.SelBottomChart = 4;
+    show(-1, 2);
+    plot();
+    const auto& chart = window.PegoB[2];
+    EXPECT_EQ(chart.left.label, c.label);
+    EXPECT_FLOAT_EQ(chart.YData(0, 4999), c.harmonic * c.factor);
+    EXPECT_NEAR(chart.left.ManualMaxY, c.maximum, 1e-5);
+    EXPECT_EQ(chart.left.ManualMinY, 0.0);
+    EXPECT_LT(chart.shownRange(false).lower, chart.shownRange(false).upper);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amperes, HistoryScale,
+                         ::testing::Values(HistoryScaleCase{0.05f, 0.04f, "RMS (x0.01 Amps)", 100.0f, 6.0},
+                                           HistoryScaleCase{12.0f, 10.0f, "RMS (x10 Amps)", 0.1f, 1.44},
+                                           HistoryScaleCase{0.0f, 0.0f, "RMS (x1 Amps)", 1.0f, 1.0},
+                                           HistoryScaleCase{-1.0f, -2.0f, "RMS (x1 Amps)", 1.0f, 1.0}));
+
+TEST_F(ChartData, EmptyHistoriesClearTheChartsAndKeepTheirScale)
+{
+    fillHistory(3, 0.5f);
+    window.SelBottomChart = 4;
+    show(-1, 2);
+    plot();
+    const Range drawn = window.PegoB[2].shownRange(false);
+    records->TrendHistory.assign(5001, history_struct{});
+    plot();
+    EXPECT_EQ(window.PegoB[2].YData(0, 4999), 0.0f);
+    EXPECT_EQ(window.PegoB[2].pointLabel(4999), "");
+    EXPECT_EQ(window.PegoB[2].shownRange(false), drawn);
+
+    window.SelBottomChart = 5;
+    show(-1, 3);
+    plot();
+    EXPECT_LT(window.PegoB[3].shownRange(false).lower, window.PegoB[3].shownRange(false).upper);
+}
+
+TEST_F(ChartData, HistoriesReadOnlyTheEntriesTheTrendHistoryHolds)
+{
+    fillHistory(2, NaN);
+    app.HistoryLength = 8000;
+    window.SelBottomChart = 4;
+    show(-1, 2);
+    ASSERT_NO_FATAL_FAILURE(plot());
+    EXPECT_EQ(window.PegoB[2].points(), 5001);
+    const Range range = window.PegoB[2].shownRange(false);
+    EXPECT_TRUE(std::isfinite(range.lower) && std::isfinite(range.upper));
+    EXPECT_LT(range.lower, range.upper);
+
+    app.HistoryLength = 100;
+    plot();
+    EXPECT_EQ(window.PegoB[2].points(), 100);
+    EXPECT_EQ(window.PegoB[2].pointLabel(99), "102     ");
+}
+
+TEST_F(ChartData, AllThreePhasesAndASteadyStateLimitFollowTheLegendsColours)
+{
+    fillHistory(5, 1.0f);
+    show(-1, 2);
+    window.SelBottomChart = 6;
+    plot();
+    const auto& chart = window.PegoB[2];
+    EXPECT_EQ(chart.subsetColour(0), Red);
+    EXPECT_EQ(chart.subsetColour(1), Yellow);
+    EXPECT_EQ(chart.subsetColour(2), Green);
+    EXPECT_FLOAT_EQ(chart.YData(2, 4999), 3.0f) << "phase C's 2nd harmonic";
+
+    window.SelBottomChart = 4;
+    plot();
+    EXPECT_EQ(chart.subsetColour(0), Green);
+    EXPECT_EQ(chart.subsetColour(1), Red) << "the steady-state limit line";
+
+    put<int16_t>(app.setup, setup::TestCategory, 1);
+    plot();
+    EXPECT_EQ(chart.subsetColour(1), Yellow);
+    EXPECT_EQ(chart.subsetColour(2), Red);
+}
+
+TEST_F(ChartData, ParameterHistoriesGetTheirUnitAndAMargin)
+{
+    put<int16_t>(app.setup, setup::LoadType, 2);
+    plots.Plot_ini(window);
+    fillHistory(4, 1.0f);
+    window.SelBottomChart = 5;
+    window.SelHarmParam = 1;
+    app.HistXLabel = 1;
+    show(-1, 3);
+    plot();
+    const auto& chart = window.PegoB[3];
+    EXPECT_EQ(chart.left.label, "Volts");
+    EXPECT_FLOAT_EQ(chart.YData(2, 4999), 232.0f);
+    EXPECT_NEAR(chart.left.ManualMinY, 230.0 - 0.4, 1e-4);
+    EXPECT_NEAR(chart.left.ManualMaxY, 232.0 + 0.4, 1e-4);
+    EXPECT_EQ(chart.pointLabel(4999), "9:05:03 ");
+
+    // A flat series: the limits are equal, the drawing gets a span.
+    put<int16_t>(app.setup, setup::LoadType, 0);
+    plots.Plot_ini(window);
+    plot();
+    EXPECT_FLOAT_EQ(float(chart.left.ManualMinY), 230.0f);
+    EXPECT_FLOAT_EQ(float(chart.left.ManualMaxY), 230.0f);
+    EXPECT_LT(chart.shownRange(false).lower, 230.0);
+    EXPECT_GT(chart.shownRange(false).upper, 230.0);
+}
+
+struct CurrentScaleCase {
+    const char* name;
+    float peaks[3];
+    float highest[3];
+    int16_t topKind;
+    double scale;
+};
+
+class CurrentScale : public ChartData, public ::testing::WithParamInterface<CurrentScaleCase> {};
+
+TEST_P(CurrentScale, TheCurrentAxisTakesTheFirstStepAboveThePeak)
+{
+    const CurrentScaleCase& c = GetParam();
+    for (int p = 0; p < 3; ++p) {
+        put<float>(records->stats, stats::phase(p) + stats::PeakCurrent, c.peaks[p]);
+        put<float>(records->stats, stats::phase(p) + stats::HighestPeak, c.highest[p]);
+    }
+    window.TopChartKind = c.topKind;
+    show(c.topKind == 0 ? 0 : 3, -1);
+    plot();
+    const auto& chart = window.PegoT[c.topKind == 0 ? 0 : 3];
+    EXPECT_DOUBLE_EQ(chart.left.ManualMaxY, c.scale) << c.name;
+    EXPECT_DOUBLE_EQ(chart.left.ManualMinY, -c.scale) << c.name;
+    EXPECT_GT(chart.left.fineStep, 0.0) << c.name;
+    EXPECT_GT(chart.left.coarseStep, 0.0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CurrentScale,
+    ::testing::Values(CurrentScaleCase{"0.1 A: the smallest step", {0.1f, 0, 0}, {0, 0, 0}, 0, 0.2},
+                      CurrentScaleCase{"0.2 A: the step 0.35 shown as 0.4", {0.2f, 0, 0}, {0, 0, 0}, 0, 0.4},
+                      CurrentScaleCase{"7.07 A: 0.9 x 7 is not above it", {7.07f, 0, 0}, {0, 0, 0}, 0, 17.5},
+                      CurrentScaleCase{"beyond every step", {100.0f, 0, 0}, {0, 0, 0}, 0, 80.5},
+                      CurrentScaleCase{"equal peaks scale on phase C", {2, 2, 2}, {0.1f, 0.1f, 10}, 4, 17.5},
+                      CurrentScaleCase{"phase B the largest", {1, 3, 2}, {0.1f, 1.0f, 10}, 4, 1.8}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ChartData, TheSmallestScaleKeepsASeventhOfItsRangeAsItsFineStep)
+{
+    put<float>(records->stats, stats::phase(0) + stats::PeakCurrent, 0.1f);
+    show(0, -1);
+    plot();
+    const auto& axis = window.PegoT[0].left;
+    EXPECT_NEAR(axis.fineStep, 0.2 / 7, 1e-12);
+    EXPECT_DOUBLE_EQ(axis.coarseStep, 0.1);
+}
+
+TEST_F(ChartData, TheSmoothedPeakMovesATenthOfTheWayToEachNewPeak)
+{
+    show(0, -1);
+    put<float>(records->stats, stats::phase(0) + stats::PeakCurrent, 1.0f);
+    plot();
+    EXPECT_FLOAT_EQ(plots.SmoothedPeak, 1.0f);
+    put<float>(records->stats, stats::phase(0) + stats::PeakCurrent, -2.0f);
+    plot();
+    EXPECT_FLOAT_EQ(plots.SmoothedPeak, 1.1f);
+}
+
+TEST_F(ChartData, TheFundamentalIsHeldAtZeroWhileItIsNotOnShow)
+{
+    putDisplay(records->stats, 0, stats::CurrentHarmonics, 0, 5.0f);
+    putDisplay(records->stats, 0, stats::CurrentHarmonics, 2, 1.2f);
+    putDisplay(records->stats, 0, stats::CurrentHarmonics, 40, 2.3f); // first limit of the fundamental
+    show(-1, 0);
+    put<float>(app.ini, ini::misc(12), 0.0f);
+    plot();
+    const auto& chart = window.PegoB[0];
+    EXPECT_EQ(chart.points(), 40);
+    EXPECT_EQ(chart.YData(0, 0), 0.0f);
+    EXPECT_EQ(chart.YData(0, 2), 1.2f);
+    EXPECT_EQ(chart.YData(1, 0), 2.3f);
+    EXPECT_EQ(displayValue(records->stats, 0, stats::CurrentHarmonics, 0), 5.0f) << "restored";
+
+    put<float>(app.ini, ini::misc(12), 1.0f);
+    plot();
+    EXPECT_EQ(chart.YData(0, 0), 5.0f);
+}
+
+TEST_F(ChartData, TheSetsAreZeroedBeforeTheFirstWindow)
+{
+    put<int32_t>(records->waves, waves::LatestWindow, 0);
+    putDisplay(records->stats, 0, stats::CurrentHarmonics, 2, 1.2f);
+    putDisplay(records->stats, 0, stats::HighestCurrent, 2, 1.5f);
+    show(-1, 0);
+    plot();
+    EXPECT_EQ(window.PegoB[0].YData(0, 2), 0.0f);
+    EXPECT_EQ(displayValue(records->stats, 0, stats::CurrentHarmonics, 2), 0.0f);
+    window.BottomChartKind = 2;
+    plot();
+    EXPECT_EQ(displayValue(records->stats, 0, stats::HighestCurrent, 2), 0.0f);
+}
+
+// The highest set holds 120 values: at 400 Hz the second limit line of 50
+// orders runs past it, and shows 0 there.
+TEST_F(ChartData, At400HzNothingIsReadPastTheHighestCurrentSet)
+{
+    put<int16_t>(app.setup, setup::TestCategory, 1);
+    put<int16_t>(app.setup, setup::Frequency, 2);
+    plots.Plot_ini(window);
+    for (int i = 0; i < 120; ++i)
+        putDisplay(records->stats, 0, stats::HighestCurrent, i, 1.0f);
+    putDisplay(records->stats, 0, stats::HighestVoltage, 0, 9.0f); // what lies behind the set
+    window.BottomChartKind = 2;
+    show(-1, 0);
+    plot();
+    const auto& chart = window.PegoB[0];
+    EXPECT_EQ(chart.points(), 50);
+    EXPECT_EQ(chart.YData(2, 19), 1.0f);
+    EXPECT_EQ(chart.YData(2, 20), 0.0f);
+    EXPECT_EQ(chart.YData(2, 49), 0.0f);
+}
+
+} // namespace
+} // namespace harlo::testing

@@ -1,0 +1,108 @@
+#pragma once
+
+// The analysis's records for the charts, written field by field at the byte
+// offsets of their layouts, so that what the charts draw is checked against
+// values placed by hand, never against what the code produced.
+
+#include "harlo_zarnl.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace harlo::testing {
+
+template <class T, class Record>
+void put(Record& record, std::size_t offset, T value)
+{
+    static_assert(std::is_trivially_copyable_v<Record>);
+    std::memcpy(reinterpret_cast<char*>(&record) + offset, &value, sizeof value);
+}
+
+template <class T, class Record>
+T get(const Record& record, std::size_t offset)
+{
+    T value;
+    std::memcpy(&value, reinterpret_cast<const char*>(&record) + offset, sizeof value);
+    return value;
+}
+
+// harlo_stats: per phase the measured values at 8 + 8224p (peak current
+// third), the highest peak current at +588; the display sets at
+// 24680 + 8024p.
+namespace stats {
+inline std::size_t phase(int p) { return 8 + 8224 * std::size_t(p); }
+inline std::size_t display(int p) { return 24680 + 8024 * std::size_t(p); }
+constexpr std::size_t PeakCurrent = 8;
+constexpr std::size_t HighestPeak = 588;
+constexpr std::size_t TwoCycleSet = 0;
+constexpr std::size_t PeakSet = 3072;
+constexpr std::size_t CurrentHarmonics = 6144;
+constexpr std::size_t VoltageHarmonics = 6744;
+constexpr std::size_t HighestCurrent = 7144;
+constexpr std::size_t HighestVoltage = 7624;
+} // namespace stats
+
+inline void putDisplay(harlo_stats& record, int phase, std::size_t set, int index, float value)
+{
+    put(record, stats::display(phase) + set + 4 * std::size_t(index), value);
+}
+inline float displayValue(const harlo_stats& record, int phase, std::size_t set, int index)
+{
+    return get<float>(record, stats::display(phase) + set + 4 * std::size_t(index));
+}
+
+// harlo_waves: the single-window waveforms, the three-phase sets and the
+// window number of the latest trend entry.
+namespace waves {
+constexpr std::size_t FailedCurrent = 0;
+constexpr std::size_t AbnormalVoltage = 1024;
+constexpr std::size_t Currents = 2048;
+constexpr std::size_t Voltages = 5120;
+constexpr std::size_t LatestWindow = 8192;
+} // namespace waves
+
+// history_struct: window number, time, and per phase at 12 + 636p nine
+// values, then 50 harmonic currents, the first and the second limit line.
+namespace history {
+inline std::size_t phase(int p) { return 12 + 636 * std::size_t(p); }
+constexpr std::size_t Values = 0;
+constexpr std::size_t Current = 36;
+constexpr std::size_t Limit = 236;
+constexpr std::size_t SecondLimit = 436;
+} // namespace history
+
+inline history_struct historyEntry(int32_t window, int16_t hour, int16_t minute, int16_t second)
+{
+    history_struct entry{};
+    put(entry, 0, window);
+    put(entry, 4, hour);
+    put(entry, 6, minute);
+    put(entry, 8, second);
+    return entry;
+}
+
+inline void putHistory(history_struct& entry, int phase, std::size_t series, int index, float value)
+{
+    put(entry, history::phase(phase) + series + 4 * std::size_t(index), value);
+}
+
+// setup_struct and harlo_ini fields the charts read.
+namespace setup {
+constexpr std::size_t TestCategory = 0;
+constexpr std::size_t TestClass = 2;
+constexpr std::size_t Frequency = 18;
+constexpr std::size_t Voltage = 20;
+constexpr std::size_t OtherVoltage = 24;
+constexpr std::size_t LoadType = 30;
+constexpr std::size_t Interharmonics = 1320;
+constexpr std::size_t WindowCycles = 1322;
+} // namespace setup
+namespace ini {
+inline std::size_t misc(int k) { return 1012 + 4 * std::size_t(k); }
+constexpr std::size_t WindowSamples = 1224;
+constexpr std::size_t NominalVoltage = 1228;
+} // namespace ini
+
+} // namespace harlo::testing
