@@ -69,16 +69,20 @@ int32_t FlickerRing::FindZeroCrossing(int32_t& length, int16_t countFlag, int ch
     const int64_t start = readPosition <= 1 ? 1 : readPosition < hp ? readPosition : int64_t(readPosition) - 5;
     const int64_t last = int64_t(count) + start - 1;
 
+    // Only a crossing among the scans searched is confirmed. Without a
+    // signal there is none, and the block starts at the read position: never
+    // on what the ring held before (its start holds the test's first seconds,
+    // which would be cut again as if the signal were still there).
     int64_t s = start;
     int64_t p0 = 0;
     bool found = false;
     do {
-        for (int64_t p = s; p <= last; ++p) {
-            if (crossingAt(channel, p)) {
-                p0 = p;
-                break;
-            }
-        }
+        int64_t p = s;
+        while (p <= last && !crossingAt(channel, p))
+            ++p;
+        if (p > last)
+            break; // a later pass searches fewer of the same scans
+        p0 = p;
         found = confirmed(channel, p0);
         s += hp;
     } while (!found && s < last);

@@ -2,6 +2,7 @@
 
 #include "AcquisitionTesting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -84,6 +85,29 @@ TEST_F(FlickerRingTest, ANewTestSeesNoSampleOfTheTestBefore)
     EXPECT_EQ(block[std::size_t(fromRead - 1)], read.back());
     for (int32_t n = fromRead; n < int32_t(read.size()); ++n)
         EXPECT_EQ(block[std::size_t(n)], 0) << "sample " << n << " of the block";
+}
+
+// The voltage goes off after the first second of a test whose wave began on
+// a crossing at the ring's start. The flat read that follows holds no
+// crossing: its block starts at the read position and is flat, not the
+// test's first second cut again from the crossing at the ring's start.
+TEST_F(FlickerRingTest, AFlatReadIsCutAtTheReadPositionNotOnOldSamples)
+{
+    ring.configure({1, 50.0f, 10000.0f, true, false});
+    ring.FlickerRingReset = -1;
+    std::vector<int16_t> read;
+    for (int i = 0; i < 10100; ++i)
+        read.push_back(int16_t(std::lround(12000 * std::sin(2 * std::numbers::pi * 50 * i / 10000))));
+    std::vector<int16_t> block(read.size() + 1);
+    ASSERT_EQ(ring.CheckSignalFrequency(read, int32_t(read.size()), block), 10000);
+    const int32_t readPosition = ring.FlickerReadPos[0];
+    ASSERT_EQ(readPosition, 10100) << "the block ran from the crossing at 100 to the end of the read";
+
+    const std::vector<int16_t> flat(read.size(), 0);
+    const int32_t written = ring.CheckSignalFrequency(flat, int32_t(flat.size()), block);
+    EXPECT_EQ(ring.CrossingPos[0], readPosition);
+    ASSERT_EQ(written, 10000) << "one second's worth when no half period can be counted";
+    EXPECT_EQ(std::count(block.begin(), block.begin() + written, int16_t(0)), written);
 }
 
 TEST_F(FlickerRingTest, HarmonicsBlocksAreCopiedAsTheyAre)
