@@ -147,15 +147,16 @@ public:
         }
     }
 
-    // The run's one message about the converter, at the first test's end:
-    // "Generate ASCII files" is ticked, and the converter is not built.
-    void expectConverterMessage()
+    // "Generate ASCII files" is ticked; a converter that cannot be started
+    // (none is built beside the test) is only noted in the debug monitor, so
+    // the operator is asked nothing at the test's end.
+    void expectNoConverterMessage()
     {
         ASSERT_TRUE(prompt().allAnswersUsed());
         const auto& records = prompt().records();
         EXPECT_EQ(std::count_if(records.begin(), records.end(),
                                 [](const ScriptedPrompt::Record& r) { return r.text.startsWith("No ASCII file"); }),
-                  1);
+                  0);
     }
 
     // Start in the test window, and the test or replay runs to its end.
@@ -210,9 +211,8 @@ std::vector<std::string> menusAfterClosing(bool byTitleBar)
 {
     ProgramSession program;
     program.answerTestNumber();
-    program.prompt().answer(PromptAnswer::Ok);
     program.runToTheEnd();
-    program.expectConverterMessage();
+    program.expectNoConverterMessage();
 
     // Edit > Copy Top Graph: the two-cycle waveforms the run drew, the
     // current yellow.
@@ -249,9 +249,8 @@ TEST(ProgramTestWindows, AReplayAndTheNextNewTestShowTheirButtons)
 {
     ProgramSession program;
     program.answerTestNumber();
-    program.prompt().answer(PromptAnswer::Ok);
     program.runToTheEnd();
-    program.expectConverterMessage();
+    program.expectNoConverterMessage();
     program.testFrame()->close();
 
     // Test > Replay an existing test: the list offers the last test.
@@ -279,7 +278,7 @@ TEST(ProgramTestWindows, AReplayAndTheNextNewTestShowTheirButtons)
     program.screenshot("new_test_ready");
     program.runToTheEnd();
     EXPECT_EQ(program.state.CurrentTestNum, 2);
-    program.expectConverterMessage();
+    program.expectNoConverterMessage();
 }
 
 QWidget* shownWindow(const char* name)
@@ -296,7 +295,6 @@ TEST(ProgramTestWindows, TheStatusWindowAndTheResultGridsOpenFromTheMenus)
 {
     ProgramSession program;
     program.answerTestNumber();
-    program.prompt().answer(PromptAnswer::Ok);
     program.testWindow()->cmdGraphics(StartButton)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 5; }, 60000)) << program.state.TestStatus;
     program.window().menuAction("mnuStatusWindow")->trigger();
@@ -308,7 +306,7 @@ TEST(ProgramTestWindows, TheStatusWindowAndTheResultGridsOpenFromTheMenus)
     EXPECT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 6; }, 60000)) << program.state.TestStatus;
     EXPECT_EQ(status->lblInfo[2]->text().toStdString(), "Status: Test completed");
     EXPECT_TRUE(status->lblInfo[5]->text().startsWith("End time: ")) << status->lblInfo[5]->text().toStdString();
-    program.expectConverterMessage();
+    program.expectNoConverterMessage();
 
     const std::tuple<const char*, const char*, int> grids[] = {
         {"mnuHarmsData", "frmHarmSum", 39}, {"mnuVHarmData", "frmVHarmSum", 39}, {"mnuParamData", "frmParamSum", 9}};
