@@ -121,7 +121,8 @@ int16_t SimNiDaq::SCAN_Start(int16_t device, std::span<int16_t> buffer, int32_t 
     ScanTiming timing;
     for (std::size_t j = 0; j < scanList_.size(); ++j)
         timing.entries.push_back({scanList_[j], 1, j * sampleInterval * tickSeconds()});
-    timing.scanSeconds = scanInterval * tickSeconds();
+    // A scan interval of 0 starts each scan as soon as the last one ends.
+    timing.scanSeconds = (scanInterval ? scanInterval : scanList_.size() * sampleInterval) * tickSeconds();
     return startScan(buffer, count, timing);
 }
 
