@@ -46,6 +46,8 @@ int16_t SimNiDaq::Get_DAQ_Device_Info(int16_t device, int32_t infoType, int32_t&
 int16_t SimNiDaq::DIG_Line_Config(int16_t device, int16_t port, int16_t line, int16_t direction)
 {
     log("DIG_Line_Config", device, port, line, direction);
+    if (const auto status = injected("DIG_Line_Config"))
+        return static_cast<int16_t>(*status);
     if (device != Device)
         return NoSuchDevice;
     if (port == RelayPort && line == RelayLine) {

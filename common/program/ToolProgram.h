@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace harlo {
+
+// Exit codes of the separate programs, as the main program's: 0 a normal
+// end, 1 after a fatal message, 2 a command line not understood; 3 a message
+// that nobody could answer (the prompt layer ends the program with it).
+enum ToolExitCode : int { ToolExitNormal = 0, ToolExitFatal = 1, ToolExitBadCommandLine = 2 };
+
+// A separate program's command line: --help and --version answer at once on
+// standard output (exit code 0); any other word beginning with "-" is an
+// unknown option, refused on standard error (exit code 2). Other words are
+// the program's own when it takes any.
+struct ToolCommandLine {
+    QString name;        // the program's file name
+    QString description; // the lines of --help after the usage line
+    QString wordsUsage;  // the words the program takes, for the usage line; empty: none
+};
+
+// The exit code when the command line was answered or refused; nothing when
+// the program is to run with `words`.
+std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStringList& words);
+
+// Prepares the program folder as the main program does; when it cannot, says
+// why in a message box and returns false.
+bool prepareToolFolder();
+
+} // namespace harlo
