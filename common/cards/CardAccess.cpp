@@ -109,15 +109,14 @@ void CardAccess::StartExacq(int16_t channel)
     Exacq& exacq = *drivers_.exacq;
     card_.BufferSamples = ExacqBlock;
     staging_.assign(ExacqBlock, 0);
-    const int16_t board = card_.ExacqBoard;
-    if (variant_ == CardAccessVariant::Tuning) {
+    if (variant_ == CardAccessVariant::Tuning)
         startExacqForTuning();
-    } else {
-        exacq.XDA_Board_Init(board, 0);
-        exacq.XDA_Dout_Config(board, RelayPort, -1, 0);
-        exacq.XDA_Dout_Write(board, RelayPort, RelayLine, 0);
-    }
     const int16_t b = card_.ExacqBoard;
+    if (variant_ == CardAccessVariant::Calibration) {
+        exacq.XDA_Board_Init(b, 0);
+        exacq.XDA_Dout_Config(b, RelayPort, -1, 0);
+        exacq.XDA_Dout_Write(b, RelayPort, RelayLine, 0);
+    }
     exacq.XDA_Ain_SetParm(b, 1, 4, 2.0);
     exacq.XDA_Ain_SetBufferSA(b, ExacqRingPoints, exacqRing_);
     const std::array<int32_t, 1> sequence {channel};

@@ -2,7 +2,7 @@
 // until its window is closed.
 #include "BypassMain.h"
 #include "InstalledCardDrivers.h"
-#include "ToolProgram.h"
+#include "ProgramStart.h"
 #include "frmPCIByPass.h"
 
 #include <QApplication>
@@ -23,9 +23,9 @@ int main(int argc, char** argv)
         return *exitCode;
 
     int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv, "linebypass");
     QApplication::setApplicationName(commandLine.name);
-    if (!harlo::prepareToolFolder())
+    if (!harlo::prepareFolderAtStart())
         return harlo::ToolExitFatal;
 
     harlo::SimulatedCards cards = harlo::installedCardDrivers();

@@ -3,7 +3,7 @@
 #include "FrequencyTuning.h"
 #include "InstalledCardDrivers.h"
 #include "QtEventPump.h"
-#include "ToolProgram.h"
+#include "ProgramStart.h"
 #include "frmMian.h"
 
 #include <QApplication>
@@ -24,9 +24,9 @@ int main(int argc, char** argv)
         return *exitCode;
 
     int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv, "harlol_tune");
     QApplication::setApplicationName(commandLine.name);
-    if (!harlo::prepareToolFolder())
+    if (!harlo::prepareFolderAtStart())
         return harlo::ToolExitFatal;
     harlo::QtEventPump pump;
     harlo::EventPump::install(&pump);
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     harlo::FrequencyTuning tuning(cards.drivers, harlo::FrequencyTuning::isCalMode(words));
     harlo::frmMian window(tuning);
     window.show();
-    const int exitCode = application.exec();
+    const int exitCode = application->exec();
     harlo::EventPump::install(nullptr);
     return exitCode;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace harlo {
@@ -25,8 +28,16 @@ struct ToolCommandLine {
 // the program is to run with `words`.
 std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStringList& words);
 
-// Prepares the program folder as the main program does; when it cannot, says
-// why in a message box and returns false.
-bool prepareToolFolder();
+// Writes the text to the stream at once.
+void printText(std::FILE* stream, const QString& text);
+
+// The application object of a program. Where no display can be opened Qt
+// would abort; the program says so instead, under its title, and ends with
+// exit code 1. argc must outlive the application.
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char* title);
+
+// Prepares the program folder; when it cannot, says why in a message box
+// with the application's name and returns false.
+bool prepareFolderAtStart();
 
 } // namespace harlo
