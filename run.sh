@@ -46,7 +46,7 @@ add_missing "scripts/demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/HARLO calibr
 # The setup: a steady-state Class A harmonics test of six seconds.
 setup_file="$HARLO_HOME/ASCII_files/setups/Steady_A.harlo_setup"
 add_missing scripts/demo/Steady_A.harlo_setup "$setup_file"
-program="$HARLO_ROOT/build/main/frame/HARLOL"
+program="$HARLO_ROOT/build/bin/HARLOL"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "== Opening HARLOL in $HARLO_HOME with the setup form of a new test open: OK sets"

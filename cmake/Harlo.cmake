@@ -76,12 +76,17 @@ endfunction()
 
 include(GoogleTest)
 
-# harlo_add_program(name SOURCES ... LIBS ...): a Qt program of the system.
-# Every program is listed in the global property HARLO_PROGRAMS, whose
-# command lines the tests check.
+# Every program of the system is built into this one folder, so that each
+# finds the programs it starts beside its own executable.
+set(HARLO_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
+
+# harlo_add_program(name SOURCES ... LIBS ...): a Qt program of the system,
+# built into HARLO_PROGRAM_DIR. Every program is listed in the global
+# property HARLO_PROGRAMS, whose command lines the tests check.
 function(harlo_add_program name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HARLO_PROGRAM_DIR})
   harlo_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   set_property(GLOBAL APPEND PROPERTY HARLO_PROGRAMS ${name})

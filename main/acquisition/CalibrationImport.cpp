@@ -6,12 +6,12 @@
 #include "CardSerialText.h"
 #include "DatabaseError.h"
 #include "DriverUnavailable.h"
+#include "ExacqSerial.h"
 #include "FieldValue.h"
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Recordset.h"
 #include "SystemFile.h"
-#include "Text.h"
 
 #include <QDate>
 #include <QTime>
@@ -91,15 +91,7 @@ std::string CalibrationImport::exacqSerialText()
 {
     ExacqBoardInfo info;
     drivers_.exacq->XDA_Board_GetInfo(card_.ExacqBoard, info, static_cast<int32_t>(info.bytes.size()));
-    // The first 12 bytes of the serial field, zero bytes left out.
-    std::string bytes;
-    for (std::size_t i = 0; i < 12; ++i) {
-        if (const uint8_t byte = info.bytes[ExacqBoardInfo::SerialOffset + i])
-            bytes += static_cast<char>(byte);
-    }
-    std::string text = cp1252ToUtf8(bytes);
-    const std::size_t digit = text.find_first_of("0123456789");
-    return digit == std::string::npos ? std::string() : text.substr(digit);
+    return harlo::exacqSerialText(info);
 }
 
 int32_t CalibrationImport::dataqSerial()

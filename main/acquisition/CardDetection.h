@@ -27,10 +27,6 @@ public:
     // number (0 for Exacq cards, whose serial the calibration import reads).
     int32_t DetectADCard();
 
-    // The card word of cardtype.txt: its first item, without quotes.
-    // Nothing when the file is not there.
-    static std::optional<std::string> cardWord();
-
 private:
     std::string chosenWord();
     int32_t probeExacq();

@@ -17,11 +17,6 @@ class ProgramArguments;
 // standard error (exit code 2). Nothing when the program is to run.
 std::optional<int> answerCommandLine(const ProgramArguments& arguments);
 
-// The application object. Where no display can be opened Qt would abort;
-// the program says so instead and ends with the start-up code. argc must
-// outlive the application.
-std::unique_ptr<QApplication> openApplication(int& argc, char** argv);
-
 // Runs the main program: prepares the program folder, runs start-up and then
 // the interface until the main window closes. setupFile: the command line's
 // setup file, empty for a new test. Returns the exit code.

@@ -3,6 +3,8 @@
 #include "FrameServices.h"
 #include "Program.h"
 #include "ProgramArguments.h"
+#include "ProgramInfo.h"
+#include "ProgramStart.h"
 #include "ProgramSetup.h"
 #include "SourceService.h"
 #include "SqliteTestDatabase.h"
@@ -19,7 +21,7 @@ int main(int argc, char** argv)
         return *exitCode;
     // Qt takes none of the command line: all of it is the setup file's.
     int qtArgc = 1;
-    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv);
+    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv, harlo::ProgramInfo::Title);
     harlo::AppState state;
 
     harlo::FrameServices services;

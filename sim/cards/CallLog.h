@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemFile.h"
+
 #include <cstdint>
 #include <span>
 #include <sstream>
@@ -12,7 +14,9 @@ namespace harlo {
 
 // Every driver call a simulated card received, one line a call, such as
 // XDA_Dout_Write(1, 0, 2, 1) or DAQmxCreateDOChan(1, "Dev1/port0/line0:7", "", 1).
-// Buffers appear as their size in brackets.
+// Buffers appear as their size in brackets. With a file to append to, every
+// line also goes there at once, so that a test sees what another process
+// did to its card.
 class CallLog {
 public:
     template <typename... Args>
@@ -24,7 +28,13 @@ public:
         ((line << separator << text(args), separator = ", "), ...);
         line << ')';
         entries_.push_back(line.str());
+        if (file_) {
+            std::fputs((entries_.back() + "\n").c_str(), file_.get());
+            std::fflush(file_.get());
+        }
     }
+
+    void appendTo(FilePtr file) { file_ = std::move(file); }
 
     const std::vector<std::string>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
@@ -47,6 +57,7 @@ private:
     }
 
     std::vector<std::string> entries_;
+    FilePtr file_;
 };
 
 } // namespace harlo

@@ -7,6 +7,12 @@ SimCard::SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> sign
     : config_(config), signal_(std::move(signal)), coding_(coding), clock_(clock),
       stream_(*signal_, coding_)
 {
+    if (!config_.callLog.empty()) {
+        FilePtr file = openSystemFileForWrite(config_.callLog, CreateMode::Append);
+        if (!file)
+            throw SimCardConfigError("the call log \"" + config_.callLog + "\" cannot be opened");
+        calls_.appendTo(std::move(file));
+    }
 }
 
 std::optional<int32_t> SimCard::injected(std::string_view call) const

@@ -44,6 +44,8 @@ struct SimSignalSettings {
 //   product = Simulated card ; the product or board name the driver reports
 //   base_clock = 16000000 ; true base clock of DATAQ and NI-DAQ cards, Hz
 //   clock_ppm = 0         ; deviation of every sample clock from its nominal
+//   call_log = calls.log  ; every driver call is appended to this file
+//                         ; (relative to the program folder)
 //
 //   [signal]
 //   frequency = 50
@@ -73,6 +75,7 @@ struct SimCardConfig {
     std::string product;
     double baseClock = 16000000.0;
     double clockPpm = 0.0;
+    std::string callLog;
     SimSignalSettings signal;
 
     std::string failCall;

@@ -46,6 +46,8 @@ int16_t SimNiDaq::Get_DAQ_Device_Info(int16_t device, int32_t infoType, int32_t&
 int16_t SimNiDaq::DIG_Line_Config(int16_t device, int16_t port, int16_t line, int16_t direction)
 {
     log("DIG_Line_Config", device, port, line, direction);
+    if (const auto status = injected("DIG_Line_Config"))
+        return static_cast<int16_t>(*status);
     if (device != Device)
         return NoSuchDevice;
     if (port == RelayPort && line == RelayLine) {
@@ -121,7 +123,8 @@ int16_t SimNiDaq::SCAN_Start(int16_t device, std::span<int16_t> buffer, int32_t 
     ScanTiming timing;
     for (std::size_t j = 0; j < scanList_.size(); ++j)
         timing.entries.push_back({scanList_[j], 1, j * sampleInterval * tickSeconds()});
-    timing.scanSeconds = scanInterval * tickSeconds();
+    // A scan interval of 0 starts each scan as soon as the last one ends.
+    timing.scanSeconds = (scanInterval ? scanInterval : scanList_.size() * sampleInterval) * tickSeconds();
     return startScan(buffer, count, timing);
 }
 

@@ -8,7 +8,8 @@
 namespace harlo {
 
 // A simulated traditional NI-DAQ card, device 1. It fills the caller's ring:
-// SCAN_Start scans the SCAN_Setup list every `scanInterval` ticks with the
+// SCAN_Start scans the SCAN_Setup list every `scanInterval` ticks (0: one
+// scan right after the other) with the
 // channels `sampleInterval` ticks apart; Lab_ISCAN_Start converts the
 // physical channels from channelCount - 1 down to 0, one every
 // `sampleInterval` ticks. Every timebase code counts ticks of the card's one

@@ -63,7 +63,9 @@ SimulatedCards SimulatedCards::load(const std::filesystem::path& programFolder,
     const std::optional<std::string> ini = readSystemFile(programFolder / Paths::SimCardFile);
     if (!ini)
         return {CardDrivers::allAbsent(), nullptr};
-    const SimCardConfig config = SimCardConfig::parse(*ini);
+    SimCardConfig config = SimCardConfig::parse(*ini);
+    if (!config.callLog.empty())
+        config.callLog = (programFolder / config.callLog).string();
     return make(config, codingFrom(systemFolder), clock,
                 std::make_shared<BenchSignal>(config.signal, programFolder / Paths::SimBenchFile));
 }

@@ -16,6 +16,7 @@ serial = 48879
 devices = Dev3, Dev1
 base_clock = 20000000
 clock_ppm = -12.5
+call_log = /tmp/card calls.log
 [signal]
 frequency = 60   # the mains of the lab
 voltage = 120
@@ -38,6 +39,7 @@ poll_after_ms = 600
     EXPECT_EQ(config.serialText, "48879");
     EXPECT_EQ(config.devices, (std::vector<std::string> {"Dev3", "Dev1"}));
     EXPECT_DOUBLE_EQ(config.trueClock(20000000.0), 20000000.0 * (1 - 12.5e-6));
+    EXPECT_EQ(config.callLog, "/tmp/card calls.log");
     EXPECT_EQ(config.signal.frequency, 60.0);
     EXPECT_EQ(config.signal.currentAngle, 30.0);
     ASSERT_EQ(config.signal.currentHarmonics.size(), 2u);

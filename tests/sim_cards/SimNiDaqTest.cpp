@@ -77,6 +77,26 @@ TEST_F(SimNiDaqTest, ScansTheListIntoTheCallersRing)
     }
 }
 
+TEST_F(SimNiDaqTest, AScanIntervalOfZeroRunsTheScansBackToBack)
+{
+    // One channel, a sample every 625 ticks of 20 MHz: 32000 samples a
+    // second, as the service programs start it.
+    auto nidaq = card(39, 20000000.0);
+    prepare(*nidaq);
+    const std::array<int16_t, 1> channel = {0};
+    const std::array<int16_t, 1> gain = {1};
+    nidaq->SCAN_Setup(1, 1, channel, gain);
+    ASSERT_EQ(nidaq->SCAN_Start(1, ring, 32000, -3, 625, -3, 0), 0);
+    clock.advance(250);
+    int16_t stopped = -1;
+    int32_t position = -1;
+    ASSERT_EQ(nidaq->DAQ_Check(1, stopped, position), 0);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(position, 8000);
+    const std::vector<int16_t> block = lastSamples(std::span(ring).first(32000), position, 6400);
+    EXPECT_NEAR(decodedRms(calibration, block, 0, 1, 0), 230.0, 0.3);
+}
+
 TEST_F(SimNiDaqTest, IntervalScanningDeliversTheChannelsInDescendingOrder)
 {
     auto nidaq = card(31, 1000000.0);

@@ -50,5 +50,28 @@ TEST(SimulatedCards, TheConfiguredFamilyIsPresentAndCodesByTheCalibrationFile)
     EXPECT_THROW(SimulatedCards::load(program.path(), system.path(), clock), SimCardConfigError);
 }
 
+TEST(SimulatedCards, TheCallLogFileGetsEveryCallAsItIsMade)
+{
+    TempFolder program, system;
+    writeText(program.path() / Paths::SimCardFile, "[card]\nfamily = Exacq\ncall_log = calls.log\n");
+    writeText(program.path() / "calls.log", "earlier run\n");
+    VirtualClock clock;
+    {
+        SimulatedCards cards = SimulatedCards::load(program.path(), system.path(), clock);
+        cards.drivers.exacq->XDA_Dout_Config(1, 0, -1, 0);
+        cards.drivers.exacq->XDA_Dout_Write(1, 0, 2, 0);
+        std::ifstream log(program.path() / "calls.log");
+        const std::string seen((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(seen, "earlier run\nXDA_Dout_Config(1, 0, -1, 0)\nXDA_Dout_Write(1, 0, 2, 0)\n")
+            << "appended, and there before the card goes";
+    }
+
+    // A link is never followed.
+    std::filesystem::remove(program.path() / "calls.log");
+    std::filesystem::create_symlink(system.path() / "elsewhere", program.path() / "calls.log");
+    EXPECT_THROW(SimulatedCards::load(program.path(), system.path(), clock), SimCardConfigError);
+    EXPECT_FALSE(std::filesystem::exists(system.path() / "elsewhere"));
+}
+
 } // namespace
 } // namespace harlo

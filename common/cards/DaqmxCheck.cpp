@@ -1,7 +1,6 @@
 #include "DaqmxCheck.h"
 
-#include "AcquisitionMessages.h"
-#include "ProgramEnd.h"
+#include "CardMessages.h"
 
 #include <string>
 #include <vector>
@@ -17,8 +16,7 @@ void daqmx_check(Daqmx& driver, int32_t status)
     if (size > 0)
         driver.DAQmxGetErrorString(status, text);
     text.back() = '\0';
-    showAcquisitionMessage("DAQmx error code = " + std::to_string(status) + "\r\nError message = " + text.data());
-    ProgramEnd::now(1);
+    endAfterCardMessage("DAQmx error code = " + std::to_string(status) + "\r\nError message = " + text.data());
 }
 
 } // namespace harlo

@@ -1,9 +1,7 @@
 #include "InstalledCardDrivers.h"
 
-#include "AcquisitionTesting.h"
+#include "CardsTesting.h"
 #include "DriverUnavailable.h"
-#include "Paths.h"
-#include "TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -11,16 +9,12 @@
 namespace harlo {
 namespace {
 
-class InstalledCardDriversTest : public testing::AcquisitionTest {
+class InstalledCardDriversTest : public testing::CardsTest {
 protected:
     void writeSimCard(const std::string& text)
     {
         std::ofstream(Paths::inProgram(Paths::SimCardFile)) << text;
     }
-    harlo::testing::TempFolder program;
-    harlo::testing::ScopedEnv home {"HARLO_HOME", program.path().string()};
-    harlo::testing::ScopedEnv system {"HARLO_SYSTEM_DIR", program.path().string()};
-    VirtualClock clock;
 };
 
 TEST_F(InstalledCardDriversTest, TheConfiguredSimulatedCardStandsInForItsFamily)

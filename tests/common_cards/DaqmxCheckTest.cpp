@@ -1,6 +1,6 @@
 #include "DaqmxCheck.h"
 
-#include "AcquisitionTesting.h"
+#include "CardsTesting.h"
 #include "ChannelCoding.h"
 #include "SimDaqmx.h"
 #include "SynthesisedSignal.h"
@@ -12,7 +12,7 @@
 namespace harlo {
 namespace {
 
-class DaqmxCheckTest : public testing::AcquisitionTest {
+class DaqmxCheckTest : public testing::CardsTest {
 protected:
     VirtualClock clock;
     std::shared_ptr<SimDaqmx> daqmx = std::dynamic_pointer_cast<SimDaqmx>(

@@ -1,6 +1,6 @@
 #include "InstalledCardDrivers.h"
 
-#include "AcquisitionMessages.h"
+#include "CardMessages.h"
 #include "Paths.h"
 
 namespace harlo {
@@ -10,8 +10,7 @@ SimulatedCards installedCardDrivers(Clock& clock)
     try {
         return SimulatedCards::load(Paths::programFolder(), Paths::systemFolder(), clock);
     } catch (const SimCardConfigError& error) {
-        showAcquisitionMessage(std::string("The simulated card is not used: ") + error.what(), PromptButtons::Ok,
-                               PromptIcon::Warning);
+        showCardMessage(std::string("The simulated card is not used: ") + error.what(), PromptIcon::Warning);
         return {CardDrivers::allAbsent(), nullptr};
     }
 }

@@ -1,0 +1,21 @@
+#include "CardMessages.h"
+
+#include "ProgramEnd.h"
+
+#include <QCoreApplication>
+
+namespace harlo {
+
+void showCardMessage(const std::string& text, PromptIcon icon)
+{
+    Prompt::instance().message(QCoreApplication::applicationName(), QString::fromStdString(text), PromptButtons::Ok,
+                               icon);
+}
+
+void endAfterCardMessage(const std::string& text)
+{
+    showCardMessage(text);
+    ProgramEnd::now(1);
+}
+
+} // namespace harlo

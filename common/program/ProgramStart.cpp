@@ -1,0 +1,103 @@
+#include "ProgramStart.h"
+
+#include "Paths.h"
+#include "Prompt.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace harlo {
+namespace {
+
+QtMessageHandler qtMessageHandler = nullptr;
+const char* applicationTitle = "";
+
+QString usage(const ToolCommandLine& line)
+{
+    return QStringLiteral("usage: %1 [--help | --version]%2\n")
+        .arg(line.name, line.wordsUsage.isEmpty() ? QString() : QLatin1Char(' ') + line.wordsUsage);
+}
+
+QString environment()
+{
+    return QStringLiteral("\nenvironment:\n"
+                          "  HARLO_HOME        the program folder [~/.local/share/harlo]\n"
+                          "  HARLO_SYSTEM_DIR  the system folder [<program folder>/system]\n"
+                          "  QT_QPA_PLATFORM   offscreen runs it without a display\n");
+}
+
+QString environmentValue(const char* name)
+{
+    return qEnvironmentVariableIsSet(name) ? QLatin1Char('"') + qEnvironmentVariable(name) + QLatin1Char('"')
+                                           : QStringLiteral("not set");
+}
+
+// While the application object is made, Qt's one fatal error is a platform
+// that cannot start: on a desktop platform, no display to open.
+void stopWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        qtMessageHandler(type, context, message);
+        return;
+    }
+    printText(stderr,
+              QStringLiteral("%1: no display can be opened (DISPLAY %2, WAYLAND_DISPLAY %3, QT_QPA_PLATFORM %4).\n"
+                             "Start it on a desktop, or without one with QT_QPA_PLATFORM=offscreen "
+                             "(see %1 --help).\n")
+                  .arg(QLatin1String(applicationTitle), environmentValue("DISPLAY"),
+                       environmentValue("WAYLAND_DISPLAY"), environmentValue("QT_QPA_PLATFORM")));
+    std::_Exit(ToolExitFatal);
+}
+
+} // namespace
+
+void printText(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStringList& words)
+{
+    for (const QString& word : words) {
+        if (word == QLatin1String("--help")) {
+            printText(stdout, usage(line) + QLatin1Char('\n') + line.description + environment());
+            return ToolExitNormal;
+        }
+        if (word == QLatin1String("--version")) {
+            printText(stdout, line.name + QStringLiteral(" " HARLO_VERSION "\n"));
+            return ToolExitNormal;
+        }
+        if (word.startsWith(QLatin1Char('-')) || line.wordsUsage.isEmpty()) {
+            printText(stderr, QStringLiteral("%1: unknown option or word \"%2\"\n%3Try \"%1 --help\".\n")
+                                  .arg(line.name, word, usage(line)));
+            return ToolExitBadCommandLine;
+        }
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char* title)
+{
+    applicationTitle = title;
+    qtMessageHandler = qInstallMessageHandler(stopWithoutDisplay);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(qtMessageHandler);
+    return application;
+}
+
+bool prepareFolderAtStart()
+{
+    try {
+        Paths::prepareProgramFolder();
+        return true;
+    } catch (const std::filesystem::filesystem_error& error) {
+        Prompt::instance().message(QCoreApplication::applicationName(),
+                                   QStringLiteral("The program folder cannot be prepared: %1")
+                                       .arg(QString::fromLocal8Bit(error.what())),
+                                   PromptButtons::Ok, PromptIcon::Critical);
+        return false;
+    }
+}
+
+} // namespace harlo

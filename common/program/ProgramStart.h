@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace harlo {
+
+// Exit codes of the separate programs, as the main program's: 0 a normal
+// end, 1 after a fatal message, 2 a command line not understood; 3 a message
+// that nobody could answer (the prompt layer ends the program with it).
+enum ToolExitCode : int { ToolExitNormal = 0, ToolExitFatal = 1, ToolExitBadCommandLine = 2 };
+
+// A separate program's command line: --help and --version answer at once on
+// standard output (exit code 0); any other word beginning with "-" is an
+// unknown option, refused on standard error (exit code 2). Other words are
+// the program's own when it takes any.
+struct ToolCommandLine {
+    QString name;        // the program's file name
+    QString description; // the lines of --help after the usage line
+    QString wordsUsage;  // the words the program takes, for the usage line; empty: none
+};
+
+// The exit code when the command line was answered or refused; nothing when
+// the program is to run with `words`.
+std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStringList& words);
+
+// Writes the text to the stream at once.
+void printText(std::FILE* stream, const QString& text);
+
+// The application object of a program. Where no display can be opened Qt
+// would abort; the program says so instead, under its title, and ends with
+// exit code 1. argc must outlive the application.
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char* title);
+
+// Prepares the program folder; when it cannot, says why in a message box
+// with the application's name and returns false.
+bool prepareFolderAtStart();
+
+} // namespace harlo

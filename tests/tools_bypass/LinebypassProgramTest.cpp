@@ -1,0 +1,108 @@
+#include "Paths.h"
+#include "TempFolder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace harlo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// linebypass as its own process on a simulated card, headless, with every
+// driver call it makes appended to calls.log of its program folder.
+class LinebypassProgramTest : public ::testing::Test {
+protected:
+    void prepare(const std::string& cardWord, const std::string& family)
+    {
+        fs::create_directories(home);
+        std::ofstream(home / Paths::CardTypeFile) << cardWord << "\r\n";
+        std::ofstream(home / Paths::SimCardFile) << "[card]\nfamily = " << family << "\ncall_log = calls.log\n";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HARLO_HOME", QString::fromStdString(home.string()));
+        environment.insert("HARLO_SYSTEM_DIR", QString::fromStdString((work.path() / "system").string()));
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((work.path() / "config").string()));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("HARLO_PROMPT");
+        process.setProcessEnvironment(environment);
+    }
+    std::string callLog() const
+    {
+        std::ifstream in(home / "calls.log");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void start()
+    {
+        process.start(QStringLiteral(HARLO_LINEBYPASS_PATH), {});
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    testing::TempFolder work;
+    fs::path home = work.path() / "home";
+    QProcess process;
+};
+
+TEST_F(LinebypassProgramTest, OnExacqTheLineIsSetAndTheProgramEnds)
+{
+    prepare("EXACQ", "Exacq");
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(callLog(), "XDA_Board_Init(1, 0)\nXDA_Dout_Config(1, 0, -1, 0)\nXDA_Dout_Write(1, 0, 2, 0)\n");
+}
+
+TEST_F(LinebypassProgramTest, OnNiDaqTheProgramStaysToHoldTheLine)
+{
+    prepare("NI", "NI-DAQ");
+    start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (callLog().find("DIG_Line_Config") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(callLog(), "Init_DA_Brds(1)\nDIG_Line_Config(1, 0, 2, 1)\n");
+    EXPECT_FALSE(process.waitForFinished(1000)) << "the program ended, and the line with it";
+    EXPECT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    process.waitForFinished(10000);
+}
+
+TEST_F(LinebypassProgramTest, OnNiDaqmxTheProgramEndsWithoutTouchingTheCard)
+{
+    prepare("MNI", "DAQmx");
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(callLog(), "");
+}
+
+TEST_F(LinebypassProgramTest, NoExacqBoardEndsWithExitCode1AfterTheMessage)
+{
+    prepare("EXACQ", "Exacq\nboard = 0");
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    // Nobody can answer the message headless: the prompt layer ends the
+    // program with 3 unless a script answers it.
+    EXPECT_EQ(process.exitCode(), 3);
+    EXPECT_NE(process.readAllStandardError().indexOf("You may need to reboot"), -1);
+
+    QProcessEnvironment environment = process.processEnvironment();
+    const fs::path script = work.path() / "answers.txt";
+    std::ofstream(script) << "Ok\n";
+    environment.insert("HARLO_PROMPT", "scripted");
+    environment.insert("HARLO_PROMPT_SCRIPT", QString::fromStdString(script.string()));
+    process.setProcessEnvironment(environment);
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+}
+
+} // namespace
+} // namespace harlo

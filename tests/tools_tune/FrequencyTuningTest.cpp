@@ -1,0 +1,233 @@
+// Before any Qt header, whose "slots" would clash with the block queue's.
+#include "AD.h"
+
+#include "TuningTesting.h"
+
+#include "CalibrationFields.h"
+#include "CardMessages.h"
+#include "SystemFile.h"
+
+#include <QDateTime>
+#include <sys/stat.h>
+
+namespace harlo {
+namespace {
+
+namespace cf = db::calibration_field;
+using testing::cardConfig;
+
+class FrequencyTuningTest : public testing::TuningTest {
+protected:
+    std::string resultFile() const
+    {
+        return readSystemFile(Paths::inSystem(Paths::TunedFrequencyFile)).value_or("(no file)");
+    }
+};
+
+TEST(FrequencyTuningCommandLine, OnlyTheOneWordCalSelectsTheCalMode)
+{
+    EXPECT_TRUE(FrequencyTuning::isCalMode({"Cal"}));
+    for (const QStringList& words : {QStringList {}, QStringList {"cal"}, QStringList {"Cal", "x"},
+                                     QStringList {"CAL"}, QStringList {" Cal"}})
+        EXPECT_FALSE(FrequencyTuning::isCalMode(words)) << words.join(' ').toStdString();
+}
+
+TEST(FrequencyTuningRefusal, AValueMoreThanOnePercentFromTheNominalClockIsRefused)
+{
+    struct Case {
+        int32_t value;
+        int32_t family;
+        bool refused;
+    };
+    const Case cases[] = {
+        {16000500, DataqCard, false}, {16160000, DataqCard, false}, {16160001, DataqCard, true},
+        {15840000, DataqCard, false}, {15839999, DataqCard, true},  {19800000, ExacqCard, false},
+        {20200001, NiDaqCard, true},  {0, ExacqCard, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrequencyTuning::refusal(c.value, c.family).has_value(), c.refused) << c.value;
+    EXPECT_EQ(FrequencyTuning::refusal(16160001, DataqCard),
+              "The base frequency 16160001 Hz is more than 1 % from the card's nominal 16000000 Hz.  "
+              "The database is not changed.");
+}
+
+TEST_F(FrequencyTuningTest, ASeekShowsTheClockFoundOnEachOfferedFamily)
+{
+    installExacqDriver();
+    struct Case {
+        SimCardConfig config;
+        int32_t family;
+        double trueClock;
+    };
+    SimCardConfig dataq = cardConfig(SimFamily::Dataq);
+    dataq.baseClock = 16000300.0;
+    SimCardConfig nie = cardConfig(SimFamily::NiDaq, 36);
+    nie.baseClock = 20001000.0;
+    // The Exacq seek counts the card's 30720 points a second as 32000.
+    const Case cases[] = {{dataq, DataqCard, 16000300.0}, {nie, NiDaqCard, 20001000.0},
+                          {cardConfig(SimFamily::Exacq, 4), ExacqCard, 20000000.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        useCard(c.config);
+        auto tool = tuning();
+        tool->family = c.family;
+        tool->minutes = 1.0;
+        int changes = 0;
+        tool->changed = [&] { ++changes; };
+        tool->seek();
+        ASSERT_TRUE(tool->found());
+        EXPECT_NEAR(*tool->found(), c.trueClock, 1.0);
+        EXPECT_EQ(tool->iterations(), 60);
+        EXPECT_EQ(changes, 61) << "cleared, then each value";
+        EXPECT_TRUE(tool->canUpdate());
+        // Stopping after the end stops the stopped card again, harmlessly.
+        tool->stopSeeking();
+        tool->stopSeeking();
+    }
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+TEST_F(FrequencyTuningTest, StopSeekingStopsTheCardAndEndsTheSeekAfterItsBlock)
+{
+    useCard(cardConfig(SimFamily::Dataq));
+    auto tool = tuning();
+    tool->family = DataqCard;
+    tool->changed = [&] {
+        if (tool->iterations() == 2)
+            tool->stopSeeking();
+    };
+    tool->seek();
+    EXPECT_EQ(tool->iterations(), 2);
+    EXPECT_FALSE(tool->seeking());
+    const std::vector<std::string>& calls = cards.card->calls().entries();
+    const auto stop = std::find(calls.begin(), calls.end(), "di_stop_scan()");
+    ASSERT_NE(stop, calls.end());
+    EXPECT_EQ(std::count(stop, calls.end(), "di_copy_buffer(0, [65532], 2000)"), 0) << "a block read after the stop";
+}
+
+TEST_F(FrequencyTuningTest, UpdateWritesTheClockWhoAndWhenIntoTheLastCalibration)
+{
+    addCalibration(16000000);
+    addCalibration(16000000);
+    SimCardConfig config = cardConfig(SimFamily::Dataq);
+    config.baseClock = 16000500.0;
+    useCard(config);
+    auto tool = tuning();
+    tool->family = DataqCard;
+    tool->minutes = 1.0;
+    tool->seek();
+    ASSERT_TRUE(tool->found());
+    const QDateTime readAt = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count());
+    EXPECT_TRUE(tool->updateDatabase());
+
+    db::Database database(db::Database::testDatabaseFile(), db::DatabaseKind::Test);
+    {
+        db::Recordset calibration(database, db::Source::Calibration);
+        ASSERT_EQ(calibration.recordCount(), 2);
+        EXPECT_EQ(calibration.int32(cf::BaseFreq), 16000000) << "the first record stays";
+        calibration.moveLast();
+        EXPECT_EQ(calibration.int32(cf::BaseFreq), *tool->found());
+        EXPECT_EQ(calibration.text(cf::UpdateBy), "F tuning");
+        EXPECT_EQ(calibration.value(cf::UpdateDate).toDate(), readAt.date());
+        EXPECT_EQ(calibration.value(cf::UpdateTime).toTime(), QTime(readAt.time().hour(), readAt.time().minute(),
+                                                                   readAt.time().second()));
+    }
+
+    // The main program then samples a DATAQ card by the stored clock.
+    CardDrivers drivers = cards.drivers;
+    CardState state;
+    state.CardCode = DataqCard;
+    AD ad(drivers, state, database, clock);
+    AcquisitionSetup setup;
+    setup.test_cat = 1;
+    setup.AnalysisCode = 16;
+    setup.duration = 1.0f;
+    ad.Prepare(setup, {});
+    EXPECT_EQ(ad.parameters().BaseClock, float(*tool->found()));
+}
+
+TEST_F(FrequencyTuningTest, NothingIsWrittenWithoutACalibrationOrWithoutAValue)
+{
+    useCard(cardConfig(SimFamily::Dataq));
+    auto tool = tuning();
+    EXPECT_FALSE(tool->canUpdate());
+    EXPECT_FALSE(tool->updateDatabase()) << "no value found yet";
+    EXPECT_TRUE(prompt->records().empty());
+
+    tool->family = DataqCard;
+    tool->minutes = 0.1;
+    tool->seek();
+    ASSERT_TRUE(tool->found());
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_FALSE(tool->updateDatabase());
+    EXPECT_EQ(promptTexts(), std::vector<QString> {"No calibration data in the data base"});
+    db::Database database(db::Database::testDatabaseFile(), db::DatabaseKind::Test);
+    EXPECT_EQ(db::Recordset(database, db::Source::Calibration).recordCount(), 0);
+
+    // A seek that finds nothing leaves nothing to store, after a value too.
+    cards = simulated(cardConfig(SimFamily::Dataq),
+                      std::make_shared<testing::FunctionSignal>([](int, double) { return 0.0; }));
+    auto silent = tuning();
+    silent->family = DataqCard;
+    silent->minutes = 0.1;
+    silent->seek();
+    EXPECT_FALSE(silent->found());
+    EXPECT_FALSE(silent->canUpdate());
+}
+
+TEST_F(FrequencyTuningTest, TheCalModeHandsTheValueOutThroughTheResultFile)
+{
+    useCard(cardConfig(SimFamily::Dataq));
+    {
+        auto tool = tuning(true);
+        tool->load();
+        EXPECT_EQ(resultFile(), "") << "created at load";
+        struct stat info {};
+        ASSERT_EQ(stat(Paths::inSystem(Paths::TunedFrequencyFile).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        tool->unload();
+        EXPECT_EQ(resultFile(), "\r\n") << "no seek: an empty line";
+    }
+    auto tool = tuning(true);
+    tool->load();
+    tool->family = DataqCard;
+    tool->minutes = 0.1;
+    tool->seek();
+    ASSERT_TRUE(tool->found());
+    EXPECT_FALSE(tool->canUpdate()) << "the Cal mode stores nothing";
+    tool->unload();
+    EXPECT_EQ(resultFile(), std::to_string(*tool->found()) + "\r\n");
+}
+
+TEST_F(FrequencyTuningTest, TheResultFileIsNeverWrittenThroughALink)
+{
+    const auto target = system.path() / "elsewhere";
+    std::filesystem::create_symlink(target, Paths::inSystem(Paths::TunedFrequencyFile));
+    auto tool = tuning(true);
+    prompt->answer(PromptAnswer::Ok);
+    tool->load();
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(prompt->records().size(), 1u);
+    tool->unload();
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(resultFile(), "\r\n") << "the link itself is replaced";
+}
+
+TEST_F(FrequencyTuningTest, ExacqWithoutItsDriverFileEndsTheProgram)
+{
+    useCard(cardConfig(SimFamily::Exacq, 4));
+    auto tool = tuning();
+    tool->family = ExacqCard;
+    prompt->answer(PromptAnswer::Ok);
+    try {
+        tool->seek();
+        ADD_FAILURE() << "the seek went on";
+    } catch (const ProgramEndRequested& end) {
+        EXPECT_EQ(end.exitCode(), 1);
+    }
+    EXPECT_EQ(promptTexts(), std::vector<QString> {NoExacqBoardMessage});
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,36 @@
+// linebypass: sets the card's bypass line and, on NI-DAQ cards, holds it
+// until its window is closed.
+#include "BypassMain.h"
+#include "InstalledCardDrivers.h"
+#include "ProgramStart.h"
+#include "frmPCIByPass.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    const harlo::ToolCommandLine commandLine {
+        QStringLiteral("linebypass"),
+        QStringLiteral("Sets the card's bypass line, line 2 of digital port 0, as an output at level 0.\n"
+                       "On an Exacq card the driver keeps it and the program ends; on an NI-DAQ card\n"
+                       "the program stays, minimised, holding the line until its window is closed.\n"
+                       "The card is the one cardtype.txt of the program folder names.\n"),
+        QString()};
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> exitCode = harlo::answerToolCommandLine(commandLine, words))
+        return *exitCode;
+
+    int qtArgc = 1;
+    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv, "linebypass");
+    QApplication::setApplicationName(commandLine.name);
+    if (!harlo::prepareFolderAtStart())
+        return harlo::ToolExitFatal;
+
+    harlo::SimulatedCards cards = harlo::installedCardDrivers();
+    harlo::BypassMain bypass(cards.drivers);
+    if (bypass.run() == harlo::BypassMain::Outcome::End)
+        return harlo::ToolExitNormal;
+    return harlo::frmPCIByPass::holdUntilClosed();
+}

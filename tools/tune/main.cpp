@@ -1,0 +1,41 @@
+// harlol_tune: seeks the card's true base clock and stores it, or hands it
+// to the program that started it with "Cal".
+#include "FrequencyTuning.h"
+#include "InstalledCardDrivers.h"
+#include "QtEventPump.h"
+#include "ProgramStart.h"
+#include "frmMian.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    const harlo::ToolCommandLine commandLine {
+        QStringLiteral("harlol_tune"),
+        QStringLiteral("Seeks the true base clock of the A/D card against the 50 Hz of the source on\n"
+                       "channel 0, on the card family chosen in its window, and stores it as the base\n"
+                       "frequency of the current calibration. With the one word Cal it stores nothing\n"
+                       "and writes the value found into tempfreq.dat of the system folder as it closes.\n"),
+        QStringLiteral("[Cal]")};
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> exitCode = harlo::answerToolCommandLine(commandLine, words))
+        return *exitCode;
+
+    int qtArgc = 1;
+    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv, "harlol_tune");
+    QApplication::setApplicationName(commandLine.name);
+    if (!harlo::prepareFolderAtStart())
+        return harlo::ToolExitFatal;
+    harlo::QtEventPump pump;
+    harlo::EventPump::install(&pump);
+
+    harlo::SimulatedCards cards = harlo::installedCardDrivers();
+    harlo::FrequencyTuning tuning(cards.drivers, harlo::FrequencyTuning::isCalMode(words));
+    harlo::frmMian window(tuning);
+    window.show();
+    const int exitCode = application->exec();
+    harlo::EventPump::install(nullptr);
+    return exitCode;
+}
