@@ -1,7 +1,9 @@
 #include "ProgramStart.h"
 
+#include "CommandLineWords.h"
 #include "Paths.h"
 #include "Prompt.h"
+#include "harlo_records_session.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,23 +61,30 @@ void printText(std::FILE* stream, const QString& text)
 
 std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStringList& words)
 {
-    for (const QString& word : words) {
-        if (word == QLatin1String("--help")) {
-            printText(stdout, usage(line) + QLatin1Char('\n') + line.description + environment());
-            return ToolExitNormal;
-        }
-        if (word == QLatin1String("--version")) {
-            printText(stdout, line.name + QStringLiteral(" " HARLO_VERSION "\n"));
-            return ToolExitNormal;
-        }
-        if (word.startsWith(QLatin1Char('-')) || line.wordsUsage.isEmpty()) {
-            printText(stderr, QStringLiteral("%1: unknown option or word \"%2\"\n%3Try \"%1 --help\".\n")
-                                  .arg(line.name, word, usage(line)));
-            return ToolExitBadCommandLine;
-        }
+    const CommandLineWords parsed = CommandLineWords::parse(words);
+    using Action = CommandLineWords::Action;
+    if (parsed.action == Action::Help) {
+        printText(stdout, usage(line) + QLatin1Char('\n') + line.description + environment());
+        return ToolExitNormal;
     }
-    return std::nullopt;
+    if (parsed.action == Action::Version) {
+        printText(stdout, QStringLiteral("%1 %2.%3.%4\n")
+                              .arg(line.name)
+                              .arg(HARLO_PROGRAM_MAJOR)
+                              .arg(HARLO_PROGRAM_MINOR)
+                              .arg(HARLO_PROGRAM_REVISION));
+        return ToolExitNormal;
+    }
+    QString problem = parsed.problem;
+    if (parsed.action == Action::Run && !parsed.path.isEmpty() && line.wordsUsage.isEmpty())
+        problem = QStringLiteral("it takes no words on its command line: \"%1\"").arg(parsed.path);
+    if (problem.isEmpty())
+        return std::nullopt;
+    printText(stderr, QStringLiteral("%1: %2\n%3Try \"%1 --help\".\n").arg(line.name, problem, usage(line)));
+    return ToolExitBadCommandLine;
 }
+
+QString toolWords(const QStringList& words) { return CommandLineWords::parse(words).path; }
 
 std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char* title)
 {

@@ -14,10 +14,11 @@ namespace harlo {
 // that nobody could answer (the prompt layer ends the program with it).
 enum ToolExitCode : int { ToolExitNormal = 0, ToolExitFatal = 1, ToolExitBadCommandLine = 2 };
 
-// A separate program's command line: --help and --version answer at once on
-// standard output (exit code 0); any other word beginning with "-" is an
-// unknown option, refused on standard error (exit code 2). Other words are
-// the program's own when it takes any.
+// A separate program's command line, read as every program of the system
+// reads it: --help and --version answer at once on standard output (exit
+// code 0); any other option in front is refused on standard error (exit
+// code 2); "--" lets words beginning with "-" through. The other words are
+// the program's own when it takes any, else refused too.
 struct ToolCommandLine {
     QString name;        // the program's file name
     QString description; // the lines of --help after the usage line
@@ -27,6 +28,10 @@ struct ToolCommandLine {
 // The exit code when the command line was answered or refused; nothing when
 // the program is to run with `words`.
 std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStringList& words);
+
+// The program's own words of a command line that was not answered, joined
+// with blanks (a path with blanks needs no quotes).
+QString toolWords(const QStringList& words);
 
 // Writes the text to the stream at once.
 void printText(std::FILE* stream, const QString& text);
