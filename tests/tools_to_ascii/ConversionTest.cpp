@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
+#include "SplitText.h"
 #include "SyntheticDataFile.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
@@ -33,16 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
 using testing::TempFolder;
+using testing::split;
 
-std::vector<std::string> split(const std::string& text, const std::string& separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 std::string contentOf(const fs::path& file) { return readWholeFile(file).value_or("<missing>"); }
 

@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
+#include "SplitText.h"
 #include "SyntheticDataFile.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
@@ -30,16 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
 using testing::TempFolder;
+using testing::split;
 
-std::vector<std::string> split(const std::string& text, const std::string& separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 // The rows of a text file: its lines, split at the TABs.
 std::vector<std::vector<std::string>> rowsOf(const fs::path& file)

@@ -4,6 +4,7 @@
 #include "ConversionFailure.h"
 #include "FlickerText.h"
 #include "HarmonicsText.h"
+#include "SplitText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@
 namespace harlo {
 namespace {
 
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
+using testing::split;
 
 std::unique_ptr<ConverterRecords> recordsOf(harlo_version version, bool threePhase)
 {
