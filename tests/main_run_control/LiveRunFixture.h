@@ -63,6 +63,9 @@ public:
     // What starts a program; without it every start succeeds and nothing runs.
     std::function<bool(const fs::path& program, const std::vector<std::string>& arguments)> onStartProgram;
     std::function<void()> onRefreshStatusWindow;  // what the end of a test refreshes
+    // What the charts' set-up and a flicker window's display run.
+    std::function<void()> onPlotIni;
+    std::function<void()> onFlickerPlots;
 
     std::string statusText(int panel) const override
     {
@@ -83,11 +86,19 @@ public:
             onMonitorText(index);
     }
     void addMonitorLine(const std::string& line) override { monitorLines.push_back(line); }
-    void Plot_ini() override {}
+    void Plot_ini() override
+    {
+        if (onPlotIni)
+            onPlotIni();
+    }
     void display_data() override { ++displays; }
     void display_plots() override {}
     void display_flicker_data() override { ++displays; }
-    void display_flicker_plots() override {}
+    void display_flicker_plots() override
+    {
+        if (onFlickerPlots)
+            onFlickerPlots();
+    }
     void setReadingValue(int, const std::string&) override {}
     void placeInstructionWindow() override {}
     void setCurrentReadingVisible(bool) override {}
