@@ -408,4 +408,18 @@ protected:
     std::unique_ptr<TestRun> run;
 };
 
+// The supply changes its voltage by 0.402 % 1620 times a minute
+// (rectangular, 13.5 Hz): the change that a 230 V lamp flickers with at a
+// short-term severity of 1.
+class ModulatedSupplyTest : public LiveRunTest {
+protected:
+    void writeSimCard() override
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
+               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 5\n"
+               "modulation = rectangular\nmodulation_frequency = 13.5\nmodulation_percent = 0.402\n";
+    }
+};
+
 } // namespace harlo::testing
