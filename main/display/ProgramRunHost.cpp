@@ -1,6 +1,7 @@
 #include "ProgramRunHost.h"
 
 #include "AppState.h"
+#include "FlickerTables.h"
 #include "ModSetup.h"
 #include "Paths.h"
 #include "ProgramInfo.h"
@@ -147,9 +148,27 @@ void ProgramRunHost::display_plots()
         objPlots_.plot_data(run_->window(), *run_->runState().records);
 }
 
-void ProgramRunHost::display_flicker_data() { display_data(); }
+void ProgramRunHost::display_flicker_data()
+{
+    if (run_) {
+        const RunState& state = run_->runState();
+        FlickerTables::display_flicker_data(run_->window(), state.records->output_f, app_.ini.load_type,
+                                            {state.InrushTest == 1, state.Dmax24Test == 1});
+    }
+    display_data();
+}
 
-void ProgramRunHost::display_flicker_plots() {}
+// The window time, then the charts of the latest flicker window.
+void ProgramRunHost::display_flicker_plots()
+{
+    if (!run_)
+        return;
+    const RunState& state = run_->runState();
+    if (FlickerTables::showsWindowTime(app_.TestMode, app_.TestStatus, state.recall.RecallCount))
+        FlickerTables::showWindowTime(run_->window(), state.records->input);
+    if (state.records->output_f.window_no > 0)
+        objPlots_.plot_flicker_data(run_->window(), *state.records);
+}
 
 void ProgramRunHost::setReadingValue(int index, const std::string& text)
 {

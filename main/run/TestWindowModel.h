@@ -22,9 +22,11 @@ public:
         bool Enabled = true;
     };
     // A reading: Caption[0] is "Caption1" (the label), Caption[1] to [3] are
-    // "Caption2" to "Caption4" (the values of one or three phases).
+    // "Caption2" to "Caption4" (the values of one or three phases), and
+    // Color[1] to [3] their colours "label2_color" to "label4_color".
     struct Reading {
         std::array<std::string, 4> Caption;
+        std::array<chart::Colour, 4> Color{};
         bool Visible = true;
     };
     struct Selector {

@@ -29,6 +29,24 @@ enum ChartId : int16_t {
     ThreePhaseVoltages = 10,
 };
 
+// Chart ids of the flicker set-up, where they have their own meaning.
+enum FlickerChartId : int16_t {
+    FlickerVoltage = 1,
+    FlickerAbnormalVoltage = 2,
+    PstPltBars = 4,
+    HalfCycles = 5,
+    PerWindowLines = 7,
+    PerWindowBars = 8,
+    FlickerThreePhaseVoltages = 10,
+};
+
+constexpr int FlickerWaveform50Hz = 400;
+constexpr int FlickerWaveform60Hz = 332;
+constexpr int FlickerRingPoints = 600;
+constexpr int FlickerRingPointsShown = 60;
+constexpr int PstPltPoints = 100;
+constexpr int PstPltPointsShown = 24;
+
 constexpr std::array<float, 10> CurrentScaleSteps = {0.175f, 0.35f, 0.7f, 1.05f, 1.75f,
                                                       3.5f,   7.0f,  17.5f, 35.0f, 80.5f};
 constexpr int HistoryPoints = 5000;
@@ -137,6 +155,14 @@ void clsAllPlots::Plot_ini(TestWindowModel& form)
         chart_ini(form.PegoB[1], VoltageHarmonics, 2);
         chart_ini(form.PegoB[2], HarmonicHistory, 3);
         chart_ini(form.PegoB[3], ParameterHistory, phases);
+    } else {
+        flicker_chart_ini(form.PegoT[0], FlickerVoltage, 1);
+        flicker_chart_ini(form.PegoT[1], FlickerAbnormalVoltage, 1);
+        flicker_chart_ini(form.PegoT[4], FlickerThreePhaseVoltages, 3);
+        flicker_chart_ini(form.PegoB[0], PstPltBars, 2);
+        flicker_chart_ini(form.PegoB[1], HalfCycles, 3);
+        flicker_chart_ini(form.PegoB[2], PerWindowLines, 3);
+        flicker_chart_ini(form.PegoB[3], PerWindowBars, 2);
     }
     form.PegoT[1].setYData(0, -1, 0.0f);
     form.PegoB[3].setYData(0, -1, 0.0f);
@@ -280,6 +306,82 @@ void clsAllPlots::setUpHistory(Chart& chart, int16_t id)
     chart.setPointLabel(999, "");
     chart.left.ScaleMode = FixedRange;
     chart.left.ManualMinY = 0.0;
+}
+
+void clsAllPlots::flicker_chart_ini(Chart& chart, int16_t id, int16_t subsets)
+{
+    const int16_t frequency = app_.setup.freq;
+    const int pts = frequency == 1 ? FlickerWaveform60Hz : FlickerWaveform50Hz;
+    WavePoints = int16_t(pts);
+    // A window holds one second of half-cycles; 400 Hz never comes here,
+    // the analysis refuses flicker at that frequency.
+    HarmCount = frequency == 0 ? 100 : 120;
+
+    chart.setSubsets(subsets);
+    int points = pts;
+    int shown = pts;
+    if (id == PstPltBars) {
+        points = PstPltPoints;
+        shown = PstPltPointsShown;
+    } else if (id == HalfCycles) {
+        points = shown = HarmCount;
+    } else if (id == PerWindowLines || id == PerWindowBars) {
+        points = FlickerRingPoints;
+        shown = FlickerRingPointsShown;
+    }
+    chart.setPoints(points);
+    chart.PointsToShow = shown;
+    chart.Scrolling = id == PstPltBars || id == PerWindowLines || id == PerWindowBars;
+    chart.PointLabelWidthSample = id == FlickerVoltage ? "1"
+                                  : id == HalfCycles   ? "123"
+                                  : chart.Scrolling    ? "12345678"
+                                                       : "";
+    chart.PlottingMethod = id == PstPltBars || id == PerWindowBars ? BarsMethod : LinesMethod;
+    chart.LimitLineSubsets = chart.PlottingMethod == BarsMethod ? 1 : 0;
+    chart.RightAxisSubsets = 0;
+    chart.left = Axis{};
+    chart.right = Axis{};
+    // The bar and per-window charts have no X title; their Y titles come
+    // with every drawing.
+    chart.XAxisLabel = id == HalfCycles ? "Half cycle #" : "";
+
+    switch (id) {
+    case FlickerVoltage:
+        chart.setSubsetColour(0, Green);
+        chart.setLineStyle(0, SolidLine);
+        break;
+    case FlickerAbnormalVoltage:
+    case FlickerThreePhaseVoltages: phaseColours(chart); break;
+    case PstPltBars:
+    case PerWindowBars:
+        chart.setSubsetColour(0, Green);
+        chart.setSubsetColour(1, Red);
+        chart.setLineStyle(0, SolidLine);
+        chart.setLineStyle(1, SolidLine);
+        break;
+    default: // the half-cycle and per-window lines
+        chart.setSubsetColour(0, Red);
+        chart.setSubsetColour(1, Red);
+        chart.setSubsetColour(2, Green);
+        for (int s = 0; s < 3; ++s)
+            chart.setLineStyle(s, SolidLine);
+        break;
+    }
+    if (id == FlickerVoltage || id == FlickerAbnormalVoltage || id == FlickerThreePhaseVoltages) {
+        fixedRange(chart.left, Vmax());
+        divisionsByVmax(chart.left);
+        chart.left.label = "Voltage (Volts)";
+    }
+    if (id == HalfCycles) {
+        for (int k = 0; k < chart.points(); ++k)
+            chart.setPointLabel(k, std::to_string(k + 1));
+    } else {
+        chart.setPointLabel(chart.points() - 1, "");
+    }
+
+    for (int k = 0; k < 4; ++k)
+        chart.setYData(0, k, 0.0f);
+    chart.redraw();
 }
 
 } // namespace harlo

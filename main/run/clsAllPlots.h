@@ -22,8 +22,8 @@ class clsAllPlots {
 public:
     clsAllPlots(const AppState& app, RunHost& host);
 
-    // The charts of the window set up for the test that starts. A flicker
-    // test's charts are the flicker set-up's: here they are only emptied.
+    // The charts of the window set up for the test that starts, those of
+    // the harmonics or of the flicker window by the setup's test category.
     void Plot_ini(TestWindowModel& form);
     // The latest window's results on the first visible top and bottom
     // chart. Writes the analysis's display sets where the charts ask it
@@ -36,6 +36,11 @@ public:
     // 6000 or 2042 to 2054 samples) what the analysis writes for a window
     // of `cycles` cycles.
     static int waveformCount(int32_t samples, int16_t cycles, bool interharmonics);
+    // The latest flicker window's results on the first visible top and
+    // bottom chart; the bottom charts wait for the first window in the
+    // rings. Reports its milliseconds in box 4 of the debug monitor.
+    void plot_flicker_data(TestWindowModel& form, const AnalysisRecords& records);
+
     static bool twoKiloSampleCase(int32_t samples, int16_t cycles, bool interharmonics);
     static int twoKiloSampleCount(int16_t cycles);
 
@@ -53,6 +58,7 @@ private:
     using Chart = TestWindowModel::Chart;
 
     void chart_ini(Chart& chart, int16_t id, int16_t subsets);
+    void flicker_chart_ini(Chart& chart, int16_t id, int16_t subsets);
     void setUpWaveform(Chart& chart, int16_t id, int count);
     void setUpBars(Chart& chart, int16_t id);
     void setUpHistory(Chart& chart, int16_t id);
@@ -62,6 +68,10 @@ private:
     void plotBottom(TestWindowModel& form, AnalysisRecords& records);
     void plotHarmonicHistory(TestWindowModel& form, const AnalysisRecords& records);
     void plotParameterHistory(TestWindowModel& form, const AnalysisRecords& records);
+    void plotFlickerTop(TestWindowModel& form, const harlo_stats_f& stats) const;
+    void plotPstPlt(TestWindowModel& form, const harlo_stats_f& stats) const;
+    void plotHalfCycles(TestWindowModel& form, const AnalysisRecords& records) const;
+    void plotPerWindow(TestWindowModel& form, const harlo_stats_f& stats) const;
     void scale_current_axis(Chart& chart, int16_t& phase, int16_t topChartKind, const harlo_stats& stats);
 
     struct HistorySeries {

@@ -108,5 +108,63 @@ TEST_F(ChartPictures, TheNineChartsOfASimulatedTestAndItsReplay)
     EXPECT_GT(pixelsOf(history, Reddish), 200);
 }
 
+// The flicker window's charts after ten minutes of the supply that
+// flickers at a Pst of 1: each top chart, and the bottom charts of every
+// item of the bottom selector.
+constexpr Shown FlickerCharts[] = {
+    {"flicker_top0_two_cycle", 0, -1, 0, 0, 0, 0},
+    {"flicker_top1_abnormal_voltage", 1, -1, 1, 0, 0, 0},
+    {"flicker_top4_three_phase_voltages", 4, -1, 2, 0, 0, 0},
+    {"flicker_bottom_rms_of_window", -1, 1, 0, 0, 0, 0},
+    {"flicker_bottom_deviation_of_window", -1, 1, 0, 1, 0, 0},
+    {"flicker_bottom_dt_of_window", -1, 1, 0, 2, 0, 0},
+    {"flicker_bottom_dmax", -1, 2, 0, 3, 0, 0},
+    {"flicker_bottom_dc", -1, 2, 0, 4, 0, 0},
+    {"flicker_bottom_instant_pst", -1, 3, 0, 5, 0, 0},
+    {"flicker_bottom_mean_voltage", -1, 3, 0, 6, 0, 0},
+    {"flicker_bottom_pst", -1, 0, 0, 7, 0, 0},
+    {"flicker_bottom_plt", -1, 0, 0, 8, 0, 0},
+};
+
+using FlickerChartPictures = ModulatedSupplyTest;
+
+TEST_F(FlickerChartPictures, TheFlickerChartsOfATenMinuteTest)
+{
+    acceptSetup(2, 10.0f);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+    const AnalysisRecords& records = run->records();
+    clsAllPlots plots(app, host);
+    TestWindowModel& window = run->window();
+    plots.Plot_ini(window);
+    std::map<std::string, QImage> pictures;
+    for (const Shown& shown : FlickerCharts) {
+        for (std::size_t i = 0; i < window.PegoT.size(); ++i)
+            window.PegoT[i].Visible = int(i) == (shown.top >= 0 ? shown.top : 0);
+        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+            window.PegoB[i].Visible = int(i) == (shown.bottom >= 0 ? shown.bottom : 1);
+        window.TopChartKind = shown.topKind;
+        window.BottomChartKind = shown.bottomKind;
+        plots.plot_flicker_data(window, records);
+        const TestWindowModel::Chart& chart =
+            shown.top >= 0 ? window.PegoT[std::size_t(shown.top)] : window.PegoB[std::size_t(shown.bottom)];
+        const auto file = fs::path(HARLO_PLOTS_TEST_PICTURES) / (std::string(shown.name) + ".png");
+        ASSERT_TRUE(ChartPicture::exportPicture(chart, 15240, 7300, file)) << shown.name;
+        pictures[shown.name].load(QString::fromStdString(file.string()));
+        EXPECT_FALSE(pictures[shown.name].isNull()) << shown.name;
+    }
+
+    // The waveform green; the half-cycles' RMS green between red lines; one
+    // green Pst bar under its red limit.
+    EXPECT_GT(pixelsOf(pictures["flicker_top0_two_cycle"], Greenish), 500);
+    EXPECT_GT(pixelsOf(pictures["flicker_bottom_rms_of_window"], Greenish), 200);
+    EXPECT_GT(pixelsOf(pictures["flicker_bottom_rms_of_window"], Reddish), 200);
+    EXPECT_GT(pixelsOf(pictures["flicker_bottom_pst"], Greenish), 500);
+    EXPECT_GT(pixelsOf(pictures["flicker_bottom_pst"], Reddish), 20);
+    // The Plt chart, drawn last, before the first two-hour period.
+    EXPECT_EQ(window.PegoB[0].points(), 24);
+    EXPECT_EQ(window.PegoB[0].left.label, "Plt");
+}
+
 } // namespace
 } // namespace harlo::testing

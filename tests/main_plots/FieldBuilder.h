@@ -105,4 +105,81 @@ constexpr std::size_t WindowSamples = 1224;
 constexpr std::size_t NominalVoltage = 1228;
 } // namespace ini
 
+// harlo_output_f: frequencies, each phase's half-cycle RMS values, the test
+// result, the per-phase flicker blocks at 9248 + 1332p, and the inrush,
+// dmax-step and T-max fields.
+namespace output_f {
+constexpr std::size_t Window = 0;
+inline std::size_t frequency(int p) { return 4 + 4 * std::size_t(p); }
+inline std::size_t halfCycleRms(int p, int k) { return 24 + 488 * std::size_t(p) + 4 * std::size_t(k); }
+constexpr std::size_t TestResult = 9232;
+inline std::size_t phase(int p) { return 9248 + 1332 * std::size_t(p); }
+constexpr std::size_t RmsLow = 0;
+constexpr std::size_t RmsHigh = 4;
+constexpr std::size_t DevLow = 40;
+constexpr std::size_t DevHigh = 44;
+constexpr std::size_t HighDmax = 120;
+constexpr std::size_t HighDt = 156;
+constexpr std::size_t HighDc = 192;
+constexpr std::size_t Dmax = 228;
+constexpr std::size_t Dc = 264;
+constexpr std::size_t PstCount = 300;
+constexpr std::size_t Pst = 304;
+constexpr std::size_t HighPst = 324;
+constexpr std::size_t PltCount = 328;
+constexpr std::size_t Plt = 332;
+constexpr std::size_t HighPlt = 352;
+constexpr std::size_t InstantPst = 356;
+constexpr std::size_t DtCurve = 360;
+constexpr std::size_t DevCurve = 840;
+constexpr std::size_t WindowStatus = 1320;
+constexpr std::size_t WindowRms = 1328;
+inline std::size_t inrushCurrent(int p) { return 13244 + 4 * std::size_t(p); }
+inline std::size_t inrushResult(int p) { return 13256 + 2 * std::size_t(p); }
+constexpr std::size_t DmaxStep = 13266;
+inline std::size_t tmaxMs(int p) { return 13384 + 2 * std::size_t(p); }
+inline std::size_t tmaxResult(int p) { return 13390 + 2 * std::size_t(p); }
+} // namespace output_f
+
+// harlo_stats_f: the waveforms, per phase at 6400 + 10224p the window rings
+// and the Pst and Plt lists, their times of day, the limits and the count
+// of windows in the rings.
+namespace stats_f {
+constexpr std::size_t Waveforms = 0;
+constexpr std::size_t AbnormalWave = 4800;
+inline std::size_t phase(int p) { return 6400 + 10224 * std::size_t(p); }
+constexpr std::size_t DmaxRing = 0;
+constexpr std::size_t DcRing = 2400;
+constexpr std::size_t InstantPstRing = 4800;
+constexpr std::size_t RmsRing = 7200;
+constexpr std::size_t PstList = 9600;
+constexpr std::size_t PltList = 10176;
+constexpr std::size_t RingTimes = 37072;
+constexpr std::size_t PstTimes = 40672;
+constexpr std::size_t PltTimes = 41536;
+constexpr std::size_t DtLimit = 41608;
+constexpr std::size_t DmaxLimit = 41612;
+constexpr std::size_t DcLimit = 41616;
+constexpr std::size_t PstLimit = 41620;
+constexpr std::size_t PltLimit = 41624;
+constexpr std::size_t TargetVoltage = 41628;
+constexpr std::size_t RingCount = 41632;
+} // namespace stats_f
+
+inline void putPhaseValue(harlo_stats_f& record, int phase, std::size_t series, int index, float value)
+{
+    put(record, stats_f::phase(phase) + series + 4 * std::size_t(index), value);
+}
+inline void putTime(harlo_stats_f& record, std::size_t times, int index, int16_t hour, int16_t minute, int16_t second)
+{
+    const std::size_t at = times + 6 * std::size_t(index);
+    put(record, at, hour);
+    put(record, at + 2, minute);
+    put(record, at + 4, second);
+}
+inline void putFlicker(harlo_output_f& record, int phase, std::size_t field, float value)
+{
+    put(record, output_f::phase(phase) + field, value);
+}
+
 } // namespace harlo::testing

@@ -63,6 +63,9 @@ public:
     // What starts a program; without it every start succeeds and nothing runs.
     std::function<bool(const fs::path& program, const std::vector<std::string>& arguments)> onStartProgram;
     std::function<void()> onRefreshStatusWindow;  // what the end of a test refreshes
+    // What the charts' set-up and a flicker window's display run.
+    std::function<void()> onPlotIni;
+    std::function<void()> onFlickerPlots;
 
     std::string statusText(int panel) const override
     {
@@ -83,11 +86,19 @@ public:
             onMonitorText(index);
     }
     void addMonitorLine(const std::string& line) override { monitorLines.push_back(line); }
-    void Plot_ini() override {}
+    void Plot_ini() override
+    {
+        if (onPlotIni)
+            onPlotIni();
+    }
     void display_data() override { ++displays; }
     void display_plots() override {}
     void display_flicker_data() override { ++displays; }
-    void display_flicker_plots() override {}
+    void display_flicker_plots() override
+    {
+        if (onFlickerPlots)
+            onFlickerPlots();
+    }
     void setReadingValue(int, const std::string&) override {}
     void placeInstructionWindow() override {}
     void setCurrentReadingVisible(bool) override {}
@@ -395,6 +406,20 @@ protected:
     std::unique_ptr<AcquisitionService> acquisition;
     std::unique_ptr<CardRelayLine> relay;
     std::unique_ptr<TestRun> run;
+};
+
+// The supply changes its voltage by 0.402 % 1620 times a minute
+// (rectangular, 13.5 Hz): the change that a 230 V lamp flickers with at a
+// short-term severity of 1.
+class ModulatedSupplyTest : public LiveRunTest {
+protected:
+    void writeSimCard() override
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
+               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 5\n"
+               "modulation = rectangular\nmodulation_frequency = 13.5\nmodulation_percent = 0.402\n";
+    }
 };
 
 } // namespace harlo::testing

@@ -4,16 +4,20 @@
 
 #include "DataFile.h"
 #include "FileSizeLimit.h"
+#include "FlickerTables.h"
 #include "LiveRunFixture.h"
 #include "LimitFields.h"
 #include "SimGpibInstrument.h"
 #include "TestFileNames.h"
 #include "WholeFile.h"
+#include "clsAllPlots.h"
 #include "gpib/SimulatedBus.h"
 
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <numeric>
 
 namespace harlo::testing {
@@ -306,20 +310,6 @@ TEST_F(LiveRunTest, AFlickerTestTooShortForAPstSaysSo)
     EXPECT_EQ(pst, "0.000");
 }
 
-// The supply changes its voltage by 0.402 % 1620 times a minute
-// (rectangular, 13.5 Hz): the change that a 230 V lamp flickers with at a
-// short-term severity of 1.
-class ModulatedSupplyTest : public LiveRunTest {
-protected:
-    void writeSimCard() override
-    {
-        std::ofstream(Paths::inProgram(Paths::SimCardFile))
-            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
-               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 5\n"
-               "modulation = rectangular\nmodulation_frequency = 13.5\nmodulation_percent = 0.402\n";
-    }
-};
-
 TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne)
 {
     acceptSetup(2, 10.0f);
@@ -333,6 +323,63 @@ TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne
     EXPECT_EQ(count, 1);
     EXPECT_NEAR(pst, 1.0, 0.05);
     EXPECT_NEAR(run->records().output_f.phase[0].pst_rec.value, 1.0f, 0.05f);
+}
+
+// The window the operator watches: its table and the Pst bars, drawn as the
+// program draws them after every displayed window.
+TEST_F(ModulatedSupplyTest, TheFlickerWindowEndsShowingThePstOfTheTest)
+{
+    clsAllPlots plots(app, host);
+    host.onPlotIni = [&] { plots.Plot_ini(run->window()); };
+    host.onFlickerPlots = [&] {
+        TestWindowModel& window = run->window();
+        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+            window.PegoB[i].Visible = i == 0;
+        window.BottomChartKind = 7;
+        FlickerTables::display_flicker_data(window, run->records().output_f, app.ini.load_type, {});
+        plots.plot_flicker_data(window, run->records());
+    };
+    acceptSetup(2, 10.0f);
+    runLiveTest();
+
+    const TestWindowModel& window = run->window();
+    const double pst = std::stod(window.Display1[5].Caption[1]);
+    EXPECT_NEAR(pst, 1.0, 0.05);
+    EXPECT_EQ(window.Display1[5].Caption[0], "Pst 1");
+    const harlo_stats_f& stats = run->records().stats_f;
+    const TestWindowModel::Chart& bars = window.PegoB[0];
+    EXPECT_NEAR(bars.YData(0, 0), 1.0, 0.05);
+    EXPECT_EQ(bars.YData(0, 1), 0.0f);
+    char time[16];
+    std::snprintf(time, sizeof time, "%d:%02d:%02d", stats.pst_time[0][0], stats.pst_time[0][1], stats.pst_time[0][2]);
+    EXPECT_EQ(bars.pointLabel(0).substr(0, std::strlen(time)), time);
+    EXPECT_EQ(bars.pointLabel(1), "");
+}
+
+// The dmax chart's last point is the latest window's dmax.
+TEST_F(ModulatedSupplyTest, TheDmaxChartEndsOnTheLatestWindow)
+{
+    clsAllPlots plots(app, host);
+    host.onPlotIni = [&] { plots.Plot_ini(run->window()); };
+    host.onFlickerPlots = [&] {
+        TestWindowModel& window = run->window();
+        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+            window.PegoB[i].Visible = i == 2;
+        window.BottomChartKind = 3;
+        plots.plot_flicker_data(window, run->records());
+    };
+    acceptSetup(2, 1.0f);
+    runLiveTest();
+
+    const AnalysisRecords& records = run->records();
+    const TestWindowModel::Chart& chart = run->window().PegoB[2];
+    ASSERT_GT(records.stats_f.window_no, 0);
+    const int latest = int((records.stats_f.window_no - 1) % 594);
+    EXPECT_FLOAT_EQ(chart.YData(2, 599), records.stats_f.history[0].dmax_hist[latest]);
+    EXPECT_FLOAT_EQ(chart.YData(2, 599), records.output_f.phase[0].dmax_event.value);
+    EXPECT_EQ(chart.YData(2, 599 - latest - 1), 0.0f);
+    EXPECT_GT(chart.YData(2, 599 - latest), 0.0f);
+    EXPECT_FLOAT_EQ(chart.YData(0, 599), records.stats_f.lim_dmax);
 }
 
 // The program stalls now and then. The analysis library judges a block late

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TestWindowModel.h"
+#include "harlo_zarnl.h"
+
+#include <cstdint>
+#include <string>
+
+namespace harlo {
+
+// The flicker window's readings of the latest window: the one-phase or
+// three-phase table, the overall result and the inrush-current or T-max
+// cells, each a field of the analysis's flicker record formatted. Only the
+// mean frequency of three phases is worked out here.
+class FlickerTables {
+public:
+    // The procedure the flicker test follows, as chosen in the setup: the
+    // inrush-current and dmax test (inrush cells instead of T-max) and the
+    // 24 x dmax test (a failing result shows "High" in yellow until its 24
+    // steps are done).
+    struct Procedure {
+        bool inrush = false;
+        bool dmax24 = false;
+    };
+
+    // Nothing is written before the first analysed window. `loadType` is
+    // the analysis's phase arrangement: 0 one phase, 2 three phases; three
+    // phases in delta fill neither table.
+    static void display_flicker_data(TestWindowModel& form, const harlo_output_f& output, int16_t loadType,
+                                     Procedure procedure);
+
+    // Whether the hand-off shows the shown window's time: not while a live
+    // test runs, nor after one that kept no windows for recall, which keep
+    // the start time.
+    static bool showsWindowTime(int32_t testMode, int32_t testStatus, int32_t recallCount);
+
+    // The shown window's clock time in Display0(3), renamed " Window time".
+    static void showWindowTime(TestWindowModel& form, const harlo_input& input);
+
+    // The dmax rule of one cell: the latest dmax that was not 0.00, kept
+    // through windows without a measured voltage change.
+    static void dmaxCell(std::string& cell, float dmax);
+};
+
+} // namespace harlo

@@ -1,0 +1,395 @@
+#include "AppState.h"
+#include "FakeRunHost.h"
+#include "FieldBuilder.h"
+#include "TestWindowModel.h"
+#include "clsAllPlots.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace harlo::testing {
+namespace {
+
+using Chart = TestWindowModel::Chart;
+
+// The flicker window's charts set up for a 230 V single-phase flicker test
+// at 50 Hz, unless a test says otherwise.
+struct FlickerPlots : ::testing::Test {
+    FlickerPlots()
+    {
+        put<int16_t>(app.setup, setup::TestCategory, 2);
+        put<int16_t>(app.setup, setup::Frequency, 0);
+        put<int16_t>(app.setup, setup::Voltage, 1);
+        put<int16_t>(app.setup, setup::LoadType, 0);
+    }
+
+    void setUpCharts() { plots.Plot_ini(window); }
+
+    // Only the given top and bottom charts shown, the bottom one of kind
+    // `kind` (the bottom selector's item).
+    void show(int top, int bottom, int16_t kind)
+    {
+        for (std::size_t i = 0; i < window.PegoT.size(); ++i)
+            window.PegoT[i].Visible = int(i) == top;
+        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+            window.PegoB[i].Visible = int(i) == bottom;
+        window.BottomChartKind = kind;
+    }
+
+    void plot() { plots.plot_flicker_data(window, *records); }
+
+    AppState app;
+    FakeRunHost host;
+    clsAllPlots plots{app, host};
+    TestWindowModel window = TestWindowModel::flicker();
+    std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();
+};
+
+// ---- Set-up
+
+struct FrequencyCase {
+    int16_t code;
+    int waveformPoints;
+    int halfCycles;
+};
+
+class FlickerSetUp : public FlickerPlots, public ::testing::WithParamInterface<FrequencyCase> {};
+
+TEST_P(FlickerSetUp, SizesTheChartsByTheFrequency)
+{
+    const FrequencyCase c = GetParam();
+    put<int16_t>(app.setup, setup::Frequency, c.code);
+    setUpCharts();
+
+    EXPECT_EQ(plots.WavePoints, c.waveformPoints);
+    EXPECT_EQ(plots.HarmCount, c.halfCycles);
+    for (std::size_t top : {0u, 1u, 4u})
+        EXPECT_EQ(window.PegoT[top].points(), c.waveformPoints) << "PegoT " << top;
+    const Chart& halfCycles = window.PegoB[1];
+    ASSERT_EQ(halfCycles.points(), c.halfCycles);
+    EXPECT_EQ(halfCycles.PointsToShow, c.halfCycles);
+    for (int k = 0; k < c.halfCycles; ++k)
+        ASSERT_EQ(halfCycles.pointLabel(k), std::to_string(k + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, FlickerSetUp,
+                         ::testing::Values(FrequencyCase{0, 400, 100}, FrequencyCase{1, 332, 120}));
+
+TEST_F(FlickerPlots, SetUpGivesEachChartItsShape)
+{
+    setUpCharts();
+    const Chart& bars = window.PegoB[0];
+    EXPECT_EQ(bars.subsets(), 2);
+    EXPECT_EQ(bars.points(), 100);
+    EXPECT_EQ(bars.PointsToShow, 24);
+    EXPECT_TRUE(bars.Scrolling);
+    EXPECT_EQ(bars.PlottingMethod, chart::BarsMethod);
+    EXPECT_EQ(bars.LimitLineSubsets, 1);
+    for (std::size_t b : {2u, 3u}) {
+        EXPECT_EQ(window.PegoB[b].points(), 600);
+        EXPECT_EQ(window.PegoB[b].PointsToShow, 60);
+        EXPECT_TRUE(window.PegoB[b].Scrolling);
+    }
+    EXPECT_EQ(window.PegoB[2].subsets(), 3);
+    EXPECT_EQ(window.PegoB[3].PlottingMethod, chart::BarsMethod);
+    EXPECT_EQ(window.PegoT[4].subsets(), 3);
+
+    // A 230 V test's waveforms on a fixed 350 V scale.
+    const Chart& waveform = window.PegoT[0];
+    EXPECT_EQ(waveform.left.ScaleMode, chart::FixedRange);
+    EXPECT_DOUBLE_EQ(waveform.left.ManualMaxY, 350.0);
+    EXPECT_DOUBLE_EQ(waveform.left.ManualMinY, -350.0);
+    EXPECT_EQ(waveform.left.label, "Voltage (Volts)");
+    EXPECT_EQ(waveform.subsetColour(0), chart::Green);
+}
+
+TEST_F(FlickerPlots, OnlyTheHalfCycleChartHasAnXTitle)
+{
+    for (auto& chart : window.PegoB)
+        chart.XAxisLabel = "left over";
+    setUpCharts();
+    EXPECT_EQ(window.PegoB[1].XAxisLabel, "Half cycle #");
+    for (std::size_t b : {0u, 2u, 3u})
+        EXPECT_EQ(window.PegoB[b].XAxisLabel, "") << "PegoB " << b;
+}
+
+// ---- Top charts
+
+TEST_F(FlickerPlots, WaveformOfTheShownPhase)
+{
+    setUpCharts();
+    show(0, 1, 0);
+    window.PlotPhase = 2;
+    put<float>(records->stats_f, stats_f::Waveforms + 4 * (2 * 400 + 7), 311.0f);
+    put<float>(records->stats_f, stats_f::Waveforms + 4 * 7, -5.0f);
+    plot();
+    EXPECT_FLOAT_EQ(window.PegoT[0].YData(0, 7), 311.0f);
+    EXPECT_EQ(window.PegoT[0].points(), 400);
+}
+
+TEST_F(FlickerPlots, ThreePhaseWaveformsTakeTheirSubsets)
+{
+    put<int16_t>(app.setup, setup::Frequency, 1);
+    setUpCharts();
+    show(4, 1, 0);
+    put<float>(records->stats_f, stats_f::Waveforms + 4 * (332 + 3), 100.0f);
+    put<float>(records->stats_f, stats_f::Waveforms + 4 * (2 * 332 + 331), -200.0f);
+    plot();
+    EXPECT_FLOAT_EQ(window.PegoT[4].YData(1, 3), 100.0f);
+    EXPECT_FLOAT_EQ(window.PegoT[4].YData(2, 331), -200.0f);
+}
+
+// ---- Per-window charts
+
+// Ring entries marked by their index: dmax k + 1 at entry k, each entry's
+// time 10:00:k mod 60.
+void fillRings(harlo_stats_f& stats, int phase)
+{
+    for (int k = 0; k < 600; ++k) {
+        putPhaseValue(stats, phase, stats_f::DmaxRing, k, float(k + 1));
+        putPhaseValue(stats, phase, stats_f::InstantPstRing, k, 0.5f);
+        putTime(stats, stats_f::RingTimes, k, 10, int16_t(k / 60), int16_t(k % 60));
+    }
+    put<float>(stats, stats_f::DmaxLimit, 4.0f);
+    put<float>(stats, stats_f::PstLimit, 1.0f);
+}
+
+std::string ringLabel(int entry)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "10:%02d:%02d", entry / 60, entry % 60);
+    std::string label = text;
+    label.resize(8, ' ');
+    return label;
+}
+
+TEST_F(FlickerPlots, NoWindowInTheRingsLeavesTheBottomChartAlone)
+{
+    setUpCharts();
+    show(0, 2, 3);
+    fillRings(records->stats_f, 0);
+    window.PegoB[2].setYData(2, 10, 7.0f);
+    window.PegoB[2].setPointLabel(10, "kept");
+    const int redraws = window.PegoB[2].redraws();
+    plot();
+    EXPECT_FLOAT_EQ(window.PegoB[2].YData(2, 10), 7.0f);
+    EXPECT_EQ(window.PegoB[2].pointLabel(10), "kept");
+    EXPECT_EQ(window.PegoB[2].redraws(), redraws);
+}
+
+struct RingCase {
+    int32_t windows;
+    int firstPoint; // where entry 0 lands
+};
+
+class FlickerRings : public FlickerPlots, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(FlickerRings, NewestEntryOnTheLastPoint)
+{
+    const RingCase c = GetParam();
+    setUpCharts();
+    show(0, 2, 3);
+    window.PlotPhase = 1;
+    fillRings(records->stats_f, 1);
+    put<int32_t>(records->stats_f, stats_f::RingCount, c.windows);
+    plot();
+
+    const Chart& chart = window.PegoB[2];
+    ASSERT_EQ(chart.points(), 600);
+    EXPECT_EQ(chart.left.label, "dmax (%)");
+    for (int k = 0; k < c.firstPoint; ++k) {
+        for (int s = 0; s < 3; ++s)
+            ASSERT_EQ(chart.YData(s, k), 0.0f) << "point " << k << " subset " << s;
+        ASSERT_EQ(chart.pointLabel(k), "") << "point " << k;
+    }
+    for (int k = c.firstPoint; k < 600; ++k) {
+        const int entry = k - c.firstPoint;
+        ASSERT_FLOAT_EQ(chart.YData(2, k), float(entry + 1)) << "point " << k;
+        ASSERT_FLOAT_EQ(chart.YData(0, k), 4.0f);
+        ASSERT_FLOAT_EQ(chart.YData(1, k), -4.0f);
+        ASSERT_EQ(chart.pointLabel(k), ringLabel(entry)) << "point " << k;
+    }
+}
+
+// The analysis fills 594 slots a Pst period and starts again at slot 0.
+INSTANTIATE_TEST_SUITE_P(Windows, FlickerRings,
+                         ::testing::Values(RingCase{37, 563}, RingCase{594, 6}, RingCase{595, 599},
+                                           RingCase{1188, 6}));
+
+TEST_F(FlickerPlots, InstantPstBarsWithTheirLimit)
+{
+    setUpCharts();
+    show(0, 3, 5);
+    fillRings(records->stats_f, 0);
+    putPhaseValue(records->stats_f, 0, stats_f::InstantPstRing, 1, 0.99f);
+    put<int32_t>(records->stats_f, stats_f::RingCount, 2);
+    plot();
+    const Chart& chart = window.PegoB[3];
+    EXPECT_FLOAT_EQ(chart.YData(0, 598), 0.5f);
+    EXPECT_FLOAT_EQ(chart.YData(1, 598), 1.0f);
+    EXPECT_FLOAT_EQ(chart.YData(0, 599), 0.99f);
+    EXPECT_FLOAT_EQ(chart.YData(1, 599), 1.05f);
+    EXPECT_FLOAT_EQ(chart.YData(1, 597), 0.0f);
+    EXPECT_EQ(chart.left.label, "Instant Pst");
+}
+
+// ---- Half-cycles of the window
+
+TEST_F(FlickerPlots, DtOfTheWindowBetweenItsLimits)
+{
+    put<int16_t>(app.setup, setup::Frequency, 1);
+    setUpCharts();
+    show(0, 1, 2);
+    put<int32_t>(records->stats_f, stats_f::RingCount, 1);
+    put<float>(records->stats_f, stats_f::DtLimit, 3.3f);
+    put<float>(records->output_f, output_f::phase(0) + output_f::DtCurve + 4 * 119, 2.5f);
+    plot();
+    const Chart& chart = window.PegoB[1];
+    ASSERT_EQ(chart.points(), 120);
+    EXPECT_FLOAT_EQ(chart.YData(0, 0), 3.3f);
+    EXPECT_FLOAT_EQ(chart.YData(1, 119), -3.3f);
+    EXPECT_FLOAT_EQ(chart.YData(2, 119), 2.5f);
+    EXPECT_EQ(chart.left.label, "dt (%)");
+}
+
+TEST_F(FlickerPlots, RmsOfEachHalfCycle)
+{
+    setUpCharts();
+    show(0, 1, 0);
+    put<int32_t>(records->stats_f, stats_f::RingCount, 1);
+    putFlicker(records->output_f, 0, output_f::RmsHigh, 231.0f);
+    putFlicker(records->output_f, 0, output_f::RmsLow, 229.0f);
+    put<float>(records->output_f, output_f::halfCycleRms(0, 99), 230.5f);
+    plot();
+    const Chart& chart = window.PegoB[1];
+    ASSERT_EQ(chart.points(), 100);
+    EXPECT_FLOAT_EQ(chart.YData(0, 50), 231.0f);
+    EXPECT_FLOAT_EQ(chart.YData(1, 50), 229.0f);
+    EXPECT_FLOAT_EQ(chart.YData(2, 99), 230.5f);
+}
+
+// ---- Pst and Plt
+
+struct PstPlt : FlickerPlots {
+    PstPlt()
+    {
+        setUpCharts();
+        put<int32_t>(records->stats_f, stats_f::RingCount, 1);
+        put<float>(records->stats_f, stats_f::PstLimit, 1.0f);
+        put<float>(records->stats_f, stats_f::PltLimit, 0.65f);
+    }
+    void pst(int phase, int count, float value = 0.5f)
+    {
+        for (int j = 0; j < count; ++j) {
+            putPhaseValue(records->stats_f, phase, stats_f::PstList, j, value);
+            putTime(records->stats_f, stats_f::PstTimes, j, 9, int16_t(10 * j / 60), int16_t(0));
+        }
+    }
+    const Chart& bars() const { return window.PegoB[0]; }
+};
+
+TEST_F(PstPlt, FewValuesFillTheFirstOfTwentyFourPoints)
+{
+    show(0, 0, 7);
+    pst(0, 5);
+    plot();
+    ASSERT_EQ(bars().points(), 24);
+    for (int j = 0; j < 5; ++j) {
+        EXPECT_FLOAT_EQ(bars().YData(0, j), 0.5f);
+        EXPECT_FLOAT_EQ(bars().YData(1, j), 1.0f);
+        EXPECT_EQ(bars().pointLabel(j), "9:00:00 ");
+    }
+    for (int j = 5; j < 24; ++j) {
+        EXPECT_FLOAT_EQ(bars().YData(0, j), 0.0f);
+        EXPECT_FLOAT_EQ(bars().YData(1, j), 0.0f);
+        EXPECT_EQ(bars().pointLabel(j), "");
+    }
+    EXPECT_EQ(bars().left.label, "Pst");
+}
+
+TEST_F(PstPlt, ManyValuesGrowTheChart)
+{
+    show(0, 0, 7);
+    pst(0, 30);
+    plot();
+    EXPECT_EQ(bars().points(), 30);
+    EXPECT_EQ(bars().PointsToShow, 24);
+    EXPECT_FLOAT_EQ(bars().YData(0, 29), 0.5f);
+}
+
+TEST_F(PstPlt, PhaseACountsWhicheverPhaseIsShown)
+{
+    show(0, 0, 7);
+    window.PlotPhase = 1;
+    pst(0, 3);
+    pst(1, 2, 0.7f);
+    plot();
+    EXPECT_FLOAT_EQ(bars().YData(0, 1), 0.7f);
+    EXPECT_FLOAT_EQ(bars().YData(0, 2), 0.0f);
+    EXPECT_FLOAT_EQ(bars().YData(1, 2), 1.0f);
+    EXPECT_NE(bars().pointLabel(2), "");
+    EXPECT_FLOAT_EQ(bars().YData(1, 3), 0.0f);
+    EXPECT_EQ(bars().pointLabel(3), "");
+}
+
+TEST_F(PstPlt, LimitCloseToItsBarIsLifted)
+{
+    show(0, 0, 7);
+    pst(0, 3);
+    putPhaseValue(records->stats_f, 0, stats_f::PstList, 1, 0.99f);
+    plot();
+    EXPECT_FLOAT_EQ(bars().YData(1, 0), 1.0f);
+    EXPECT_FLOAT_EQ(bars().YData(1, 1), 1.05f);
+    EXPECT_FLOAT_EQ(bars().YData(1, 2), 1.0f);
+}
+
+TEST_F(PstPlt, NoPltYetShowsTheShownPhasesFirstValueWithoutLimit)
+{
+    show(0, 0, 8);
+    window.PlotPhase = 2;
+    putPhaseValue(records->stats_f, 2, stats_f::PltList, 0, 0.3f);
+    putTime(records->stats_f, stats_f::PltTimes, 0, 11, 5, 7);
+    plot();
+    ASSERT_EQ(bars().points(), 24);
+    EXPECT_FLOAT_EQ(bars().YData(0, 0), 0.3f);
+    EXPECT_EQ(bars().pointLabel(0), "11:05:07");
+    for (int j = 0; j < 24; ++j)
+        EXPECT_FLOAT_EQ(bars().YData(1, j), 0.0f);
+    EXPECT_EQ(bars().left.label, "Plt");
+}
+
+TEST_F(PstPlt, PltPointsOfTheShownPhaseWithoutValueStayEmpty)
+{
+    show(0, 0, 8);
+    window.PlotPhase = 2;
+    putPhaseValue(records->stats_f, 0, stats_f::PltList, 0, 0.5f);
+    putPhaseValue(records->stats_f, 0, stats_f::PltList, 1, 0.7f);
+    putPhaseValue(records->stats_f, 2, stats_f::PltList, 0, 0.6f);
+    putTime(records->stats_f, stats_f::PltTimes, 0, 9, 0, 0);
+    putTime(records->stats_f, stats_f::PltTimes, 1, 11, 0, 0);
+    plot();
+    EXPECT_FLOAT_EQ(bars().YData(0, 0), 0.6f);
+    EXPECT_FLOAT_EQ(bars().YData(1, 0), 0.65f);
+    EXPECT_EQ(bars().pointLabel(0), "9:00:00 ");
+    EXPECT_FLOAT_EQ(bars().YData(0, 1), 0.0f);
+    EXPECT_FLOAT_EQ(bars().YData(1, 1), 0.0f);
+    EXPECT_EQ(bars().pointLabel(1), "");
+}
+
+TEST_F(FlickerPlots, DrawingLeavesTheHistoryAxisChoiceAlone)
+{
+    setUpCharts();
+    app.HistXLabel = 0;
+    show(0, 0, 7);
+    put<int32_t>(records->stats_f, stats_f::RingCount, 1);
+    putPhaseValue(records->stats_f, 0, stats_f::PstList, 0, 0.5f);
+    plot();
+    ASSERT_EQ(window.PegoB[0].points(), 24);
+    EXPECT_EQ(app.HistXLabel, 0);
+    EXPECT_TRUE(host.monitor.count(4) == 1);
+}
+
+} // namespace
+} // namespace harlo::testing

@@ -1,0 +1,273 @@
+#include "FieldBuilder.h"
+#include "FlickerTables.h"
+#include "TestWindowModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace harlo::testing {
+namespace {
+
+using chart::Green;
+using chart::Red;
+using chart::Yellow;
+
+constexpr int16_t OnePhase = 0;
+constexpr int16_t Delta = 1;
+constexpr int16_t ThreePhases = 2;
+
+// The flicker window and the latest window's record, window 1 analysed.
+struct FlickerTablesTest : ::testing::Test {
+    FlickerTablesTest() { put<int32_t>(*output, output_f::Window, 1); }
+
+    void display(int16_t loadType = OnePhase, FlickerTables::Procedure procedure = {})
+    {
+        FlickerTables::display_flicker_data(window, *output, loadType, procedure);
+    }
+
+    TestWindowModel window = TestWindowModel::flicker();
+    std::unique_ptr<harlo_output_f> output = std::make_unique<harlo_output_f>();
+};
+
+TEST(FlickerDmaxRule, KeepsTheLatestDmaxThatWasNotZero)
+{
+    std::string cell;
+    const std::vector<std::pair<float, std::string>> sequence = {
+        {1.5f, "1.50"}, {1.234f, "1.23"}, {0.0f, "1.23"}, {0.004f, "1.23"}, {2.5f, "2.50"}};
+    for (const auto& [dmax, shown] : sequence) {
+        FlickerTables::dmaxCell(cell, dmax);
+        EXPECT_EQ(cell, shown) << "dmax " << dmax;
+    }
+}
+
+TEST(FlickerDmaxRule, AnEmptiedCellTakesAZeroDmax)
+{
+    std::string cell;
+    FlickerTables::dmaxCell(cell, 0.0f);
+    EXPECT_EQ(cell, "0.00");
+}
+
+TEST_F(FlickerTablesTest, NothingBeforeTheFirstWindow)
+{
+    put<int32_t>(*output, output_f::Window, 0);
+    putFlicker(*output, 0, output_f::WindowRms, 230.0f);
+    display();
+    EXPECT_EQ(window.Display1[1].Caption[1], "");
+    EXPECT_EQ(window.Display0[1].Caption[1], "");
+}
+
+TEST_F(FlickerTablesTest, OnePhaseTableFromPhaseA)
+{
+    put<float>(*output, output_f::frequency(0), 49.987f);
+    put<float>(*output, output_f::frequency(1), 60.0f);
+    putFlicker(*output, 0, output_f::WindowRms, 229.996f);
+    putFlicker(*output, 0, output_f::Dmax, 1.5f);
+    putFlicker(*output, 0, output_f::Dc, 0.456f);
+    putFlicker(*output, 0, output_f::InstantPst, 0.1234f);
+    putFlicker(*output, 0, output_f::Pst, 0.98765f);
+    put<int16_t>(*output, output_f::phase(0) + output_f::PstCount, 3);
+    putFlicker(*output, 0, output_f::Plt, 0.5f);
+    putFlicker(*output, 0, output_f::HighDt, 2.0f);
+    putFlicker(*output, 0, output_f::HighDmax, 3.0f);
+    putFlicker(*output, 0, output_f::HighDc, 1.0f);
+    putFlicker(*output, 0, output_f::HighPst, 1.25f);
+    putFlicker(*output, 0, output_f::HighPlt, 0.75f);
+    display();
+    const auto& t = window.Display1;
+    const std::vector<std::string> expected = {"49.99", "230.00", "1.50",  "0.46",  "0.123", "0.988", "0.500",
+                                               "2.00",  "3.00",   "1.00",  "1.250", "0.750", "Good"};
+    for (std::size_t row = 0; row < expected.size(); ++row)
+        EXPECT_EQ(t[row].Caption[1], expected[row]) << "row " << row;
+    EXPECT_EQ(t[5].Caption[0], "Pst 3");
+    EXPECT_EQ(t[6].Caption[0], "Plt 0");
+    EXPECT_EQ(t[12].Color[1], Green);
+    // The three-phase table stays as it was.
+    EXPECT_EQ(window.Display3B[0].Caption[1], "");
+}
+
+TEST_F(FlickerTablesTest, ThreePhaseTableWithTheMeanFrequency)
+{
+    const float frequencies[] = {49.9f, 50.0f, 50.1f};
+    for (int p = 0; p < 3; ++p) {
+        put<float>(*output, output_f::frequency(p), frequencies[p]);
+        putFlicker(*output, p, output_f::WindowRms, 228.0f + float(p));
+        putFlicker(*output, p, output_f::Pst, 0.1f * float(p + 1));
+        put<int16_t>(*output, output_f::phase(p) + output_f::PstCount, int16_t(p + 2));
+    }
+    put<int16_t>(*output, output_f::phase(2) + output_f::WindowStatus, 64);
+    display(ThreePhases);
+    EXPECT_EQ(window.Display3A[0].Caption[1], "50.00");
+    const auto& t = window.Display3B;
+    EXPECT_EQ(t[0].Caption[1], "228.00");
+    EXPECT_EQ(t[0].Caption[2], "229.00");
+    EXPECT_EQ(t[0].Caption[3], "230.00");
+    EXPECT_EQ(t[4].Caption[3], "0.300");
+    EXPECT_EQ(t[4].Caption[0], "  Pst #2");
+    EXPECT_EQ(t[5].Caption[0], "  Plt #0");
+    EXPECT_EQ(t[11].Caption[1], "Good");
+    EXPECT_EQ(t[11].Caption[3], "V ???");
+    EXPECT_EQ(t[11].Color[3], Red);
+    EXPECT_EQ(window.Display1[0].Caption[1], "");
+}
+
+TEST_F(FlickerTablesTest, DeltaFillsNeitherTableButTheResult)
+{
+    put<int16_t>(*output, output_f::TestResult, 1);
+    putFlicker(*output, 0, output_f::WindowRms, 230.0f);
+    display(Delta);
+    EXPECT_EQ(window.Display1[1].Caption[1], "");
+    EXPECT_EQ(window.Display3B[0].Caption[1], "");
+    EXPECT_EQ(window.Display0[1].Caption[1], "Fail");
+    EXPECT_EQ(window.Display0[7].Caption[1], "0.0");
+}
+
+struct StatusCase {
+    int16_t status;
+    const char* text;
+    chart::Colour colour;
+};
+
+class FlickerWindowStatus : public FlickerTablesTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(FlickerWindowStatus, ShowsTheWorstKindOfFault)
+{
+    const StatusCase c = GetParam();
+    put<int16_t>(*output, output_f::phase(0) + output_f::WindowStatus, c.status);
+    display();
+    EXPECT_EQ(window.Display1[12].Caption[1], c.text);
+    EXPECT_EQ(window.Display1[12].Color[1], c.colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, FlickerWindowStatus,
+                         ::testing::Values(StatusCase{-1, "Good", Green}, StatusCase{0, "Good", Green},
+                                           StatusCase{1, "High", Red}, StatusCase{63, "High", Red},
+                                           StatusCase{64, "V ???", Red}, StatusCase{127, "V ???", Red},
+                                           StatusCase{128, "F ???", Red}));
+
+struct ResultCase {
+    bool dmax24;
+    int16_t steps;
+    const char* text;
+    chart::Colour colour;
+};
+
+class FlickerResult : public FlickerTablesTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(FlickerResult, DmaxTestIsOnlyHighUntilItsStepsAreDone)
+{
+    const ResultCase c = GetParam();
+    put<int16_t>(*output, output_f::TestResult, 1);
+    put<int16_t>(*output, output_f::DmaxStep, c.steps);
+    put<int16_t>(*output, output_f::phase(0) + output_f::WindowStatus, 2);
+    display(OnePhase, {false, c.dmax24});
+    EXPECT_EQ(window.Display0[1].Caption[1], c.text);
+    EXPECT_EQ(window.Display0[1].Color[1], c.colour);
+    // A failing window is "High" in the result's colour.
+    EXPECT_EQ(window.Display1[12].Caption[1], "High");
+    EXPECT_EQ(window.Display1[12].Color[1], c.colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FlickerResult,
+                         ::testing::Values(ResultCase{true, 23, "High", Yellow}, ResultCase{true, 24, "Fail", Red},
+                                           ResultCase{false, 23, "Fail", Red}));
+
+TEST_F(FlickerTablesTest, ResultCodesOutsideTheTextsChangeOnlyTheColour)
+{
+    window.Display0[1].Caption[1] = "Pass";
+    window.Display0[1].Color[1] = Green;
+    put<int16_t>(*output, output_f::TestResult, 3);
+    display();
+    EXPECT_EQ(window.Display0[1].Caption[1], "Pass");
+    EXPECT_EQ(window.Display0[1].Color[1], Red);
+
+    window.Display0[1].Color[1] = Green;
+    for (int16_t code : {int16_t(6), int16_t(-1), int16_t(32767)}) {
+        put<int16_t>(*output, output_f::TestResult, code);
+        display();
+        EXPECT_EQ(window.Display0[1].Caption[1], "Pass") << code;
+        EXPECT_EQ(window.Display0[1].Color[1], Green) << code;
+    }
+}
+
+TEST_F(FlickerTablesTest, TmaxCellsOfThreePhases)
+{
+    const int16_t tmax[] = {120, 0, 640};
+    const int16_t results[] = {0, 0, 1};
+    for (int p = 0; p < 3; ++p) {
+        put<int16_t>(*output, output_f::tmaxMs(p), tmax[p]);
+        put<int16_t>(*output, output_f::tmaxResult(p), results[p]);
+    }
+    display(ThreePhases);
+    const auto& cells = window.Display0;
+    EXPECT_EQ(cells[7].Caption[1], "120.0");
+    EXPECT_EQ(cells[8].Caption[1], "Pass");
+    EXPECT_EQ(cells[8].Color[1], Green);
+    EXPECT_EQ(cells[11].Caption[1], "0.0");
+    EXPECT_EQ(cells[12].Caption[1], "640.0");
+    EXPECT_EQ(cells[9].Caption[1], "Pass");
+    EXPECT_EQ(cells[10].Caption[1], "Fail");
+    EXPECT_EQ(cells[10].Color[1], Red);
+}
+
+TEST_F(FlickerTablesTest, InrushCellsOfTheInrushTest)
+{
+    put<float>(*output, output_f::inrushCurrent(0), 12.3456f);
+    put<int16_t>(*output, output_f::inrushResult(0), 1);
+    put<int16_t>(*output, output_f::tmaxMs(1), 300);
+    display(ThreePhases, {true, false});
+    EXPECT_EQ(window.Display0[7].Caption[1], "12.346");
+    EXPECT_EQ(window.Display0[8].Caption[1], "Fail");
+    EXPECT_EQ(window.Display0[8].Color[1], Red);
+    EXPECT_EQ(window.Display0[11].Caption[1], "");
+}
+
+TEST_F(FlickerTablesTest, DmaxCellsOfThreePhasesFollowTheRule)
+{
+    window.Display3B[1].Caption[1] = "1.23";
+    window.Display3B[1].Caption[2] = "1.23";
+    putFlicker(*output, 0, output_f::Dmax, 0.0f);
+    putFlicker(*output, 1, output_f::Dmax, 2.5f);
+    putFlicker(*output, 2, output_f::Dmax, 0.0f);
+    display(ThreePhases);
+    EXPECT_EQ(window.Display3B[1].Caption[1], "1.23");
+    EXPECT_EQ(window.Display3B[1].Caption[2], "2.50");
+    EXPECT_EQ(window.Display3B[1].Caption[3], "0.00");
+}
+
+struct TimeCase {
+    int32_t mode;
+    int32_t status;
+    int32_t recalled;
+    bool shown;
+};
+
+class FlickerWindowTime : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(FlickerWindowTime, ShownUnlessALiveTestKeepsItsStartTime)
+{
+    const TimeCase c = GetParam();
+    EXPECT_EQ(FlickerTables::showsWindowTime(c.mode, c.status, c.recalled), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, FlickerWindowTime,
+                         ::testing::Values(TimeCase{2, 5, 3, false}, TimeCase{2, 6, 0, false},
+                                           TimeCase{2, 6, 1, true}, TimeCase{2, 4, 0, true},
+                                           TimeCase{1, 5, 0, true}, TimeCase{1, 6, 0, true}));
+
+TEST(FlickerWindowTimeText, NamesTheReadingAndWritesTheClock)
+{
+    TestWindowModel window = TestWindowModel::flicker();
+    harlo_input input{};
+    input.hour = 9;
+    input.minute = 5;
+    input.second = 7;
+    FlickerTables::showWindowTime(window, input);
+    EXPECT_EQ(window.Display0[3].Caption[0], " Window time");
+    EXPECT_EQ(window.Display0[3].Caption[1], "9:05:07");
+}
+
+} // namespace
+} // namespace harlo::testing
