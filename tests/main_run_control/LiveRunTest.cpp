@@ -350,7 +350,7 @@ TEST_F(ModulatedSupplyTest, TheFlickerWindowEndsShowingThePstOfTheTest)
     const TestWindowModel::Chart& bars = window.PegoB[0];
     EXPECT_NEAR(bars.YData(0, 0), 1.0, 0.05);
     EXPECT_EQ(bars.YData(0, 1), 0.0f);
-    char time[16];
+    char time[32];
     std::snprintf(time, sizeof time, "%d:%02d:%02d", stats.pst_time[0][0], stats.pst_time[0][1], stats.pst_time[0][2]);
     EXPECT_EQ(bars.pointLabel(0).substr(0, std::strlen(time)), time);
     EXPECT_EQ(bars.pointLabel(1), "");
