@@ -112,12 +112,12 @@ private:
     {
         std::optional<LayoutError> furthest;
         std::size_t furthestIndex = 0;
-        for (const std::vector<LineSpec>& shape : ReportLayout::blockShapes(category)) {
+        for (const std::vector<LineForm>& shape : ReportLayout::blockShapes(category)) {
             ReportBlock candidate{letter, {}, {}};
             std::size_t index = next;
             try {
-                for (const LineSpec& spec : shape)
-                    take(spec, letter, index++, candidate);
+                for (const LineForm& form : shape)
+                    take(form, letter, index++, candidate);
                 checkFollowing(following, last, index);
                 next = index;
                 return candidate;
@@ -131,18 +131,18 @@ private:
         throw *furthest;
     }
 
-    void take(const LineSpec& spec, const std::string& letter, std::size_t index, ReportBlock& block) const
+    void take(const LineForm& form, const std::string& letter, std::size_t index, ReportBlock& block) const
     {
         if (index >= lines_.size())
             throw LayoutError(index, "the file ends inside a phase block.");
         const std::string& line = lines_[index];
-        if (spec.kind == LineSpec::Kind::TableRow) {
+        if (form.kind == LineForm::Kind::TableRow) {
             if (!line.starts_with(ReportLayout::Tab))
                 throw LayoutError(index, "a table line was expected, not " + shown(line) + ".");
             block.tableRows.push_back(line);
             return;
         }
-        const std::string expected = ReportLayout::key(letter, spec.bookmark);
+        const std::string expected = ReportLayout::key(letter, form.bookmark);
         const auto keyLine = splitKeyLine(line);
         if (!keyLine || keyLine->first != expected)
             throw LayoutError(index, "the key " + expected + " was expected, not " + shown(line) + ".");

@@ -4,15 +4,15 @@ namespace harlo::report {
 
 namespace {
 
-void addKeys(std::vector<LineSpec>& lines, int first, int last)
+void addKeys(std::vector<LineForm>& lines, int first, int last)
 {
     for (int bookmark = first; bookmark <= last; ++bookmark)
-        lines.push_back({LineSpec::Kind::Key, bookmark});
+        lines.push_back({LineForm::Kind::Key, bookmark});
 }
 
-void addRows(std::vector<LineSpec>& lines, int count)
+void addRows(std::vector<LineForm>& lines, int count)
 {
-    lines.insert(lines.end(), static_cast<std::size_t>(count), LineSpec{LineSpec::Kind::TableRow, 0});
+    lines.insert(lines.end(), static_cast<std::size_t>(count), LineForm{LineForm::Kind::TableRow, 0});
 }
 
 } // namespace
@@ -30,9 +30,9 @@ std::string ReportLayout::key(std::string_view phaseLetter, int bookmark)
     return "bk" + std::string(phaseLetter) + std::to_string(bookmark);
 }
 
-std::vector<LineSpec> ReportLayout::harmonicsBlock(bool classC, bool frequencyAt229)
+std::vector<LineForm> ReportLayout::harmonicsBlock(bool classC, bool frequencyAt229)
 {
-    std::vector<LineSpec> lines;
+    std::vector<LineForm> lines;
     addKeys(lines, 1, 20);
     addKeys(lines, 101, 122);
     addRows(lines, HarmonicTableRows); // current harmonics
@@ -51,16 +51,16 @@ std::vector<LineSpec> ReportLayout::harmonicsBlock(bool classC, bool frequencyAt
     return lines;
 }
 
-std::vector<LineSpec> ReportLayout::flickerBlock(bool dmaxTable)
+std::vector<LineForm> ReportLayout::flickerBlock(bool dmaxTable)
 {
-    std::vector<LineSpec> lines;
+    std::vector<LineForm> lines;
     addKeys(lines, 1, 35);
     if (dmaxTable)
         addRows(lines, Dmax24Rows + Dmax24SummaryRows);
     return lines;
 }
 
-std::vector<std::vector<LineSpec>> ReportLayout::blockShapes(int testCategory)
+std::vector<std::vector<LineForm>> ReportLayout::blockShapes(int testCategory)
 {
     if (testCategory == FlickerCategory)
         return {flickerBlock(false), flickerBlock(true)};

@@ -9,11 +9,11 @@ namespace harlo::report {
 
 // One line of a phase block: a key line of a bookmark number, or a table
 // line (text that starts with a tab).
-struct LineSpec {
+struct LineForm {
     enum class Kind { Key, TableRow };
     Kind kind = Kind::Key;
     int bookmark = 0; // key lines only
-    bool operator==(const LineSpec&) const = default;
+    bool operator==(const LineForm&) const = default;
 };
 
 // The one definition of the report input file: the header, the key lines of
@@ -56,13 +56,13 @@ public:
     // stand only in a Class C (>=5 W and <=25 W) test; the two frequency
     // lines take bookmarks 229 and 230 in present-edition and Class C tests
     // and 225 and 226 in the others.
-    static std::vector<LineSpec> harmonicsBlock(bool classC, bool frequencyAt229);
+    static std::vector<LineForm> harmonicsBlock(bool classC, bool frequencyAt229);
     // The flicker block: 35 key lines, then for a 24 x dmax test its table
     // of 24 rows and 3 summary rows.
-    static std::vector<LineSpec> flickerBlock(bool dmaxTable);
+    static std::vector<LineForm> flickerBlock(bool dmaxTable);
 
     // Every block shape a file of the test category may hold.
-    static std::vector<std::vector<LineSpec>> blockShapes(int testCategory);
+    static std::vector<std::vector<LineForm>> blockShapes(int testCategory);
 };
 
 } // namespace harlo::report

@@ -23,19 +23,19 @@ void PhaseBlock::row(const std::string& line)
     text_ += ReportLayout::LineEnd;
 }
 
-void PhaseBlock::write(const std::vector<report::LineSpec>& shape, const std::map<int, std::string>& values,
+void PhaseBlock::write(const std::vector<report::LineForm>& shape, const std::map<int, std::string>& values,
                        const std::vector<std::string>& rows)
 {
     auto nextRow = rows.begin();
-    for (const report::LineSpec& spec : shape) {
-        if (spec.kind == report::LineSpec::Kind::TableRow) {
+    for (const report::LineForm& form : shape) {
+        if (form.kind == report::LineForm::Kind::TableRow) {
             if (nextRow == rows.end())
                 throw std::logic_error("a phase block has fewer table lines than its layout");
             row(*nextRow++);
             continue;
         }
-        const auto value = values.find(spec.bookmark);
-        key(spec.bookmark, value == values.end() ? std::string() : value->second);
+        const auto value = values.find(form.bookmark);
+        key(form.bookmark, value == values.end() ? std::string() : value->second);
     }
     if (nextRow != rows.end())
         throw std::logic_error("a phase block has more table lines than its layout");

@@ -22,7 +22,7 @@ public:
     // The lines of a block shape in its order: each key with its value
     // (empty when none is given), each table line from `rows` in turn, which
     // must hold one line for each table line of the shape.
-    void write(const std::vector<report::LineSpec>& shape, const std::map<int, std::string>& values,
+    void write(const std::vector<report::LineForm>& shape, const std::map<int, std::string>& values,
                const std::vector<std::string>& rows);
 
     const std::string& text() const { return text_; }

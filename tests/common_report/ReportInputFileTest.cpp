@@ -31,7 +31,7 @@ struct FileLines {
     }
 };
 
-FileLines makeFile(int category, int phases, const std::vector<LineSpec>& shape)
+FileLines makeFile(int category, int phases, const std::vector<LineForm>& shape)
 {
     FileLines file;
     file.lines = {"Version.major = 2",   "Version.minor = 40", "Customer_Line1 = Lab one", "Customer_Line2 = ",
@@ -40,12 +40,12 @@ FileLines makeFile(int category, int phases, const std::vector<LineSpec>& shape)
     for (int phase = 0; phase < phases; ++phase) {
         const std::string letter = ReportLayout::phaseLetter(phases, phase);
         int row = 0;
-        for (const LineSpec& spec : shape) {
-            if (spec.kind == LineSpec::Kind::TableRow) {
+        for (const LineForm& form : shape) {
+            if (form.kind == LineForm::Kind::TableRow) {
                 file.lines.push_back("\t" + letter + std::to_string(++row) + "\tcell");
             } else {
-                const std::string key = ReportLayout::key(letter, spec.bookmark);
-                file.lines.push_back(key + " = " + (spec.bookmark == 5 ? "" : "value of " + key));
+                const std::string key = ReportLayout::key(letter, form.bookmark);
+                file.lines.push_back(key + " = " + (form.bookmark == 5 ? "" : "value of " + key));
             }
         }
     }
@@ -57,7 +57,7 @@ TEST(ReportInputFileTest, ReadsTheHeaderAndEachShapeOfBlock)
     struct Case {
         int category;
         int phases;
-        std::vector<LineSpec> shape;
+        std::vector<LineForm> shape;
     };
     const Case cases[] = {
         {1, 1, ReportLayout::harmonicsBlock(false, true)},  {0, 3, ReportLayout::harmonicsBlock(false, false)},
@@ -78,8 +78,8 @@ TEST(ReportInputFileTest, ReadsTheHeaderAndEachShapeOfBlock)
             EXPECT_EQ(block.value(5), "");
             EXPECT_EQ(block.value(128), std::nullopt);
             std::size_t rows = 0;
-            for (const LineSpec& spec : c.shape)
-                rows += spec.kind == LineSpec::Kind::TableRow;
+            for (const LineForm& form : c.shape)
+                rows += form.kind == LineForm::Kind::TableRow;
             ASSERT_EQ(block.tableRows.size(), rows);
             if (rows > 0) {
                 EXPECT_EQ(block.tableRows.back(), "\t" + block.phaseLetter + std::to_string(rows) + "\tcell");

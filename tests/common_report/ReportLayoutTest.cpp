@@ -7,11 +7,11 @@
 namespace harlo::report {
 namespace {
 
-using Kind = LineSpec::Kind;
+using Kind = LineForm::Kind;
 
-int countOf(const std::vector<LineSpec>& lines, Kind kind)
+int countOf(const std::vector<LineForm>& lines, Kind kind)
 {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [kind](const LineSpec& l) { return l.kind == kind; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [kind](const LineForm& l) { return l.kind == kind; }));
 }
 
 TEST(ReportLayoutTest, HarmonicsBlocksHaveTheirFixedLineCounts)
@@ -28,20 +28,20 @@ TEST(ReportLayoutTest, HarmonicsBlocksHaveTheirFixedLineCounts)
 TEST(ReportLayoutTest, HarmonicsBlockOrderAndFrequencyKeys)
 {
     const auto lines = ReportLayout::harmonicsBlock(false, false);
-    EXPECT_EQ(lines.front(), (LineSpec{Kind::Key, 1}));
-    EXPECT_EQ(lines[41], (LineSpec{Kind::Key, 122}));
+    EXPECT_EQ(lines.front(), (LineForm{Kind::Key, 1}));
+    EXPECT_EQ(lines[41], (LineForm{Kind::Key, 122}));
     EXPECT_EQ(lines[42].kind, Kind::TableRow);
-    EXPECT_EQ(lines[81], (LineSpec{Kind::Key, 123}));
-    EXPECT_EQ(lines[148], (LineSpec{Kind::Key, 224}));
-    EXPECT_EQ(lines[149], (LineSpec{Kind::Key, 225}));
-    EXPECT_EQ(lines[150], (LineSpec{Kind::Key, 226}));
+    EXPECT_EQ(lines[81], (LineForm{Kind::Key, 123}));
+    EXPECT_EQ(lines[148], (LineForm{Kind::Key, 224}));
+    EXPECT_EQ(lines[149], (LineForm{Kind::Key, 225}));
+    EXPECT_EQ(lines[150], (LineForm{Kind::Key, 226}));
     const auto at229 = ReportLayout::harmonicsBlock(true, true);
-    EXPECT_EQ(at229[149], (LineSpec{Kind::Key, 225}));
-    EXPECT_EQ(at229[153], (LineSpec{Kind::Key, 231}));
-    EXPECT_EQ(at229[169], (LineSpec{Kind::Key, 229}));
-    EXPECT_EQ(at229[170], (LineSpec{Kind::Key, 230}));
+    EXPECT_EQ(at229[149], (LineForm{Kind::Key, 225}));
+    EXPECT_EQ(at229[153], (LineForm{Kind::Key, 231}));
+    EXPECT_EQ(at229[169], (LineForm{Kind::Key, 229}));
+    EXPECT_EQ(at229[170], (LineForm{Kind::Key, 230}));
     // Bookmarks 128 and 129 are never written.
-    for (const LineSpec& line : at229)
+    for (const LineForm& line : at229)
         EXPECT_TRUE(line.bookmark != 128 && line.bookmark != 129);
 }
 
@@ -50,7 +50,7 @@ TEST(ReportLayoutTest, FlickerBlocks)
     EXPECT_EQ(ReportLayout::flickerBlock(false).size(), 35u);
     const auto dmax = ReportLayout::flickerBlock(true);
     EXPECT_EQ(dmax.size(), 62u);
-    EXPECT_EQ(dmax[34], (LineSpec{Kind::Key, 35}));
+    EXPECT_EQ(dmax[34], (LineForm{Kind::Key, 35}));
     EXPECT_EQ(countOf(dmax, Kind::TableRow), 27);
 }
 
