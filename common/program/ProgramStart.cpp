@@ -95,6 +95,24 @@ std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char
     return application;
 }
 
+ToolStartup startTool(const ToolCommandLine& line, int argc, char** argv)
+{
+    ToolStartup start;
+    for (int i = 1; i < argc; ++i)
+        start.words << QString::fromLocal8Bit(argv[i]);
+    start.exitCode = answerToolCommandLine(line, start.words);
+    if (start.exitCode)
+        return start;
+    // Both must outlive the application: Qt keeps the count, the title is
+    // used if no display can be opened.
+    static int qtArgc = 1;
+    static QByteArray title;
+    title = line.name.toLocal8Bit();
+    start.application = openApplication(qtArgc, argv, title.constData());
+    QApplication::setApplicationName(line.name);
+    return start;
+}
+
 bool prepareFolderAtStart()
 {
     try {

@@ -41,6 +41,18 @@ void printText(std::FILE* stream, const QString& text);
 // exit code 1. argc must outlive the application.
 std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char* title);
 
+// A separate program started: its own words, and either the exit code of a
+// command line answered or refused, or its application object.
+struct ToolStartup {
+    QStringList words;
+    std::optional<int> exitCode;
+    std::unique_ptr<QApplication> application;
+};
+
+// Answers or refuses the command line, else opens the application under the
+// program's name (Qt takes none of the command line).
+ToolStartup startTool(const ToolCommandLine& line, int argc, char** argv);
+
 // Prepares the program folder; when it cannot, says why in a message box
 // with the application's name and returns false.
 bool prepareFolderAtStart();

@@ -16,15 +16,9 @@ int main(int argc, char** argv)
                        "the program stays, minimised, holding the line until its window is closed.\n"
                        "The card is the one cardtype.txt of the program folder names.\n"),
         QString()};
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<int> exitCode = harlo::answerToolCommandLine(commandLine, words))
-        return *exitCode;
-
-    int qtArgc = 1;
-    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv, "linebypass");
-    QApplication::setApplicationName(commandLine.name);
+    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    if (start.exitCode)
+        return *start.exitCode;
     if (!harlo::prepareFolderAtStart())
         return harlo::ToolExitFatal;
 

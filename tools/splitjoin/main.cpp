@@ -16,20 +16,14 @@ int main(int argc, char** argv)
                        "exit codes: 0 the window closed, or a join target that exists; 2 a bad\n"
                        "command line.\n"),
         QString()};
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<int> exitCode = harlo::answerToolCommandLine(commandLine, words))
-        return *exitCode;
-
-    int qtArgc = 1;
-    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv, "splitjoin");
-    QApplication::setApplicationName(commandLine.name);
+    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    if (start.exitCode)
+        return *start.exitCode;
     harlo::QtEventPump pump;
     harlo::EventPump::install(&pump);
     harlo::frmReridUred window;
     window.show();
-    const int exitCode = application->exec();
+    const int exitCode = start.application->exec();
     harlo::EventPump::install(nullptr);
     return exitCode;
 }

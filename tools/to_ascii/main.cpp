@@ -21,23 +21,16 @@ int main(int argc, char** argv)
                        "exit codes: 0 converted, or the window closed; 1 a conversion failed; 2 a bad\n"
                        "command line.\n"),
         QStringLiteral("[--] [data file]")};
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<int> exitCode = harlo::answerToolCommandLine(commandLine, words))
-        return *exitCode;
-
-    // Qt takes none of the command line: all of it is the data file's.
-    int qtArgc = 1;
-    const std::unique_ptr<QApplication> application =
-        harlo::openApplication(qtArgc, argv, "harlozarnl_to_ascii");
-    QApplication::setApplicationName(commandLine.name);
+    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    if (start.exitCode)
+        return *start.exitCode;
     harlo::QtEventPump pump;
     harlo::EventPump::install(&pump);
     harlo::ZarnlReplay library;
     harlo::Form1 window(library);
     window.show();
-    const int exitCode = window.model().start(harlo::toolWords(words).toStdString()) ? 0 : application->exec();
+    const bool converted = window.model().start(harlo::toolWords(start.words).toStdString());
+    const int exitCode = converted ? 0 : start.application->exec();
     harlo::EventPump::install(nullptr);
     return exitCode;
 }

@@ -17,25 +17,19 @@ int main(int argc, char** argv)
                        "frequency of the current calibration. With the one word Cal it stores nothing\n"
                        "and writes the value found into tempfreq.dat of the system folder as it closes.\n"),
         QStringLiteral("[Cal]")};
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<int> exitCode = harlo::answerToolCommandLine(commandLine, words))
-        return *exitCode;
-
-    int qtArgc = 1;
-    const std::unique_ptr<QApplication> application = harlo::openApplication(qtArgc, argv, "harlol_tune");
-    QApplication::setApplicationName(commandLine.name);
+    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    if (start.exitCode)
+        return *start.exitCode;
     if (!harlo::prepareFolderAtStart())
         return harlo::ToolExitFatal;
     harlo::QtEventPump pump;
     harlo::EventPump::install(&pump);
 
     harlo::SimulatedCards cards = harlo::installedCardDrivers();
-    harlo::FrequencyTuning tuning(cards.drivers, harlo::FrequencyTuning::isCalMode(words));
+    harlo::FrequencyTuning tuning(cards.drivers, harlo::FrequencyTuning::isCalMode(start.words));
     harlo::frmMian window(tuning);
     window.show();
-    const int exitCode = application->exec();
+    const int exitCode = start.application->exec();
     harlo::EventPump::install(nullptr);
     return exitCode;
 }
