@@ -42,7 +42,8 @@ const char* menuName(RunMenu menu)
 } // namespace
 
 ProgramRunHost::ProgramRunHost(AppState& app, SetupSubsystem& setup, ResultWindows& results)
-    : app_(app), setup_(setup), results_(results), objPlots_(app, *this)
+    : app_(app), setup_(setup), results_(results), objPlots_(app, *this),
+      harmonics_(app, *this, setup.state.FixedValue1, setup.state.FixedValue2)
 {
 }
 
@@ -130,6 +131,8 @@ void ProgramRunHost::showMonitor()
 
 void ProgramRunHost::display_data()
 {
+    if (run_)
+        harmonics_.display_data(run_->window(), *run_->runState().records);
     if (form_)
         form_->showLatest();
 }
@@ -140,14 +143,22 @@ void ProgramRunHost::Plot_ini()
         objPlots_.Plot_ini(run_->window());
 }
 
-// The charts of the run's window take the latest window's results.
+// The message lines and charts of the run's window take the latest
+// window's results.
 void ProgramRunHost::display_plots()
 {
-    if (run_)
-        objPlots_.plot_data(run_->window(), *run_->runState().records);
+    if (!run_)
+        return;
+    AnalysisRecords& records = *run_->runState().records;
+    harmonics_.display_plots(run_->window(), records, run_->runState().recall.RecallCount,
+                             [&] { objPlots_.plot_data(run_->window(), records); });
 }
 
-void ProgramRunHost::display_flicker_data() { display_data(); }
+void ProgramRunHost::display_flicker_data()
+{
+    if (form_)
+        form_->showLatest();
+}
 
 void ProgramRunHost::display_flicker_plots() {}
 
