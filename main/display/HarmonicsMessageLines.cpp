@@ -129,6 +129,13 @@ std::optional<std::string> HarmonicsMessageLines::lowPowerNote(const std::string
     return std::nullopt;
 }
 
+std::string HarmonicsMessageLines::noHarmonicText(const std::string& prefix, const harlo_stats_phase& phase,
+                                                  float minPower, bool rangeCheck) const
+{
+    return lowPowerNote(prefix, phase, minPower, rangeCheck)
+        .value_or(prefix + "All harmonics are below the minimum limits and are ignored.");
+}
+
 bool HarmonicsMessageLines::lowWindowPower(const harlo_stats_phase& phase, float minPower, bool rangeCheck) const
 {
     return app_.setup.test_class == ClassD && readout::roundedWatts(phase.values.active_power) < minPower &&
@@ -169,10 +176,7 @@ void HarmonicsMessageLines::display0_4(TestWindowModel& form, const AnalysisReco
         const std::string text = phase.prefix + "Harmonics #" + whole(order) + " is " + formatNumber(pct, "0.00") + words;
         show(line, text, lowWindowPower(stats, minPower, rangeCheck) ? Yellow : colourAt(states, state));
     };
-    const auto noHarmonic = [&] {
-        const std::optional<std::string> note = lowPowerNote(phase.prefix, stats, minPower, rangeCheck);
-        show(line, note.value_or(phase.prefix + "All harmonics are below the minimum limits and are ignored."), Yellow);
-    };
+    const auto noHarmonic = [&] { show(line, noHarmonicText(phase.prefix, stats, minPower, rangeCheck), Yellow); };
     const auto occurred = [](const harlo_worst_window& worst) {
         return readout::clockTime(worst.time) + " (window #" + whole(worst.block) + ")";
     };
@@ -232,10 +236,7 @@ void HarmonicsMessageLines::display_peak_harm(TestWindowModel& form, const Analy
                              formatNumber(stats.worst_max_pct, "0.0") +
                              (mode200 ? "% of 200% steady state limit" : "% of 150% steady state limit") +
                              (classDLimits ? "(Class D Limits used)" : "");
-    const auto noHarmonic = [&] {
-        const std::optional<std::string> note = lowPowerNote(phase.prefix, stats, minPower, true);
-        show(line, note.value_or(phase.prefix + "All harmonics are below the minimum limits and are ignored."), Yellow);
-    };
+    const auto noHarmonic = [&] { show(line, noHarmonicText(phase.prefix, stats, minPower, true), Yellow); };
 
     switch (form.BottomChartKind) {
     case 0:

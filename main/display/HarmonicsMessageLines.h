@@ -43,6 +43,9 @@ private:
     // Class C bound, or nothing when neither applies.
     std::optional<std::string> lowPowerNote(const std::string& prefix, const harlo_stats_phase& phase,
                                             float minPower, bool rangeCheck) const;
+    // That note, or the one on harmonics all below their minimum limits.
+    std::string noHarmonicText(const std::string& prefix, const harlo_stats_phase& phase, float minPower,
+                               bool rangeCheck) const;
     bool lowWindowPower(const harlo_stats_phase& phase, float minPower, bool rangeCheck) const;
     bool lowPhaseAPower(const harlo_stats& stats) const;
     int32_t windowAfterPrefilter(int32_t block) const;

@@ -61,6 +61,46 @@ TEST_F(MessageLinesTest, ClassCBelowFiveWattsHasNoDefinedLimits)
     }
 }
 
+// The worst harmonic of a longer window: current state 1 is red, voltage
+// state 1 yellow; a Class D window below the minimum power is yellow
+// whatever its state.
+TEST_F(MessageLinesTest, TheWorstHarmonicsColourFollowsItsStateUnlessTheWindowPowerIsLow)
+{
+    sixteenCycles();
+    putBlock<int16_t>(0, block::WorstIOrder, 3);
+    putBlock<float>(0, block::WorstIPct, 95.123f);
+    putBlock<int16_t>(0, block::WorstVOrder, 5);
+    putBlock<float>(0, block::WorstVPct, 40.0f);
+    putBlock<float>(0, block::KW, 0.2f);
+    struct Case {
+        int16_t kind;
+        int16_t state;
+        int16_t testClass;
+        int32_t colour;
+    } const cases[] = {
+        {0, 0, 0, Green}, {0, 1, 0, Red},    {0, 2, 0, Yellow}, {1, 1, 0, Yellow},
+        {1, 2, 0, Red},   {0, 1, 3, Red},    {1, 2, 3, Red},
+    };
+    for (const Case& c : cases) {
+        window.BottomChartKind = c.kind;
+        put<int16_t>(app.setup, setup::TestClass, c.testClass);
+        putBlock<int16_t>(0, block::WorstIState, c.state);
+        putBlock<int16_t>(0, block::WorstVState, c.state);
+        lines.display0_4(window, *records);
+        EXPECT_EQ(line(4).Color[0], c.colour) << c.kind << " state " << c.state;
+    }
+    EXPECT_EQ(line(4).Caption[1], "Harmonics #5 is 40.00% of specified limit");
+
+    putBlock<float>(0, block::KW, 0.05f); // 50 W, below the table's 75 W
+    lines.display0_4(window, *records);
+    EXPECT_EQ(line(4).Color[0], Yellow);
+    window.BottomChartKind = 0;
+    put<int16_t>(app.setup, setup::TestCategory, 1);
+    lines.display0_4(window, *records);
+    EXPECT_EQ(line(4).Caption[1], "Harmonics #3 is 95.12% of transitory limit");
+    EXPECT_EQ(line(4).Color[0], Yellow);
+}
+
 TEST_F(MessageLinesTest, ClassDBelowTheTablesMinimumPowerSaysSo)
 {
     put<int16_t>(app.setup, setup::TestClass, 3);
