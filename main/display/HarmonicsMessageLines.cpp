@@ -23,7 +23,14 @@ constexpr int32_t LiveTest = 2;
 constexpr int32_t TestInProgress = 5;
 constexpr float ClassCMinPower = 5.0f;
 
-enum Line : std::size_t { WindowTime = 3, HarmonicLine = 4, WaveformLine = 5, TimeOverLine = 6, RatedLine = 7, TenPercentLine = 8 };
+enum Line : std::size_t {
+    WindowTime = 3,
+    HarmonicLine = 4,
+    WaveformLine = 5,
+    TimeOverLine = 6,
+    RatedLine = 7,
+    TenPercentLine = 8,
+};
 
 // The worst current harmonic of 6.106's lines: 0 green, 1 red, 2 yellow; a
 // voltage harmonic's state reads the other way round.
@@ -94,8 +101,9 @@ HarmonicsMessageLines::HarmonicsMessageLines(const AppState& app, RunHost& host,
 void HarmonicsMessageLines::showLines(TestWindowModel& form, const AnalysisRecords& records,
                                       int32_t recallCount) const
 {
-    const bool startTimeShown = app_.TestMode == LiveTest &&
-                                (app_.TestStatus == TestInProgress || (app_.TestStatus > TestInProgress && recallCount < 1));
+    const bool running = app_.TestStatus == TestInProgress;
+    const bool nothingToBrowse = app_.TestStatus > TestInProgress && recallCount < 1;
+    const bool startTimeShown = app_.TestMode == LiveTest && (running || nothingToBrowse);
     if (!startTimeShown)
         display0_3(form, records.input);
     if (readout::iecWindow(app_.setup)) {
@@ -173,7 +181,8 @@ void HarmonicsMessageLines::display0_4(TestWindowModel& form, const AnalysisReco
 
     const auto harmonic = [&](int16_t order, float pct, const std::string& words, const Colours& states,
                               int16_t state) {
-        const std::string text = phase.prefix + "Harmonics #" + whole(order) + " is " + formatNumber(pct, "0.00") + words;
+        const std::string text =
+            phase.prefix + "Harmonics #" + whole(order) + " is " + formatNumber(pct, "0.00") + words;
         show(line, text, lowWindowPower(stats, minPower, rangeCheck) ? Yellow : colourAt(states, state));
     };
     const auto noHarmonic = [&] { show(line, noHarmonicText(phase.prefix, stats, minPower, rangeCheck), Yellow); };
