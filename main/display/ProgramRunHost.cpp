@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "FlickerTables.h"
+#include "HarmonicsMessageLines.h"
 #include "ModSetup.h"
 #include "Paths.h"
 #include "ProgramInfo.h"
@@ -43,7 +44,8 @@ const char* menuName(RunMenu menu)
 } // namespace
 
 ProgramRunHost::ProgramRunHost(AppState& app, SetupSubsystem& setup, ResultWindows& results)
-    : app_(app), setup_(setup), results_(results), objPlots_(app, *this)
+    : app_(app), setup_(setup), results_(results), objPlots_(app, *this),
+      harmonics_(app, *this, setup.state.FixedValue1, setup.state.FixedValue2)
 {
 }
 
@@ -131,6 +133,8 @@ void ProgramRunHost::showMonitor()
 
 void ProgramRunHost::display_data()
 {
+    if (run_)
+        harmonics_.display_data(run_->window(), *run_->runState().records);
     if (form_)
         form_->showLatest();
 }
@@ -141,11 +145,15 @@ void ProgramRunHost::Plot_ini()
         objPlots_.Plot_ini(run_->window());
 }
 
-// The charts of the run's window take the latest window's results.
+// The message lines and charts of the run's window take the latest
+// window's results.
 void ProgramRunHost::display_plots()
 {
-    if (run_)
-        objPlots_.plot_data(run_->window(), *run_->runState().records);
+    if (!run_)
+        return;
+    AnalysisRecords& records = *run_->runState().records;
+    harmonics_.display_plots(run_->window(), records, run_->runState().recall.RecallCount,
+                             [&] { objPlots_.plot_data(run_->window(), records); });
 }
 
 void ProgramRunHost::display_flicker_data()
@@ -155,7 +163,8 @@ void ProgramRunHost::display_flicker_data()
         FlickerTables::display_flicker_data(run_->window(), state.records->output_f, app_.ini.load_type,
                                             {state.InrushTest == 1, state.Dmax24Test == 1});
     }
-    display_data();
+    if (form_)
+        form_->showLatest();
 }
 
 // The window time, then the charts of the latest flicker window.
@@ -165,7 +174,7 @@ void ProgramRunHost::display_flicker_plots()
         return;
     const RunState& state = run_->runState();
     if (FlickerTables::showsWindowTime(app_.TestMode, app_.TestStatus, state.recall.RecallCount))
-        FlickerTables::showWindowTime(run_->window(), state.records->input);
+        HarmonicsMessageLines::display0_3(run_->window(), state.records->input);
     if (state.records->output_f.window_no > 0)
         objPlots_.plot_flicker_data(run_->window(), *state.records);
 }

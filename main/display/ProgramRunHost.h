@@ -2,6 +2,7 @@
 
 // Before any Qt header: the block queue names a member "slots".
 #include "TestRun.h"
+#include "HarmonicsDisplay.h"
 #include "clsAllPlots.h"
 
 #include <QPointer>
@@ -84,6 +85,8 @@ private:
     ResultWindows& results_;
     // The chart controller of the program's run.
     clsAllPlots objPlots_;
+    // The result tables and message lines of the harmonics window.
+    HarmonicsDisplay harmonics_;
     TestRun* run_ = nullptr;
     QPointer<TestWindowForm> form_;
     QPointer<frmMsgBox> instructions_;

@@ -27,7 +27,7 @@ struct ResultWords {
         if (code >= 0 && std::size_t(code) < text.size())
             reading.Caption[value] = text[std::size_t(code)];
         if (code >= 0 && std::size_t(code) < colour.size())
-            reading.Color[value] = colour[std::size_t(code)];
+            reading.Color[value - 1] = colour[std::size_t(code)];
     }
 };
 
@@ -51,7 +51,7 @@ void windowStatus(Reading& reading, std::size_t value, int16_t status, const Res
         reading.Caption[value] = "High";
     else
         reading.Caption[value] = "Good";
-    reading.Color[value] = words.colour[status >= 1 ? 1 : 0];
+    reading.Color[value - 1] = words.colour[status >= 1 ? 1 : 0];
 }
 
 std::string count(int16_t value) { return formatNumber(double(value), "0"); }
@@ -144,14 +144,6 @@ void FlickerTables::display_flicker_data(TestWindowModel& form, const harlo_outp
         threePhaseTable(form, output, words);
     words.apply(form.Display0[1], 1, output.fail_any);
     inrushOrTmaxCells(form, output, procedure.inrush, words);
-}
-
-void FlickerTables::showWindowTime(TestWindowModel& form, const harlo_input& input)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d:%02d", input.hour, input.minute, input.second);
-    form.Display0[3].Caption[0] = " Window time";
-    form.Display0[3].Caption[1] = text;
 }
 
 bool FlickerTables::showsWindowTime(int32_t testMode, int32_t testStatus, int32_t recallCount)

@@ -34,9 +34,6 @@ public:
     // the start time.
     static bool showsWindowTime(int32_t testMode, int32_t testStatus, int32_t recallCount);
 
-    // The shown window's clock time in Display0(3), renamed " Window time".
-    static void showWindowTime(TestWindowModel& form, const harlo_input& input);
-
     // The dmax rule of one cell: the latest dmax that was not 0.00, kept
     // through windows without a measured voltage change.
     static void dmaxCell(std::string& cell, float dmax);

@@ -73,8 +73,9 @@ struct RunState {
     int32_t DisplayTime = 0;
 
     // The Class D panel: once a window of the test is not Class D the test
-    // shows Class A to its end (the harmonics window clears it before a
-    // test); the colour of the mark shown, "blue" or "yellow".
+    // shows Class A to its end (the acquisition and replay ticks clear it
+    // before a test or replay); the colour of the mark shown, "blue" or
+    // "yellow".
     bool ClassALatched = false;
     std::string ClassMarkColour;
 

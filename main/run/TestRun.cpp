@@ -110,6 +110,9 @@ void TestRun::AD_timer_tick()
     startTrendHistory();
     if (countdown_.ShowStartCountdown(warningShown_, countdownSetup()) > 0)
         return;
+    // Each test judges its own class: a Class A window of an earlier test
+    // must not hold a Class D test at Class A.
+    runState_.ClassALatched = false;
     pump_.AcquisitionTick(*this);
     window().AD_timer.Enabled = timer_.Enabled();
 }
@@ -123,6 +126,7 @@ void TestRun::replay_timer_tick()
     if (app.RecallType <= 0)
         app.RecallType = 1;
     startTrendHistory();
+    runState_.ClassALatched = false;
     if (window().kind() == TestWindowModel::Kind::Flicker)
         replay_.replay_flicker();
     else

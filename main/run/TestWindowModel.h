@@ -23,10 +23,11 @@ public:
     };
     // A reading: Caption[0] is "Caption1" (the label), Caption[1] to [3] are
     // "Caption2" to "Caption4" (the values of one or three phases), and
-    // Color[1] to [3] their colours "label2_color" to "label4_color".
+    // Color[0] to [2] their text colours "label2_color" to "label4_color",
+    // yellow until set.
     struct Reading {
         std::array<std::string, 4> Caption;
-        std::array<chart::Colour, 4> Color{};
+        std::array<int32_t, 3> Color{65535, 65535, 65535};
         bool Visible = true;
     };
     struct Selector {

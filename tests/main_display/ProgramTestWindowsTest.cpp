@@ -10,6 +10,8 @@
 #include "ImagePixels.h"
 #include "ModMain.h"
 #include "Paths.h"
+#include "RawConnection.h"
+#include "frmDebug.h"
 #include "ProgramSetup.h"
 #include "Prompt.h"
 #include "QtEventPump.h"
@@ -30,6 +32,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QTableView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -279,6 +282,26 @@ TEST(ProgramTestWindows, AReplayAndTheNextNewTestShowTheirButtons)
     program.runToTheEnd();
     EXPECT_EQ(program.state.CurrentTestNum, 2);
     program.expectNoConverterMessage();
+}
+
+// The minimum Class D power emptied in the limits table while the test
+// runs: the readouts do without it, the debug monitor says why, and the test
+// ends as usual.
+TEST(ProgramTestWindows, AMinimumPowerThatCannotBeReadLetsTheTestRunToItsEnd)
+{
+    ProgramSession program;
+    program.answerTestNumber();
+    program.testWindow()->cmdGraphics(StartButton)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 5; }, 60000)) << program.state.TestStatus;
+    RawConnection(program.state.TestDbPath)
+        .run("UPDATE standard_limits SET f16 = NULL WHERE rowid = (SELECT MAX(rowid) FROM standard_limits)");
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 6; }, 60000)) << program.state.TestStatus;
+    const QListWidget* monitor = program.window().debugMonitor().List1();
+    int reports = 0;
+    for (int row = 0; row < monitor->count(); ++row)
+        reports += monitor->item(row)->text().contains(QStringLiteral("minimum Class D power")) ? 1 : 0;
+    EXPECT_GT(reports, 0);
 }
 
 QWidget* shownWindow(const char* name)

@@ -83,7 +83,7 @@ TEST_F(FlickerTablesTest, OnePhaseTableFromPhaseA)
         EXPECT_EQ(t[row].Caption[1], expected[row]) << "row " << row;
     EXPECT_EQ(t[5].Caption[0], "Pst 3");
     EXPECT_EQ(t[6].Caption[0], "Plt 0");
-    EXPECT_EQ(t[12].Color[1], Green);
+    EXPECT_EQ(t[12].Color[0], Green);
     // The three-phase table stays as it was.
     EXPECT_EQ(window.Display3B[0].Caption[1], "");
 }
@@ -109,7 +109,7 @@ TEST_F(FlickerTablesTest, ThreePhaseTableWithTheMeanFrequency)
     EXPECT_EQ(t[5].Caption[0], "  Plt #0");
     EXPECT_EQ(t[11].Caption[1], "Good");
     EXPECT_EQ(t[11].Caption[3], "V ???");
-    EXPECT_EQ(t[11].Color[3], Red);
+    EXPECT_EQ(t[11].Color[2], Red);
     EXPECT_EQ(window.Display1[0].Caption[1], "");
 }
 
@@ -138,7 +138,7 @@ TEST_P(FlickerWindowStatus, ShowsTheWorstKindOfFault)
     put<int16_t>(*output, output_f::phase(0) + output_f::WindowStatus, c.status);
     display();
     EXPECT_EQ(window.Display1[12].Caption[1], c.text);
-    EXPECT_EQ(window.Display1[12].Color[1], c.colour);
+    EXPECT_EQ(window.Display1[12].Color[0], c.colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, FlickerWindowStatus,
@@ -164,10 +164,10 @@ TEST_P(FlickerResult, DmaxTestIsOnlyHighUntilItsStepsAreDone)
     put<int16_t>(*output, output_f::phase(0) + output_f::WindowStatus, 2);
     display(OnePhase, {false, c.dmax24});
     EXPECT_EQ(window.Display0[1].Caption[1], c.text);
-    EXPECT_EQ(window.Display0[1].Color[1], c.colour);
+    EXPECT_EQ(window.Display0[1].Color[0], c.colour);
     // A failing window is "High" in the result's colour.
     EXPECT_EQ(window.Display1[12].Caption[1], "High");
-    EXPECT_EQ(window.Display1[12].Color[1], c.colour);
+    EXPECT_EQ(window.Display1[12].Color[0], c.colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FlickerResult,
@@ -177,18 +177,18 @@ INSTANTIATE_TEST_SUITE_P(Steps, FlickerResult,
 TEST_F(FlickerTablesTest, ResultCodesOutsideTheTextsChangeOnlyTheColour)
 {
     window.Display0[1].Caption[1] = "Pass";
-    window.Display0[1].Color[1] = Green;
+    window.Display0[1].Color[0] = Green;
     put<int16_t>(*output, output_f::TestResult, 3);
     display();
     EXPECT_EQ(window.Display0[1].Caption[1], "Pass");
-    EXPECT_EQ(window.Display0[1].Color[1], Red);
+    EXPECT_EQ(window.Display0[1].Color[0], Red);
 
-    window.Display0[1].Color[1] = Green;
+    window.Display0[1].Color[0] = Green;
     for (int16_t code : {int16_t(6), int16_t(-1), int16_t(32767)}) {
         put<int16_t>(*output, output_f::TestResult, code);
         display();
         EXPECT_EQ(window.Display0[1].Caption[1], "Pass") << code;
-        EXPECT_EQ(window.Display0[1].Color[1], Green) << code;
+        EXPECT_EQ(window.Display0[1].Color[0], Green) << code;
     }
 }
 
@@ -256,18 +256,6 @@ INSTANTIATE_TEST_SUITE_P(States, FlickerWindowTime,
                          ::testing::Values(TimeCase{2, 5, 3, false}, TimeCase{2, 6, 0, false},
                                            TimeCase{2, 6, 1, true}, TimeCase{2, 4, 0, true},
                                            TimeCase{1, 5, 0, true}, TimeCase{1, 6, 0, true}));
-
-TEST(FlickerWindowTimeText, NamesTheReadingAndWritesTheClock)
-{
-    TestWindowModel window = TestWindowModel::flicker();
-    harlo_input input{};
-    input.hour = 9;
-    input.minute = 5;
-    input.second = 7;
-    FlickerTables::showWindowTime(window, input);
-    EXPECT_EQ(window.Display0[3].Caption[0], " Window time");
-    EXPECT_EQ(window.Display0[3].Caption[1], "9:05:07");
-}
 
 } // namespace
 } // namespace harlo::testing

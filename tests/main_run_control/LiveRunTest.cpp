@@ -115,6 +115,20 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
 // With "Generate ASCII files" ticked, a completed live test starts the
 // converter beside the program with the test's data file, and the text
 // files appear in the program folder.
+// A window judged Class A holds the mark at Class A to the end of its own
+// test only: the next test or replay starts unmarked.
+TEST_F(LiveRunTest, EveryTestAndReplayJudgesTheWaveformClassAfresh)
+{
+    acceptSetup(0, 0.1f);
+    run->runState().ClassALatched = true;
+    runLiveTest();
+    EXPECT_FALSE(run->runState().ClassALatched);
+
+    run->runState().ClassALatched = true;
+    replayTest(app.DataFileName);
+    EXPECT_FALSE(run->runState().ClassALatched);
+}
+
 TEST_F(LiveRunTest, TheAsciiOptionConvertsTheTestsDataFile)
 {
     app.Interactive = true; // an operator's test, not an unattended run

@@ -1,14 +1,15 @@
 #pragma once
 
-// The analysis's records for the charts, written field by field at the byte
-// offsets of their layouts, so that what the charts draw is checked against
-// values placed by hand, never against what the code produced.
+// The analysis's records for the charts and readouts, written field by field
+// at the byte offsets of their layouts, so that what they show is checked
+// against values placed by hand, never against what the code produced.
 
 #include "harlo_zarnl.h"
 
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace harlo::testing {
@@ -43,6 +44,74 @@ constexpr std::size_t VoltageHarmonics = 6744;
 constexpr std::size_t HighestCurrent = 7144;
 constexpr std::size_t HighestVoltage = 7624;
 } // namespace stats
+
+// Fields of a phase block, from stats::phase(p): the nine measured values
+// (frequency, V, Ipk, Irms, Ifund, CF, kVA, kW, PF), the source quality and
+// window result codes, the worst harmonics of the window, the waveform
+// class, the records of the test's highest harmonics (window, h, m, s,
+// order, percent, state), the time-over record and the largest kW so far.
+namespace block {
+constexpr std::size_t Frequency = 0;
+constexpr std::size_t Vrms = 4;
+constexpr std::size_t Ipeak = 8;
+constexpr std::size_t Irms = 12;
+constexpr std::size_t Ifund = 16;
+constexpr std::size_t CrestFactor = 20;
+constexpr std::size_t KVA = 24;
+constexpr std::size_t KW = 28;
+constexpr std::size_t PowerFactor = 32;
+constexpr std::size_t SourceQuality = 476;
+constexpr std::size_t WindowResult = 478;
+constexpr std::size_t WorstVOrder = 480;
+constexpr std::size_t WorstVPct = 484;
+constexpr std::size_t WorstVState = 488;
+constexpr std::size_t WorstIOrder = 490;
+constexpr std::size_t WorstIPct = 492;
+constexpr std::size_t WorstIState = 496;
+constexpr std::size_t AverageOrder = 498;
+constexpr std::size_t AveragePct = 500;
+constexpr std::size_t AverageState = 504;
+constexpr std::size_t WaveformClass = 506;
+constexpr std::size_t OutsideEnvelope = 508;
+constexpr std::size_t HighestV = 512;
+constexpr std::size_t HighestI = 532;
+constexpr std::size_t TimeOver = 552;
+constexpr std::size_t PeakWindow = 572;
+constexpr std::size_t LargestKW = 3344;
+} // namespace block
+
+// A record of the test's highest harmonic or time over the limit.
+inline void putHighest(harlo_stats& record, int phase, std::size_t at, int32_t window, int16_t hour,
+                       int16_t minute, int16_t second, int16_t order, float pct, int16_t state)
+{
+    const std::size_t base = stats::phase(phase) + at;
+    put(record, base, window);
+    put(record, base + 4, hour);
+    put(record, base + 6, minute);
+    put(record, base + 8, second);
+    put(record, base + 10, order);
+    put(record, base + 12, pct);
+    put(record, base + 16, state);
+}
+
+// harlo_output: the last source and current failures (window, h, m, s,
+// phase), the within-10 % and rated-values flags, the Class C alternative
+// result per phase.
+namespace output {
+constexpr std::size_t LastSourceFail = 4556;
+constexpr std::size_t LastCurrentFail = 4572;
+constexpr std::size_t Within10Percent = 4588;
+constexpr std::size_t RatedInUse = 4590;
+inline std::size_t classCAlternative(int p) { return 4892 + 4 * std::size_t(p); }
+} // namespace output
+
+// harlo_harmonic_var: the window verdict and the average condition per
+// phase, and phase A's 200 % mode.
+namespace harmonicVar {
+inline std::size_t verdict(int p) { return 160 + 52 * std::size_t(p); }
+inline std::size_t condition(int p) { return 480 + 52 * std::size_t(p); }
+constexpr std::size_t Mode200 = 488;
+} // namespace harmonicVar
 
 inline void putDisplay(harlo_stats& record, int phase, std::size_t set, int index, float value)
 {
@@ -92,6 +161,8 @@ inline void putHistory(history_struct& entry, int phase, std::size_t series, int
 namespace setup {
 constexpr std::size_t TestCategory = 0;
 constexpr std::size_t TestClass = 2;
+constexpr std::size_t CFixed = 4;
+constexpr std::size_t DFixed = 6;
 constexpr std::size_t Frequency = 18;
 constexpr std::size_t Voltage = 20;
 constexpr std::size_t OtherVoltage = 24;
@@ -100,7 +171,12 @@ constexpr std::size_t Interharmonics = 1320;
 constexpr std::size_t WindowCycles = 1322;
 } // namespace setup
 namespace ini {
+constexpr std::size_t ClassCode = 82;
+constexpr std::size_t Dimmer = 84;
+constexpr std::size_t LoadType = 94;
+constexpr std::size_t OffsetFlag = 176;
 inline std::size_t misc(int k) { return 1012 + 4 * std::size_t(k); }
+constexpr std::size_t SampleRate = 1220;
 constexpr std::size_t WindowSamples = 1224;
 constexpr std::size_t NominalVoltage = 1228;
 } // namespace ini
