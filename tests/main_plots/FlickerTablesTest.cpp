@@ -204,12 +204,12 @@ TEST_F(FlickerTablesTest, TmaxCellsOfThreePhases)
     const auto& cells = window.Display0;
     EXPECT_EQ(cells[7].Caption[1], "120.0");
     EXPECT_EQ(cells[8].Caption[1], "Pass");
-    EXPECT_EQ(cells[8].Color[1], Green);
+    EXPECT_EQ(cells[8].Color[0], Green);
     EXPECT_EQ(cells[11].Caption[1], "0.0");
     EXPECT_EQ(cells[12].Caption[1], "640.0");
     EXPECT_EQ(cells[9].Caption[1], "Pass");
     EXPECT_EQ(cells[10].Caption[1], "Fail");
-    EXPECT_EQ(cells[10].Color[1], Red);
+    EXPECT_EQ(cells[10].Color[0], Red);
 }
 
 TEST_F(FlickerTablesTest, InrushCellsOfTheInrushTest)
@@ -220,7 +220,7 @@ TEST_F(FlickerTablesTest, InrushCellsOfTheInrushTest)
     display(ThreePhases, {true, false});
     EXPECT_EQ(window.Display0[7].Caption[1], "12.346");
     EXPECT_EQ(window.Display0[8].Caption[1], "Fail");
-    EXPECT_EQ(window.Display0[8].Color[1], Red);
+    EXPECT_EQ(window.Display0[8].Color[0], Red);
     EXPECT_EQ(window.Display0[11].Caption[1], "");
 }
 
