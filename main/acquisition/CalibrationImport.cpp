@@ -2,20 +2,15 @@
 
 #include "AcquisitionMessages.h"
 #include "CalibrationFields.h"
-#include "CalibrationTextFile.h"
+#include "CalibrationImportFile.h"
 #include "CardSerialText.h"
 #include "DatabaseError.h"
 #include "DriverUnavailable.h"
 #include "ExacqSerial.h"
-#include "FieldValue.h"
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Recordset.h"
-#include "SystemFile.h"
 
-#include <QDate>
-#include <QTime>
-#include <cctype>
 #include <cmath>
 
 namespace harlo {
@@ -23,64 +18,11 @@ namespace {
 
 namespace cf = db::calibration_field;
 
-// Anything that sends the import to its failure path.
-class ImportFailed : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 constexpr int16_t FirstNiDevice = 1;
-
-std::string firstLineOf(const std::string& content)
-{
-    return content.substr(0, content.find_first_of("\r\n"));
-}
-
-// The calibration's card number: hexadecimal digits, or for the old files
-// without quotes a decimal number. Exacq serials are decimal digits read as
-// hexadecimal, so that the calibration window shows the same digits again.
-int32_t fileCardNumber(const CalibrationTextFile& file, bool exacq)
-{
-    if (!file.serialQuoted)
-        return std::stoi(file.cardSerial);
-    const std::string& text = file.cardSerial;
-    if (exacq && std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return 0;
-    const std::optional<int32_t> value = HexToValue(text);
-    if (!value)
-        throw ImportFailed("the card serial \"" + text + "\" is not hexadecimal");
-    return *value;
-}
-
-// The field value a text of the file gives the field, as the table would
-// take it; throws DatabaseError for a text that is no date or time.
-QVariant asField(int ordinal, const std::string& text)
-{
-    const db::SourceDefinition& table = db::definition(db::Source::Calibration);
-    return db::toFieldValue(table.columns.at(ordinal), QString::fromStdString(text));
-}
 
 int16_t megahertz(int32_t hertz)
 {
     return static_cast<int16_t>(std::nearbyint(hertz / 1000000.0));
-}
-
-void setValues(db::Recordset& record, const CalibrationValues& v)
-{
-    for (int n = 0; n < cf::Channels; ++n) {
-        record.setValue(cf::ChanScale + n, v.chanScale[n]);
-        record.setValue(cf::ChanOffset + n, v.chanOffset[n]);
-        record.setValue(cf::ChanCoef + n, v.chanCoef[n]);
-        record.setValue(cf::ImpPair + n, v.impPair[n]);
-    }
-    for (int n = 0; n < 3; ++n)
-        record.setValue(cf::MaxRange + n, v.maxRange[n]);
-    record.setValue(cf::BaseFreq, v.baseFreq);
-    record.setValue(cf::SystemCode, v.systemCode);
-    record.setValue(cf::ExternalCT, v.externalCT);
-    record.setValue(cf::VarrowSerial, QString::fromStdString(v.varrowSerial));
-    record.setValue(cf::SourceSerial, QString::fromStdString(v.sourceSerial));
-    record.setValue(cf::CalBy, QString::fromStdString(v.calBy));
 }
 
 } // namespace
@@ -129,15 +71,11 @@ void CalibrationImport::LoadCalibration(const std::filesystem::path& file)
         card_.CardCode = NoCard;
     const std::string exacqSerial = exacqFamily() ? exacqSerialText() : std::string();
 
-    std::filesystem::path source = file;
-    if (!isRegularFileNoFollow(source))
-        source = file.parent_path() / Paths::CalibrationOutputFile;
+    const std::filesystem::path source = CalibrationImportFile::source(file);
     try {
         if (card_.CardCode == DataqCard)
             computerCard = dataqSerial();
         importFile(source, computerCard, exacqSerial);
-    } catch (const ImportFailed&) {
-        useStoredCalibration(computerCard);
     } catch (const CalibrationFileError&) {
         useStoredCalibration(computerCard);
     } catch (const db::DatabaseError&) {
@@ -150,29 +88,19 @@ void CalibrationImport::LoadCalibration(const std::filesystem::path& file)
 void CalibrationImport::importFile(const std::filesystem::path& file, int32_t computerCard,
                                    const std::string& exacqSerial)
 {
-    // Only a file of this user (or root) is trusted: it changes every
-    // measurement.
-    const std::optional<std::string> content = readOwnedSystemFile(file);
-    if (!content)
-        throw ImportFailed("the calibration file cannot be read");
-    const CalibrationTextFile calibration = CalibrationTextFile::parse(*content);
-    const int32_t fileCard = fileCardNumber(calibration, exacqFamily());
-
+    const CalibrationImportFile calibration = CalibrationImportFile::read(file, exacqFamily());
     if (exacqFamily()) {
-        const std::string asRead = calibration.serialQuoted ? calibration.cardSerial : firstLineOf(*content);
-        if (asRead != exacqSerial)
-            askOnMismatch(asRead, exacqSerial);
-    } else if (fileCard != computerCard && computerCard > 0) {
-        askOnMismatch(hexText(fileCard), hexText(computerCard));
+        if (calibration.serialAsRead != exacqSerial)
+            askOnMismatch(calibration.serialAsRead, exacqSerial);
+    } else if (calibration.cardNumber != computerCard && computerCard > 0) {
+        askOnMismatch(hexText(calibration.cardNumber), hexText(computerCard));
     }
 
-    const QVariant date = asField(cf::Date, calibration.date);
-    const QVariant time = asField(cf::Time, calibration.time);
     db::Recordset record(testDb_, db::Source::Calibration);
     int32_t number = 1;
     if (record.recordCount() > 0) {
         record.moveLast();
-        if (record.value(cf::Date) == date && record.int32(cf::PcCard) == fileCard && record.value(cf::Time) == time) {
+        if (calibration.isStoredIn(record)) {
             state_.CalibrateNum = record.int16(cf::CalibrationNum);
             deriveFromCurrent(record);
             return;
@@ -181,10 +109,7 @@ void CalibrationImport::importFile(const std::filesystem::path& file, int32_t co
     }
     record.addNew();
     record.setValue(cf::CalibrationNum, number);
-    record.setValue(cf::PcCard, fileCard);
-    record.setValue(cf::Date, date);
-    record.setValue(cf::Time, time);
-    setValues(record, calibration.values);
+    calibration.setFields(record);
     record.update();
     record.moveLast();
     state_.CalibrateNum = static_cast<int16_t>(number);
