@@ -1,0 +1,74 @@
+#include "ConfigMain.h"
+
+#include "Database.h"
+#include "DatabaseError.h"
+#include "FirstCalibration.h"
+#include "Paths.h"
+#include "Prompt.h"
+#include "Recordset.h"
+
+#include <QDateTime>
+#include <array>
+
+namespace harlo {
+namespace {
+
+struct Question {
+    const char* title;
+    const char* first;
+    const char* second;
+};
+
+// By the result of the first calibration: none, imported, converted.
+constexpr std::array<Question, 3> Questions {{
+    {"Conversion failed",
+     "No calibration data found.  You must perform a calibration before viewing/editing calibration information.",
+     "Would you like to review the limit information?"},
+    {"Calibration data loaded", "The calibration information has been loaded into database.",
+     "Would you like to review the calibration information?"},
+    {"Conversion completed", "The existing calibration information has been converted for HARLO 3.0.",
+     "Would you like to review the calibration information?"},
+}};
+
+const QString Title = QStringLiteral("harlol_config");
+
+} // namespace
+
+std::filesystem::path ConfigMain::databaseFile(const std::filesystem::path& backupDir)
+{
+    if (!backupDir.empty())
+        Prompt::instance().message(Title, QStringLiteral("Backup directory is ") + QString::fromStdString(backupDir));
+    return db::Database::testDatabaseFile(backupDir);
+}
+
+std::unique_ptr<db::Database> ConfigMain::openDatabase(const std::filesystem::path& file)
+{
+    try {
+        return std::make_unique<db::Database>(file, db::DatabaseKind::Test);
+    } catch (const db::DatabaseError& error) {
+        Prompt::instance().message(Title,
+                                   QStringLiteral("The database %1 cannot be opened: %2")
+                                       .arg(QString::fromStdString(file.string()), error.text()),
+                                   PromptButtons::Ok, PromptIcon::Critical);
+        return nullptr;
+    }
+}
+
+std::optional<int> ConfigMain::firstCalibration(db::Database& database, const QString& programName)
+{
+    if (db::Recordset(database, db::Source::Calibration).recordCount() > 0)
+        return 1;
+    int result = FirstCalibration::LoadCalibrationTextFile(database, Paths::inSystem(Paths::CalibrationImportFile));
+    if (result == 0)
+        result = FirstCalibration::ConvertOldCalibration(database, Paths::inSystem(Paths::OldCalibrationFile),
+                                                         programName, QDateTime::currentDateTime());
+    const Question& question = Questions.at(result);
+    const QString text = QString::fromLatin1(question.first) + QStringLiteral("\r\n") + QString::fromLatin1(question.second);
+    if (Prompt::instance().message(QString::fromLatin1(question.title), text, PromptButtons::YesNo,
+                                   PromptIcon::Question)
+        == PromptAnswer::No)
+        return std::nullopt;
+    return result;
+}
+
+} // namespace harlo

@@ -1,0 +1,119 @@
+#include "FirstCalibration.h"
+
+#include "CalibrationFields.h"
+#include "CalibrationImportFile.h"
+#include "Database.h"
+#include "DatabaseError.h"
+#include "OldCalibrationFile.h"
+#include "Recordset.h"
+#include "SystemFile.h"
+
+namespace harlo {
+namespace {
+
+namespace cf = db::calibration_field;
+
+const QString NotTracked = QStringLiteral("Not Tracked");
+constexpr int OldBaseFreq = 16000000;
+constexpr int OldChannels = 12;
+constexpr int EuropeanPair = 0;
+constexpr int JapanesePair = 1;
+constexpr int ThreePhasePairs = 4;
+
+float defaultOf(int ordinal)
+{
+    return db::definition(db::Source::Calibration).columns.at(ordinal).defaultValue.toFloat();
+}
+
+// The R field of the pair that the old file's one impedance stands for.
+int resistanceField(const OldCalibrationFile& file)
+{
+    const int pair = (file.japanese() ? JapanesePair : EuropeanPair) + (file.singlePhase() ? 0 : ThreePhasePairs);
+    return cf::ImpPair + 2 * pair;
+}
+
+void addConverted(db::Database& database, const OldCalibrationFile& file, const QString& programName,
+                  const QDateTime& now)
+{
+    db::Recordset calibration(database, db::Source::Calibration);
+    const int number = calibration.recordCount() + 1;
+    calibration.addNew();
+    calibration.setValue(cf::CalibrationNum, number);
+    calibration.setValue(cf::PcCard, -1);
+    calibration.setValue(cf::Date, QString::fromStdString(file.dateText));
+    calibration.setValue(cf::Time, QString::fromStdString(file.timeText));
+    for (int channel = 0; channel < OldChannels; ++channel) {
+        calibration.setValue(cf::ChanOffset + channel, 0);
+        calibration.setValue(cf::ChanCoef + channel, defaultOf(cf::ChanCoef + channel) * file.gain(channel));
+    }
+    calibration.setValue(cf::BaseFreq, OldBaseFreq);
+    calibration.setValue(cf::SystemCode, file.systemCode());
+    calibration.setValue(resistanceField(file), file.resistance());
+    calibration.setValue(resistanceField(file) + 1, file.inductance());
+    calibration.setValue(cf::ExternalCT, 0);
+    calibration.setValue(cf::VarrowSerial, NotTracked);
+    calibration.setValue(cf::SourceSerial, NotTracked);
+    if (!file.person.empty())
+        calibration.setValue(cf::CalBy, QString::fromStdString(file.person));
+    calibration.setValue(cf::UpdateBy, programName);
+    calibration.setValue(cf::UpdateDate, now.date());
+    calibration.setValue(cf::UpdateTime, now.time());
+    calibration.update();
+}
+
+// The reports read the header lines of the last record.
+void setHeaderLines(db::Database& database, const OldCalibrationFile& file)
+{
+    db::Recordset headers(database, db::Source::HeaderFooter);
+    if (headers.recordCount() == 0) {
+        headers.addNew();
+    } else {
+        headers.moveLast();
+        headers.edit();
+    }
+    headers.setValue(0, QString::fromStdString(file.header1));
+    headers.setValue(1, QString::fromStdString(file.header2));
+    headers.update();
+}
+
+} // namespace
+
+int FirstCalibration::LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile)
+{
+    try {
+        const CalibrationImportFile file =
+            CalibrationImportFile::read(CalibrationImportFile::source(importFile), false);
+        db::Recordset calibration(database, db::Source::Calibration);
+        calibration.addNew();
+        calibration.setValue(cf::CalibrationNum, 1);
+        file.setFields(calibration);
+        calibration.update();
+        return 1;
+    } catch (const CalibrationFileError&) {
+        return 0;
+    } catch (const db::DatabaseError&) {
+        return 0;
+    }
+}
+
+int FirstCalibration::ConvertOldCalibration(db::Database& database, const std::filesystem::path& file,
+                                            const QString& programName, const QDateTime& now)
+{
+    try {
+        const std::optional<std::string> content = readOwnedSystemFile(file);
+        if (!content)
+            return 0;
+        const OldCalibrationFile old = OldCalibrationFile::parse(*content);
+        db::Transaction transaction(database);
+        addConverted(database, old, programName, now);
+        setHeaderLines(database, old);
+        transaction.commit();
+        return 2;
+    } catch (const CalibrationFileError&) {
+        return 0;
+    } catch (const db::DatabaseError&) {
+        return 0;
+    }
+}
+
+} // namespace harlo

@@ -1,0 +1,73 @@
+#include "Form2.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace harlo {
+namespace {
+
+QString indexed(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
+
+QPushButton* button(const char* name, const QString& caption)
+{
+    auto* result = new QPushButton(caption);
+    result->setObjectName(QLatin1String(name));
+    return result;
+}
+
+} // namespace
+
+Form2::Form2(int viewCal, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Enter user information"));
+
+    auto* entries = new QGridLayout;
+    const std::array<QString, 2> captions {QStringLiteral("User name:"), QStringLiteral("Password:")};
+    for (int i = 0; i < 2; ++i) {
+        auto* label = new QLabel(captions[i]);
+        label->setObjectName(indexed("lblUser", i));
+        txtName_[i] = new QLineEdit;
+        txtName_[i]->setObjectName(indexed("txtName", i));
+        entries->addWidget(label, i, 0);
+        entries->addWidget(txtName_[i], i, 1);
+    }
+    txtName_[1]->setEchoMode(QLineEdit::Password);
+
+    cmdView_ = button("cmdView", QStringLiteral("View/Update calibration information"));
+    Command1_ = button("Command1", QStringLiteral("View/Update Limit information"));
+    auto* cmdExit = button("cmdExit", QStringLiteral("Cancel and exit program"));
+    cmdView_->setEnabled(viewCal != 0);
+    Command1_->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(entries);
+    layout->addWidget(cmdView_);
+    layout->addWidget(Command1_);
+    layout->addWidget(cmdExit);
+
+    connect(cmdView_, &QPushButton::clicked, this, [this] { open(Choice::Calibration); });
+    connect(Command1_, &QPushButton::clicked, this, [this] { open(Choice::Limits); });
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+EditSession Form2::login() const { return EditSession::login(txtName_[0]->text(), txtName_[1]->text()); }
+
+void Form2::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (login().canEdit())
+        Command1_->show();
+    QDialog::mouseDoubleClickEvent(event);
+}
+
+void Form2::open(Choice choice)
+{
+    choice_ = choice;
+    session_ = login();
+    accept();
+}
+
+} // namespace harlo
