@@ -13,6 +13,8 @@ class Paths {
 public:
     // Program folder names (relative to programFolder()).
     static constexpr std::string_view DefaultsFile = "harlozarnl.defaults";
+    // The calibration program's own defaults.
+    static constexpr std::string_view CalibrationDefaultsFile = "HARLO_30.defaults";
     static constexpr std::string_view CardTypeFile = "cardtype.txt";
     static constexpr std::string_view CommandFile = "commands.lst";
     static constexpr std::string_view OutputFile = "output.dat";

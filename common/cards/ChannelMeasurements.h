@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Beeper.h"
 #include "CardAccess.h"
 
 #include <cstdint>
@@ -13,13 +14,6 @@ public:
     static constexpr std::size_t Points = 1000;
     virtual ~ChartSink() = default;
     virtual void setSeries(std::span<const float> volts) = 0;
-};
-
-// The system's beep.
-class Beeper {
-public:
-    virtual ~Beeper() = default;
-    virtual void beep() = 0;
 };
 
 // The volts one point of the card stands for: the NI-DAQmx channel's own,

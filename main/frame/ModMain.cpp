@@ -1,6 +1,7 @@
 #include "ModMain.h"
 
 #include "AppState.h"
+#include "BackupRedirect.h"
 #include "ExitCodes.h"
 #include "FrameServices.h"
 #include "Paths.h"
@@ -109,13 +110,7 @@ void ModMain::ReadBackupDir()
         redirect = Paths::OemBackupRedirect;
     else
         return;
-    const std::optional<std::string> content = readSystemFile(Paths::inSystem(redirect));
-    if (!content)
-        return;
-    std::string line = content->substr(0, content->find('\n'));
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    state_.BackupDir = cp1252ToUtf8(line);
+    state_.BackupDir = readBackupDir(redirect);
 }
 
 void ModMain::openDatabase()

@@ -1,5 +1,6 @@
 #include "clsDiskIO.h"
 
+#include "KeyValueLine.h"
 #include "NumberText.h"
 #include "Paths.h"
 #include "SystemFile.h"
@@ -123,11 +124,8 @@ std::vector<clsDiskIO::Problem> clsDiskIO::LoadDefaults(DefaultsVariables& publi
     for (int number = 1; file && std::getline(file, line); ++number) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const std::string_view text(line);
-        if (!apply(text.substr(0, equals + 1), text.substr(equals + 1), published))
+        const std::optional<KeyValueLine> setting = splitKeyValueLine(line);
+        if (setting && !apply(setting->key, setting->value, published))
             problems.push_back({number, line});
     }
 

@@ -1,31 +1,16 @@
 #include "clsOEM.h"
 
-#include "DelimitedInput.h"
-#include "Paths.h"
-#include "Text.h"
-#include "WholeFile.h"
+#include "Destination.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace harlo {
 
 void clsOEM::checkOEM()
 {
-    destination_ = "Qx";
-    oem_ = false;
-    const std::optional<std::string> content = readWholeFile(Paths::inProgram(Paths::DestinationFile));
-    if (!content)
-        return;
-    const std::optional<DelimitedInput::Item> word = DelimitedInput(*content).next();
-    if (!word)
-        return;
-    destination_ = cp1252ToUtf8(word->text);
-    std::string upper = destination_;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    oem_ = upper == "TAMBREL";
+    const Destination destination = checkDestination();
+    destination_ = destination.word;
+    oem_ = destination.oem;
 }
 
 std::string clsOEM::strString(int16_t index)

@@ -1,0 +1,9 @@
+#include "QtBeeper.h"
+
+#include <QApplication>
+
+namespace harlo {
+
+void QtBeeper::beep() { QApplication::beep(); }
+
+} // namespace harlo
