@@ -3,12 +3,9 @@
 #include "CalibrationFields.h"
 #include "CardSerialText.h"
 #include "DatabaseError.h"
-#include "NumberText.h"
 #include "Recordset.h"
+#include "StampedWrite.h"
 
-#include <QDate>
-#include <QLocale>
-#include <QTime>
 
 namespace harlo {
 namespace {
@@ -41,16 +38,7 @@ QVariant CalibrationEditor::value(int ordinal) const
     return calibration.value(ordinal);
 }
 
-QString CalibrationEditor::text(int ordinal) const
-{
-    const QVariant field = value(ordinal);
-    switch (field.typeId()) {
-    case QMetaType::QDate: return QLocale::c().toString(field.toDate(), QStringLiteral("MM/dd/yyyy"));
-    case QMetaType::QTime: return QLocale::c().toString(field.toTime(), QStringLiteral("h:mm:ss AP"));
-    case QMetaType::Float: return QString::fromStdString(formatGeneral(field.toFloat()));
-    default: return field.isValid() ? field.toString() : QString();
-    }
-}
+QString CalibrationEditor::text(int ordinal) const { return displayText(value(ordinal)); }
 
 QString CalibrationEditor::cardText() const
 {
@@ -79,20 +67,8 @@ CalibrationEditor::Write CalibrationEditor::store(int ordinal, const QVariant& v
     db::Recordset calibration(database_, db::Source::Calibration);
     if (!calibration.findBookmark(bookmark_))
         return Write::Refused;
-    const QDateTime now = now_();
-    calibration.edit();
-    try {
-        calibration.setValue(ordinal, value);
-    } catch (const db::DatabaseError& error) {
-        if (error.kind() != db::DatabaseError::Kind::ValueDoesNotFit)
-            throw;
-        return Write::Refused;
-    }
-    calibration.setValue(cf::UpdateBy, session_.user());
-    calibration.setValue(cf::UpdateDate, now.date());
-    calibration.setValue(cf::UpdateTime, now.time());
-    calibration.update();
-    return Write::Stored;
+    return storeStamped(calibration, {{ordinal, value}},
+                        {cf::UpdateBy, cf::UpdateDate, cf::UpdateTime, session_.user(), now_()});
 }
 
 QString CalibrationEditor::updateWhenText() const

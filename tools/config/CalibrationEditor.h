@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditSession.h"
+#include "StampedWrite.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,7 +23,7 @@ class Database;
 // nothing.
 class CalibrationEditor {
 public:
-    enum class Write { Stored, Empty, Refused };
+    using Write = WriteResult;
     using Now = std::function<QDateTime()>;
 
     // Throws db::DatabaseError when the table holds no record.

@@ -42,19 +42,6 @@ QGroupBox* frame(const char* name, const QString& caption)
     return named(new QGroupBox(caption), QLatin1String(name));
 }
 
-// Sets loading for the life of the object and restores what it was.
-class Loading {
-public:
-    explicit Loading(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~Loading() { flag_ = was_; }
-    Loading(const Loading&) = delete;
-    Loading& operator=(const Loading&) = delete;
-
-private:
-    bool& flag_;
-    bool was_;
-};
-
 const std::array<const char*, 12> ChannelNames {
     "Chan 0 - Phase 1 Voltage",          "Chan 1 - Phase 1 Low range current",
     "Chan 2 - Phase 1 Mid range current", "Chan 3 - Phase 1 High range current",
@@ -249,7 +236,18 @@ void frmMain::build()
 
 void frmMain::load()
 {
-    Loading loading(loading_);
+    fillFromRecord();
+    cmbChan_->setCurrentIndex(0);
+    cmbChan_Click();
+    LoadOemsettings();
+    if (!oem_)
+        applyOwnBrand();
+}
+
+// Loading steps 1 to 8: the record in the boxes, nothing stored.
+void frmMain::fillFromRecord()
+{
+    WriteThrough::Loading loading(boxes_);
     const QString model = Settings::get(QStringLiteral("Norvale"), QStringLiteral("HARLO Settings"),
                                         QStringLiteral("Model"), QStringLiteral("RADU"));
     if (model == HiddenFramesModel) {
@@ -292,12 +290,6 @@ void frmMain::load()
         optImp_Click(setUp.toInt());
     }
     OptEJAC_Click(0);
-    loading_ = false;
-    cmbChan_->setCurrentIndex(0);
-    cmbChan_Click();
-    LoadOemsettings();
-    if (!oem_)
-        applyOwnBrand();
 }
 
 void frmMain::LoadOemsettings()
@@ -326,45 +318,17 @@ void frmMain::applyOwnBrand()
 
 void frmMain::bindText(QLineEdit* box, std::function<int()> field)
 {
-    connect(box, &QLineEdit::textChanged, this, [this, box, field] {
-        if (!loading_)
-            writeText(box, field());
-    });
-    connect(box, &QLineEdit::editingFinished, this, [this, box, field] { restoreIfUnstored(box, field()); });
-}
-
-void frmMain::writeText(QLineEdit* box, int ordinal)
-{
-    if (!editor_.session().canEdit())
-        return;
-    const CalibrationEditor::Write result = editor_.write(ordinal, box->text());
-    const bool refused = result == CalibrationEditor::Write::Refused;
-    box->setProperty("refused", refused);
-    box->setStyleSheet(refused ? QStringLiteral("QLineEdit { background: #ffc8c8; }") : QString());
-    box->setToolTip(refused ? QStringLiteral("Not stored: the field does not take this value") : QString());
-    if (result == CalibrationEditor::Write::Stored) {
-        unstored_.erase(box);
-        showStamp();
-    } else {
-        unstored_.insert(box);
-    }
-}
-
-// A box left with a text that was not stored shows the stored value again.
-void frmMain::restoreIfUnstored(QLineEdit* box, int ordinal)
-{
-    if (unstored_.erase(box) == 0)
-        return;
-    Loading loading(loading_);
-    box->setText(editor_.text(ordinal));
-    box->setProperty("refused", false);
-    box->setStyleSheet(QString());
-    box->setToolTip(QString());
+    boxes_.bind(
+        box,
+        [this, field](const QString& text) {
+            return editor_.session().canEdit() ? editor_.write(field(), text) : WriteResult::Empty;
+        },
+        [this, field] { return editor_.text(field()); }, [this] { showStamp(); });
 }
 
 void frmMain::writeCheck(QCheckBox* box, int ordinal)
 {
-    if (loading_ || !editor_.session().canEdit())
+    if (boxes_.loading() || !editor_.session().canEdit())
         return;
     if (editor_.write(ordinal, box->isChecked() ? 1 : 0) == CalibrationEditor::Write::Stored)
         showStamp();
@@ -378,37 +342,36 @@ void frmMain::showStamp()
 
 void frmMain::cmbChan_Click()
 {
-    Loading loading(loading_);
+    WriteThrough::Loading loading(boxes_);
     for (int i = 0; i < 3; ++i)
         txtCal_[i]->setText(editor_.text(CalibrationEditor::channelField(i, cmbChan_->currentIndex())));
 }
 
 void frmMain::OptEJAC_Click(int region)
 {
-    Loading loading(loading_);
+    WriteThrough::Loading loading(boxes_);
     for (int i = 0; i < 4; ++i)
         txtRL_[i]->setText(editor_.text(CalibrationEditor::impedanceField(i, region)));
     if (region <= 1)
         txtRL_[4]->setText(editor_.text(cf::TovikZ));
 }
 
-int frmMain::region() const
+std::optional<int> frmMain::selectedRegion() const
 {
     for (int r = 0; r < int(OptEJAC_.size()); ++r)
         if (OptEJAC_[r]->isChecked())
             return r;
-    return 0;
+    return std::nullopt;
 }
+
+int frmMain::region() const { return selectedRegion().value_or(0); }
 
 void frmMain::optImp_Click(int setUp)
 {
-    if (!loading_ && editor_.session().canEdit() && editor_.write(cf::SystemCode, setUp) == CalibrationEditor::Write::Stored)
+    if (!boxes_.loading() && editor_.session().canEdit()
+        && editor_.write(cf::SystemCode, setUp) == WriteResult::Stored)
         showStamp();
-    std::optional<int> selected;
-    for (int r = 0; r < int(OptEJAC_.size()); ++r)
-        if (OptEJAC_[r]->isChecked() && !selected)
-            selected = r;
-    const CalibrationEditor::Presets values = CalibrationEditor::presets(setUp, selected);
+    const CalibrationEditor::Presets values = CalibrationEditor::presets(setUp, selectedRegion());
     for (int i = 0; i < 4; ++i)
         if (values[i])
             txtRL_[i]->setText(QString::number(*values[i]));

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "CalibrationEditor.h"
+#include "WriteThrough.h"
 
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <set>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -32,25 +33,26 @@ public:
 private:
     void build();
     void load();
+    void fillFromRecord();
     void LoadOemsettings();
     void applyOwnBrand();
 
     // The text handlers: store the box's text in the field it stands for now.
     void bindText(QLineEdit* box, std::function<int()> field);
-    void writeText(QLineEdit* box, int ordinal);
-    void restoreIfUnstored(QLineEdit* box, int ordinal);
     void writeCheck(QCheckBox* box, int ordinal);
     void showStamp();
 
     void cmbChan_Click();
     void OptEJAC_Click(int region);
     void optImp_Click(int setUp);
+    std::optional<int> selectedRegion() const;
+    // The region whose fields the impedance boxes write: the one selected,
+    // else the European.
     int region() const;
 
     CalibrationEditor& editor_;
     bool oem_;
-    bool loading_ = false;
-    std::set<QLineEdit*> unstored_;
+    WriteThrough boxes_;
 
     QGroupBox* Frame2_ = nullptr;
     QGroupBox* Frame3_ = nullptr;
