@@ -7,6 +7,7 @@
 #include "Prompt.h"
 #include "Recordset.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <array>
 
@@ -30,14 +31,15 @@ constexpr std::array<Question, 3> Questions {{
      "Would you like to review the calibration information?"},
 }};
 
-const QString Title = QStringLiteral("harlol_config");
+// The messages of the start name the program as it was started.
+QString title() { return QCoreApplication::applicationName(); }
 
 } // namespace
 
 std::filesystem::path ConfigMain::databaseFile(const std::filesystem::path& backupDir)
 {
     if (!backupDir.empty())
-        Prompt::instance().message(Title, QStringLiteral("Backup directory is ") + QString::fromStdString(backupDir));
+        Prompt::instance().message(title(), QStringLiteral("Backup directory is ") + QString::fromStdString(backupDir));
     return db::Database::testDatabaseFile(backupDir);
 }
 
@@ -46,7 +48,7 @@ std::unique_ptr<db::Database> ConfigMain::openDatabase(const std::filesystem::pa
     try {
         return std::make_unique<db::Database>(file, db::DatabaseKind::Test);
     } catch (const db::DatabaseError& error) {
-        Prompt::instance().message(Title,
+        Prompt::instance().message(title(),
                                    QStringLiteral("The database %1 cannot be opened: %2")
                                        .arg(QString::fromStdString(file.string()), error.text()),
                                    PromptButtons::Ok, PromptIcon::Critical);
