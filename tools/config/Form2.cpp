@@ -1,5 +1,7 @@
 #include "Form2.h"
 
+#include "ControlNames.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,13 +11,9 @@
 namespace harlo {
 namespace {
 
-QString indexed(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
-
 QPushButton* button(const char* name, const QString& caption)
 {
-    auto* result = new QPushButton(caption);
-    result->setObjectName(QLatin1String(name));
-    return result;
+    return named(new QPushButton(caption), QLatin1String(name));
 }
 
 } // namespace
@@ -28,10 +26,8 @@ Form2::Form2(int viewCal, QWidget* parent) : QDialog(parent)
     auto* entries = new QGridLayout;
     const std::array<QString, 2> captions {QStringLiteral("User name:"), QStringLiteral("Password:")};
     for (int i = 0; i < 2; ++i) {
-        auto* label = new QLabel(captions[i]);
-        label->setObjectName(indexed("lblUser", i));
-        txtName_[i] = new QLineEdit;
-        txtName_[i]->setObjectName(indexed("txtName", i));
+        QLabel* label = plainLabel(indexed("lblUser", i), captions[i]);
+        txtName_[i] = named(new QLineEdit, indexed("txtName", i));
         entries->addWidget(label, i, 0);
         entries->addWidget(txtName_[i], i, 1);
     }

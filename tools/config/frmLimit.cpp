@@ -1,5 +1,6 @@
 #include "frmLimit.h"
 
+#include "ControlNames.h"
 #include "EditorLabels.h"
 #include "LimitFields.h"
 
@@ -16,22 +17,6 @@ namespace harlo {
 namespace {
 
 namespace lf = db::limits::field;
-
-QString indexed(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
-
-template <typename Widget>
-Widget* named(Widget* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel* label(const QString& name, const QString& text)
-{
-    auto* result = named(new QLabel(text), name);
-    result->setTextFormat(Qt::PlainText);
-    return result;
-}
 
 constexpr int FirstBoxField = 3; // txtHarms(i) and txtFlicker(i) hold field i + 3
 constexpr int HarmonicsBoxes = 50;
@@ -130,16 +115,16 @@ frmLimit::frmLimit(LimitEditor& editor, bool oemEdition, QWidget* parent) : QWid
 
     cmbLimit_ = named(new QComboBox, QStringLiteral("cmbLimit"));
     auto* selection = new QHBoxLayout;
-    selection->addWidget(label(indexed("lblCaption", 1), QStringLiteral("Limit Description and Selection:")));
+    selection->addWidget(plainLabel(indexed("lblCaption", 1), QStringLiteral("Limit Description and Selection:")));
     selection->addWidget(cmbLimit_, 1);
 
     auto* Frame4 = named(new QGroupBox(QStringLiteral("Limit Data Update Information")), QStringLiteral("Frame4"));
     auto* update = new QGridLayout(Frame4);
-    updateWhen_ = label(indexed("lblContent", 8), {});
-    updateBy_ = label(indexed("lblContent", 9), {});
-    update->addWidget(label(indexed("lblCaption", 7), QStringLiteral("Limit Update Time and Date:")), 0, 0);
+    updateWhen_ = plainLabel(indexed("lblContent", 8));
+    updateBy_ = plainLabel(indexed("lblContent", 9));
+    update->addWidget(plainLabel(indexed("lblCaption", 7), QStringLiteral("Limit Update Time and Date:")), 0, 0);
     update->addWidget(updateWhen_, 0, 1);
-    update->addWidget(label(indexed("lblCaption", 8), QStringLiteral("Limit Updated by:")), 1, 0);
+    update->addWidget(plainLabel(indexed("lblCaption", 8), QStringLiteral("Limit Updated by:")), 1, 0);
     update->addWidget(updateBy_, 1, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -167,7 +152,7 @@ QGroupBox* frmLimit::buildHarmonics()
 {
     fraHarm_ = named(new QGroupBox(QStringLiteral("Harmonics limits")), QStringLiteral("fraHarm"));
     auto* grid = new QGridLayout(fraHarm_);
-    lblHarms0_ = label(indexed("lblHarms", 0), QStringLiteral("Minimum power for Class D tests (watts):"));
+    lblHarms0_ = plainLabel(indexed("lblHarms", 0), QStringLiteral("Minimum power for Class D tests (watts):"));
     for (int i = 0; i < HarmonicsBoxes; ++i) {
         txtHarms_[i] = named(new QLineEdit, indexed("txtHarms", i));
         bind(txtHarms_[i], i + FirstBoxField, BoxKind::Limit);
@@ -178,7 +163,7 @@ QGroupBox* frmLimit::buildHarmonics()
     for (int order = 2; order <= 50; ++order) {
         const int column = (order - 1) / 10;
         const int row = (order - 1) % 10 + (column == 0 ? 0 : 1);
-        grid->addWidget(label(indexed("lblHarms", order - 1), QStringLiteral("Harmonic #%1").arg(order)), row,
+        grid->addWidget(plainLabel(indexed("lblHarms", order - 1), QStringLiteral("Harmonic #%1").arg(order)), row,
                         2 * column);
         grid->addWidget(txtHarms_[order - 1], row, 2 * column + 1);
     }
@@ -197,7 +182,7 @@ QGroupBox* frmLimit::buildFlicker()
     for (int i = 1; i <= int(FlickerLabels.size()); ++i) {
         const int column = (i - 1) / 5;
         const int row = (i - 1) % 5;
-        grid->addWidget(label(indexed("lblFlicker", i), QString::fromLatin1(FlickerLabels[i - 1])), row, 2 * column);
+        grid->addWidget(plainLabel(indexed("lblFlicker", i), QString::fromLatin1(FlickerLabels[i - 1])), row, 2 * column);
         grid->addWidget(txtFlicker_[i], row, 2 * column + 1);
         txtFlicker_[i]->show();
     }
@@ -218,7 +203,7 @@ QGroupBox* frmLimit::buildMisc(bool oemEdition)
     txtMisc_ = named(new QLineEdit, QStringLiteral("txtMisc"));
     bind(txtMisc_, lf::StartingPhase, BoxKind::Value);
     top->addStretch();
-    top->addWidget(label(indexed("lblMisc", 112), QStringLiteral("Starting phase (degrees):")));
+    top->addWidget(plainLabel(indexed("lblMisc", 112), QStringLiteral("Starting phase (degrees):")));
     top->addWidget(txtMisc_);
     layout->addLayout(top);
     fraMiscH_ = buildMiscGroup(false, txtMiscH_, oemEdition);
@@ -244,7 +229,7 @@ QGroupBox* frmLimit::buildMiscGroup(bool flicker, std::vector<QLineEdit*>& boxes
         boxes[box]->setMinimumWidth(MiscBoxWidth);
         const char* text = flicker ? MiscFBoxesByIndex[box].label : MiscHLabels[box];
         const QString caption = oemEdition && text == SecondSectionLabel ? strLabels(6) : QString::fromLatin1(text);
-        QLabel* boxLabel = label(indexed(flicker ? "lblMiscF" : "lblMiscH", labelBase + box), caption);
+        QLabel* boxLabel = plainLabel(indexed(flicker ? "lblMiscF" : "lblMiscH", labelBase + box), caption);
         if (flicker)
             bind(boxes[box], MiscFBoxesByIndex[box].field, BoxKind::FlickerGroup);
         else

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "CalibrationFields.h"
+#include "ControlNames.h"
 #include "EditorLabels.h"
 #include "Settings.h"
 
@@ -19,23 +20,6 @@ namespace harlo {
 namespace {
 
 namespace cf = db::calibration_field;
-
-QString indexed(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
-
-template <typename Widget>
-Widget* named(Widget* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-// Captions may come from a file: never read as rich text.
-QLabel* label(const char* name, int index, const QString& text = {})
-{
-    auto* result = named(new QLabel(text), indexed(name, index));
-    result->setTextFormat(Qt::PlainText);
-    return result;
-}
 
 QGroupBox* frame(const char* name, const QString& caption)
 {
@@ -82,11 +66,11 @@ frmMain::frmMain(CalibrationEditor& editor, bool oemEdition, QWidget* parent)
 void frmMain::build()
 {
     for (int i = 0; i < int(lblCaption_.size()); ++i)
-        lblCaption_[i] = label("lblCaption", i);
+        lblCaption_[i] = plainLabel(indexed("lblCaption", i));
     for (int i = 0; i < int(lblContent_.size()); ++i)
-        lblContent_[i] = label("lblContent", i);
+        lblContent_[i] = plainLabel(indexed("lblContent", i));
     for (int i = 0; i < int(lblRange_.size()); ++i)
-        lblRange_[i] = label("lblRange", i);
+        lblRange_[i] = plainLabel(indexed("lblRange", i));
     lblCaption_[0]->setText(QStringLiteral("Calibration Number"));
     lblCaption_[1]->setText(QStringLiteral("A/D card  Serial Number:"));
     lblCaption_[2]->setText(QStringLiteral("Calibration Time and Date:"));
@@ -183,7 +167,7 @@ void frmMain::build()
                                                  "TOVIK Power Source Z(Ohms)"};
     std::array<QLabel*, 5> lblRL {};
     for (int i = 0; i < 5; ++i) {
-        lblRL[i] = label("lblRL", i, QString::fromLatin1(rlCaptions[i]));
+        lblRL[i] = plainLabel(indexed("lblRL", i), QString::fromLatin1(rlCaptions[i]));
         txtRL_[i] = named(new QLineEdit, indexed("txtRL", i));
     }
     impedance->addWidget(lblRL[2], 1, 1);
