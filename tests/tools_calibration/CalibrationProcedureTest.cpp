@@ -125,6 +125,8 @@ TEST_F(Procedure, TheNiDaqmxCoefficientTakesTheChannelsOwnVoltsPerPoint)
     procedure->Accept();
     const double factor = gridText(*procedure, 0, CalibrationProcedure::FactorColumn).toDouble();
     EXPECT_EQ(lastRecord().values.chanCoef[0], static_cast<float>(factor * 10.0 / 65535.0));
+    procedure->unload();
+    EXPECT_EQ(prompt->records().size(), 3u) << "the card closes without a DAQmx error";
 }
 
 TEST_F(Procedure, TheChannelsPromptedFollowTheCtSourceAndThePhases)

@@ -2,6 +2,8 @@
 #include "CalibrationReport.h"
 #include "CalibrationTesting.h"
 
+#include <algorithm>
+
 namespace harlo {
 namespace {
 
@@ -39,6 +41,10 @@ CalibrationReportInput reportInput()
     input.values[0] = QStringLiteral("230.1");
     input.factors[0] = QStringLiteral("1.00400");
     input.values[1] = QStringLiteral("a value of twenty chars");
+    // European, Japanese, American, Customer single phase (pairs 0-3), then
+    // the same three phase (pairs 4-7).
+    const std::array<float, 16> pairs = {400, 796, 400, 370, 1, 2, 3, 4.5f, 240, 477, 190, 230, 5, 6, 7, 8};
+    std::copy(pairs.begin(), pairs.end(), input.record.values.impPair.begin());
     return input;
 }
 
@@ -58,6 +64,12 @@ TEST(CalibrationReport, ColumnsAreReachedByBlanksAndATextPastItsColumnGoesOnTheN
                         "Card Type: Exacq DAQ_Card CM-2110 " + std::string(15, ' ') + "Card SN: 1234567",
                         "Base Frequency (Hz): 16000500", "", "HARLO system: No Qx power source",
                         "Current transformer source: Internal"}));
+    const std::vector<std::string> impedance(lines.begin() + 12, lines.begin() + 21);
+    EXPECT_EQ(impedance, (std::vector<std::string> {
+                             "External CT scale (Amps/Volt): N/A", "Impedance values:",
+                             "\t\tR-1(mO)\tL-1(uH)\tR-3(mO)\tL-3(uH)", "\t\t" + std::string(31, '-'),
+                             "European\t400\t796\t240\t477", "Japanese\t400\t370\t190\t230",
+                             "American\t1\t2\t5\t6", "Customer\t3\t4.5\t7\t8", "\t\t" + std::string(31, '-')}));
     const auto table = std::find(lines.begin(), lines.end(), "Calibration values:");
     ASSERT_NE(table, lines.end());
     EXPECT_EQ(table[1], "Chan DC(pts) Measured(V/A)" + std::string(5, ' ') + "Factor" + std::string(7, ' ')

@@ -155,5 +155,19 @@ TEST_F(StartUp, ThePendingRecordStartsFromTheLastOneAndClosingLeavesTheTableUnch
     EXPECT_TRUE(prompt->records().empty()) << "state 0 closes without a question";
 }
 
+TEST_F(StartUp, NoOnClosingKeepsThePendingRecordOfANewDatabaseUndated)
+{
+    auto procedure = start();
+    answerCalibrationStart();
+    procedure->Calibrate();
+    ASSERT_EQ(procedure->calState(), 1);
+    prompt->answer(PromptAnswer::No);
+    procedure->unload();
+    EXPECT_EQ(calibrateRecords(), 2);
+    const CalibrationRecord kept = lastRecord();
+    EXPECT_EQ(kept.number, 1) << "numbered on from the nominal record 0";
+    EXPECT_FALSE(kept.date.isValid()) << "never dated, as the record it came from";
+}
+
 } // namespace
 } // namespace harlo

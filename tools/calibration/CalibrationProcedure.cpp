@@ -5,7 +5,6 @@
 #include "CalibrationTextFile.h"
 #include "CardSerialText.h"
 #include "ChannelMeasurements.h"
-#include "DaqmxCheck.h"
 #include "DatabaseError.h"
 #include "Destination.h"
 #include "KeyValueLine.h"
@@ -489,11 +488,13 @@ void CalibrationProcedure::releaseCard()
     case DataqCard: services_.drivers.dataq->di_close(); break;
     case ExacqCard:
     case ExacqThreePhaseCard:
+    case DaqmxCard:
+    case DaqmxFastCard:
+        // The Exacq board is let go; an NI-DAQmx task still open is cleared,
+        // its status checked (each measurement clears its own).
         if (access_)
             access_->release();
         break;
-    case DaqmxCard:
-    case DaqmxFastCard: daqmx_check(*services_.drivers.daqmx, services_.drivers.daqmx->DAQmxClearTask(card_.DaqmxTask)); break;
     default: break;
     }
     card_.CardCode = NoCard;

@@ -37,8 +37,9 @@ void writeRecord(db::Recordset& table, const CalibrationRecord& record)
 {
     table.setValue(cf::CalibrationNum, record.number);
     table.setValue(cf::PcCard, record.pcCard);
-    table.setValue(cf::Date, record.date);
-    table.setValue(cf::Time, record.time);
+    // A record never dated (the nominal record of a new database) stays so.
+    table.setValue(cf::Date, record.date.isValid() ? QVariant(record.date) : QVariant());
+    table.setValue(cf::Time, record.time.isValid() ? QVariant(record.time) : QVariant());
     const CalibrationValues& v = record.values;
     for (int channel = 0; channel < cf::Channels; ++channel) {
         table.setValue(cf::ChanScale + channel, v.chanScale[channel]);
