@@ -129,6 +129,35 @@ TEST_F(Procedure, TheNiDaqmxCoefficientTakesTheChannelsOwnVoltsPerPoint)
     EXPECT_EQ(prompt->records().size(), 3u) << "the card closes without a DAQmx error";
 }
 
+TEST_F(Procedure, TheCardSerialIsDecimalOnExacqCardsAndHexadecimalOnTheOthers)
+{
+    struct Case {
+        SimFamily family;
+        int32_t serial;
+        const char* text;
+    } cases[] = {{SimFamily::Exacq, 1234567, "1234567"}, {SimFamily::NiDaq, 255, "FF"}};
+    installExacqDriver();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimCardConfig config = testing::cardConfig(c.family);
+        config.serial = c.serial;
+        config.serialText = std::to_string(c.serial);
+        useCard(config);
+        auto procedure = start();
+        calibrate(*procedure);
+        ASSERT_TRUE(procedure->acceptEnabled());
+        EXPECT_EQ(view.cardSerial, QLatin1String(c.text));
+        prompt->answer(PromptAnswer::No);
+        procedure->Accept();
+        const std::string file = readBytes(Paths::inSystem(Paths::CalibrationOutputFile));
+        EXPECT_EQ(file.substr(0, file.find(',')), "\"" + std::string(c.text) + "\"");
+        const std::string report = readBytes(Paths::inProgram(Paths::DatabaseFolder) / Paths::CalibrationReport);
+        EXPECT_NE(report.find("Card SN: " + std::string(c.text) + "\r\n"), std::string::npos);
+        EXPECT_EQ(lastRecord().pcCard, c.serial);
+        procedure->unload();
+    }
+}
+
 TEST_F(Procedure, TheChannelsPromptedFollowTheCtSourceAndThePhases)
 {
     struct Case {
