@@ -103,12 +103,16 @@ std::string singleText(float value)
 }
 
 // Texts are read back item by item, so a comma must not reach the file and
-// neither may a line break.
+// neither may a line break; nor may a double quote at the start, which
+// would make the readers take the text for a quoted item.
 std::string textField(std::string text)
 {
+    const bool quoted = !text.empty() && text.front() == '"';
     for (char& c : text) {
         if (c == '\r' || c == '\n')
             c = ' ';
+        else if (quoted && c == '"')
+            c = '\'';
     }
     if (text.find(',') == std::string::npos)
         return text;

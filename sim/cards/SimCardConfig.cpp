@@ -137,6 +137,7 @@ const std::map<std::string, Setter>& setters()
         {"card.base_clock", [](SimCardConfig& c, const std::string& v) { c.baseClock = number(v); }},
         {"card.clock_ppm", [](SimCardConfig& c, const std::string& v) { c.clockPpm = number(v); }},
         {"card.call_log", [](SimCardConfig& c, const std::string& v) { c.callLog = v; }},
+        {"card.coding", [](SimCardConfig& c, const std::string& v) { c.coding = v; }},
         {"signal.frequency", [](SimCardConfig& c, const std::string& v) { c.signal.frequency = frequency(v); }},
         {"signal.voltage", [](SimCardConfig& c, const std::string& v) { c.signal.voltage = number(v); }},
         {"signal.current", [](SimCardConfig& c, const std::string& v) { c.signal.current = number(v); }},

@@ -46,6 +46,10 @@ struct SimSignalSettings {
 //   clock_ppm = 0         ; deviation of every sample clock from its nominal
 //   call_log = calls.log  ; every driver call is appended to this file
 //                         ; (relative to the program folder)
+//   coding = own.dat      ; a calibration text file (relative to the program
+//                         ; folder) giving the card's own gains and offsets,
+//                         ; so that it can be out of calibration whatever
+//                         ; file the programs import
 //
 //   [signal]
 //   frequency = 50
@@ -76,6 +80,7 @@ struct SimCardConfig {
     double baseClock = 16000000.0;
     double clockPpm = 0.0;
     std::string callLog;
+    std::string coding;
     SimSignalSettings signal;
 
     std::string failCall;

@@ -30,6 +30,19 @@ ChannelCoding codingFrom(const std::filesystem::path& systemFolder)
     return ChannelCoding();
 }
 
+// The card's own coding named by simcard.ini.
+ChannelCoding codingOfFile(const std::filesystem::path& file)
+{
+    const std::optional<std::string> content = readSystemFile(file);
+    if (!content)
+        throw SimCardConfigError("the coding file " + file.string() + " cannot be read");
+    try {
+        return ChannelCoding(CalibrationTextFile::parse(*content).values);
+    } catch (const CalibrationFileError& error) {
+        throw SimCardConfigError("the coding file " + file.string() + " cannot be read: " + error.what());
+    }
+}
+
 // Puts the card in place of its family's driver.
 template <typename Card, typename Driver>
 void install(SimulatedCards& cards, std::shared_ptr<Driver>& slot, const SimCardConfig& config,
@@ -66,7 +79,9 @@ SimulatedCards SimulatedCards::load(const std::filesystem::path& programFolder,
     SimCardConfig config = SimCardConfig::parse(*ini);
     if (!config.callLog.empty())
         config.callLog = (programFolder / config.callLog).string();
-    return make(config, codingFrom(systemFolder), clock,
+    const ChannelCoding coding =
+        config.coding.empty() ? codingFrom(systemFolder) : codingOfFile(programFolder / config.coding);
+    return make(config, coding, clock,
                 std::make_shared<BenchSignal>(config.signal, programFolder / Paths::SimBenchFile));
 }
 

@@ -72,6 +72,28 @@ TEST(CalibrationTextFile, TextsWithACommaAreCutAtTheirFirstBlank)
     EXPECT_EQ(lines[8], " a.b.c");
 }
 
+TEST(CalibrationTextFile, ATextBeginningWithAQuoteIsWrittenWithSingleQuotesAndReadsBackWhole)
+{
+    struct Case {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"\"Unit 7\" rack", "'Unit 7' rack"},
+        {"\"", "'"},
+        {"Rack \"7\"", "Rack \"7\""}, // a quote further in starts no item
+        {"Metrology, shift B", " Metrology."},
+    };
+    for (const Case& c : cases) {
+        CalibrationTextFile file = sample();
+        file.values.varrowSerial = c.text;
+        const std::string text = file.format();
+        EXPECT_EQ(linesOf(text)[7], c.written) << c.text;
+        const CalibrationTextFile read = CalibrationTextFile::parse(text);
+        EXPECT_EQ(read.values.sourceSerial, file.values.sourceSerial) << c.text << ": the next text is not swallowed";
+        EXPECT_EQ(read.values.calBy, file.values.calBy) << c.text;
+    }
+}
+
 TEST(CalibrationTextFile, ReadsBackWhatItWrites)
 {
     const CalibrationTextFile written = sample();

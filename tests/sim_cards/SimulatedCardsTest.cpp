@@ -50,6 +50,33 @@ TEST(SimulatedCards, TheConfiguredFamilyIsPresentAndCodesByTheCalibrationFile)
     EXPECT_THROW(SimulatedCards::load(program.path(), system.path(), clock), SimCardConfigError);
 }
 
+TEST(SimulatedCards, TheCodingKeyGivesTheCardItsOwnCalibrationWhateverTheSystemImports)
+{
+    TempFolder program, system;
+    CalibrationTextFile calibration;
+    calibration.cardSerial = "1";
+    calibration.date = "01/02/2024";
+    calibration.time = "01:00:00 AM";
+    calibration.values.chanScale.fill(1.0f);
+    calibration.values.chanCoef.fill(0.01f); // what the system imports: 0.01 V a code
+    writeCalibrationTextFile(system.path() / Paths::CalibrationImportFile, calibration);
+    calibration.values.chanCoef.fill(0.02f); // the card's own: 0.02 V a code, offset 7
+    calibration.values.chanOffset.fill(7);
+    writeCalibrationTextFile(program.path() / "own.dat", calibration);
+    writeText(program.path() / Paths::SimCardFile, "[card]\nfamily = DAQmx\ncoding = own.dat\n");
+
+    VirtualClock clock;
+    SimulatedCards cards = SimulatedCards::load(program.path(), system.path(), clock);
+    ASSERT_NE(cards.card, nullptr);
+    EXPECT_EQ(cards.card->coding().code(0, 100.0, false), 5007);
+
+    writeText(program.path() / Paths::SimCardFile, "[card]\nfamily = DAQmx\ncoding = missing.dat\n");
+    EXPECT_THROW(SimulatedCards::load(program.path(), system.path(), clock), SimCardConfigError);
+    writeText(program.path() / "bad.dat", "\"1\",\"x\"\r\n");
+    writeText(program.path() / Paths::SimCardFile, "[card]\nfamily = DAQmx\ncoding = bad.dat\n");
+    EXPECT_THROW(SimulatedCards::load(program.path(), system.path(), clock), SimCardConfigError);
+}
+
 TEST(SimulatedCards, TheCallLogFileGetsEveryCallAsItIsMade)
 {
     TempFolder program, system;

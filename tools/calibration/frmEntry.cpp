@@ -1,0 +1,119 @@
+#include "frmEntry.h"
+
+#include "Prompt.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtGlobal>
+
+namespace harlo {
+namespace {
+
+const QString Caption = QStringLiteral("Enter measured value");
+const QString Refusal = QStringLiteral("Invalid data entry.  Please try again");
+
+} // namespace
+
+frmEntry::frmEntry(int rowIndex, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEntry"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    lblValue_ = new QLabel(promptText(rowIndex), this);
+    lblValue_->setObjectName(QStringLiteral("lblValue"));
+    lblValue_->setWordWrap(true);
+    lblValue_->setMinimumWidth(360);
+    txtValue_ = new QLineEdit(this);
+    txtValue_->setObjectName(QStringLiteral("txtValue"));
+    txtValue_->installEventFilter(this);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &frmEntry::Command1_Click);
+    layout->addWidget(lblValue_);
+    layout->addWidget(txtValue_);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString frmEntry::promptText(int rowIndex)
+{
+    switch (rowIndex % 4) {
+    case 0: return QStringLiteral("Please set the power source to 230 volts and enter the measured voltage below");
+    case 1:
+        return QStringLiteral("Please set the current to between 25 and 35 amps and enter the measured current below, "
+                              "reduce voltage if needed");
+    case 2: return QStringLiteral("Please set the current to between 8 and 20 amps and enter the measured current below");
+    default: return QStringLiteral("Please set the current to between 2 and 5 amps and enter the measured current below");
+    }
+}
+
+std::optional<float> frmEntry::entryValue(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    // The leading number: digits with at most one point; none reads 0.
+    QString number;
+    bool point = false;
+    for (QChar c : text.trimmed()) {
+        if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else if (!c.isDigit()) {
+            break;
+        }
+        number += c;
+    }
+    return number.toFloat();
+}
+
+bool frmEntry::scriptedRun() { return qEnvironmentVariable("HARLO_PROMPT") == QLatin1String("scripted"); }
+
+std::optional<float> frmEntry::ask(int rowIndex, QWidget* parent)
+{
+    if (!scriptedRun()) {
+        frmEntry dialog(rowIndex, parent);
+        dialog.exec();
+        return dialog.value();
+    }
+    for (;;) {
+        const std::optional<QString> answer = Prompt::instance().input(Caption, promptText(rowIndex));
+        if (!answer)
+            return std::nullopt;
+        if (const std::optional<float> value = entryValue(*answer))
+            return value;
+        Prompt::instance().message(Caption, Refusal);
+    }
+}
+
+bool frmEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != txtValue_ || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        Command1_Click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace || key->text().isEmpty())
+        return false; // editing and moving keys
+    const QChar c = key->text().front();
+    const bool allowed = c.isDigit() || c == QLatin1Char('.');
+    return !allowed;
+}
+
+void frmEntry::Command1_Click()
+{
+    const std::optional<float> value = entryValue(txtValue_->text());
+    if (!value) {
+        Prompt::instance().message(Caption, Refusal);
+        return;
+    }
+    value_ = value;
+    accept();
+}
+
+} // namespace harlo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace harlo {
+
+// The reference-value dialog: the prompt of a grid row, a box for the value
+// the external meter shows, and OK. Keys other than digits, "." and
+// Backspace are dropped; Enter is OK; an empty box is refused. Closing it
+// by its close box delivers nothing.
+class frmEntry : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEntry(int rowIndex, QWidget* parent = nullptr);
+
+    // The prompt of a row: by its slot within the phase.
+    static QString promptText(int rowIndex);
+    // The value of an entry: its leading number, as the box's text reads.
+    static std::optional<float> entryValue(const QString& text);
+
+    // A run whose prompts are answered from a file (HARLO_PROMPT=scripted).
+    static bool scriptedRun();
+
+    // The value of a row from the operator: this dialog, or in a scripted
+    // run the prompt service's input box with the same prompt and rules.
+    static std::optional<float> ask(int rowIndex, QWidget* parent);
+
+    std::optional<float> value() const { return value_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Command1_Click();
+
+    QLabel* lblValue_ = nullptr;
+    QLineEdit* txtValue_ = nullptr;
+    std::optional<float> value_;
+};
+
+} // namespace harlo

@@ -1,0 +1,39 @@
+// cal_harlol: calibrates the A/D channels of the test system against an
+// external meter and hands the calibration to the other programs.
+#include "CalibrationProcedure.h"
+#include "InstalledCardDrivers.h"
+#include "ProgramStart.h"
+#include "QtBeeper.h"
+#include "QtEventPump.h"
+#include "TextPrinter.h"
+#include "frmCalibrate.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    const harlo::ToolCommandLine commandLine {
+        QStringLiteral("cal_harlol"),
+        QStringLiteral("Calibrates the channels of the A/D card: finds the card's true base clock, the DC\n"
+                       "offset of every channel and, from the values an external meter shows, the gain\n"
+                       "of every channel. Accept stores the calibration in database/calibrate.db, writes\n"
+                       "HARLO calibration.dat into the system folder and the report calibrate.log.\n"),
+        QString()};
+    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    if (start.exitCode)
+        return *start.exitCode;
+    if (!harlo::prepareFolderAtStart())
+        return harlo::ToolExitFatal;
+    harlo::QtEventPump pump;
+    harlo::EventPump::install(&pump);
+
+    harlo::SimulatedCards cards = harlo::installedCardDrivers();
+    harlo::LpPrinter printer;
+    harlo::QtBeeper beeper;
+    harlo::CalibrationProcedure procedure({cards.drivers, printer, beeper});
+    harlo::frmCalibrate window(procedure);
+    window.show();
+    const int exitCode = start.application->exec();
+    harlo::EventPump::install(nullptr);
+    return exitCode;
+}
