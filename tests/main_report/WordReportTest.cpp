@@ -4,9 +4,7 @@
 #include "ReportInputFile.h"
 #include "ReportLayout.h"
 #include "ReportTemplates.h"
-#include "TempFolder.h"
-#include "WholeFile.h"
-#include "modCreatRpt.h"
+#include "WordReportFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,60 +24,11 @@ using report::ReportInputFile;
 using report::ReportLayout;
 using report::ReportOutcome;
 
-constexpr auto BuildTime = std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000));
-
-// A 1 x 1 PNG; each fixture picture carries its own name after the end
-// chunk, so that every embedded picture can be told from the others.
-std::string pngNamed(const std::string& name)
-{
-    static const unsigned char png[] = {
-        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
-        0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D,
-        0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-    return std::string(reinterpret_cast<const char*>(png), sizeof png) + name;
-}
-
-void writeFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-
-std::string golden(const std::string& name) { return *readWholeFile(fs::path(HARLO_REPORT_GOLDEN_DIR) / name); }
-
-// A report folder with one report input file and the chart pictures of its
-// test, and a copy of the shipped templates.
-class ReportFolder {
-public:
-    explicit ReportFolder(const std::string& inputText, const std::string& inputName = "R-000123.rpt_runtime")
-    {
-        fs::create_directories(reports());
-        fs::copy(HARLO_REPORT_TEMPLATES_DIR, templates());
-        input_ = reports() / inputName;
-        writeFile(input_, inputText);
-        for (const char* suffix : {"", "_a", "_b", "_c"})
-            for (const char* word : {"wmf_top", "wmf_bot", "wmf_pst", "wmf_plt"})
-                writeFile(picture(std::string(word) + suffix), pngNamed(std::string(word) + suffix));
-    }
-
-    fs::path reports() const { return root_.path() / "report_files"; }
-    fs::path templates() const { return root_.path() / "Templates"; }
-    const fs::path& input() const { return input_; }
-    fs::path document() const { return reports() / "R-000123.docx"; }
-    fs::path picture(const std::string& name) const { return reports() / ("R-000123." + name); }
-
-    ReportOutcome build() const { return create_word_report(input_, templates(), BuildTime); }
-
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> found;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_.path()))
-            found.push_back(fs::relative(entry.path(), root_.path()).string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-private:
-    testing::TempFolder root_;
-    fs::path input_;
-};
+using testing::golden;
+using testing::ReportFolder;
+using testing::solidPng;
+using testing::writeFile;
+constexpr auto BuildTime = testing::ReportBuildTime;
 
 // --- Each golden input file becomes its document ------------------------
 
@@ -272,7 +221,7 @@ TEST(WordReport, ThreePhaseHarmonicsPicturesStandAtTheirBookmarks)
             const std::vector<DocxInspector::Run> runs =
                 document.runsAfter(report::ReportTemplates::pictureBookmark(letter, bookmark));
             ASSERT_EQ(runs.size(), 1u) << letter << bookmark;
-            EXPECT_EQ(*document.package().part(runs[0].picturePart), pngNamed(std::string(word) + "_" + letter));
+            EXPECT_EQ(*document.package().part(runs[0].picturePart), solidPng(std::string(word) + "_" + letter));
         }
     }
     for (const DocxInspector::Picture& picture : document.pictures()) {
@@ -299,7 +248,7 @@ TEST(WordReport, FlickerPicturesFollowTheBlocksOwnChartCount)
         const std::vector<DocxInspector::Picture> pictures = document.pictures();
         ASSERT_EQ(pictures.size(), c.pictures.size());
         for (std::size_t i = 0; i < pictures.size(); ++i) {
-            EXPECT_EQ(pictures[i].bytes, pngNamed(c.pictures[i]));
+            EXPECT_EQ(pictures[i].bytes, solidPng(c.pictures[i]));
             EXPECT_EQ(pictures[i].heightEmu, 2624328); // 2.87 in
         }
     }

@@ -163,9 +163,12 @@ void TemplateBody::flickerPhase(std::string_view letter)
         if (key == 24)
             paragraph("<w:pStyle w:val=\"Heading1\"/>", run("Results"));
         if (key == 35) {
-            // The 24 x dmax table follows the last value, on its own stops.
+            // The 24 x dmax table follows the last value, on its own stops;
+            // the templates without charts give it a page of its own.
+            if (!description_.pictures)
+                pageBreak();
             const std::string stops = tabStop(567) + tabStop(3402) + tabStop(5103);
-            paragraph(tabStops(stops), bookmark(ReportLayout::key(letter, key)));
+            paragraph("<w:pStyle w:val=\"Table\"/>" + tabStops(stops), bookmark(ReportLayout::key(letter, key)));
         } else {
             labelOf(true, key) ? labelled(letter, key) : plain(letter, key);
         }
