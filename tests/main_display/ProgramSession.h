@@ -60,8 +60,8 @@ public:
 };
 
 // The demonstration's setup with a countdown of a second and a test of 1.2 s
-// (after the analysis has settled).
-inline void writeShortSetup(const fs::path& file)
+// (after the analysis has settled), for a load of the type given.
+inline void writeShortSetup(const fs::path& file, int loadType)
 {
     std::ifstream in(fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup", std::ios::binary);
     std::ofstream out(file, std::ios::binary);
@@ -71,6 +71,8 @@ inline void writeShortSetup(const fs::path& file)
             line = "Wait Time = 1\r";
         else if (line.rfind("Default duration = ", 0) == 0)
             line = "Default duration = 0.02\r";
+        else if (line.rfind("Load type = ", 0) == 0)
+            line = "Load type = " + std::to_string(loadType) + "\r";
         out << line << '\n';
     }
 }
@@ -79,7 +81,8 @@ inline void writeShortSetup(const fs::path& file)
 // setup file on its command line, as the operator starts it for a test.
 class ProgramSession {
 public:
-    ProgramSession()
+    // loadType: 0 single phase, 1 three-phase delta, 2 three-phase.
+    explicit ProgramSession(int loadType = 0)
     {
         fs::create_directories(folder_.path() / "home");
         fs::create_directories(Paths::systemFolder());
@@ -87,7 +90,7 @@ public:
         fs::copy_file(fs::path(HARLO_DEMO_DIR) / "simcard.ini", Paths::inProgram(Paths::SimCardFile));
         fs::copy_file(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat",
                       Paths::inSystem(Paths::CalibrationOutputFile));
-        writeShortSetup(setupFile());
+        writeShortSetup(setupFile(), loadType);
 
         auto prompt = std::make_unique<ScriptedPrompt>();
         prompt_ = prompt.get();
