@@ -94,6 +94,22 @@ public:
         EXPECT_TRUE(refused) << "a running test keeps its window";
         windowPicture(name + QStringLiteral("_end"));
     }
+
+    // A test run to its end, its window closed, and the test replayed in it
+    // as Test > Replay an existing test offers it.
+    void replayTheTest()
+    {
+        program.answerTestNumber();
+        program.runToTheEnd();
+        program.testFrame()->close();
+        QTimer::singleShot(0, [] {
+            QWidget* list = QApplication::activeModalWidget();
+            ASSERT_NE(list, nullptr);
+            list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
+        });
+        program.window().menuAction("mnuTestReplay")->trigger();
+        program.runToTheEnd();
+    }
 };
 
 struct HarmonicsWindowTest : WindowSession {
@@ -163,6 +179,24 @@ TEST_F(ThreePhaseWindowTest, ATestRunsInTheWindowAndItsReadingsShowPerPhase)
         EXPECT_FALSE(w.PegoT(std::size_t(item - 1))->isHidden()) << item;
         windowPicture(QStringLiteral("top_chart_item_%1").arg(item));
     }
+}
+
+// The replay of a three-phase test offers one harmonic of all three phases.
+TEST_F(ThreePhaseWindowTest, AReplayDrawsOneHarmonicOfAllThreePhases)
+{
+    replayTheTest();
+    frmGraphics& w = window();
+    ASSERT_EQ(w.cmbBot()->count(), 7);
+    pick(w.cmbBot(), 6);
+    QTest::qWait(60);
+    EXPECT_FALSE(w.PegoB(2)->isHidden());
+    EXPECT_FALSE(w.cmbHarm()->isHidden());
+    EXPECT_GT(model().PegoB[2].points(), 0);
+    // The 3rd harmonic, which the load draws.
+    pick(w.cmbHarm(), 1);
+    QTest::qWait(60);
+    EXPECT_EQ(model().SelHarmParam, 1);
+    windowPicture(QStringLiteral("bottom_chart_item_6"));
 }
 
 TEST_F(HarmonicsWindowTest, StopInTheWindowAbortsTheTest)
@@ -267,16 +301,7 @@ TEST_F(HarmonicsWindowTest, CopyBottomGraphCopiesTheVisibleBottomChart)
 // buttons; the histories drawn for the last window.
 TEST_F(HarmonicsWindowTest, AReplaysHistoriesAndTheSliderAtTheNewestKeptWindow)
 {
-    program.answerTestNumber();
-    program.runToTheEnd();
-    program.testFrame()->close();
-    QTimer::singleShot(0, [] {
-        QWidget* list = QApplication::activeModalWidget();
-        ASSERT_NE(list, nullptr);
-        list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
-    });
-    program.window().menuAction("mnuTestReplay")->trigger();
-    program.runToTheEnd();
+    replayTheTest();
     frmGraphics& w = window();
     pick(w.cmbBot(), 4);
     QTest::qWait(60);
