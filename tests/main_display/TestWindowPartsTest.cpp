@@ -227,5 +227,24 @@ TEST(WindowReadouts, ShowTheRunsReadingsAndTheDesignsNames)
     EXPECT_TRUE(readouts.control("Display0", 5)->isHidden());
 }
 
+TEST(WindowReadouts, AnUnchangedReadingIsNotWrittenAgain)
+{
+    TestWindowModel model = TestWindowModel::harmonics();
+    QWidget window;
+    WindowReadouts readouts(TestWindowDesign::frmGraphics, model, [&](const std::string&) { return &window; });
+    model.Display0[7].Caption[1] = "Phase A:The worst harmonic is #3";
+    readouts.refresh();
+    QLabel* line = readouts.control("Display0", 7)->valueLabel(0, 0);
+    EXPECT_EQ(line->text(), QStringLiteral("Phase A:The worst harmonic is #3"));
+    // Drawn over behind the binding's back: a refresh with the same reading
+    // leaves it, a new reading replaces it.
+    line->setText(QStringLiteral("drawn once"));
+    readouts.refresh();
+    EXPECT_EQ(line->text(), QStringLiteral("drawn once"));
+    model.Display0[7].Caption[1] = "Phase A:The worst harmonic is #5";
+    readouts.refresh();
+    EXPECT_EQ(line->text(), QStringLiteral("Phase A:The worst harmonic is #5"));
+}
+
 } // namespace
 } // namespace harlo
