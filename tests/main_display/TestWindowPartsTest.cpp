@@ -12,6 +12,7 @@
 #include "WindowReadouts.h"
 #include "harlo_records_setup.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,6 +147,16 @@ TEST_F(InfoBoxesTest, ANumberThatDoesNotFitLosesItsLastCharacter)
     box(TestInfoBoxes::Duration)->setText(QStringLiteral("."));
     EXPECT_FLOAT_EQ(setup.test_input.duration, 0.0f);
     EXPECT_TRUE(prompt->allAnswersUsed());
+}
+
+TEST_F(InfoBoxesTest, ABoxTakingTheFocusSelectsItsTextWithoutTheBlanksAround)
+{
+    box(TestInfoBoxes::Customer)->setText(QStringLiteral("  Norvale  "));
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(box(TestInfoBoxes::Customer), &focus);
+    QTest::qWait(10);
+    EXPECT_EQ(box(TestInfoBoxes::Customer)->selectionStart(), 0);
+    EXPECT_EQ(box(TestInfoBoxes::Customer)->selectionLength(), 7);
 }
 
 TEST(InfoBoxes, TakeInputOnlyWhenEditable)
