@@ -109,6 +109,11 @@ void TestWindows::prepare(TestWindowKind kind)
         form_->reshow();
 }
 
+frmGraphics* TestWindows::graphics() const
+{
+    return graphics_;
+}
+
 void TestWindows::setReportWindow(ReportWindowSeam* report)
 {
     report_ = report;

@@ -57,7 +57,7 @@ public:
 
     TestRun* run() { return run_.get(); }
     // The harmonics test window, once a harmonics test was set up.
-    frmGraphics* graphics() const { return graphics_; }
+    frmGraphics* graphics() const;
     // The report window that the test windows hand their test to; none
     // until the program has one.
     void setReportWindow(ReportWindowSeam* report);
