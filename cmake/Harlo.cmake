@@ -43,11 +43,14 @@ endif()
 # from when the program folder is prepared; an installed copy may point
 # elsewhere through HARLO_DATA_DIR.
 set(HARLO_SHIPPED_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+# The report templates are written by the build (common/report).
+set(HARLO_REPORT_TEMPLATES_DIR ${PROJECT_BINARY_DIR}/report_templates)
 
 function(harlo_target_defaults target)
   target_compile_options(${target} PRIVATE ${HARLO_WARNINGS})
   target_compile_definitions(${target} PRIVATE
-    HARLO_SHIPPED_DATA_DIR="${HARLO_SHIPPED_DATA_DIR}")
+    HARLO_SHIPPED_DATA_DIR="${HARLO_SHIPPED_DATA_DIR}"
+    HARLO_REPORT_TEMPLATES_DIR="${HARLO_REPORT_TEMPLATES_DIR}")
 endfunction()
 
 # harlo_add_test(name SOURCES a.cpp b.cpp LIBS x y [LABELS label] [QT])

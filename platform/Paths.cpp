@@ -72,6 +72,18 @@ fs::path Paths::shippedDataFolder()
     return folder;
 }
 
+fs::path Paths::shippedTemplatesFolder()
+{
+    const fs::path data = fromEnvironment("HARLO_DATA_DIR");
+    if (!data.empty())
+        return data / ShippedTemplatesFolder;
+#ifdef HARLO_REPORT_TEMPLATES_DIR
+    return HARLO_REPORT_TEMPLATES_DIR;
+#else
+    return {};
+#endif
+}
+
 fs::path Paths::helpFolder() { return shippedDataFolder() / HelpFolder; }
 
 fs::path Paths::inProgram(std::string_view name) { return programFolder() / name; }
@@ -114,6 +126,10 @@ void Paths::prepareProgramFolder()
     const fs::path shipped = shippedDataFolder();
     if (!shipped.empty())
         copyMissingTree(shipped / "program", root);
+    // A template the lab has edited stays as it is.
+    const fs::path templates = shippedTemplatesFolder();
+    if (!templates.empty())
+        copyMissingTree(templates, root / ReportTemplatesFolder);
 }
 
 fs::path Paths::findIgnoringCase(const fs::path& folder, std::string_view name)

@@ -95,6 +95,10 @@ public:
     static std::filesystem::path floppyFolder();
     // HARLO_DATA_DIR, else the data folder of the build.
     static std::filesystem::path shippedDataFolder();
+    // The report templates the build wrote: HARLO_DATA_DIR/report_templates
+    // when that is set, else the build's own folder.
+    static constexpr std::string_view ShippedTemplatesFolder = "report_templates";
+    static std::filesystem::path shippedTemplatesFolder();
     // The help pages are read where they are shipped, never copied.
     static constexpr std::string_view HelpFolder = "help";
     static std::filesystem::path helpFolder();

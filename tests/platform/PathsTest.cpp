@@ -61,6 +61,9 @@ TEST(Paths, PrepareCreatesTheTreeAndKeepsTheLabsFiles)
     writeFile(root.path() / "shipped/program/harlozarnl.defaults", "shipped defaults\n");
     writeFile(root.path() / "shipped/program/database/models.list", "shipped models\n");
     writeFile(root.path() / "home/harlozarnl.defaults", "the lab's own defaults\n");
+    writeFile(root.path() / "shipped/report_templates/HARLOZARNL_H1000000.docx", "shipped template\n");
+    writeFile(root.path() / "shipped/report_templates/KALTO_H1000000.docx", "shipped template\n");
+    writeFile(root.path() / "home/report_files/Templates/KALTO_H1000000.docx", "the lab's own template\n");
 
     Paths::prepareProgramFolder();
 
@@ -71,6 +74,9 @@ TEST(Paths, PrepareCreatesTheTreeAndKeepsTheLabsFiles)
         EXPECT_TRUE(fs::is_directory(Paths::inProgram(folder))) << folder;
     EXPECT_EQ(readFile(Paths::inProgram(Paths::DefaultsFile)), "the lab's own defaults\n");
     EXPECT_EQ(readFile(Paths::inProgram(Paths::ModelsList)), "shipped models\n");
+    const fs::path templates = Paths::inProgram(Paths::ReportTemplatesFolder);
+    EXPECT_EQ(readFile(templates / "HARLOZARNL_H1000000.docx"), "shipped template\n");
+    EXPECT_EQ(readFile(templates / "KALTO_H1000000.docx"), "the lab's own template\n");
 
     struct stat info {};
     ASSERT_EQ(stat(Paths::systemFolder().c_str(), &info), 0);

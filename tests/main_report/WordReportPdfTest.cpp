@@ -1,0 +1,156 @@
+#include "DocxPackage.h"
+#include "ReportTemplates.h"
+#include "WordReportFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace harlo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::golden;
+using testing::ReportFolder;
+
+bool onPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// Runs a program without a shell; its standard output, or nothing when it
+// fails.
+std::optional<std::string> run(const std::vector<std::string>& arguments)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return output;
+}
+
+std::size_t count(const std::string& text, const std::string& word)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++found;
+    return found;
+}
+
+// A document rendered headless to PDF with a private LibreOffice profile;
+// the PDF and its page pictures stay in the build tree.
+class RenderedReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* program : {"soffice", "pdfinfo", "pdftotext", "pdfimages", "pdftoppm", "timeout"})
+            if (!onPath(program))
+                GTEST_SKIP() << program << " is not installed";
+        output_ = fs::path(HARLO_REPORT_PDF_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(output_);
+        fs::create_directories(output_ / "profile");
+    }
+
+    // The PDF of the golden file's document.
+    fs::path render(const std::string& goldenFile)
+    {
+        const ReportFolder folder(golden(goldenFile));
+        const report::ReportOutcome outcome = folder.build();
+        EXPECT_TRUE(outcome.ok) << outcome.text;
+        fs::copy_file(folder.document(), output_ / "R-000123.docx");
+        const std::optional<std::string> converted =
+            run({"timeout", "120", "soffice", "--headless", "--norestore",
+                 "-env:UserInstallation=file://" + (output_ / "profile").string(), "--convert-to", "pdf", "--outdir",
+                 output_.string(), (output_ / "R-000123.docx").string()});
+        EXPECT_TRUE(converted.has_value());
+        const fs::path pdf = output_ / "R-000123.pdf";
+        EXPECT_TRUE(run({"pdftoppm", "-png", "-r", "60", pdf.string(), (output_ / "page").string()}).has_value());
+        return pdf;
+    }
+
+    static int pages(const fs::path& pdf)
+    {
+        const std::string info = run({"pdfinfo", pdf.string()}).value_or("");
+        const std::size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+    }
+
+    // The pages of the template: its page breaks and one.
+    static int templatePages(const std::string& id)
+    {
+        const std::optional<std::string> bytes =
+            readWholeFile(fs::path(HARLO_REPORT_TEMPLATES_DIR) / report::ReportTemplates::fileName(false, id));
+        const std::optional<docx::DocxPackage> package = bytes ? docx::DocxPackage::read(*bytes) : std::nullopt;
+        const std::string* main = package ? package->part("word/document.xml") : nullptr;
+        return main ? static_cast<int>(count(*main, "w:type=\"page\"")) + 1 : -1;
+    }
+
+    static std::size_t images(const fs::path& pdf)
+    {
+        // Two lines of column heads, then one line per image drawn.
+        const std::string list = run({"pdfimages", "-list", pdf.string()}).value_or("");
+        const std::size_t lines = count(list, "\n");
+        return lines < 2 ? 0 : lines - 2;
+    }
+
+    fs::path output_;
+};
+
+TEST_F(RenderedReport, AThreePhaseHarmonicsReport)
+{
+    const fs::path pdf = render("harmonics_class_d_below_range.rpt");
+    EXPECT_EQ(pages(pdf), templatePages("H3000000"));
+    const std::string text = run({"pdftotext", pdf.string(), "-"}).value_or("");
+    for (const char* expected :
+         {"HARLOZARNL Harmonics Test Report", "Norvale Test Lab", "Bench 2", "Norvale HARLOL V2.40.3", "Page 1 of",
+          "Class D Transitory (Phase A-Replay)", "Harms", "SS Limit", "TR Limit", "Harmonics V-rms", "N/L",
+          "Equipment under test:", "Lamp driver 12 W"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(images(pdf), 6u);
+}
+
+TEST_F(RenderedReport, AThreePhase24TimesDmaxReport)
+{
+    const fs::path pdf = render("flicker_dmax24.rpt");
+    EXPECT_EQ(pages(pdf), templatePages("F3300000"));
+    const std::string text = run({"pdftotext", pdf.string(), "-"}).value_or("");
+    for (const char* expected :
+         {"HARLOZARNL Flicker Test Report", "Norvale Test Lab", "Norvale HARLOL V2.40.3", "Page 1 of", "Test Number",
+          "Dmax", "Average of 22 Dmax", "Lowest dmax (Disregarded)", "3.139", "3.900", "24 x dmax Test"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(images(pdf), 0u);
+}
+
+} // namespace
+} // namespace harlo

@@ -1,0 +1,400 @@
+#include "Docx.h"
+#include "DocxInspector.h"
+#include "ReportBuilder.h"
+#include "ReportInputFile.h"
+#include "ReportLayout.h"
+#include "ReportTemplates.h"
+#include "WordReportFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <unistd.h>
+
+namespace harlo {
+namespace {
+
+namespace fs = std::filesystem;
+using docx::DocxInspector;
+using report::ReportBlock;
+using report::ReportInputFile;
+using report::ReportLayout;
+using report::ReportOutcome;
+
+using testing::golden;
+using testing::ReportFolder;
+using testing::solidPng;
+using testing::writeFile;
+constexpr auto BuildTime = testing::ReportBuildTime;
+
+// --- Each golden input file becomes its document ------------------------
+
+struct GoldenCase {
+    const char* file;
+    const char* templateId;
+    std::size_t pictures;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.file; }
+
+const std::string PresentHeading = "\tHarms(avg)\t100%Limit\t%of Limit\tHarms(max)\t150%Limit\t%of Limit\tStatus";
+
+// What the builder types at a key: the value; a flicker chart count as its
+// caption; nothing at the keys an inrush or 24 x dmax block leaves.
+std::optional<std::string> typedAt(bool flicker, bool special, int bookmark, const std::string& value)
+{
+    if (!flicker)
+        return value;
+    if (special && (bookmark == 16 || (bookmark >= 18 && bookmark <= 21) || (bookmark >= 24 && bookmark <= 27)))
+        return std::nullopt;
+    if (bookmark == 16) {
+        const std::map<std::string, std::string> captions = {{"0", "Time is too short for Pst and Plt plots"},
+                                                             {"1", "Time is too short for Plt plot"},
+                                                             {"2", "Plt and limit line"}};
+        return captions.at(value);
+    }
+    return value;
+}
+
+bool underlinedAt(bool flicker, bool special, int bookmark, const std::string& value)
+{
+    if (flicker)
+        return bookmark == 16 || (bookmark == 15 && special);
+    return (bookmark >= 15 && bookmark <= 17 && !value.empty()) || value == "Waveform fails phase angle spec :";
+}
+
+std::string joined(const std::vector<DocxInspector::Run>& runs)
+{
+    std::string text;
+    for (const DocxInspector::Run& run : runs)
+        text += run.text;
+    return text;
+}
+
+std::string rowsText(const std::vector<std::string>& rows, std::size_t first, std::size_t count)
+{
+    std::string text;
+    for (std::size_t row = first; row < first + count; ++row)
+        text += rows[row] + "\r\n";
+    return text;
+}
+
+int bookmarkOf(const std::string& key) { return std::stoi(key.substr(key.find_first_of("0123456789"))); }
+
+class GoldenReport : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenReport, BecomesItsDocumentWithEveryValueAtItsBookmark)
+{
+    const ReportFolder folder(golden(GetParam().file));
+    const ReportOutcome outcome = folder.build();
+    ASSERT_TRUE(outcome.ok) << outcome.title << ": " << outcome.text;
+    EXPECT_EQ(outcome.document, folder.document());
+
+    const ReportInputFile input = ReportInputFile::read(folder.input());
+    ASSERT_TRUE(input.ok());
+    const std::optional<DocxInspector> document = DocxInspector::fromFile(folder.document());
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->faults(), std::vector<std::string>{});
+    // The template chosen: its first page names the brand, and it carries
+    // the bookmarks of its id alone.
+    const std::optional<DocxInspector> chosen = DocxInspector::fromFile(
+        fs::path(HARLO_REPORT_TEMPLATES_DIR) / report::ReportTemplates::fileName(false, GetParam().templateId));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(document->bookmarks().size(), chosen->bookmarks().size());
+
+    EXPECT_EQ(document->storyText(docx::Story::Header),
+              "Norvale Test Lab\t\t{DATE \\@ \"yyyy-MM-dd\"}\r\nBench 2\t\t{TIME \\@ \"HH:mm:ss\"}\r\n");
+    EXPECT_EQ(document->storyText(docx::Story::Footer),
+              "Norvale HARLOL V2.40.3\t\tPage {PAGE} of {NUMPAGES}\r\n");
+
+    const bool flicker = input.header().testCategory == ReportLayout::FlickerCategory;
+    for (const ReportBlock& block : input.blocks()) {
+        const std::string kind = block.value(4).value_or("");
+        const bool special = kind == "24 x dmax Test" || kind == "InRush Current Test";
+        for (const auto& [key, value] : block.keyLines) {
+            const int bookmark = bookmarkOf(key);
+            const std::vector<DocxInspector::Run> runs = document->runsAfter(key);
+            const std::optional<std::string> typed = typedAt(flicker, special, bookmark, value);
+            if (!typed) {
+                EXPECT_TRUE(runs.empty()) << key;
+                continue;
+            }
+            const bool classC = block.value(231).has_value();
+            const bool table = bookmark == 122 || bookmark == 222 || (classC && (bookmark == 225 || bookmark == 237)) ||
+                               (flicker && bookmark == 35 && !block.tableRows.empty());
+            if (!table) {
+                EXPECT_EQ(joined(runs), *typed) << key;
+            } else {
+                EXPECT_TRUE(joined(runs).starts_with(*typed)) << key;
+            }
+            if (!typed->empty() && !runs.empty()) {
+                EXPECT_EQ(runs.front().underline, underlinedAt(flicker, special, bookmark, value)) << key;
+            }
+        }
+    }
+    EXPECT_EQ(document->pictures().size(), GetParam().pictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Golden, GoldenReport,
+    ::testing::Values(GoldenCase{"harmonics_class_a_rule200.rpt", "HA140000", 2},
+                      GoldenCase{"harmonics_class_c_25w.rpt", "HA141000", 2},
+                      GoldenCase{"harmonics_class_d_below_range.rpt", "H3000000", 6},
+                      GoldenCase{"harmonics_steady_state.rpt", "H1000000", 2},
+                      GoldenCase{"flicker_all_parameters.rpt", "F1000000", 2},
+                      GoldenCase{"flicker_dt_dmax_dc.rpt", "F1000000", 0},
+                      GoldenCase{"flicker_inrush.rpt", "F1100000", 0},
+                      GoldenCase{"flicker_dmax24.rpt", "F3300000", 0}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.'));
+    });
+
+// --- Headings right before their rows -----------------------------------
+
+const ReportBlock& firstBlock(const ReportInputFile& input) { return input.blocks().front(); }
+
+TEST(WordReport, EachHeadingStandsRightBeforeItsRows)
+{
+    struct HeadingCase {
+        const char* file;
+        std::string currentHeading;
+    };
+    const HeadingCase cases[] = {
+        {"harmonics_class_a_rule200.rpt",
+         "Harm#\tHarms(avg)\t90%Limit\t%of Limit\tHarms(max)\t200%Limit\t%of Limit\tStatus"},
+        {"harmonics_class_c_25w.rpt", "Harm#" + PresentHeading},
+        {"harmonics_class_d_below_range.rpt", "Harm#\tHarms\tSS Limit\t% time >SS Limit\tTR Limit\t% of TR Limit\tStatus"},
+        {"harmonics_steady_state.rpt", "Harm#\t\tHarmonics\tLimit\t% of Limit\tStatus"},
+    };
+    for (const HeadingCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ReportFolder folder(golden(c.file));
+        ASSERT_TRUE(folder.build().ok);
+        const ReportInputFile input = ReportInputFile::read(folder.input());
+        const DocxInspector document = *DocxInspector::fromFile(folder.document());
+        for (const ReportBlock& block : input.blocks()) {
+            const std::vector<std::string>& rows = block.tableRows;
+            const std::string current = c.currentHeading + "\r\n\r\n" + rowsText(rows, 0, 39);
+            EXPECT_TRUE(document.textAfter(ReportLayout::key(block.phaseLetter, 122))->starts_with(current));
+            const std::string voltage = "Harm#\tHarmonics V-rms\tLimit V-rms\t% of Limit\tStatus\r\n\r\n" +
+                                        rowsText(rows, 39, 39);
+            EXPECT_TRUE(document.textAfter(ReportLayout::key(block.phaseLetter, 222))->starts_with(voltage));
+        }
+        if (firstBlock(input).value(231)) {
+            const std::vector<std::string>& rows = firstBlock(input).tableRows;
+            const std::string heading = "Harm#\tHarms(avg)\t100%Limit\t%of Limit\tStatus\r\n\r\n";
+            EXPECT_TRUE(document.textAfter("bk225")->starts_with(heading + rowsText(rows, 78, 2)));
+            EXPECT_TRUE(document.textAfter("bk237")->starts_with(heading + rowsText(rows, 80, 6)));
+        }
+    }
+}
+
+TEST(WordReport, TheDmaxTableFollowsTheLastValueOfEachPhase)
+{
+    const ReportFolder folder(golden("flicker_dmax24.rpt"));
+    ASSERT_TRUE(folder.build().ok);
+    const ReportInputFile input = ReportInputFile::read(folder.input());
+    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    for (const ReportBlock& block : input.blocks()) {
+        const std::vector<std::string>& rows = block.tableRows;
+        const std::string table = *block.value(35) + "\r\n\r\n\r\n\tTest Number\tDmax\r\n\r\n" + rowsText(rows, 0, 24) +
+                                  "\r\n\r\n\tAverage of 22 Dmax" + rows[24] + "\r\n\tLowest Dmax" + rows[25] +
+                                  "\r\n\tHighest Dmax" + rows[26] + "\r\n";
+        EXPECT_TRUE(document.textAfter(ReportLayout::key(block.phaseLetter, 35))->starts_with(table))
+            << block.phaseLetter;
+    }
+}
+
+// --- Pictures -------------------------------------------------------------
+
+TEST(WordReport, ThreePhaseHarmonicsPicturesStandAtTheirBookmarks)
+{
+    const ReportFolder folder(golden("harmonics_class_d_below_range.rpt"));
+    ASSERT_TRUE(folder.build().ok);
+    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    for (const std::string letter : {"a", "b", "c"}) {
+        for (const auto& [bookmark, word] : {std::pair{1, "wmf_top"}, std::pair{2, "wmf_bot"}}) {
+            const std::vector<DocxInspector::Run> runs =
+                document.runsAfter(report::ReportTemplates::pictureBookmark(letter, bookmark));
+            ASSERT_EQ(runs.size(), 1u) << letter << bookmark;
+            EXPECT_EQ(*document.package().part(runs[0].picturePart), solidPng(std::string(word) + "_" + letter));
+        }
+    }
+    for (const DocxInspector::Picture& picture : document.pictures()) {
+        EXPECT_EQ(picture.contentType, "image/png");
+        EXPECT_EQ(picture.widthEmu, 6 * 914400);
+        EXPECT_EQ(picture.heightEmu, 3 * 914400);
+    }
+}
+
+TEST(WordReport, FlickerPicturesFollowTheBlocksOwnChartCount)
+{
+    struct CountCase {
+        std::string count;
+        std::vector<std::string> pictures;
+    };
+    const CountCase cases[] = {{"2", {"wmf_pst", "wmf_plt"}}, {"1", {"wmf_pst"}}, {"0", {}}};
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::string text = golden("flicker_all_parameters.rpt");
+        text.replace(text.find("bk16 = 2"), 8, "bk16 = " + c.count);
+        const ReportFolder folder(text);
+        ASSERT_TRUE(folder.build().ok);
+        const DocxInspector document = *DocxInspector::fromFile(folder.document());
+        const std::vector<DocxInspector::Picture> pictures = document.pictures();
+        ASSERT_EQ(pictures.size(), c.pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            EXPECT_EQ(pictures[i].bytes, solidPng(c.pictures[i]));
+            EXPECT_EQ(pictures[i].heightEmu, 2624328); // 2.87 in
+        }
+    }
+}
+
+TEST(WordReport, TheSameInputsGiveTheSameBytes)
+{
+    const ReportFolder folder(golden("harmonics_class_d_below_range.rpt"));
+    ASSERT_TRUE(folder.build().ok);
+    const std::optional<std::string> first = readWholeFile(folder.document());
+    ASSERT_TRUE(folder.build().ok);
+    EXPECT_EQ(readWholeFile(folder.document()), first);
+}
+
+TEST(WordReport, AnOemFooterTakesTheOemTemplates)
+{
+    std::string text = golden("harmonics_steady_state.rpt");
+    text.replace(text.find("Footer = Norvale HARLOL"), 23, "Footer = Orsolan Kalto");
+    const ReportFolder folder(text);
+    ASSERT_TRUE(folder.build().ok);
+    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    EXPECT_TRUE(document.storyText(docx::Story::Main)->starts_with("KALTO Harmonics Test Report"));
+}
+
+// The Word report program's profile: bold in place of underline, and
+// without the voltage page none of its keys or rows.
+TEST(WordReport, AProfileWithoutTheVoltagePageRemovesItAndTypesInBold)
+{
+    const ReportFolder folder(golden("harmonics_class_a_rule200.rpt"));
+    const ReportOutcome outcome = report::ReportBuilder::build(folder.input(), folder.templates(),
+                                                               report::ReportProfile::wordProgram(false), BuildTime);
+    ASSERT_TRUE(outcome.ok) << outcome.text;
+    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    EXPECT_FALSE(document.hasBookmark("bk201"));
+    EXPECT_FALSE(document.hasBookmark("bk230"));
+    EXPECT_EQ(document.storyText(docx::Story::Main)->find("Harmonics V-rms"), std::string::npos);
+    EXPECT_TRUE(document.hasBookmark("bk229"));
+    const std::vector<DocxInspector::Run> runs = document.runsAfter("bk15");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].bold);
+    EXPECT_FALSE(runs[0].underline);
+}
+
+// --- Bad inputs -----------------------------------------------------------
+
+std::string withoutLine(std::string text, const std::string& line)
+{
+    const std::size_t at = text.find(line + "\r\n");
+    text.erase(at, line.size() + 2);
+    return text;
+}
+
+struct BadCase {
+    const char* what;
+    std::function<void(ReportFolder&)> spoil;
+    std::string expectedCause; // in the message text
+    std::string inputName = "R-000123.rpt_runtime";
+    std::string inputText = golden("harmonics_class_d_below_range.rpt");
+};
+
+std::vector<BadCase> badCases()
+{
+    const std::string good = golden("harmonics_class_d_below_range.rpt");
+    return {
+        {"missing_template", [](ReportFolder& f) { fs::remove(f.templates() / "HARLOZARNL_H3000000.docx"); },
+         "HARLOZARNL_H3000000.docx"},
+        {"missing_picture", [](ReportFolder& f) { fs::remove(f.picture("wmf_bot_b")); }, "R-000123.wmf_bot_b"},
+        {"picture_of_no_known_format", [](ReportFolder& f) { writeFile(f.picture("wmf_top_c"), "GIF89a"); },
+         "R-000123.wmf_top_c"},
+        {"refused_footer", [](ReportFolder&) {}, "Footer \"Norvale V2.40.3\"", "R-000123.rpt_runtime",
+         [&] {
+             std::string text = good;
+             text.replace(text.find("Norvale HARLOL"), 14, "Norvale");
+             return text;
+         }()},
+        {"truncated_file", [](ReportFolder&) {}, "Line ", "R-000123.rpt_runtime", good.substr(0, good.size() / 2)},
+        {"table_of_38_rows", [](ReportFolder&) {}, "Line ", "R-000123.rpt_runtime",
+         withoutLine(good, "\t7\t0.000\t0.000\tN/A\t0.000\tN/A\tPass")},
+        {"extra_block", [](ReportFolder&) {}, "Line ", "R-000123.rpt_runtime",
+         good + good.substr(good.find("bka1 = "), 200)},
+        {"type_in_capitals", [](ReportFolder&) {}, "R-000123.RPT_RUNTIME", "R-000123.RPT_RUNTIME", good},
+        {"no_type_in_the_name", [](ReportFolder&) {}, "R-000123.txt", "x.rpt_runtime/R-000123.txt", good},
+        {"missing_key_bookmark",
+         [](ReportFolder& f) {
+             // A template of the lab's without bk115 of phase B.
+             std::string bytes = *readWholeFile(f.templates() / "HARLOZARNL_H3000000.docx");
+             docx::Docx document = *docx::Docx::fromBytes(bytes);
+             ASSERT_TRUE(document.removeBetweenBookmarks("bkb115", "bkb115"));
+             writeFile(f.templates() / "HARLOZARNL_H3000000.docx", document.bytes());
+         },
+         "bookmark bkb115"},
+    };
+}
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.what; }
+
+class BadInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadInput, GivesAMessageNamingTheCauseAndNoNewDocument)
+{
+    const BadCase& c = GetParam();
+    ReportFolder folder(c.inputText, fs::path(c.inputName).filename().string());
+    fs::path input = folder.input();
+    if (c.inputName.find('/') != std::string::npos) {
+        // A folder whose name holds ".rpt_".
+        const fs::path inside = folder.reports() / fs::path(c.inputName).parent_path();
+        fs::create_directories(inside);
+        fs::rename(input, inside / input.filename());
+        input = inside / input.filename();
+    }
+    writeFile(folder.document(), "old document");
+    c.spoil(folder);
+    const std::vector<std::string> before = folder.names();
+
+    const ReportOutcome outcome = create_word_report(input, folder.templates(), BuildTime);
+
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.text.find(c.expectedCause), std::string::npos) << outcome.text;
+    EXPECT_EQ(readWholeFile(folder.document()), "old document");
+    EXPECT_EQ(folder.names(), before); // nothing made, nothing deleted
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(badCases()),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(WordReport, AReadOnlyOutputFolderGivesAMessageAndKeepsTheOldDocument)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const ReportFolder folder(golden("harmonics_steady_state.rpt"));
+    writeFile(folder.document(), "old document");
+    fs::permissions(folder.reports(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    const ReportOutcome outcome = folder.build();
+    fs::permissions(folder.reports(), fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.title, "Fail to Save Document");
+    EXPECT_NE(outcome.text.find(folder.document().string()), std::string::npos);
+    EXPECT_EQ(readWholeFile(folder.document()), "old document");
+}
+
+TEST(WordReport, AnEmptyPathBuildsNothing)
+{
+    const ReportOutcome outcome = create_word_report("", "/nonexistent", BuildTime);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.text.empty());
+}
+
+} // namespace
+} // namespace harlo
