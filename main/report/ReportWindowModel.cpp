@@ -6,7 +6,7 @@
 #include "Paths.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
-#include "ReportBuilder.h"
+#include "ReportSteps.h"
 #include "ReportTestWindow.h"
 
 #include <system_error>
@@ -18,16 +18,16 @@ std::string productText(const char* text) { return std::string(ProgramInfo::Prod
 
 } // namespace
 
-ReportWindowModel::ReportWindowModel(AppState& app, MenuModel& menus, ReportBuilder& builder,
+ReportWindowModel::ReportWindowModel(AppState& app, MenuModel& menus, ReportSteps& steps,
                                      ProcessLauncher& launcher, int32_t testNumber, ReportTestWindow& testWindow)
-    : app_(app), menus_(menus), builder_(builder), launcher_(launcher), testNumber_(testNumber),
+    : app_(app), menus_(menus), steps_(steps), launcher_(launcher), testNumber_(testNumber),
       testWindow_(testWindow), label_(productText(" is preparing data for report generation..."))
 {
 }
 
 void ReportWindowModel::GeneratReport()
 {
-    const ReportResult prepared = builder_.prepare(testNumber_, testWindow_);
+    const ReportResult prepared = steps_.prepare(testNumber_, testWindow_);
     if (!prepared.ok) {
         fail(prepared.error);
         return;
@@ -36,7 +36,7 @@ void ReportWindowModel::GeneratReport()
     show(productText(" is generating report in the background...\r\n"
                      "[View Report] buttons will be enabled when the report is generated."));
 
-    const BuildOutcome built = builder_.build(prepared.file);
+    const BuildOutcome built = steps_.build(prepared.file);
     if (!built.ok) {
         fail(built.description + ": " + document_.string());
         return;

@@ -10,7 +10,7 @@ namespace harlo {
 struct AppState;
 class MenuModel;
 class ProcessLauncher;
-class ReportBuilder;
+class ReportSteps;
 class ReportTestWindow;
 
 // The rules of the report window: the generation of a report in the
@@ -21,7 +21,7 @@ public:
     static constexpr const char* Caption = "Report Generation";
     static constexpr const char* ErrorTitle = "Report Creation Error";
 
-    ReportWindowModel(AppState& app, MenuModel& menus, ReportBuilder& builder, ProcessLauncher& launcher,
+    ReportWindowModel(AppState& app, MenuModel& menus, ReportSteps& steps, ProcessLauncher& launcher,
                       int32_t testNumber, ReportTestWindow& testWindow);
 
     // The whole generation: the input file and the pictures, then the
@@ -57,7 +57,7 @@ private:
 
     AppState& app_;
     MenuModel& menus_;
-    ReportBuilder& builder_;
+    ReportSteps& steps_;
     ProcessLauncher& launcher_;
     const int32_t testNumber_;
     ReportTestWindow& testWindow_;

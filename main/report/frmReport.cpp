@@ -26,10 +26,10 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
 
 } // namespace
 
-frmReport::frmReport(AppState& app, MenuModel& menus, ReportBuilder& builder, ProcessLauncher& launcher,
+frmReport::frmReport(AppState& app, MenuModel& menus, ReportSteps& steps, ProcessLauncher& launcher,
                      int32_t testNumber, ReportTestWindow& testWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
-      model_(app, menus, builder, launcher, testNumber, testWindow)
+      model_(app, menus, steps, launcher, testNumber, testWindow)
 {
     setObjectName(QStringLiteral("frmReport"));
     setAttribute(Qt::WA_DeleteOnClose);

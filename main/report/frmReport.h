@@ -15,7 +15,7 @@ namespace harlo {
 class frmReport final : public QWidget {
     Q_OBJECT
 public:
-    frmReport(AppState& app, MenuModel& menus, ReportBuilder& builder, ProcessLauncher& launcher,
+    frmReport(AppState& app, MenuModel& menus, ReportSteps& steps, ProcessLauncher& launcher,
               int32_t testNumber, ReportTestWindow& testWindow, QWidget* parent = nullptr);
 
     // Shows the window and generates the report in it.

@@ -6,7 +6,7 @@
 #include "MenuModel.h"
 #include "Paths.h"
 #include "Prompt.h"
-#include "ReportBuilder.h"
+#include "ReportSteps.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +18,14 @@
 
 namespace harlo::testing {
 
-// A builder that writes what it is told to: the input file, then a
+// Report steps that write what it is told to: the input file, then a
 // document with content, an empty one, or none with a failure. It notes
 // what the report window's label said as each step began.
-class FakeReportBuilder final : public ReportBuilder {
+class FakeReportSteps final : public ReportSteps {
 public:
     enum class Document { Written, Empty, Failed };
 
-    explicit FakeReportBuilder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit FakeReportSteps(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     ReportResult prepare(int32_t testNumber, ReportTestWindow&) override
     {
@@ -64,7 +64,7 @@ private:
 class ReportWindowFixture : public ::testing::Test {
 protected:
     ReportWindowFixture()
-        : home_("HARLO_HOME", (folder_.path() / "home").string()), builder(reports())
+        : home_("HARLO_HOME", (folder_.path() / "home").string()), steps(reports())
     {
         std::filesystem::create_directories(reports());
         auto scripted = std::make_unique<ScriptedPrompt>();
@@ -101,7 +101,7 @@ private:
 protected:
     AppState app;
     MenuModel menus = MenuModel::standard();
-    FakeReportBuilder builder;
+    FakeReportSteps steps;
     FakeProcessLauncher launcher;
     FakeReportTestWindow harmonicsWindow;
     FakeReportTestWindow flickerWindow;

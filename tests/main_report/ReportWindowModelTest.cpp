@@ -8,16 +8,16 @@ namespace harlo {
 namespace {
 
 using testing::Completed;
-using testing::FakeReportBuilder;
+using testing::FakeReportSteps;
 using testing::Generating;
 using testing::Manual;
 using testing::Preparing;
 
 class ReportWindowModelTest : public testing::ReportWindowFixture {
 protected:
-    ReportWindowModelTest() { builder.label = [this] { return model.label(); }; }
+    ReportWindowModelTest() { steps.label = [this] { return model.label(); }; }
 
-    ReportWindowModel model{app, menus, builder, launcher, 7, harmonicsWindow};
+    ReportWindowModel model{app, menus, steps, launcher, 7, harmonicsWindow};
 };
 
 TEST_F(ReportWindowModelTest, EachLabelIsShownBeforeTheWorkItAnnounces)
@@ -26,7 +26,7 @@ TEST_F(ReportWindowModelTest, EachLabelIsShownBeforeTheWorkItAnnounces)
     EXPECT_FALSE(model.viewMSEnabled());
     EXPECT_FALSE(model.viewOOEnabled());
     model.GeneratReport();
-    EXPECT_EQ(builder.calls, (std::vector<std::string>{"prepare 7 [" + Preparing + "]",
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"prepare 7 [" + Preparing + "]",
                                                        "build R-000007.rpt_runtime [" + Generating + "]"}));
     EXPECT_EQ(model.ReportViewPath(), document());
 }
@@ -35,7 +35,7 @@ TEST_F(ReportWindowModelTest, OutcomesOfTheReport)
 {
     struct Case {
         const char* what;
-        FakeReportBuilder::Document document;
+        FakeReportSteps::Document document;
         std::string prepareError;
         bool office;
         std::string label;
@@ -46,16 +46,16 @@ TEST_F(ReportWindowModelTest, OutcomesOfTheReport)
         std::vector<std::string> started;
         bool closed;
     } cases[] = {
-        {"good, LibreOffice there", FakeReportBuilder::Document::Written, "", true, Completed, 7, true, true, {}, {},
+        {"good, LibreOffice there", FakeReportSteps::Document::Written, "", true, Completed, 7, true, true, {}, {},
          false},
-        {"good, no LibreOffice", FakeReportBuilder::Document::Written, "", false, Completed, 7, true, false, {}, {},
+        {"good, no LibreOffice", FakeReportSteps::Document::Written, "", false, Completed, 7, true, false, {}, {},
          false},
-        {"builder failure", FakeReportBuilder::Document::Failed, "", true, Generating, 3, false, false,
+        {"builder failure", FakeReportSteps::Document::Failed, "", true, Generating, 3, false, false,
          {"Report Creation Error: The template HARLOZARNL_H1000000.docx is missing: " + document().string()}, {},
          true},
-        {"empty document", FakeReportBuilder::Document::Empty, "", true, Manual, 3, false, false, {},
+        {"empty document", FakeReportSteps::Document::Empty, "", true, Manual, 3, false, false, {},
          {"start " + Paths::besideThisProgram(Paths::ReportProgram).string()}, false},
-        {"input file failure", FakeReportBuilder::Document::Written, "The picture R-000007.wmf_top_a cannot be written.",
+        {"input file failure", FakeReportSteps::Document::Written, "The picture R-000007.wmf_top_a cannot be written.",
          true, Preparing, 3, false, false, {"Report Creation Error: The picture R-000007.wmf_top_a cannot be written."},
          {}, true},
     };
@@ -64,8 +64,8 @@ TEST_F(ReportWindowModelTest, OutcomesOfTheReport)
         std::filesystem::remove(document());
         std::ofstream(document()) << "PK the older document";
         app.LastReportTestNum = 3;
-        builder.document = c.document;
-        builder.prepareError = c.prepareError;
+        steps.document = c.document;
+        steps.prepareError = c.prepareError;
         launcher.installed.clear();
         if (c.office)
             launcher.install({"soffice"});
@@ -74,7 +74,7 @@ TEST_F(ReportWindowModelTest, OutcomesOfTheReport)
             prompt().answer(PromptAnswer::Ok);
         const std::size_t shown = messages().size();
 
-        ReportWindowModel report(app, menus, builder, launcher, 7, harmonicsWindow);
+        ReportWindowModel report(app, menus, steps, launcher, 7, harmonicsWindow);
         report.GeneratReport();
 
         EXPECT_EQ(report.label(), c.label);
@@ -85,7 +85,7 @@ TEST_F(ReportWindowModelTest, OutcomesOfTheReport)
         EXPECT_EQ(std::vector<std::string>(all.begin() + long(shown), all.end()), c.messages);
         EXPECT_EQ(launcher.calls, c.started) << "the report program starts with no arguments";
         EXPECT_EQ(report.closed(), c.closed);
-        if (c.document == FakeReportBuilder::Document::Failed || !c.prepareError.empty()) {
+        if (c.document == FakeReportSteps::Document::Failed || !c.prepareError.empty()) {
             EXPECT_EQ(readFile(document()), "PK the older document") << "left on disk, not offered";
         }
     }
@@ -93,7 +93,7 @@ TEST_F(ReportWindowModelTest, OutcomesOfTheReport)
 
 TEST_F(ReportWindowModelTest, ClosingGivesBackTheButtonsOfItsTestWindowOnce)
 {
-    ReportWindowModel flicker(app, menus, builder, launcher, 9, flickerWindow);
+    ReportWindowModel flicker(app, menus, steps, launcher, 9, flickerWindow);
     flicker.GeneratReport();
     flicker.close();
     flicker.close();
@@ -106,7 +106,7 @@ TEST_F(ReportWindowModelTest, ClosingGivesBackTheButtonsOfItsTestWindowOnce)
 
 TEST_F(ReportWindowModelTest, AFailedReportClosesTheWindowAndGivesTheButtonsBack)
 {
-    builder.document = FakeReportBuilder::Document::Failed;
+    steps.document = FakeReportSteps::Document::Failed;
     prompt().answer(PromptAnswer::Ok);
     model.GeneratReport();
     EXPECT_EQ(harmonicsWindow.calls, std::vector<std::string>{"enableReportAndStart"});
@@ -123,7 +123,7 @@ TEST_F(ReportWindowModelTest, EachViewButtonStartsItsViewerAndClosesTheWindow)
         {&ReportWindowModel::viewOO, "start /usr/bin/soffice " + document().string()},
     };
     for (const Case& c : cases) {
-        ReportWindowModel report(app, menus, builder, launcher, 7, harmonicsWindow);
+        ReportWindowModel report(app, menus, steps, launcher, 7, harmonicsWindow);
         report.GeneratReport();
         launcher.calls.clear();
         (report.*c.click)();

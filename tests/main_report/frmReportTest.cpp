@@ -14,16 +14,16 @@ namespace harlo {
 namespace {
 
 using testing::Completed;
-using testing::FakeReportBuilder;
+using testing::FakeReportSteps;
 using testing::Generating;
 using testing::Preparing;
 
 class frmReportTest : public testing::ReportWindowFixture {
 protected:
     frmReportTest()
-        : window(new frmReport(app, menus, builder, launcher, 7, harmonicsWindow))
+        : window(new frmReport(app, menus, steps, launcher, 7, harmonicsWindow))
     {
-        builder.label = [this] { return window->lblWait()->text().toStdString(); };
+        steps.label = [this] { return window->lblWait()->text().toStdString(); };
     }
     ~frmReportTest() override { delete window.data(); }
 
@@ -61,7 +61,7 @@ TEST_F(frmReportTest, AGoodReportShowsEachTextAndEnablesTheViewButtons)
 {
     window->GeneratReport();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(builder.calls, (std::vector<std::string>{"prepare 7 [" + Preparing + "]",
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"prepare 7 [" + Preparing + "]",
                                                        "build R-000007.rpt_runtime [" + Generating + "]"}))
         << "each text on screen before its work";
     EXPECT_EQ(window->lblWait()->text().toStdString(), Completed);
@@ -81,7 +81,7 @@ TEST_F(frmReportTest, TheCloseBoxGivesTheButtonsBackAndTheWindowGoes)
 
 TEST_F(frmReportTest, AFailedReportTakesTheWindowAwayAfterItsMessage)
 {
-    builder.document = FakeReportBuilder::Document::Failed;
+    steps.document = FakeReportSteps::Document::Failed;
     prompt().answer(PromptAnswer::Ok);
     window->GeneratReport();
     EXPECT_EQ(messages().size(), 1u);

@@ -19,9 +19,9 @@ struct BuildOutcome {
 // The two steps of a report that the report window runs in turn. The
 // program fills them with the report input file writer and the document
 // builder; tests with fakes.
-class ReportBuilder {
+class ReportSteps {
 public:
-    virtual ~ReportBuilder() = default;
+    virtual ~ReportSteps() = default;
 
     // The report input file of the test and its chart pictures, taken from
     // the test window: ok with the input file's path, or the reason nothing
