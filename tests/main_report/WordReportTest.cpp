@@ -4,6 +4,7 @@
 #include "ReportInputFile.h"
 #include "ReportLayout.h"
 #include "ReportTemplates.h"
+#include "TemplateChooser.h"
 #include "WordReportFixture.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,70 @@ TEST(WordReport, TheDmaxTableFollowsTheLastValueOfEachPhase)
                                   "\r\n\tHighest Dmax" + rows[26] + "\r\n";
         EXPECT_TRUE(document.textAfter(ReportLayout::key(block.phaseLetter, 35))->starts_with(table))
             << block.phaseLetter;
+    }
+}
+
+// A three-phase file made of a single-phase golden file: its block once per
+// phase, each key with the phase's letter.
+std::string threePhase(const std::string& singlePhase)
+{
+    const std::size_t body = singlePhase.find("\r\n\r\n") + 4;
+    std::string text = singlePhase.substr(0, body);
+    text.replace(text.find("Phase = 1"), 9, "Phase = 3");
+    for (const char* letter : {"a", "b", "c"}) {
+        for (std::size_t start = body; start < singlePhase.size();) {
+            const std::size_t end = singlePhase.find("\r\n", start) + 2;
+            std::string line = singlePhase.substr(start, end - start);
+            if (line.starts_with("bk"))
+                line.insert(2, letter);
+            text += line;
+            start = end;
+        }
+    }
+    return text;
+}
+
+TEST(WordReport, AThreePhaseClassCReportIsReadWithoutShift)
+{
+    const ReportFolder folder(threePhase(golden("harmonics_class_c_25w.rpt")));
+    const ReportOutcome outcome = folder.build();
+    ASSERT_TRUE(outcome.ok) << outcome.text;
+    const ReportInputFile input = ReportInputFile::read(folder.input());
+    ASSERT_TRUE(input.ok()) << input.error();
+    EXPECT_EQ(report::TemplateChooser::templateId(input, report::ReportProfile::inProcess()), "HA143000");
+    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    const std::string heading = "Harm#\tHarms(avg)\t100%Limit\t%of Limit\tStatus\r\n\r\n";
+    for (const ReportBlock& block : input.blocks()) {
+        const std::string& letter = block.phaseLetter;
+        EXPECT_TRUE(document.textAfter(ReportLayout::key(letter, 237))
+                        ->starts_with(heading + rowsText(block.tableRows, 80, 6)));
+        for (int bookmark : {1, 122, 226, 238, 229, 230})
+            EXPECT_TRUE(document.textAfter(ReportLayout::key(letter, bookmark))->starts_with(*block.value(bookmark)))
+                << letter << bookmark;
+    }
+    EXPECT_EQ(document.pictures().size(), 6u);
+}
+
+TEST(WordReport, TheWordProgramsProfileTakesTheVoltageTemplates)
+{
+    struct ChoiceCase {
+        std::string text;
+        const char* withVoltagePage;
+        const char* without;
+    };
+    const ChoiceCase cases[] = {
+        {golden("harmonics_class_a_rule200.rpt"), "HA140000V", "HA140000"},
+        {golden("harmonics_class_c_25w.rpt"), "HA141000", "HA141000"},
+        {threePhase(golden("harmonics_class_c_25w.rpt")), "HA143000V", "HA143000"},
+        {golden("harmonics_class_d_below_range.rpt"), "H3000000", "H3000000"},
+        {golden("flicker_inrush.rpt"), "F1100000", "F1100000"},
+    };
+    for (const ChoiceCase& c : cases) {
+        const ReportInputFile input = ReportInputFile::parse(c.text);
+        ASSERT_TRUE(input.ok()) << input.error();
+        EXPECT_EQ(report::TemplateChooser::templateId(input, report::ReportProfile::wordProgram(true)),
+                  c.withVoltagePage);
+        EXPECT_EQ(report::TemplateChooser::templateId(input, report::ReportProfile::wordProgram(false)), c.without);
     }
 }
 
