@@ -49,4 +49,9 @@ std::optional<int16_t> toInt16(std::string_view text);
 std::optional<int32_t> toInt32(std::string_view text);
 std::optional<float> toSingle(std::string_view text);
 
+// A flag of a settings file: "True" or "False" in any case, or a number (0
+// is false, any other number true); blanks around it are allowed. Nothing
+// for any other text.
+std::optional<bool> toBoolean(std::string_view text);
+
 } // namespace harlo

@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
@@ -93,6 +94,13 @@ fs::path Paths::besideThisProgram(std::string_view program)
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     return (error ? fs::current_path() : self.parent_path()) / program;
+}
+
+std::string Paths::reportFileName(int32_t testNumber, std::string_view ending)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", testNumber);
+    return "R-" + std::string(number) + std::string(ending);
 }
 
 fs::path Paths::voltCurrDump(int n) { return numbered("volt_curr", n); }

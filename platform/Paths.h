@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ public:
     static constexpr std::string_view AsciiCurrentWavesFolder = "ASCII_files/current waveforms";
     static constexpr std::string_view ReportFolder = "report_files";
     static constexpr std::string_view ReportTemplatesFolder = "report_files/Templates";
+    // The Word report program, started when a report comes out empty.
+    static constexpr std::string_view ReportProgram = "harlozarnl_report_word";
+    static constexpr std::string_view ReportDocumentExtension = ".docx";
     // The ending of a setup text file's name.
     static constexpr std::string_view SetupFileExtension = ".harlo_setup";
 
@@ -68,6 +72,10 @@ public:
     static constexpr std::string_view FlickerTestFileKind = "_F-";
     static constexpr std::string_view DataFileExtension = ".harlo_data";
     static constexpr std::string_view RawFileExtension = ".harlo_wave";
+
+    // Per-report files in report_files: "R-", the test number in six digits,
+    // the ending (".rpt_runtime", ".docx", ".wmf_top_a", ...).
+    static std::string reportFileName(int32_t testNumber, std::string_view ending);
 
     // System folder names (relative to systemFolder()), where the programs of
     // the system leave flags and exchange small files.

@@ -47,6 +47,8 @@ struct AppState {
     bool FlickerWindowOpen = false;
     bool SetupFormOpen = false;
     int32_t ReportTestNum = 0;
+    // The test whose last report came out as a document with content.
+    int32_t LastReportTestNum = 0;
     std::string BackupDir;
     std::filesystem::path TestDbPath;
     db::Database* TestDb = nullptr; // the test database, open for the whole run

@@ -3,6 +3,7 @@
 #include "AcquisitionServices.h"
 #include "AnalysisLibrary.h"
 #include "HelpViewer.h"
+#include "ProcessLauncher.h"
 #include "SetupServices.h"
 #include "SourceServices.h"
 #include "TestDatabase.h"
@@ -22,6 +23,8 @@ struct FrameServices {
     std::unique_ptr<SetupServices> setup;
     std::unique_ptr<HelpViewer> help;
     std::unique_ptr<AnalysisLibrary> analysis;
+    // Other programs and the desktop: the report's viewing and printing.
+    std::unique_ptr<ProcessLauncher> launcher;
 };
 
 } // namespace harlo

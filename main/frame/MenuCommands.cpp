@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "FrameServices.h"
 #include "MenuModel.h"
+#include "OfficeViewer.h"
 #include "Paths.h"
 #include "Prompt.h"
 #include "ReplayOpening.h"
@@ -75,6 +76,8 @@ void MenuCommands::click(std::string_view name)
         {"mnuSaveSetup", [&] { saveTestSetup(); }},
         {"mnuFileSave", [&] { saveTestData(); }},
         {"mnuFileSaveAs", [&] { saveTestDataAs(); }},
+        {"mnuFileOpenReport", [&] { openReport(); }},
+        {"mnuFilePrintReport", [&] { printReport(); }},
         {"mnuFileExit", [&] { host_.closeMainWindow(); }},
         {"mnuCopyTop", [&] { setup.EditAction(1); }},
         {"mnuCopyBottom", [&] { setup.EditAction(2); }},
@@ -217,6 +220,40 @@ void MenuCommands::saveTestDataAs()
     // Cancelled: nothing to save under an empty name.
     if (!state_.SaveDataName.empty())
         services_.setup->FileAction(5);
+}
+
+// The document of the current test, when a report of it was made in this
+// run and its document is still there.
+std::optional<std::filesystem::path> MenuCommands::currentReport()
+{
+    const std::filesystem::path document =
+        Paths::inProgram(Paths::ReportFolder) /
+        Paths::reportFileName(state_.CurrentTestNum, Paths::ReportDocumentExtension);
+    if (state_.CurrentTestNum == state_.LastReportTestNum && std::filesystem::exists(document))
+        return document;
+    Prompt::instance().message(QString::fromStdString(host_.caption()),
+                               QStringLiteral("Please generate report for this test first."));
+    return std::nullopt;
+}
+
+void MenuCommands::openReport()
+{
+    const auto document = currentReport();
+    if (document && !services_.launcher->openDocument(*document))
+        Prompt::instance().message(QString::fromStdString(host_.caption()),
+                                   QStringLiteral("No application of the desktop opens %1.")
+                                       .arg(QString::fromStdString(document->filename().string())),
+                                   PromptButtons::Ok, PromptIcon::Warning);
+}
+
+void MenuCommands::printReport()
+{
+    const auto document = currentReport();
+    if (!document)
+        return;
+    if (const auto failure = OfficeViewer(*services_.launcher).print(*document))
+        Prompt::instance().message(QString::fromStdString(host_.caption()), QString::fromStdString(*failure),
+                                   PromptButtons::Ok, PromptIcon::Warning);
 }
 
 void MenuCommands::showHelp(bool index)

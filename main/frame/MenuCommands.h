@@ -3,6 +3,8 @@
 #include "HELPAPI.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,9 @@ private:
     void saveTestSetup();
     void saveTestData();
     void saveTestDataAs();
+    std::optional<std::filesystem::path> currentReport();
+    void openReport();
+    void printReport();
     void showHelp(bool index);
 
     AppState& state_;

@@ -59,6 +59,8 @@ MenuModel MenuModel::standard()
                       {"mnuSaveSetup", "Save &Test setup"},
                       {"mnuFileSave", "&Save test data", "Ctrl+S"},
                       {"mnuFileSaveAs", "Save test data &As"},
+                      {"mnuFileOpenReport", "Open &report"},
+                      {"mnuFilePrintReport", "&Print report"},
                       {"mnuFileExit", "E&xit"}});
     menu("mnuEdit", "&Edit");
     items("mnuEdit", {{"mnuCopyTop", "Copy &Top Graph"},

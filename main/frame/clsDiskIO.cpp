@@ -6,42 +6,11 @@
 #include "SystemFile.h"
 #include "Text.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <optional>
 
 namespace harlo {
 namespace {
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// "True", "False" or a number (0 is False, any other number True).
-std::optional<bool> toBoolean(std::string_view text)
-{
-    const std::string_view word = trimBlanks(text);
-    if (equalsIgnoringCase(word, "True"))
-        return true;
-    if (equalsIgnoringCase(word, "False"))
-        return false;
-    if (const auto number = parseNumber(word))
-        return *number != 0;
-    return std::nullopt;
-}
 
 template <typename T>
 bool store(std::optional<T> converted, T& target)

@@ -1,5 +1,6 @@
 #include "AcquisitionService.h"
 #include "AppState.h"
+#include "DesktopProcessLauncher.h"
 #include "FrameServices.h"
 #include "Program.h"
 #include "ProgramArguments.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     services.setup = harlo::makeProgramSetup(state, services, !arguments.setupFile().isEmpty());
     services.help = std::make_unique<harlo::frmHelp>();
     services.analysis = std::make_unique<harlo::ZarnlAnalysisLibrary>();
+    services.launcher = std::make_unique<harlo::DesktopProcessLauncher>();
 
     const int exitCode = harlo::runProgram(*application, state, services, arguments.setupFile());
     // The test windows go before the setup and the acquisition they use.

@@ -2,6 +2,7 @@
 
 #include "FlickerReport.h"
 #include "HarmonicsReport.h"
+#include "Paths.h"
 #include "PhaseBlock.h"
 #include "RecordFields.h"
 #include "ReportError.h"
@@ -9,7 +10,6 @@
 #include "ReportText.h"
 #include "Text.h"
 
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,9 +68,7 @@ void writeAtomically(const fs::path& report, const std::string& bytes)
 
 std::string PrepareReport::fileName(int32_t testNumber, int32_t testMode)
 {
-    char number[16];
-    std::snprintf(number, sizeof number, "%06d", testNumber);
-    return std::string("R-") + number + (testMode == 2 ? ".rpt_runtime" : ".rpt_replay");
+    return Paths::reportFileName(testNumber, testMode == 2 ? ".rpt_runtime" : ".rpt_replay");
 }
 
 std::string PrepareReport::reportText(const ReportContext& context)

@@ -7,8 +7,10 @@
 #include "MiscLimits.h"
 #include "Paths.h"
 #include "ProgramInfo.h"
+#include "RecordFields.h"
 #include "Recordset.h"
 #include "ReportError.h"
+#include "ReportPictures.h"
 #include "RunState.h"
 #include "Schema.h"
 
@@ -65,6 +67,27 @@ void copyRecords(const AppState& app, const RunState& run, ReportRecords& record
     records.outputF = run.records->output_f;
 }
 
+// The input file, and the pictures first when a window is given.
+ReportResult make(const AppState& app, const RunState& run, db::Database* database, ReportTestWindow* window)
+{
+    const std::filesystem::path folder = Paths::inProgram(Paths::ReportFolder);
+    try {
+        if (!database)
+            throw ReportError("The report cannot be made: the test database is not open.");
+        const std::unique_ptr<ReportContext> context = ReportSources::gather(app, run, *database);
+        const ReportRecords& records = context->records;
+        if (window)
+            ReportPictures::exportTest(*window,
+                                       records.setup.test_cat < 2 ? ReportPictures::Kind::Harmonics
+                                                                  : ReportPictures::Kind::Flicker,
+                                       records.setup.load_type < 1 ? 1 : 3, report_fields::chartFlag(records.outputF),
+                                       folder, app.CurrentTestNum);
+        return PrepareReport::write(*context, folder);
+    } catch (const ReportError& failure) {
+        return {false, folder / PrepareReport::fileName(app.CurrentTestNum, app.TestMode), failure.what()};
+    }
+}
+
 } // namespace
 
 std::unique_ptr<ReportContext> ReportSources::gather(const AppState& app, const RunState& run, db::Database& database)
@@ -101,14 +124,13 @@ std::unique_ptr<ReportContext> ReportSources::gather(const AppState& app, const 
 
 ReportResult ReportSources::write(const AppState& app, const RunState& run, db::Database* database)
 {
-    const std::filesystem::path folder = Paths::inProgram(Paths::ReportFolder);
-    try {
-        if (!database)
-            throw ReportError("The report cannot be made: the test database is not open.");
-        return PrepareReport::write(*gather(app, run, *database), folder);
-    } catch (const ReportError& failure) {
-        return {false, folder / PrepareReport::fileName(app.CurrentTestNum, app.TestMode), failure.what()};
-    }
+    return make(app, run, database, nullptr);
+}
+
+ReportResult ReportSources::prepare(const AppState& app, const RunState& run, db::Database* database,
+                                    ReportTestWindow& window)
+{
+    return make(app, run, database, &window);
 }
 
 } // namespace harlo

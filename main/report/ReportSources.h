@@ -9,6 +9,7 @@
 namespace harlo {
 
 struct AppState;
+class ReportTestWindow;
 struct RunState;
 namespace db {
 class Database;
@@ -26,6 +27,12 @@ public:
     // The report input file of the test in the program folder's
     // report_files, whole or not at all.
     static ReportResult write(const AppState& app, const RunState& run, db::Database* database);
+
+    // The same, with the test's chart pictures drawn first from the test
+    // window the report was asked for from; a picture that cannot be
+    // written stops the report before its input file.
+    static ReportResult prepare(const AppState& app, const RunState& run, db::Database* database,
+                                ReportTestWindow& window);
 };
 
 } // namespace harlo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "FakeProcessLauncher.h"
 #include "FrameServices.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
@@ -219,6 +220,7 @@ protected:
         services.setup = std::make_unique<FakeSetup>(log);
         services.help = std::make_unique<FakeHelpViewer>(log);
         services.analysis = std::make_unique<FakeAnalysis>(log);
+        services.launcher = std::make_unique<FakeProcessLauncher>();
     }
     ~FrameFixture() override
     {
@@ -247,6 +249,7 @@ protected:
     FakeTestWindows& testWindows() { return static_cast<FakeTestWindows&>(*services.testWindows); }
     FakeSetup& setup() { return static_cast<FakeSetup&>(*services.setup); }
     FakeAnalysis& analysis() { return static_cast<FakeAnalysis&>(*services.analysis); }
+    FakeProcessLauncher& launcher() { return static_cast<FakeProcessLauncher&>(*services.launcher); }
     ScriptedPrompt& prompt() { return *prompt_; }
 
     // The titles and texts of every prompt shown so far.

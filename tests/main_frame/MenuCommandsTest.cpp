@@ -137,8 +137,9 @@ TEST_F(MainMenu, EntriesHandOverToTheirSubsystem)
         EXPECT_EQ(clicked(entry), CallLog{call}) << entry;
     // Every entry that is not a menu has an action; those that ask for a
     // file or show help are covered below.
-    const std::set<std::string> askFirst = {"mnuFileOpen", "mnuFileOpenSeup", "mnuFileSave", "mnuFileSaveAs",
-                                            "mnuHelpContents", "mnuHelpSearch"};
+    const std::set<std::string> askFirst = {"mnuFileOpen",       "mnuFileOpenSeup",    "mnuFileSave",
+                                            "mnuFileSaveAs",     "mnuFileOpenReport",  "mnuFilePrintReport",
+                                            "mnuHelpContents",   "mnuHelpSearch"};
     for (const MenuModel::Entry& entry : menus.entries()) {
         const bool isMenu = std::any_of(menus.entries().begin(), menus.entries().end(),
                                         [&](const MenuModel::Entry& e) { return e.parent == entry.name; });
@@ -158,6 +159,128 @@ TEST_F(MainMenu, SaveTestDataAsksForANameFirstAndACancelSavesNothing)
     EXPECT_EQ(clicked("mnuFileSaveAs"), CallLog{"setup.FileAction 5"});
     EXPECT_EQ(state.SaveDataName, "/data/run7.harlo_data");
     EXPECT_EQ(clicked("mnuFileSave"), CallLog{"setup.FileAction 4"}) << "a name in hand: no dialog";
+}
+
+// The File menu's report entries work on the document of the current test.
+class ReportEntries : public MainMenu {
+protected:
+    ReportEntries()
+    {
+        state.CurrentTestNum = 7;
+        state.LastReportTestNum = 7;
+        writeFile(document, "PK");
+        launcher().install({"soffice", "lp"});
+    }
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> texts;
+        for (const ScriptedPrompt::Record& record : prompt().records())
+            texts.push_back(record.text.toStdString());
+        return texts;
+    }
+    const std::filesystem::path document = home() / "report_files/R-000007.docx";
+};
+
+TEST_F(ReportEntries, FollowTheSaveEntriesInTheFileMenu)
+{
+    std::vector<std::string> file;
+    for (const MenuModel::Entry& entry : menus.entries())
+        if (entry.parent == "mnuFile")
+            file.push_back(entry.name + " " + entry.caption);
+    const auto saveAs = std::find(file.begin(), file.end(), "mnuFileSaveAs Save test data &As");
+    ASSERT_NE(saveAs, file.end());
+    EXPECT_EQ(std::vector<std::string>(saveAs + 1, saveAs + 3),
+              (std::vector<std::string>{"mnuFileOpenReport Open &report", "mnuFilePrintReport &Print report"}));
+}
+
+TEST_F(ReportEntries, WithoutAReportOfTheCurrentTestAskForOne)
+{
+    struct Case {
+        int32_t lastReport;
+        bool documentThere;
+    } cases[] = {{0, true}, {6, true}, {7, false}};
+    for (const char* entry : {"mnuFileOpenReport", "mnuFilePrintReport"}) {
+        for (const Case& c : cases) {
+            state.LastReportTestNum = c.lastReport;
+            if (!c.documentThere)
+                std::filesystem::remove(document);
+            prompt().answer(PromptAnswer::Ok);
+            commands.click(entry);
+            EXPECT_EQ(prompt().records().back().title.toStdString(), "HARLOL");
+            EXPECT_EQ(prompt().records().back().text.toStdString(), "Please generate report for this test first.")
+                << entry << " after the report of test " << c.lastReport;
+            writeFile(document, "PK");
+        }
+    }
+    EXPECT_EQ(launcher().calls, std::vector<std::string>{}) << "nothing opened or printed";
+}
+
+TEST_F(ReportEntries, OpenHandsTheDocumentToTheDesktop)
+{
+    commands.click("mnuFileOpenReport");
+    EXPECT_EQ(launcher().calls, std::vector<std::string>{"open " + document.string()});
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+
+    launcher().opens = false;
+    prompt().answer(PromptAnswer::Ok);
+    commands.click("mnuFileOpenReport");
+    EXPECT_EQ(messages(), std::vector<std::string>{"No application of the desktop opens R-000007.docx."});
+}
+
+TEST_F(ReportEntries, PrintConvertsToPdfWithAPrivateProfileAndHandsThePdfToLp)
+{
+    commands.click("mnuFilePrintReport");
+    ASSERT_EQ(launcher().calls.size(), 2u);
+    const std::string& convert = launcher().calls[0];
+    // run /usr/bin/soffice --headless --norestore -env:UserInstallation=file:///tmp/X/profile --convert-to pdf
+    //   --outdir /tmp/X <document>
+    const std::string prefix = "run /usr/bin/soffice --headless --norestore -env:UserInstallation=file://";
+    ASSERT_EQ(convert.substr(0, prefix.size()), prefix);
+    const std::size_t profileEnd = convert.find("/profile ");
+    ASSERT_NE(profileEnd, std::string::npos);
+    const std::string work = convert.substr(prefix.size(), profileEnd - prefix.size());
+    EXPECT_EQ(convert.substr(profileEnd),
+              "/profile --convert-to pdf --outdir " + work + " " + document.string());
+    EXPECT_EQ(launcher().calls[1], "run /usr/bin/lp " + work + "/R-000007.pdf");
+    EXPECT_FALSE(std::filesystem::exists(work)) << "the temporary folder goes with its profile and PDF";
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+}
+
+TEST_F(ReportEntries, PrintSaysWhatIsMissingOrWhatFailed)
+{
+    struct Case {
+        std::initializer_list<const char*> installed;
+        const char* failing;
+        std::vector<std::string> programs; // run, in order
+        const char* message;
+    } cases[] = {
+        {{"lp"}, "", {}, "LibreOffice is not installed: the report cannot be printed."},
+        {{"soffice"}, "", {}, "The print command lp is not installed: the report cannot be printed."},
+        {{"libreoffice", "lp"}, "", {"libreoffice", "lp"}, nullptr},
+        {{"soffice", "lp"}, "soffice", {"soffice"}, "LibreOffice could not convert R-000007.docx for printing."},
+        {{"soffice", "lp"}, "lp", {"soffice", "lp"}, "lp could not print R-000007.docx."},
+    };
+    for (const Case& c : cases) {
+        launcher().installed.clear();
+        launcher().install(c.installed);
+        launcher().failing = {c.failing};
+        launcher().calls.clear();
+        const std::size_t shown = prompt().records().size();
+        if (c.message)
+            prompt().answer(PromptAnswer::Ok);
+        commands.click("mnuFilePrintReport");
+        std::vector<std::string> programs;
+        const std::size_t start = std::string_view("run /usr/bin/").size();
+        for (const std::string& call : launcher().calls)
+            programs.push_back(call.substr(start, call.find(' ', start) - start));
+        EXPECT_EQ(programs, c.programs) << c.failing;
+        if (c.message) {
+            ASSERT_EQ(prompt().records().size(), shown + 1);
+            EXPECT_EQ(prompt().records().back().text.toStdString(), c.message);
+        } else {
+            EXPECT_EQ(prompt().records().size(), shown);
+        }
+    }
 }
 
 TEST_F(MainMenu, OpenDataFileTakesTheStoredTestOverForReplay)

@@ -1,3 +1,4 @@
+#include "FakeReportTestWindow.h"
 #include "LiveRunFixture.h"
 #include "LimitFields.h"
 #include "ReportError.h"
@@ -6,6 +7,7 @@
 #include "Text.h"
 #include "WholeFile.h"
 
+#include <QImage>
 #include <cstdio>
 
 namespace harlo::testing {
@@ -118,6 +120,27 @@ TEST_F(ReportSourcesTest, AnEmptyLimitsTableLeavesTheOlderReport)
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("standard_limits"), std::string::npos) << result.error;
     EXPECT_EQ(readWholeFile(reportFile()), "an older report\r\n");
+
+    FakeReportTestWindow window;
+    EXPECT_FALSE(ReportSources::prepare(app, run->runState(), database.get(), window).ok);
+    EXPECT_EQ(window.calls, std::vector<std::string>{}) << "no picture of a report that cannot be made";
+    EXPECT_EQ(readWholeFile(reportFile()), "an older report\r\n");
+}
+
+TEST_F(ReportSourcesTest, PrepareDrawsTheTestWindowsChartsBesideTheInputFile)
+{
+    runTest();
+    FakeReportTestWindow window;
+    const ReportResult result = ReportSources::prepare(app, run->runState(), database.get(), window);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.file, reportFile());
+    EXPECT_EQ(window.calls, std::vector<std::string>{"phase 0"}) << "the single phase, first in the list";
+    for (const char* ending : {".wmf_top", ".wmf_bot"}) {
+        const fs::path picture = fs::path(reportFile()).replace_extension(ending);
+        QImage image;
+        EXPECT_TRUE(image.load(QString::fromStdString(picture.string()), "PNG")) << picture;
+        EXPECT_EQ(image.size(), QSize(1200, 600)) << picture;
+    }
 }
 
 // The flicker limits without the margin, from the miscellaneous record of

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace harlo {
 namespace {
 
@@ -91,6 +94,16 @@ TEST(NumberText, IntegerConversionsRoundHalvesToEven)
     EXPECT_EQ(toInt32("70000"), 70000);
     EXPECT_EQ(toSingle("0.25"), 0.25f);
     EXPECT_FALSE(toSingle("1e40").has_value());
+}
+
+TEST(NumberText, Flags)
+{
+    const std::pair<const char*, std::optional<bool>> cases[] = {
+        {"True", true}, {" false ", false}, {"TRUE", true}, {"1", true}, {"0", false},
+        {"-2.5", true}, {" 0.0", false},   {"yes", std::nullopt},     {"", std::nullopt}, {"Truer", std::nullopt},
+    };
+    for (const auto& [text, flag] : cases)
+        EXPECT_EQ(toBoolean(text), flag) << '"' << text << '"';
 }
 
 TEST(NumberText, UnsupportedPatternIsRefused)

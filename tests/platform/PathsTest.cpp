@@ -97,6 +97,14 @@ TEST(Paths, AProgramBesideThisOneIsInTheExecutablesFolder)
               fs::read_symlink("/proc/self/exe").parent_path() / "harlozarnl_to_ascii");
 }
 
+TEST(Paths, AReportsFilesAreNamedForItsTestInSixDigits)
+{
+    EXPECT_EQ(Paths::reportFileName(7, ".docx"), "R-000007.docx");
+    EXPECT_EQ(Paths::reportFileName(123, ".rpt_replay"), "R-000123.rpt_replay");
+    EXPECT_EQ(Paths::reportFileName(40000, ".wmf_top_a"), "R-040000.wmf_top_a") << "beyond 16 bits";
+    EXPECT_EQ(Paths::reportFileName(999999, ""), "R-999999");
+}
+
 TEST(Paths, FindsNamesOfAnotherCase)
 {
     TempFolder root;

@@ -1,0 +1,84 @@
+#include "DocxInspector.h"
+#include "FakeProcessLauncher.h"
+#include "FakeReportTestWindow.h"
+#include "LiveRunFixture.h"
+#include "MenuModel.h"
+#include "ReportInputFile.h"
+#include "ReportWindowModel.h"
+#include "WholeFile.h"
+#include "WordReportSteps.h"
+
+
+namespace harlo::testing {
+namespace {
+
+using docx::DocxInspector;
+
+// The report window with the program's own steps, after a live test on
+// the simulated card.
+class WordReportStepsTest : public LiveRunTest {
+protected:
+    void runHarmonicsTest()
+    {
+        acceptSetup(1, 0.05f, 0);
+        runLiveTest();
+        ASSERT_EQ(app.TestStatus, 6);
+    }
+    fs::path reportFile(const char* ending) const
+    {
+        return Paths::inProgram(Paths::ReportFolder) / Paths::reportFileName(app.CurrentTestNum, ending);
+    }
+
+    MenuModel menus = MenuModel::standard();
+    FakeProcessLauncher launcher;
+    FakeReportTestWindow window;
+};
+
+TEST_F(WordReportStepsTest, TheReportWindowMakesTheDocumentOfTheTestInHand)
+{
+    runHarmonicsTest();
+    WordReportSteps steps(app, run->runState(), database.get());
+    ReportWindowModel report(app, menus, steps, launcher, app.CurrentTestNum, window);
+
+    report.GeneratReport();
+
+    EXPECT_EQ(app.LastReportTestNum, app.CurrentTestNum);
+    EXPECT_TRUE(report.viewMSEnabled());
+    const report::ReportInputFile input = report::ReportInputFile::read(reportFile(".rpt_runtime"));
+    ASSERT_TRUE(input.ok()) << input.error();
+    const std::optional<DocxInspector> document = DocxInspector::fromFile(reportFile(".docx"));
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->faults(), std::vector<std::string>{});
+    // The current table holds the rows of the input file, the pictures are
+    // the charts of the window.
+    const report::ReportBlock& block = input.blocks().front();
+    std::string rows;
+    for (std::size_t row = 0; row < 39; ++row)
+        rows += block.tableRows[row] + "\r\n";
+    const std::optional<std::string> table = document->textAfter("bk122");
+    ASSERT_TRUE(table.has_value());
+    EXPECT_NE(table->find(rows), std::string::npos) << *table;
+    const std::vector<DocxInspector::Picture> pictures = document->pictures();
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].bytes, readWholeFile(reportFile(".wmf_top")));
+    EXPECT_EQ(pictures[1].bytes, readWholeFile(reportFile(".wmf_bot")));
+}
+
+TEST_F(WordReportStepsTest, ABuilderFailureNamesItsCause)
+{
+    runHarmonicsTest();
+    WordReportSteps steps(app, run->runState(), database.get());
+    const ReportResult prepared = steps.prepare(app.CurrentTestNum, window);
+    ASSERT_TRUE(prepared.ok) << prepared.error;
+    fs::remove(reportFile(".wmf_bot"));
+
+    const BuildOutcome built = steps.build(prepared.file);
+
+    EXPECT_FALSE(built.ok);
+    EXPECT_TRUE(built.description.starts_with("Fail to Activate Document: ")) << built.description;
+    EXPECT_NE(built.description.find(reportFile(".wmf_bot").string()), std::string::npos) << built.description;
+    EXPECT_FALSE(fs::exists(reportFile(".docx")));
+}
+
+} // namespace
+} // namespace harlo::testing

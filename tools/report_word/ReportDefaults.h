@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+namespace harlo {
+
+// Whether the report wants its voltage page, from the line "VOLTAGEPAGE ="
+// of the defaults file (the blank before "=" is part of the key; the last
+// such line counts). A value that is no flag ends the reading: what earlier
+// lines set stays. Without the file, `current` stays.
+bool readVoltagePage(const std::filesystem::path& defaultsFile, bool current);
+
+} // namespace harlo

@@ -1,0 +1,107 @@
+#include "ReportWordModel.h"
+
+#include "Paths.h"
+#include "Prompt.h"
+#include "ReportBuilder.h"
+#include "ReportDefaults.h"
+#include "Settings.h"
+
+#include <chrono>
+
+namespace harlo {
+
+ReportWordModel::ReportWordModel(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+std::optional<int> ReportWordModel::start(const std::string& commandLinePath)
+{
+    reportPath_ = commandLinePath;
+    if (reportPath_.empty()) {
+        show({});
+        return std::nullopt;
+    }
+    command1Enabled_ = command2Enabled_ = false;
+    if (!report::ReportBuilder::documentFor(reportPath_)) {
+        show(WrongType);
+        return std::nullopt;
+    }
+    generate();
+    return exitCode();
+}
+
+void ReportWordModel::fileSelected(const std::string& path)
+{
+    if (path.empty())
+        return;
+    reportPath_ = path;
+    command1Enabled_ = true;
+    show(label_);
+}
+
+void ReportWordModel::generateClicked()
+{
+    if (!command1Enabled_)
+        return;
+    if (!report::ReportBuilder::documentFor(reportPath_)) {
+        show(WrongType);
+        return;
+    }
+    if (!generate()) {
+        finish();
+        return;
+    }
+    countdownRunning_ = true;
+    show(label_);
+}
+
+void ReportWordModel::tick()
+{
+    if (ticks_ == CountdownSeconds) {
+        countdownRunning_ = false;
+        show(label_);
+        finish();
+        return;
+    }
+    show("Report completed.  You may open " + document_.filename().string() + " to view/print the report.\r\n" +
+         "This program will exit in " + std::to_string(CountdownSeconds - ticks_) + " seconds.");
+    ++ticks_;
+}
+
+bool ReportWordModel::generate()
+{
+    command1Enabled_ = command2Enabled_ = false;
+    show("Please wait for the report generation to complete...");
+    if (hooks_.pump)
+        hooks_.pump();
+
+    voltagePageOn_ = readVoltagePage(Paths::inProgram(Paths::DefaultsFile), voltagePageOn_);
+    const report::ReportOutcome outcome =
+        report::ReportBuilder::build(reportPath_, Paths::inProgram(Paths::ReportTemplatesFolder),
+                                     report::ReportProfile::wordProgram(voltagePageOn_),
+                                     std::chrono::system_clock::now());
+    if (!outcome.ok) {
+        const std::string title = outcome.title.empty() ? std::string(Paths::ReportProgram) : outcome.title;
+        Prompt::instance().message(QString::fromStdString(title), QString::fromStdString(outcome.text),
+                                   PromptButtons::Ok, PromptIcon::Critical);
+        return false;
+    }
+    document_ = outcome.document;
+    documentWritten_ = true;
+    Settings::save(QStringLiteral("Norvale"), QStringLiteral("HARLOZARNL Settings"), QStringLiteral("Report Status"),
+                   QStringLiteral("0"));
+    return true;
+}
+
+void ReportWordModel::finish()
+{
+    if (hooks_.finish)
+        hooks_.finish();
+}
+
+void ReportWordModel::show(std::string label)
+{
+    label_ = std::move(label);
+    if (hooks_.changed)
+        hooks_.changed();
+}
+
+} // namespace harlo

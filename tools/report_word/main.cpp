@@ -1,0 +1,39 @@
+// harlozarnl_report_word: makes the Word document of a report input file,
+// at once when the command line names one, else from its window.
+#include "ProgramStart.h"
+#include "QtEventPump.h"
+#include "Report.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    const harlo::ToolCommandLine commandLine{
+        QStringLiteral("harlozarnl_report_word"),
+        QStringLiteral("Makes the report document R-NNNNNN.docx of a report input file\n"
+                       "(R-NNNNNN.rpt_runtime or .rpt_replay) and the chart pictures beside it, in\n"
+                       "the same folder, from the templates in report_files/Templates of the program\n"
+                       "folder. VOLTAGEPAGE = 1 in harlozarnl.defaults adds the voltage page. With a\n"
+                       "report input file it makes the document at once and ends; without one its\n"
+                       "window waits for the operator to pick one. The rest of the command line is\n"
+                       "the file's path, blanks included; \"--\" before it lets a path beginning with\n"
+                       "\"-\" through.\n"
+                       "\n"
+                       "exit codes: 0 the document was written; 1 it was not; 2 a bad command line;\n"
+                       "3 a message that nobody could answer.\n"),
+        QStringLiteral("[--] [report input file]")};
+    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    if (start.exitCode)
+        return *start.exitCode;
+    if (!harlo::prepareFolderAtStart())
+        return harlo::ToolExitFatal;
+    harlo::QtEventPump pump;
+    harlo::EventPump::install(&pump);
+    harlo::Report window;
+    window.show();
+    const std::optional<int> done = window.model().start(harlo::toolWords(start.words).toStdString());
+    if (!done)
+        start.application->exec();
+    harlo::EventPump::install(nullptr);
+    return done ? *done : window.model().exitCode();
+}
