@@ -230,10 +230,12 @@ void ProgramRunHost::showInstructionWindow(const std::optional<std::string>& cap
     window.show();
 }
 
-void ProgramRunHost::unloadInstructionWindow()
+void ProgramRunHost::unloadInstructionWindow() { delete instructions_.data(); }
+
+void ProgramRunHost::hideInstructionWindow()
 {
     if (instructions_)
-        instructions_->close();
+        instructions_->hide();
 }
 
 void ProgramRunHost::showTestNumberWindow()
@@ -302,6 +304,14 @@ void ProgramRunHost::closeTest()
 {
     if (app_.objMainForm)
         app_.objMainForm->closeTest();
+}
+
+void ProgramRunHost::closeProgram(int exitCode)
+{
+    if (app_.objMainForm)
+        app_.objMainForm->closeProgram(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
 }
 
 // ---- The test number window.

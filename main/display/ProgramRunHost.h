@@ -49,6 +49,8 @@ public:
     void setCurrentReading(const std::string& text) override;
     void setInstruction(const std::string& text) override;
     void showInstruction(const std::string& caption) override;
+    void unloadInstructionWindow() override;
+    void hideInstructionWindow() override;
     void showFixedValues(const FixedReferenceValues& values) override;
     void unloadFixedValues() override;
 
@@ -62,6 +64,7 @@ public:
     bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
     void showMessage(const std::string& text) override;
     void closeTest() override;
+    void closeProgram(int exitCode) override;
     bool testNumberAsked() override;
     void openTestNumberWindow() override;
 
@@ -69,7 +72,6 @@ public:
     // shown with its text (and caption, when given) and unloaded; the test
     // number window brought to the front.
     void showInstructionWindow(const std::optional<std::string>& caption, const std::string& text);
-    void unloadInstructionWindow();
     void showTestNumberWindow();
 
     void showSavingWarning(int16_t saveCode) override;

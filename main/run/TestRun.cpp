@@ -2,6 +2,7 @@
 
 #include "AD.h"
 #include "AppState.h"
+#include "FlickerSelectors.h"
 #include "PowerPanel.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
@@ -33,8 +34,10 @@ TestRun::TestRun(TestRunParts parts)
                *this, *this, *this, *this, *this, parts.clock, parts.events},
       end_(context_),
       machine_(context_, end_),
+      flickerButtons_(context_, parts.sourcePanel, parts.sourceState),
       replay_(context_, machine_)
 {
+    flickerButtons_.set_test_state = [this](const std::string& state) { set_test_state(state); };
     process_.set_test_state = [this](const std::string& state) { set_test_state(state); };
     sequencer_.set_test_state = [this](const std::string& state) { set_test_state(state); };
     sequencer_.finish_test = [this](const std::string& state) { finish_test(state); };
@@ -105,9 +108,18 @@ void TestRun::startTrendHistory()
     records.output.window_no = 0;
 }
 
+// The flicker window keeps no trend history.
+void TestRun::prepareTick()
+{
+    if (flicker())
+        runState_.records->output_f.window_no = 0;
+    else
+        startTrendHistory();
+}
+
 void TestRun::AD_timer_tick()
 {
-    startTrendHistory();
+    prepareTick();
     if (countdown_.ShowStartCountdown(warningShown_, countdownSetup()) > 0)
         return;
     // Each test judges its own class: a Class A window of an earlier test
@@ -125,12 +137,17 @@ void TestRun::replay_timer_tick()
         app.RecallSize = RecallRings::Length;
     if (app.RecallType <= 0)
         app.RecallType = 1;
-    startTrendHistory();
+    prepareTick();
     runState_.ClassALatched = false;
-    if (window().kind() == TestWindowModel::Kind::Flicker)
+    if (flicker()) {
+        // The replay draws what the selectors show now.
+        TestWindowModel& model = window();
+        model.SelPhase = int16_t(std::max(model.cmbPhase.ListIndex, 0));
+        model.SelBottomChart = int16_t(model.cmbBot.ListIndex);
         replay_.replay_flicker();
-    else
+    } else {
         replay_.replay_harmonics();
+    }
     window().replay_timer.Enabled = false;
     applyTimers();
 }
@@ -148,9 +165,13 @@ void TestRun::loadWindow(TestWindowKind kind)
     runState_.InrushTest = flicker ? chosen.InrushTest : int16_t(0);
     runState_.Dmax24Test = flicker ? chosen.Dmax24Test : int16_t(0);
     model.enable_UI(true);
-    model.cmbBot.selectFirst();
-    model.cmbPhase.selectFirst();
-    model.cmbTop.selectFirst();
+    if (flicker) {
+        FlickerSelectors::load(model, parts_.app.TestStatus);
+    } else {
+        model.cmbBot.selectFirst();
+        model.cmbPhase.selectFirst();
+        model.cmbTop.selectFirst();
+    }
     parts_.host.UpdateUIState(flicker ? "Open frmFlicker" : "Open frmGraphics");
     model.cmdGraphics[StartButton].Enabled = true;
     model.cmdGraphics[PowerButton].Enabled = context_.live() && parts_.app.setup.Interface_method >= 1;
@@ -173,6 +194,10 @@ bool TestRun::unload()
         return false;
     timer_.setEnabled(false);
     replayTimer_.stop();
+    // The card's digital outputs, the impedance relay among them, go low
+    // when the flicker window goes.
+    if (loaded_ && flicker())
+        parts_.ad.releaseDigitalOutputs();
     loaded_ = false;
     parts_.host.setStatusVisible(2, false);
     return true;
@@ -186,15 +211,23 @@ bool TestRun::closeWindow()
     return true;
 }
 
+void TestRun::rearmFlickerRing() { parts_.ad.flickerRing.FlickerRingReset = -1; }
+
 void TestRun::Start()
 {
+    if (flicker())
+        flickerButtons_.resetSequence();
     if (!parts_.setupState.SetupStored || runState_.TestEnded)
         set_test_state("Ini");
     if (!context_.live() && runState_.ReplayClosed)
         reopenReplay();
-    window().cmbTop.selectFirst();
-    window().cmbBot.selectFirst();
+    if (!flicker()) {
+        window().cmbTop.selectFirst();
+        window().cmbBot.selectFirst();
+    }
     set_test_state("Started");
+    if (flicker())
+        flickerButtons_.started();
 }
 
 // A replay that has run opens its stored test again from the beginning.
@@ -209,7 +242,13 @@ void TestRun::reopenReplay()
     runState_.ReplayClosed = false;
 }
 
-void TestRun::Stop() { set_test_state("Aborted"); }
+void TestRun::Stop()
+{
+    if (flicker())
+        flickerButtons_.Stop();
+    else
+        set_test_state("Aborted");
+}
 
 // Switches the source's output over: off when it says it is on, else on.
 void TestRun::Power()

@@ -9,6 +9,7 @@
 #include "AcquisitionWindow.h"
 #include "BlockPump.h"
 #include "EndOfTest.h"
+#include "FlickerButtons.h"
 #include "ReplayLoops.h"
 #include "ResultsTables.h"
 #include "RunContext.h"
@@ -99,6 +100,9 @@ public:
     bool loaded() const { return loaded_; }
 
     // The window's buttons but Report, which belongs to the report window.
+    // Every button of the flicker window first has the acquisition cut its
+    // flicker blocks from empty rings again.
+    void rearmFlickerRing();
     void Start();
     void Stop();
     void Power();
@@ -136,10 +140,13 @@ public:
 
 private:
     bool running() const;
+    bool flicker() const { return context_.TestWindow->kind() == TestWindowModel::Kind::Flicker; }
     void set_test_state(const std::string& state) override;
     void finish_test(const std::string& state);
     void applyTimers();
     void startTrendHistory();
+    // What each tick of either timer starts from.
+    void prepareTick();
     void loadWindow(TestWindowKind kind);
     void reopenReplay();
     void tell(const std::string& text) const;
@@ -216,6 +223,7 @@ private:
     RunContext context_;
     EndOfTest end_;
     TestStateMachine machine_;
+    FlickerButtons flickerButtons_;
     ReplayLoops replay_;
     AcquisitionTimer timer_;
     QTimer replayTimer_;

@@ -5,7 +5,7 @@
 #include "DataFile.h"
 #include "FileSizeLimit.h"
 #include "FlickerTables.h"
-#include "LiveRunFixture.h"
+#include "SourcedRunFixture.h"
 #include "LimitFields.h"
 #include "SimGpibInstrument.h"
 #include "TestFileNames.h"
@@ -519,36 +519,6 @@ TEST_F(OverCurrentTest, AnOverCurrentAbortsTheTestOnceWithItsMessage)
     const std::string lines = outputDat();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << "one ending, one results line";
 }
-
-// The simulated source on the GPIB bus at address 5, under computer
-// control with "Auto on and off".
-class SourcedRunTest : public LiveRunTest {
-protected:
-    void SetUp() override
-    {
-        LiveRunTest::SetUp();
-        bus.attach(5, &instrument);
-        gpib::Driver::install(&bus);
-        link.GpibAddress = 5;
-        host.checkedMenus.insert(RunMenu::AutoOnAndOff);
-        // On the simulated bench the card samples what the source puts out.
-        ASSERT_EQ(instrument.source().joinBench(Paths::inProgram(Paths::SimBenchFile)), std::nullopt);
-    }
-    void TearDown() override
-    {
-        gpib::Driver::install(nullptr);
-        LiveRunTest::TearDown();
-    }
-    std::vector<std::string> received() { return instrument.source().messages(); }
-    bool receivedOne(const std::string& message)
-    {
-        const auto all = received();
-        return std::find(all.begin(), all.end(), message) != all.end();
-    }
-
-    gpib::SimulatedBus bus{clock, events};
-    sim::SimGpibInstrument instrument;
-};
 
 TEST_F(SourcedRunTest, TheSourceIsProgrammedSwitchedOnForTheTestAndOffAtItsEnd)
 {
