@@ -1,0 +1,215 @@
+#pragma once
+
+// The program put together as main.cpp does, headless, on the simulated card
+// of the demonstration, started with a setup file on its command line.
+
+// Before any Qt header: the block queue names a member "slots".
+#include "TestWindows.h"
+
+#include "AcquisitionService.h"
+#include "AppState.h"
+#include "FrameServices.h"
+#include "ModMain.h"
+#include "Paths.h"
+#include "ProgramSetup.h"
+#include "Prompt.h"
+#include "QtEventPump.h"
+#include "ScreenInfo.h"
+#include "SourceService.h"
+#include "SqliteTestDatabase.h"
+#include "StatusPanels.h"
+#include "TempFolder.h"
+#include "TestWindowForm.h"
+#include "ZarnlAnalysisLibrary.h"
+#include "frmHARLOMain.h"
+#include "frmTestNumber.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace harlo::testing {
+
+namespace fs = std::filesystem;
+
+class NoHelp final : public HelpViewer {
+public:
+    bool open(const fs::path&) override { return false; }
+};
+
+class WideScreen final : public ScreenInfo {
+public:
+    int widthPixels() const override { return 1280; }
+};
+
+// The demonstration's setup with its lines that start as a key of
+// `changes` given that key's value.
+inline void writeSetup(const fs::path& file, const std::map<std::string, std::string>& changes)
+{
+    std::ifstream in(fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup", std::ios::binary);
+    std::ofstream out(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        for (const auto& [key, value] : changes)
+            if (line.rfind(key + " = ", 0) == 0)
+                line = key + " = " + value + "\r";
+        out << line << '\n';
+    }
+}
+
+// The demonstration's setup with a countdown of a second and a test of 1.2 s
+// (after the analysis has settled).
+inline const std::map<std::string, std::string> ShortSetup = {{"Wait Time", "1"}, {"Default duration", "0.02"}};
+
+// One run of the program in a program folder of its own, started with the
+// setup file on its command line, as the operator starts it for a test.
+class ProgramSession {
+public:
+    // The setup file holds the demonstration's setup with `setup` changed;
+    // with `commands`, the program runs them unattended from commands.lst.
+    explicit ProgramSession(const std::map<std::string, std::string>& setup = ShortSetup,
+                            const std::optional<std::string>& commands = std::nullopt)
+    {
+        fs::create_directories(folder_.path() / "home");
+        fs::create_directories(Paths::systemFolder());
+        std::ofstream(Paths::inProgram(Paths::CardTypeFile)) << "MNI\r\n";
+        fs::copy_file(fs::path(HARLO_DEMO_DIR) / "simcard.ini", Paths::inProgram(Paths::SimCardFile));
+        fs::copy_file(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat",
+                      Paths::inSystem(Paths::CalibrationOutputFile));
+        writeSetup(setupFile(), setup);
+        if (commands)
+            std::ofstream(Paths::inProgram(Paths::CommandFile), std::ios::binary) << *commands;
+
+        auto prompt = std::make_unique<ScriptedPrompt>();
+        prompt_ = prompt.get();
+        Prompt::install(std::move(prompt));
+        EventPump::install(&pump_);
+
+        services_.database = std::make_unique<SqliteTestDatabase>(state);
+        services_.acquisition = std::make_unique<AcquisitionService>(state);
+        services_.source = std::make_unique<SourceService>();
+        services_.testWindows = std::make_unique<TestWindows>(state, services_);
+        services_.setup = makeProgramSetup(state, services_, true);
+        services_.help = std::make_unique<NoHelp>();
+        services_.analysis = std::make_unique<ZarnlAnalysisLibrary>();
+
+        Paths::prepareProgramFolder();
+        const QString commandLine = QString::fromStdString(setupFile().string());
+        start_ = std::make_unique<ModMain>(state, services_, [this, commandLine] {
+            auto window = std::make_unique<frmHARLOMain>(state, services_, screen_, commandLine);
+            window->setProgramEnd([this](int code) { exitCode = code; });
+            return window;
+        });
+        start_->Main();
+        window().resize(1000, 700);
+        window().menus().setChecked("mnuShowBanner", false); // the banner would wait for a click
+    }
+
+    // The test windows go before the setup and the acquisition they use.
+    ~ProgramSession()
+    {
+        start_.reset();
+        services_.testWindows.reset();
+        services_.setup.reset();
+        EventPump::install(nullptr);
+        Prompt::install(std::make_unique<ScriptedPrompt>());
+    }
+
+    fs::path setupFile() const { return folder_.path() / "Steady_A.harlo_setup"; }
+    frmHARLOMain& window() { return *dynamic_cast<frmHARLOMain*>(start_->mainWindow()); }
+    ScriptedPrompt& prompt() { return *prompt_; }
+
+    TestWindowForm* testWindow()
+    {
+        for (QMdiSubWindow* frame : window().mdiArea()->subWindowList())
+            if (auto* form = qobject_cast<TestWindowForm*>(frame->widget()))
+                return form;
+        return nullptr;
+    }
+    QMdiSubWindow* testFrame() { return qobject_cast<QMdiSubWindow*>(testWindow()->parentWidget()); }
+
+    // The operator of a new installation tells the highest test number so far.
+    void answerTestNumber()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* numbers = qobject_cast<frmTestNumber*>(widget);
+            if (numbers && numbers->isVisible()) {
+                numbers->numBox->setText(QStringLiteral("0"));
+                numbers->setTestNumber->click();
+            }
+        }
+    }
+
+    // "Generate ASCII files" is ticked; a converter that cannot be started
+    // (none is built beside the test) is only noted in the debug monitor, so
+    // the operator is asked nothing at the test's end.
+    void expectNoConverterMessage()
+    {
+        ASSERT_TRUE(prompt().allAnswersUsed());
+        const auto& records = prompt().records();
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [](const ScriptedPrompt::Record& r) { return r.text.startsWith("No ASCII file"); }),
+                  0);
+    }
+
+    // Start in the test window, and the test or replay runs to its end.
+    void runToTheEnd()
+    {
+        testWindow()->cmdGraphics(StartButton)->click();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return state.TestStatus == 6; }, 60000)) << state.TestStatus;
+    }
+
+    // Whether the operator sees the window's Start: the window, its frame
+    // and the button are all shown.
+    bool startShown()
+    {
+        TestWindowForm* form = testWindow();
+        return form && testFrame()->isVisible() && form->isVisible() && form->cmdGraphics(StartButton)->isVisible();
+    }
+
+    std::string status() { return window().sbStatusBar()->panelText(1).toStdString(); }
+
+    // Every menu entry as the operator finds it: enabled, shown, checked.
+    std::vector<std::string> menuStates()
+    {
+        std::vector<std::string> states;
+        for (const MenuModel::Entry& entry : window().menus().entries())
+            states.push_back(entry.name + (entry.enabled ? " enabled" : " disabled") +
+                             (entry.visible ? "" : " hidden") + (entry.checked ? " checked" : ""));
+        return states;
+    }
+
+    void screenshot(const char* name)
+    {
+        const QString path = QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/%1.png").arg(QLatin1String(name));
+        EXPECT_TRUE(window().grab().save(path)) << path.toStdString();
+    }
+
+    AppState state;
+    // How the program ended, once it has.
+    std::optional<int> exitCode;
+
+private:
+    TempFolder folder_;
+    ScopedEnv home_{"HARLO_HOME", (folder_.path() / "home").string()};
+    ScopedEnv system_{"HARLO_SYSTEM_DIR", (folder_.path() / "system").string()};
+    ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.path() / "config").string()};
+    WideScreen screen_;
+    QtEventPump pump_;
+    ScriptedPrompt* prompt_ = nullptr;
+    FrameServices services_;
+    std::unique_ptr<ModMain> start_;
+};
+
+} // namespace harlo::testing
