@@ -28,6 +28,9 @@ public:
     static constexpr std::string_view ProgramIcon = "database/harlol.ico";
     static constexpr std::string_view OemIcon = "database/Orsolan_Pellor.ico";
     static constexpr std::string_view OemPicture = "database/Orsolan_Pellor.bmp";
+    // The brand's picture in the harmonics test window.
+    static constexpr std::string_view LogoPicture = "database/harlo_logo.bmp";
+    static constexpr std::string_view OemLogoPicture = "database/orsolan_Pellor_big.jpg";
     // The mark beside the Class D text of the status bar: the class the
     // windows show agrees with the setup's, or not.
     static constexpr std::string_view ClassAgreesPicture = "database/blue.bmp";

@@ -14,6 +14,7 @@
 #include "TestNumberWindow.h"
 #include "TestWindowForm.h"
 #include "frmBanner.h"
+#include "frmGraphics.h"
 #include "frmDebug.h"
 #include "frmHARLOMain.h"
 #include "frmMsgBox.h"
@@ -56,10 +57,47 @@ ProgramRunHost::~ProgramRunHost()
     delete warning_.data();
 }
 
-void ProgramRunHost::attach(TestRun* run, TestWindowForm* form)
+void ProgramRunHost::attach(TestRun* run, TestWindowForm* form, frmGraphics* graphics)
 {
     run_ = run;
     form_ = form;
+    graphics_ = graphics;
+}
+
+void ProgramRunHost::windowChanged()
+{
+    if (graphics_)
+        graphics_->refresh();
+    else if (form_)
+        form_->reshow();
+}
+
+// The harmonics window redraws and keeps the legend; the flicker form has
+// neither yet.
+void ProgramRunHost::startReshow()
+{
+    if (graphics_)
+        graphics_->startReshow();
+}
+
+bool ProgramRunHost::legendShown() const { return graphics_ && graphics_->legendShown(); }
+
+void ProgramRunHost::showLegend(int16_t chartKind)
+{
+    if (graphics_)
+        graphics_->showLegend(chartKind);
+}
+
+void ProgramRunHost::reloadLegend(int16_t chartKind)
+{
+    if (graphics_)
+        graphics_->reloadLegend(chartKind);
+}
+
+void ProgramRunHost::unloadLegend()
+{
+    if (graphics_)
+        graphics_->unloadLegend();
 }
 
 // ---- The status bar.
@@ -135,7 +173,9 @@ void ProgramRunHost::display_data()
 {
     if (run_)
         harmonics_.display_data(run_->window(), *run_->runState().records);
-    if (form_)
+    if (graphics_)
+        graphics_->refresh();
+    else if (form_)
         form_->showLatest();
 }
 
@@ -154,6 +194,8 @@ void ProgramRunHost::display_plots()
     AnalysisRecords& records = *run_->runState().records;
     harmonics_.display_plots(run_->window(), records, run_->runState().recall.RecallCount,
                              [&] { objPlots_.plot_data(run_->window(), records); });
+    if (graphics_)
+        graphics_->refresh();
 }
 
 void ProgramRunHost::display_flicker_data()
@@ -328,8 +370,7 @@ void ProgramRunHost::openTestNumberWindow()
             *testNumberModel_,
             [this](bool enabled) {
                 run_->window().Enabled = enabled;
-                if (form_)
-                    form_->reshow();
+                windowChanged();
             },
             QIcon(), app_.objMainForm);
     }

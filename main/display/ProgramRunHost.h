@@ -15,6 +15,7 @@ namespace harlo {
 class SetupSubsystem;
 class TestNumberWindow;
 class TestWindowForm;
+class frmGraphics;
 class ResultWindows;
 class frmMsgBox;
 class frmTestNumber;
@@ -29,8 +30,9 @@ public:
     ProgramRunHost(AppState& app, SetupSubsystem& setup, ResultWindows& results);
     ~ProgramRunHost() override;
 
-    // The run and its window, once they exist.
-    void attach(TestRun* run, TestWindowForm* form);
+    // The run and its window, once they exist: the harmonics window when
+    // the test set up is a harmonics test, else the form.
+    void attach(TestRun* run, TestWindowForm* form, frmGraphics* graphics = nullptr);
 
     std::string statusText(int panel) const override;
     void setStatusText(int panel, const std::string& text) override;
@@ -78,6 +80,13 @@ public:
     void unloadSavingWarning() override;
     void showMonitor() override;
 
+    void windowChanged() override;
+    void startReshow() override;
+    bool legendShown() const override;
+    void showLegend(int16_t chartKind) override;
+    void reloadLegend(int16_t chartKind) override;
+    void unloadLegend() override;
+
 private:
     frmMsgBox& instructionWindow();
     void showPanel(int panel);
@@ -91,6 +100,7 @@ private:
     HarmonicsDisplay harmonics_;
     TestRun* run_ = nullptr;
     QPointer<TestWindowForm> form_;
+    QPointer<frmGraphics> graphics_;
     QPointer<frmMsgBox> instructions_;
     QPointer<frmTestNumber> testNumber_;
     QPointer<frmWarning> warning_;

@@ -1,3 +1,6 @@
+// Before any Qt header: the block queue names a member "slots".
+#include "TestRun.h"
+
 #include "TestWindowForm.h"
 
 #include "AppState.h"

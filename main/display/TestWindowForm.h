@@ -1,8 +1,5 @@
 #pragma once
 
-// Before any Qt header: the block queue names a member "slots".
-#include "TestRun.h"
-
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -14,6 +11,7 @@ class QPushButton;
 namespace harlo {
 
 struct AppState;
+class TestRun;
 
 // The test window in which the operator runs, watches and replays a test:
 // its six buttons, the readings of the latest window and the progress of

@@ -16,6 +16,7 @@
 #include "SourceLink.h"
 #include "SourceState.h"
 #include "TestWindowForm.h"
+#include "frmGraphics.h"
 #include "frmHARLOMain.h"
 #include "frmMainSourceControl.h"
 
@@ -39,7 +40,11 @@ TestWindows::TestWindows(AppState& app, FrameServices& services)
 {
 }
 
-TestWindows::~TestWindows() { delete frame_.data(); }
+TestWindows::~TestWindows()
+{
+    delete frame_.data();
+    delete graphicsFrame_.data();
+}
 
 SetupSubsystem& TestWindows::setup()
 {
@@ -71,43 +76,76 @@ TestRun& TestWindows::ensureRun()
     return *run_;
 }
 
+QMdiSubWindow* TestWindows::framed(QWidget* window)
+{
+    if (!app_.objMainForm)
+        return nullptr;
+    QMdiSubWindow* frame = app_.objMainForm->mdiArea()->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    return frame;
+}
+
 void TestWindows::prepare(TestWindowKind kind)
 {
     TestRun& run = ensureRun();
-    if (!form_) {
-        form_ = new TestWindowForm(run, app_);
-        host_->attach(&run, form_);
-        if (app_.objMainForm) {
-            frame_ = app_.objMainForm->mdiArea()->addSubWindow(form_);
-            frame_->setAttribute(Qt::WA_DeleteOnClose, false);
+    harmonicsShown_ = kind == TestWindowKind::Harmonics;
+    if (harmonicsShown_) {
+        if (!graphics_) {
+            graphics_ = new frmGraphics(run, app_, setup().state, report_);
+            graphicsFrame_ = framed(graphics_);
         }
+    } else if (!form_) {
+        form_ = new TestWindowForm(run, app_);
+        frame_ = framed(form_);
     }
+    host_->attach(&run, form_, harmonicsShown_ ? graphics_.data() : nullptr);
     run.prepare(kind);
-    form_->reshow();
+    if (harmonicsShown_)
+        graphics_->load();
+    else
+        form_->reshow();
 }
+
+void TestWindows::setReportWindow(ReportWindowSeam* report)
+{
+    report_ = report;
+    if (graphics_)
+        graphics_->setReportWindow(report);
+}
+
+QWidget* TestWindows::shownWindow() const
+{
+    return harmonicsShown_ ? static_cast<QWidget*>(graphics_.data()) : static_cast<QWidget*>(form_.data());
+}
+
+QMdiSubWindow* TestWindows::shownFrame() const { return harmonicsShown_ ? graphicsFrame_ : frame_; }
 
 void TestWindows::show(const std::string& caption)
 {
-    if (!form_)
+    QWidget* window = shownWindow();
+    if (!window)
         return;
-    form_->setWindowTitle(QString::fromStdString(caption));
-    form_->reshow();
-    // The operator's close hid the form inside its frame as well.
-    form_->show();
-    if (frame_)
-        frame_->showMaximized();
+    window->setWindowTitle(QString::fromStdString(caption));
+    if (harmonicsShown_)
+        graphics_->refresh();
     else
-        form_->show();
+        form_->reshow();
+    // The operator's close hid the window inside its frame as well.
+    window->show();
+    if (QMdiSubWindow* frame = shownFrame())
+        frame->showMaximized();
 }
 
 void TestWindows::unload()
 {
     if (!run_ || !run_->unload())
         return;
-    if (frame_)
-        frame_->hide();
-    else if (form_)
-        form_->hide();
+    if (graphics_)
+        graphics_->unload();
+    for (QWidget* window : {static_cast<QWidget*>(frame_.data()), static_cast<QWidget*>(graphicsFrame_.data()),
+                            static_cast<QWidget*>(form_.data()), static_cast<QWidget*>(graphics_.data())})
+        if (window)
+            window->hide();
 }
 
 // A command file without a further group ends the unattended run normally.
@@ -122,7 +160,9 @@ void TestWindows::start_click(TestWindowKind)
     }
     switch (run_->start_click()) {
     case TestRun::CommandStep::Started:
-        if (form_)
+        if (harmonicsShown_ && graphics_)
+            graphics_->refresh();
+        else if (form_)
             form_->reshow();
         break;
     case TestRun::CommandStep::Ended: QCoreApplication::exit(ExitNormal); break;

@@ -20,6 +20,8 @@ class ProgramRunHost;
 class ResultWindows;
 class SetupSubsystem;
 class TestWindowForm;
+class frmGraphics;
+class ReportWindowSeam;
 
 // The program's test windows: the one test run of the program and the
 // window in which it is shown, made when the first test is set up.
@@ -54,6 +56,11 @@ public:
     void showTestNumberWindow() override;
 
     TestRun* run() { return run_.get(); }
+    // The harmonics test window, once a harmonics test was set up.
+    frmGraphics* graphics() const { return graphics_; }
+    // The report window that the test windows hand their test to; none
+    // until the program has one.
+    void setReportWindow(ReportWindowSeam* report);
     ResultWindows& results() { return *results_; }
 
 private:
@@ -68,8 +75,18 @@ private:
     std::unique_ptr<ProgramRunHost> host_;
     std::unique_ptr<CardRelayLine> relay_;
     std::unique_ptr<TestRun> run_;
+    // The window of the test set up: the harmonics window, or the form
+    // that shows a flicker test, each in its frame of the main window.
+    QWidget* shownWindow() const;
+    QMdiSubWindow* shownFrame() const;
+    QMdiSubWindow* framed(QWidget* window);
+
     QPointer<TestWindowForm> form_;
     QPointer<QMdiSubWindow> frame_;
+    QPointer<frmGraphics> graphics_;
+    QPointer<QMdiSubWindow> graphicsFrame_;
+    bool harmonicsShown_ = false;
+    ReportWindowSeam* report_ = nullptr;
 };
 
 } // namespace harlo

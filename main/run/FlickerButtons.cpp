@@ -3,23 +3,14 @@
 #include "AppState.h"
 #include "ExitCodes.h"
 #include "ProgramInfo.h"
-#include "SourceControlPanel.h"
-#include "SourceState.h"
 
 namespace harlo {
 namespace {
 
-// The impedance selection of a source whose output impedance is programmed.
-constexpr int16_t ProgrammableImpedance = 3;
 // The sequence of a stepped test has finished: only Stop is left.
 constexpr int32_t SequenceFinished = 6;
 
 } // namespace
-
-FlickerButtons::FlickerButtons(RunContext& run, SourceControlPanel& source, SourceState& sourceState)
-    : run_(run), source_(source), sourceState_(sourceState)
-{
-}
 
 std::optional<std::string> FlickerButtons::promptCaption(const RunState& state)
 {
@@ -72,15 +63,7 @@ void FlickerButtons::Stop()
         run_.frame.closeProgram(ExitUnattendedFailed);
         return;
     }
-    releaseSource();
-}
-
-void FlickerButtons::releaseSource()
-{
-    const setup_struct& setup = run_.app.setup;
-    if (run_.live() && setup.Interface_method != 0 && setup.cal.System_code == ProgrammableImpedance)
-        source_.qv_SetImpedance(0.0f, 0.0f, 0);
-    sourceState_.SourceIdentified = false;
+    impedanceOff();
 }
 
 } // namespace harlo

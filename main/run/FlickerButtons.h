@@ -8,18 +8,18 @@
 
 namespace harlo {
 
-class SourceControlPanel;
-class SourceState;
-
 // What Start and Stop do in the flicker window beyond the state machine:
 // the operator sequence of the inrush-current and 24 x dmax tests with its
 // prompt window, the source's programmable impedance, and the end of an
 // unattended run that a Stop aborts.
 class FlickerButtons {
 public:
-    FlickerButtons(RunContext& run, SourceControlPanel& source, SourceState& sourceState);
+    explicit FlickerButtons(RunContext& run) : run_(run) {}
 
     std::function<void(const std::string& state)> set_test_state;
+    // The source's programmable impedance switched off after a live test
+    // that used it; the next test identifies the source again.
+    std::function<void()> impedanceOff;
 
     // Before Start prepares the test: the operator sequence starts again
     // from its first step.
@@ -43,11 +43,8 @@ public:
 private:
     bool stepped() const;
     void showPrompt(const std::string& caption);
-    void releaseSource();
 
     RunContext& run_;
-    SourceControlPanel& source_;
-    SourceState& sourceState_;
 };
 
 } // namespace harlo

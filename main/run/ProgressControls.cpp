@@ -1,6 +1,7 @@
 #include "ProgressControls.h"
 
 #include "AppState.h"
+#include "RecallSlider.h"
 
 #include <string>
 
@@ -67,7 +68,7 @@ void ProgressControls::setup_replay_slider()
         const int32_t RecallSize = run_.app.RecallSize;
         window.Slider.min = 1;
         window.Slider.Max = rings.RecallCount < RecallSize - 1 ? rings.RecallCount : RecallSize;
-        window.Slider.value = window.Slider.Max;
+        RecallSlider(run_).Change(window.Slider.Max);
         const int32_t kept = rings.newestKeptWindow(harmonics);
         window.lblProgress[1].Caption = std::to_string(kept);
         window.lblProgress[2].Caption = std::to_string(current);

@@ -8,13 +8,6 @@ namespace {
 // Flicker windows kept without an event: one every ten minutes.
 constexpr int32_t FlickerKeptEvery = 600;
 
-int16_t wrapAt(int16_t recallSize)
-{
-    if (recallSize == RecallRings::AllWindows)
-        return RecallRings::Length;
-    return std::clamp<int16_t>(recallSize, 1, RecallRings::Length);
-}
-
 template <typename T> void sizeRing(std::vector<T>& ring, bool wanted)
 {
     if (!wanted) {
@@ -25,6 +18,13 @@ template <typename T> void sizeRing(std::vector<T>& ring, bool wanted)
 }
 
 } // namespace
+
+int16_t RecallRings::wrapAt(int16_t recallSize)
+{
+    if (recallSize == AllWindows)
+        return Length;
+    return std::clamp<int16_t>(recallSize, 1, Length);
+}
 
 void RecallRings::reset(bool harmonics)
 {

@@ -40,6 +40,9 @@ public:
     void keepHarmonics(const AnalysisRecords& records, int16_t recallSize);
     void keepFlicker(const AnalysisRecords& records, int16_t recallSize);
 
+    // Where the rings wrap for the "Recall Size" the operator chose.
+    static int16_t wrapAt(int16_t recallSize);
+
     // The window number of the newest kept window of the kind; 0 when none
     // is kept (or the ring was never filled).
     int32_t newestKeptWindow(bool harmonics) const;

@@ -7,7 +7,9 @@
 #include "ProgramInfo.h"
 #include "Prompt.h"
 #include "SetupState.h"
+#include "SourceControlPanel.h"
 #include "SourceLink.h"
+#include "SourceState.h"
 
 #include <algorithm>
 #include <variant>
@@ -19,6 +21,11 @@ namespace {
 constexpr int32_t TrendLength = 5000;
 // The replay runs inside one tick of its timer, this long after the start.
 constexpr int ReplayTimerMs = 200;
+// The one source model whose frequency must be fixed before a harmonics
+// test carries this in its model name.
+constexpr const char* FixedFrequencyModel = "45";
+// The setup's impedance selection of the source's programmable impedance.
+constexpr int16_t ProgrammableImpedance = 3;
 
 } // namespace
 
@@ -34,17 +41,20 @@ TestRun::TestRun(TestRunParts parts)
                *this, *this, *this, *this, *this, parts.clock, parts.events},
       end_(context_),
       machine_(context_, end_),
-      flickerButtons_(context_, parts.sourcePanel, parts.sourceState),
+      flickerButtons_(context_),
       replay_(context_, machine_)
 {
     flickerButtons_.set_test_state = [this](const std::string& state) { set_test_state(state); };
+    flickerButtons_.impedanceOff = [this] { impedanceOff(); };
     process_.set_test_state = [this](const std::string& state) { set_test_state(state); };
     sequencer_.set_test_state = [this](const std::string& state) { set_test_state(state); };
     sequencer_.finish_test = [this](const std::string& state) { finish_test(state); };
     timer_.setHandler([this] { AD_timer_tick(); });
-    replayTimer_.setSingleShot(true);
+    // A tick that falls due while the replay runs inside the previous one
+    // (Continue during a replay) is dropped.
+    replayTimer_.setObjectName(QStringLiteral("replay_timer"));
     replayTimer_.setInterval(ReplayTimerMs);
-    QObject::connect(&replayTimer_, &QTimer::timeout, [this] { replay_timer_tick(); });
+    replayTimer_.setHandler([this] { replay_timer_tick(); });
 }
 
 TestRun::~TestRun() = default;
@@ -68,12 +78,14 @@ void TestRun::set_test_state(const std::string& state)
         warningShown_ = 0;
     }
     applyTimers();
+    parts_.host.windowChanged();
 }
 
 void TestRun::finish_test(const std::string& state)
 {
     end_.finish_test(state);
     applyTimers();
+    parts_.host.windowChanged();
 }
 
 void TestRun::applyTimers()
@@ -86,9 +98,9 @@ void TestRun::applyTimers()
         timer_.setEnabled(false);
     }
     if (!model.replay_timer.Enabled)
-        replayTimer_.stop();
-    else if (!replayTimer_.isActive())
-        replayTimer_.start();
+        replayTimer_.setEnabled(false);
+    else if (!replayTimer_.Enabled())
+        replayTimer_.setEnabled(true);
 }
 
 CountdownSetup TestRun::countdownSetup() const
@@ -97,9 +109,12 @@ CountdownSetup TestRun::countdownSetup() const
     return {setup.Wait_Time, setup.test_cat, setup.save_code, parts_.app.ModeText};
 }
 
-// Every tick of either timer starts the trend history afresh.
+// Every tick of either timer starts the trend history afresh, for the
+// selections the window shows then.
 void TestRun::startTrendHistory()
 {
+    if (window().kind() == TestWindowModel::Kind::Harmonics)
+        selection().copySelections();
     parts_.app.HistoryLength = TrendLength;
     session_.harlo_ini_hist(TrendLength);
     AnalysisRecords& records = *runState_.records;
@@ -131,7 +146,7 @@ void TestRun::AD_timer_tick()
 
 void TestRun::replay_timer_tick()
 {
-    replayTimer_.stop();
+    replayTimer_.setEnabled(false);
     AppState& app = parts_.app;
     if (app.RecallSize <= 0)
         app.RecallSize = RecallRings::Length;
@@ -168,9 +183,7 @@ void TestRun::loadWindow(TestWindowKind kind)
     if (flicker) {
         FlickerSelectors::load(model, parts_.app.TestStatus);
     } else {
-        model.cmbBot.selectFirst();
-        model.cmbPhase.selectFirst();
-        model.cmbTop.selectFirst();
+        selection().selectAtLoad();
     }
     parts_.host.UpdateUIState(flicker ? "Open frmFlicker" : "Open frmGraphics");
     model.cmdGraphics[StartButton].Enabled = true;
@@ -188,12 +201,15 @@ void TestRun::prepare(TestWindowKind kind)
 // The test runs: its window stays.
 bool TestRun::running() const { return parts_.app.TestStatus == 5; }
 
+// The window's unload runs once, however the window is closed.
 bool TestRun::unload()
 {
     if (running())
         return false;
+    if (loaded_)
+        impedanceOff();
     timer_.setEnabled(false);
-    replayTimer_.stop();
+    replayTimer_.setEnabled(false);
     // The card's digital outputs, the impedance relay among them, go low
     // when the flicker window goes.
     if (loaded_ && flicker())
@@ -222,8 +238,9 @@ void TestRun::Start()
     if (!context_.live() && runState_.ReplayClosed)
         reopenReplay();
     if (!flicker()) {
-        window().cmbTop.selectFirst();
-        window().cmbBot.selectFirst();
+        selection().select(HarmonicsSelector::Top, 0);
+        selection().select(HarmonicsSelector::Bottom, 0);
+        fixSourceFrequency();
     }
     set_test_state("Started");
     if (flicker())
@@ -240,6 +257,22 @@ void TestRun::reopenReplay()
         tell("The stored test " + app.DataFileName + " cannot be opened again for its replay.");
     app.TestStatus = 0;
     runState_.ReplayClosed = false;
+}
+
+// A live test that used the source's programmable impedance
+// leaves it switched off; the next test identifies the source again.
+void TestRun::impedanceOff()
+{
+    const setup_struct& setup = parts_.app.setup;
+    if (context_.live() && setup.Interface_method != 0 && setup.cal.System_code == ProgrammableImpedance)
+        parts_.sourcePanel.qv_SetImpedance(0, 0, 0);
+    parts_.sourceState.SourceIdentified = false;
+}
+
+void TestRun::fixSourceFrequency()
+{
+    if (parts_.sourceState.PowerIsOn && parts_.sourceState.ModelName.contains(QLatin1String(FixedFrequencyModel)))
+        parts_.sourceLink.SendSourceCommand(QStringLiteral("FREQ:MODE FIX"), 0);
 }
 
 void TestRun::Stop()

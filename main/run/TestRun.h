@@ -10,6 +10,8 @@
 #include "BlockPump.h"
 #include "EndOfTest.h"
 #include "FlickerButtons.h"
+#include "HarmonicsSelection.h"
+#include "RecallSlider.h"
 #include "ReplayLoops.h"
 #include "ResultsTables.h"
 #include "RunContext.h"
@@ -44,11 +46,22 @@ class clsSetup;
 // window itself: the main window's status bar, menus and timer, the debug
 // monitor, the operator's windows, and the data-saving warning of the start
 // countdown.
-class TestRunHost : public RunHost, public RunMainWindow {
+class TestRunHost : public RunHost, public RunMainWindow, public SelectionEffects {
 public:
     virtual void showSavingWarning(int16_t saveCode) = 0;
     virtual void unloadSavingWarning() = 0;
     virtual void showMonitor() = 0;
+
+    // The window's controls changed outside a display pass (a change of
+    // state, a selection): the window shows them again.
+    virtual void windowChanged() {}
+
+    // A host without a test window on screen has neither redraw nor legend.
+    void startReshow() override {}
+    bool legendShown() const override { return false; }
+    void showLegend(int16_t) override {}
+    void reloadLegend(int16_t) override {}
+    void unloadLegend() override {}
 };
 
 // The parts of the program a test run works with, one each for the run.
@@ -125,12 +138,25 @@ public:
 
     // What the program's test window shows.
     TestWindowModel& window() { return *context_.TestWindow; }
+    // The harmonics window's controls, whichever window is the test window.
+    TestWindowModel& harmonicsWindow() { return harmonicsWindow_; }
+    // The harmonics window's chart selectors, with the host's redraw and
+    // legend window.
+    HarmonicsSelection selection() { return HarmonicsSelection(window(), parts_.app, parts_.host); }
+    // The window's recall slider and move buttons.
+    RecallSlider slider() { return RecallSlider(context_); }
+    // The charts and message lines drawn again from the current results,
+    // for the selections the window now shows.
+    void redisplay() { parts_.host.display_plots(); }
+    // The flicker window's controls and its charts of the current results.
+    TestWindowModel& flickerWindow() { return flickerWindow_; }
+    void redisplayFlicker() { parts_.host.display_flicker_plots(); }
     const RunState& runState() const { return runState_; }
     RunState& runState() { return runState_; }
     const AnalysisRecords& records() const { return *runState_.records; }
     // The acquisition timer is due (its tick runs the whole acquisition).
     bool acquisitionDue() const { return timer_.Enabled(); }
-    bool replayDue() const { return replayTimer_.isActive(); }
+    bool replayDue() const { return replayTimer_.Enabled(); }
     // The run's ending of the latest test: output.dat lines written so far.
     int16_t OutputRunCount() const { return end_.OutputRunCount; }
 
@@ -149,6 +175,8 @@ private:
     void prepareTick();
     void loadWindow(TestWindowKind kind);
     void reopenReplay();
+    void fixSourceFrequency();
+    void impedanceOff();
     void tell(const std::string& text) const;
     TestSummaryValues summaryValues() const;
     void reportTableWrite(const char* table, const TableWrite& write);
@@ -226,7 +254,7 @@ private:
     FlickerButtons flickerButtons_;
     ReplayLoops replay_;
     AcquisitionTimer timer_;
-    QTimer replayTimer_;
+    AcquisitionTimer replayTimer_;
     bool loaded_ = false;
     int16_t warningShown_ = 0;
     // Why the card or the analysis settings could not be prepared for the

@@ -1,6 +1,60 @@
 #include "TestWindowModel.h"
 
+#include "ReadoutInstances.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 namespace harlo {
+namespace {
+
+// "2nd", "3rd", "4th" ... "11th", "12th", "13th" ... "21st", "22nd".
+std::string ordinal(int number)
+{
+    const int lastTwo = number % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        switch (number % 10) {
+        case 1: suffix = "st"; break;
+        case 2: suffix = "nd"; break;
+        case 3: suffix = "rd"; break;
+        default: break;
+        }
+    }
+    return std::to_string(number) + suffix;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
+}
+
+template <std::size_t N>
+TestWindowModel::Reading* element(std::array<TestWindowModel::Reading, N>& readings, int index)
+{
+    return index >= 0 && index < int(N) ? &readings[std::size_t(index)] : nullptr;
+}
+
+} // namespace
+
+TestWindowModel::Reading* TestWindowModel::reading(std::string_view array, int index)
+{
+    if (sameName(array, "Display0"))
+        return element(Display0, index);
+    if (sameName(array, "Display1"))
+        return element(Display1, index);
+    if (sameName(array, "Display2A"))
+        return element(Display2A, index);
+    if (sameName(array, "Display2B"))
+        return element(Display2B, index);
+    if (sameName(array, "Display3A"))
+        return element(Display3A, index);
+    if (sameName(array, "Display3B"))
+        return element(Display3B, index);
+    return nullptr;
+}
 
 void TestWindowModel::Selector::RemoveItem(int index)
 {
@@ -19,13 +73,19 @@ void TestWindowModel::emptyCharts()
         chart.clearData();
 }
 
-// The window shows the first chart of each group when it loads.
+// The window shows the first chart of each group when it loads, and the
+// readings its design shows.
 TestWindowModel::TestWindowModel(Kind kind) : kind_(kind)
 {
+    const auto design = kind == Kind::Harmonics ? TestWindowDesign::frmGraphics : TestWindowDesign::frmFlicker;
+    for (const ReadoutInstance& instance : readoutInstances(design))
+        if (Reading* shown = reading(instance.array, instance.index))
+            shown->Visible = instance.visible;
     for (std::size_t i = 1; i < PegoT.size(); ++i)
         PegoT[i].Visible = false;
     for (std::size_t i = 1; i < PegoB.size(); ++i)
         PegoB[i].Visible = false;
+    cmbHarm.Visible = cmbRMS.Visible = false;
 }
 
 TestWindowModel TestWindowModel::harmonics()
@@ -38,6 +98,10 @@ TestWindowModel TestWindowModel::harmonics()
                            "Last abnormal voltage window", "Last failed current window",
                            "Two-cycle three phase currents", "Two-cycle three phase voltages"};
     window.cmbPhase.items = {"Show data  for Phase A", "Show data  for Phase B", "Show data  for Phase C"};
+    for (int order = 2; order <= 40; ++order)
+        window.cmbHarm.AddItem(ordinal(order));
+    window.cmbRMS.items = {"Freq",         "Voltage-RMS", "Current-Peak", "Current-RMS", "I-fund. RMS",
+                           "Crest factor", "VA power",    "Power",        "Power factor"};
     return window;
 }
 

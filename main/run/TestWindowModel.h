@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace harlo {
@@ -81,7 +82,13 @@ public:
     Selector cmbTop;
     Selector cmbBot;
     Selector cmbPhase;
+    // The harmonic (orders 2 to 40) and the parameter of the history charts,
+    // shown only beside the bottom items that draw histories.
+    Selector cmbHarm;
+    Selector cmbRMS;
     bool cmdTopLegendVisible = true;
+    bool cmdTopLegendEnabled = true;
+    bool cmdBotLegendEnabled = true;
     int cmdTopLegendRaised = 0; // times brought to the front
     std::array<Chart, 5> PegoT;
     std::array<Chart, 4> PegoB;
@@ -104,6 +111,11 @@ public:
     std::array<bool, 4> lblGraphics{};
     SliderState Slider;
     std::array<bool, 6> cmdMove{};
+
+    // A reading by its array's name (any letter case) and element, as the
+    // by-name callers reach it; nullptr for readouts without one (the phase
+    // headings) and elements the window lacks.
+    Reading* reading(std::string_view array, int index);
 
     // The data and point labels of every chart cleared.
     void emptyCharts();

@@ -1,16 +1,17 @@
 #pragma once
 
 // The program put together as main.cpp does, headless, on the simulated card
-// of the demonstration, started with a setup file on its command line.
-
-// Before any Qt header: the block queue names a member "slots".
-#include "TestWindows.h"
+// of the demonstration with its setup file shortened to a test of about a
+// second.
 
 #include "AcquisitionService.h"
 #include "AppState.h"
 #include "FrameServices.h"
+#include "ImagePixels.h"
 #include "ModMain.h"
 #include "Paths.h"
+#include "RawConnection.h"
+#include "frmDebug.h"
 #include "ProgramSetup.h"
 #include "Prompt.h"
 #include "QtEventPump.h"
@@ -19,25 +20,32 @@
 #include "SqliteTestDatabase.h"
 #include "StatusPanels.h"
 #include "TempFolder.h"
-#include "TestWindowForm.h"
+#include "frmGraphics.h"
+#include "TestWindows.h"
 #include "ZarnlAnalysisLibrary.h"
 #include "frmHARLOMain.h"
+#include "frmAdditionalInfo.h"
 #include "frmTestNumber.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <string>
 
 namespace harlo::testing {
 
@@ -53,7 +61,7 @@ public:
     int widthPixels() const override { return 1280; }
 };
 
-// The demonstration's setup with its lines that start as a key of
+// The demonstration's setup with its lines that start with a key of
 // `changes` given that key's value.
 inline void writeSetup(const fs::path& file, const std::map<std::string, std::string>& changes)
 {
@@ -127,13 +135,14 @@ public:
     }
 
     fs::path setupFile() const { return folder_.path() / "Steady_A.harlo_setup"; }
+    TestWindows& testWindows() { return *dynamic_cast<TestWindows*>(services_.testWindows.get()); }
     frmHARLOMain& window() { return *dynamic_cast<frmHARLOMain*>(start_->mainWindow()); }
     ScriptedPrompt& prompt() { return *prompt_; }
 
-    TestWindowForm* testWindow()
+    frmGraphics* testWindow()
     {
         for (QMdiSubWindow* frame : window().mdiArea()->subWindowList())
-            if (auto* form = qobject_cast<TestWindowForm*>(frame->widget()))
+            if (auto* form = qobject_cast<frmGraphics*>(frame->widget()))
                 return form;
         return nullptr;
     }
@@ -174,7 +183,7 @@ public:
     // and the button are all shown.
     bool startShown()
     {
-        TestWindowForm* form = testWindow();
+        frmGraphics* form = testWindow();
         return form && testFrame()->isVisible() && form->isVisible() && form->cmdGraphics(StartButton)->isVisible();
     }
 

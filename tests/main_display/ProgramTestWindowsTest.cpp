@@ -4,21 +4,7 @@
 // and sets the next test up in it. Screenshots of the main window are left
 // beside the test executable.
 
-// Before any Qt header (the block queue names a member "slots").
 #include "ProgramSession.h"
-
-#include "ImagePixels.h"
-#include "RawConnection.h"
-#include "frmAdditionalInfo.h"
-#include "frmDebug.h"
-
-#include <QAction>
-#include <QClipboard>
-#include <QImage>
-#include <QLabel>
-#include <QListWidget>
-#include <QTableView>
-#include <QTimer>
 
 namespace harlo::testing {
 namespace {

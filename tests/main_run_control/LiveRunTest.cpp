@@ -7,11 +7,9 @@
 #include "FlickerTables.h"
 #include "SourcedRunFixture.h"
 #include "LimitFields.h"
-#include "SimGpibInstrument.h"
 #include "TestFileNames.h"
 #include "WholeFile.h"
 #include "clsAllPlots.h"
-#include "gpib/SimulatedBus.h"
 
 #include <QProcess>
 

@@ -73,8 +73,10 @@ TEST(ReplayLoops, HarmonicsReplayRunsToTheEndOfTheFile)
     r.start();
     r.play();
     EXPECT_EQ(r.app.TestStatus, 6);
-    EXPECT_EQ(r.count("display_data"), 31); // every window and the final display
-    EXPECT_EQ(r.count("display_plots"), 31);
+    // Every window, the final display, and the newest kept window that the
+    // slider moves to at the end.
+    EXPECT_EQ(r.count("display_data"), 32);
+    EXPECT_EQ(r.count("display_plots"), 32);
     EXPECT_EQ(r.count("harlo_termination"), 1);
     EXPECT_EQ(r.count("save_test_summary End"), 0);
     EXPECT_EQ(r.count("save_harmonics_summary"), 1);
@@ -178,8 +180,10 @@ TEST(ReplayLoops, DisplayRateAndTheFinalDisplay)
         int32_t lastWindowNumber; // -1: numbered on
         int displays;
     };
-    for (const Case& c : {Case{false, -99, -1, 1}, Case{false, 5, -1, 2 + 1}, Case{false, -99, 0, 0},
-                          Case{true, -99, 0, 1}, Case{true, 4, -1, 3 + 1}}) {
+    // Displayed windows, the final display, and the newest kept window that
+    // the slider moves to at the end when windows are numbered.
+    for (const Case& c : {Case{false, -99, -1, 1 + 1}, Case{false, 5, -1, 2 + 1 + 1}, Case{false, -99, 0, 0},
+                          Case{true, -99, 0, 1}, Case{true, 4, -1, 3 + 1 + 1}}) {
         Replay r;
         if (c.flicker)
             r.useFlickerWindow();
@@ -257,7 +261,8 @@ TEST(ReplayLoops, PauseAndContinueGiveTheSameResult)
     EXPECT_EQ(paused.records->waves.history.window, plain.records->waves.history.window);
     EXPECT_EQ(paused.rings.RecallCount, plain.rings.RecallCount);
     EXPECT_EQ(paused.count("harlo_termination"), 1);
-    EXPECT_EQ(paused.count("display_data"), plain.count("display_data"));
+    // The slider moved to the newest kept window at the pause as well.
+    EXPECT_EQ(paused.count("display_data"), plain.count("display_data") + 1);
     EXPECT_EQ(paused.fakes.replayed, plain.fakes.replayed);
 }
 

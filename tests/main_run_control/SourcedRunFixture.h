@@ -1,7 +1,5 @@
 #pragma once
 
-// A test run with the simulated source under computer control.
-
 #include "LiveRunFixture.h"
 #include "SimGpibInstrument.h"
 #include "gpib/SimulatedBus.h"

@@ -1,0 +1,261 @@
+// How long the harmonics window takes for one displayed window: the result
+// tables and message lines (display_data, display_plots), plot_data for the
+// charts in view, and the window's readouts and visible chart redrawn, for
+// every chart kind. Then a replay of 3000 windows shown at display rate 1,
+// the trend history filling window by window: the pass must not slow down
+// as the history grows.
+
+#include "AppState.h"
+#include "ChartWidget.h"
+#include "FakeRunHost.h"
+#include "HarmonicsDisplay.h"
+#include "HarmonicsSelection.h"
+#include "TestWindowModel.h"
+#include "WindowReadouts.h"
+#include "clsAllPlots.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace harlo {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int Points = 205; // a 10-cycle window of 6144 samples
+constexpr int Entries = 5000;
+constexpr int ReplayWindows = 3000;
+constexpr int CompareWindows = 500;
+
+// The latest window of a three-phase Class A test of 10-cycle windows: a
+// 5 A load with 3rd, 5th and 7th harmonics on 230 V.
+struct Results {
+    Results()
+    {
+        app.setup.test_cat = 1;
+        app.setup.test_class = 0;
+        app.setup.freq = 0;
+        app.setup.voltage = 1;
+        app.setup.load_type = 2;
+        app.setup.window_cycles = 10;
+        app.ini.window_samples = 6144.0f;
+        app.ini.sample_rate = 30720.0f;
+        app.ini.u_nominal = 230.0f;
+        app.ini.f_nominal = 50.0f;
+        app.ini.misc[HARLO_MISC_SHOW_FUNDAMENTAL] = 1.0f;
+        app.HistXLabel = 1;
+        app.HistoryLength = Entries;
+        app.TestMode = 1;
+        app.TestStatus = 5;
+        records->input.samples = 6144;
+        for (int p = 0; p < 3; ++p)
+            fillPhase(p);
+        records->TrendHistory.assign(Entries + 1, history_struct{});
+    }
+
+    void fillPhase(int p)
+    {
+        harlo_stats_display& display = records->stats.display[p];
+        const double shift = 2.0 * Pi / 3.0 * p;
+        for (int i = 0; i < Points; ++i) {
+            const double angle = 4.0 * Pi * i / Points - shift;
+            const float current =
+                float(7.07 * std::sin(angle) + 1.7 * std::sin(3 * angle) + 0.85 * std::sin(5 * angle));
+            const float voltage = float(325.0 * std::sin(angle));
+            display.waveform[Points + i] = current;
+            display.waveform[2 * Points + i] = voltage;
+            display.peak_waveform[Points + i] = current;
+            records->waves.current_waves_3ph[p * Points + i] = current;
+            records->waves.voltage_waves_3ph[p * Points + i] = voltage;
+            records->waves.current_wave[i] = current;
+            records->waves.voltage_wave[i] = voltage;
+        }
+        const float orders[40] = {5.0f, 0.0f, 1.2f, 0.0f, 0.6f, 0.0f, 0.3f};
+        for (int h = 0; h < 40; ++h) {
+            display.current_display[h] = orders[h];
+            display.current_display[40 + h] = 2.3f / float(h + 1);
+            display.current_display[80 + h] = 3.45f / float(h + 1);
+            display.voltage_display[h] = h == 0 ? 230.0f : 0.1f;
+            display.voltage_display[40 + h] = 0.9f;
+        }
+        harlo_phase_values& values = records->stats.phase[p].values;
+        values.frequency = 50.0f;
+        values.v_rms = 230.0f;
+        values.i_rms = 5.19f;
+        values.i_peak = 9.0f;
+        values.active_power = 1.19f;
+        values.power_factor = 1.0f;
+        records->stats.phase[p].peak_window.i_peak = 9.5f;
+        history_struct& latest = records->waves.history;
+        for (int v = 0; v < 9; ++v)
+            latest.phase[p].values[v] = 1.0f + float(v);
+        for (int h = 0; h < 40; ++h) {
+            latest.phase[p].current[h] = orders[h];
+            latest.phase[p].limits[h] = 2.3f;
+            latest.phase[p].second_limits[h] = 3.45f;
+        }
+    }
+
+    // Window k of the test: its results and the newest entry of the
+    // history the library keeps.
+    void nextWindow(int k)
+    {
+        records->output.window_no = k;
+        records->waves.history.window = k;
+        records->waves.history.time = {int16_t(k / 18000), int16_t(k / 300 % 60), int16_t(k / 5 % 60)};
+        records->stats.phase[0].values.i_rms = 5.0f + 0.001f * float(k % 50);
+        history_struct& entry = records->TrendHistory[std::size_t((k - 1) % Entries)];
+        entry = records->waves.history;
+    }
+
+    AppState app;
+    std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();
+};
+
+// No legend and no redraw timer: the pass alone is measured.
+class NoEffects final : public SelectionEffects {
+public:
+    void startReshow() override {}
+    bool legendShown() const override { return false; }
+    void showLegend(int16_t) override {}
+    void reloadLegend(int16_t) override {}
+    void unloadLegend() override {}
+};
+
+// The harmonics window without its buttons: its readouts and the chart in
+// view, fed by the display operations as the program's host feeds them.
+struct Window {
+    explicit Window(int top, int bottom)
+    {
+        plots.Plot_ini(model);
+        NoEffects effects;
+        HarmonicsSelection selection(model, results.app, effects);
+        selection.selectAtLoad();
+        selection.select(HarmonicsSelector::Top, top);
+        selection.select(HarmonicsSelector::Bottom, bottom);
+        selection.copySelections();
+        readouts = std::make_unique<WindowReadouts>(TestWindowDesign::frmGraphics, model,
+                                                    [this](const std::string&) { return &widget; });
+        const auto shown = [](auto& charts) {
+            return std::find_if(charts.begin(), charts.end(), [](const auto& c) { return c.Visible; });
+        };
+        top_ = std::make_unique<chart::ChartWidget>(*shown(model.PegoT), &widget);
+        bottom_ = std::make_unique<chart::ChartWidget>(*shown(model.PegoB), &widget);
+        top_->setGeometry(300, 0, 1000, 350);
+        bottom_->setGeometry(300, 380, 1000, 350);
+        widget.resize(1300, 760);
+        widget.show();
+    }
+
+    void pass()
+    {
+        display.display_data(model, *results.records);
+        display.display_plots(model, *results.records, 0, [this] { plots.plot_data(model, *results.records); });
+        readouts->refresh();
+        top_->refresh();
+        bottom_->refresh();
+    }
+
+    Results results;
+    testing::FakeRunHost host;
+    clsAllPlots plots{results.app, host};
+    HarmonicsDisplay display{results.app, host, {}, {}};
+    TestWindowModel model = TestWindowModel::harmonics();
+    QWidget widget;
+    std::unique_ptr<WindowReadouts> readouts;
+    std::unique_ptr<chart::ChartWidget> top_;
+    std::unique_ptr<chart::ChartWidget> bottom_;
+};
+
+void DisplayPass(benchmark::State& state, int top, int bottom)
+{
+    Window window(top, bottom);
+    int k = 0;
+    for (int filled = 1; filled <= Entries; ++filled)
+        window.results.nextWindow(++k);
+    double slowest = 0;
+    for (auto _ : state) {
+        window.results.nextWindow(++k);
+        const auto start = std::chrono::steady_clock::now();
+        window.pass();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        slowest = std::max(slowest, took.count());
+    }
+    state.counters["max_ms"] = slowest;
+}
+
+// 3000 windows, each displayed: the mean pass of the first and the last 500.
+void Replay3000(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Window window(0, 4);
+        std::vector<double> took;
+        took.reserve(ReplayWindows);
+        for (int k = 1; k <= ReplayWindows; ++k) {
+            window.results.nextWindow(k);
+            const auto start = std::chrono::steady_clock::now();
+            window.pass();
+            took.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        const auto mean = [](auto first, auto last) {
+            return std::accumulate(first, last, 0.0) / double(std::distance(first, last));
+        };
+        const double first = mean(took.begin(), took.begin() + CompareWindows);
+        const double last = mean(took.end() - CompareWindows, took.end());
+        state.counters["first500_ms"] = first;
+        state.counters["last500_ms"] = last;
+        state.counters["last_over_first"] = last / first;
+    }
+}
+
+} // namespace
+} // namespace harlo
+
+int main(int argc, char** argv)
+{
+    // The window draws off screen unless a display is asked for.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (!message.contains(QLatin1String("propagateSizeHints")))
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    const struct {
+        const char* name;
+        int top;
+        int bottom;
+    } kinds[] = {
+        {"display_pass/top_two_cycle", 0, 0},
+        {"display_pass/top_highest_peak", 1, 0},
+        {"display_pass/top_abnormal_voltage", 2, 0},
+        {"display_pass/top_failed_current", 3, 0},
+        {"display_pass/top_three_phase_currents", 4, 0},
+        {"display_pass/top_three_phase_voltages", 5, 0},
+        {"display_pass/bottom_voltage_harmonics", 0, 1},
+        {"display_pass/bottom_highest_current_harmonics", 0, 2},
+        {"display_pass/bottom_highest_voltage_harmonics", 0, 3},
+        {"display_pass/bottom_harmonic_history_5000", 0, 4},
+        {"display_pass/bottom_parameter_history_5000", 0, 5},
+        {"display_pass/bottom_three_phase_history_5000", 0, 6},
+    };
+    for (const auto& kind : kinds)
+        benchmark::RegisterBenchmark(kind.name, harlo::DisplayPass, kind.top, kind.bottom)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("replay_3000_windows", harlo::Replay3000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "HarmonicsSelection.h"
+#include "LegendWindow.h"
+#include "RedrawTimer.h"
+#include "SelectionEffects.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace harlo {
+
+namespace chart {
+class ChartWidget;
+}
+struct AppState;
+struct SetupState;
+class ReportWindowSeam;
+class RecallSliderBar;
+class TestButtonBar;
+class TestRun;
+class TestWindowModel;
+class TestInfoBoxes;
+class WindowReadouts;
+
+// "Perform Test": the window in which the operator runs, watches and
+// replays a harmonics test. It draws the run's harmonics window controls:
+// the readouts in a column on the left, the top and bottom charts on the
+// right growing with the window, the message lines between and under the
+// charts, the buttons, progress and recall slider above, and the test
+// information under the readouts. It redraws after each display pass,
+// selection and change of state, and only what changed.
+class frmGraphics final : public QWidget, public SelectionEffects {
+    Q_OBJECT
+public:
+    static constexpr const char* Caption = "Perform Test";
+
+    // report: the report window, when the program has one.
+    frmGraphics(TestRun& run, AppState& app, SetupState& setupState, ReportWindowSeam* report,
+                QWidget* parent = nullptr);
+    ~frmGraphics() override;
+
+    // The window's own part of its load: the test information from the
+    // setup, the readouts' colours for the load type, the brand's picture.
+    void load();
+    // The window's part of its unload: no redraw left waiting, no legend.
+    void unload();
+
+    // Shows what the run's window controls hold now, as far as it changed.
+    void refresh();
+    // The report window the Report button hands the test to.
+    void setReportWindow(ReportWindowSeam* report) { report_ = report; }
+
+    // SelectionEffects
+    void startReshow() override { reshow_.request(); }
+    bool legendShown() const override { return legend_.shown(); }
+    void showLegend(int16_t chartKind) override { legend_.show(chartKind); }
+    void reloadLegend(int16_t chartKind) override { legend_.reload(chartKind); }
+    void unloadLegend() override { legend_.unload(); }
+
+    TestButtonBar& buttons() const { return *buttons_; }
+    QPushButton* cmdGraphics(std::size_t index) const;
+    TestInfoBoxes& infoBoxes() const { return *boxes_; }
+    RecallSliderBar& sliderBar() const { return *slider_; }
+    WindowReadouts& readouts() const { return *readouts_; }
+    QComboBox* cmbTop() const { return combos_[0]; }
+    QComboBox* cmbBot() const { return combos_[1]; }
+    QComboBox* cmbPhase() const { return combos_[2]; }
+    QComboBox* cmbHarm() const { return combos_[3]; }
+    QComboBox* cmbRMS() const { return combos_[4]; }
+    QPushButton* cmdTopLegend() const { return topLegend_; }
+    QPushButton* cmdBotLegend() const { return botLegend_; }
+    chart::ChartWidget* PegoT(std::size_t index) const { return top_.at(index); }
+    chart::ChartWidget* PegoB(std::size_t index) const { return bottom_.at(index); }
+    QLabel* Image1() const { return image_; }
+    QProgressBar* ProgressBar() const { return progress_; }
+    QLabel* lblProgress(std::size_t index) const { return lblProgress_.at(index); }
+    RedrawTimer& reshowTimer() { return reshow_; }
+    LegendWindow& legend() { return legend_; }
+
+protected:
+    // A running test keeps its window open; otherwise closing the window
+    // closes the test.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* makeLeftColumn();
+    QWidget* makeChartArea();
+    QWidget* makeTopRow();
+    void click(std::size_t button);
+    void report();
+    HarmonicsSelection selection();
+    void select(HarmonicsSelector selector, int index);
+    void colourReadouts();
+    void showBrand();
+    void redrawCharts();
+    void refreshSelectors();
+
+    TestRun& run_;
+    AppState& app_;
+    SetupState& setupState_;
+    ReportWindowSeam* report_;
+    TestWindowModel& model_;
+    RedrawTimer reshow_;
+    LegendWindow legend_;
+    TestButtonBar* buttons_ = nullptr;
+    TestInfoBoxes* boxes_ = nullptr;
+    RecallSliderBar* slider_ = nullptr;
+    std::unique_ptr<WindowReadouts> readouts_;
+    QWidget* left_ = nullptr;
+    std::array<QGroupBox*, 3> frames_{};
+    QLabel* image_ = nullptr;
+    std::array<QComboBox*, 5> combos_{};
+    QPushButton* topLegend_ = nullptr;
+    QPushButton* botLegend_ = nullptr;
+    std::array<chart::ChartWidget*, 5> top_{};
+    std::array<chart::ChartWidget*, 4> bottom_{};
+    std::array<QLabel*, 4> lblGraphics_{};
+    std::array<QLabel*, 3> lblProgress_{};
+    QProgressBar* progress_ = nullptr;
+};
+
+} // namespace harlo

@@ -1,0 +1,241 @@
+// The harmonics test window in the program, on the simulated card of the
+// demonstration: what its load shows, its selectors and legend, its buttons
+// with a report window standing in, the copied chart, and a replay browsed
+// with the recall slider. Screenshots of the window are left beside the
+// test executable.
+
+// The program's session first: the block queue names a member "slots".
+#include "ProgramSession.h"
+
+#include "ChartPicture.h"
+#include "ChartWidget.h"
+#include "ReadoutControl.h"
+#include "RecallSliderBar.h"
+#include "ReportWindowSeam.h"
+#include "TestButtonBar.h"
+#include "WindowReadouts.h"
+#include "TestRun.h"
+#include "frmGraphics.h"
+#include "frmLegend.h"
+
+#include <QComboBox>
+#include <QSlider>
+
+namespace harlo::testing {
+namespace {
+
+// The report window as the window hands it the test: what it was given and
+// asked, in order.
+class RecordingReportWindow final : public ReportWindowSeam {
+public:
+    std::vector<std::string> calls;
+    QWidget* testWindow = nullptr;
+    void setTest(int32_t number, QWidget* window) override
+    {
+        calls.push_back("test " + std::to_string(number));
+        testWindow = window;
+    }
+    void showOnTop() override { calls.push_back("on top"); }
+    void GeneratReport() override { calls.push_back("build"); }
+};
+
+struct HarmonicsWindowTest : ::testing::Test {
+    ProgramSession program;
+    frmGraphics& window() { return *program.testWindow(); }
+    TestWindowModel& model() { return program.testWindows().run()->window(); }
+
+    void pick(QComboBox* selector, int item)
+    {
+        selector->setCurrentIndex(item);
+        emit selector->activated(item);
+    }
+    void runUntil(int status)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == status; }, 60000))
+            << program.state.TestStatus;
+    }
+    void windowPicture(const QString& name)
+    {
+        const QString path = QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/%1.png").arg(name);
+        EXPECT_TRUE(window().grab().save(path)) << path.toStdString();
+    }
+    std::string valueColour(const char* array, int index)
+    {
+        return window().readouts().control(array, index)->propertyText("label2_color");
+    }
+};
+
+TEST_F(HarmonicsWindowTest, TheLoadShowsTheFirstChartsAndTheLoadTypesColours)
+{
+    frmGraphics& w = window();
+    for (QComboBox* selector : {w.cmbTop(), w.cmbBot(), w.cmbPhase()})
+        EXPECT_EQ(selector->currentIndex(), 0) << selector->objectName().toStdString();
+    EXPECT_EQ(model().TopChartKind, 0);
+    EXPECT_EQ(model().BottomChartKind, 0);
+    EXPECT_FALSE(w.PegoT(0)->isHidden());
+    EXPECT_FALSE(w.PegoB(0)->isHidden());
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_TRUE(w.PegoT(i)->isHidden()) << i;
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_TRUE(w.PegoB(i)->isHidden()) << i;
+    EXPECT_TRUE(w.cmbHarm()->isHidden());
+    EXPECT_TRUE(w.cmbRMS()->isHidden());
+    EXPECT_FALSE(w.cmdGraphics(StartButton)->isHidden());
+    EXPECT_FALSE(w.cmdGraphics(PowerButton)->isEnabled()) << "the demonstration's setup has no source control";
+    // A single-phase load: its frame's readings, the test number and start
+    // time in green; the three-phase readings keep their yellow.
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_EQ(valueColour("Display1", i), "65280") << i;
+    EXPECT_EQ(valueColour("Display0", 0), "65280");
+    EXPECT_EQ(valueColour("Display0", 3), "65280");
+    EXPECT_EQ(valueColour("Display3B", 0), "65535");
+    EXPECT_FALSE(w.Image1()->pixmap().isNull()) << "the brand's picture";
+}
+
+TEST_F(HarmonicsWindowTest, ATestRunsInTheWindowAndItsReadingsShow)
+{
+    program.answerTestNumber();
+    // The test runs inside a tick of the window's timer, which lets events
+    // run: the picture is taken there, once the first window is shown.
+    bool refused = false;
+    bool taken = false;
+    QTimer midTest;
+    QObject::connect(&midTest, &QTimer::timeout, [&] {
+        if (taken || program.state.TestStatus != 5 || model().Display1[0].Caption[1].empty())
+            return;
+        taken = true;
+        refused = !program.testFrame()->close();
+        windowPicture(QStringLiteral("harmonics_single_phase_mid_test"));
+    });
+    midTest.start(5);
+    window().cmdGraphics(StartButton)->click();
+    runUntil(6);
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(refused) << "a running test keeps its window";
+    windowPicture(QStringLiteral("harmonics_single_phase_end"));
+    ReadoutControl* frequency = window().readouts().control("Display1", 0);
+    EXPECT_EQ(frequency->caption(2), "50.00");
+    EXPECT_FALSE(window().cmdGraphics(StartButton)->isHidden());
+    EXPECT_TRUE(window().cmdGraphics(StopButton)->isHidden());
+}
+
+TEST_F(HarmonicsWindowTest, EachChartKindShowsAndASelectionRedrawsOnceAfterTheTest)
+{
+    program.answerTestNumber();
+    program.runToTheEnd();
+    frmGraphics& w = window();
+    for (int item = 0; item < w.cmbTop()->count(); ++item) {
+        pick(w.cmbTop(), item);
+        EXPECT_EQ(w.reshowTimer().Enabled(), item != 0) << "item 0 is the one remembered";
+        QTest::qWait(60);
+        EXPECT_FALSE(w.reshowTimer().Enabled()) << item;
+        windowPicture(QStringLiteral("top_chart_item_%1").arg(item));
+    }
+    for (int item = w.cmbBot()->count() - 1; item >= 0; --item) {
+        pick(w.cmbBot(), item);
+        EXPECT_TRUE(w.reshowTimer().Enabled()) << item;
+        QTest::qWait(60);
+        windowPicture(QStringLiteral("bottom_chart_item_%1").arg(item));
+    }
+    EXPECT_TRUE(w.cmbHarm()->isHidden());
+    pick(w.cmbBot(), 4);
+    EXPECT_FALSE(w.cmbHarm()->isHidden());
+    EXPECT_EQ(w.cmbHarm()->currentText(), QStringLiteral("2nd"));
+    program.expectNoConverterMessage();
+}
+
+TEST_F(HarmonicsWindowTest, TheLastFailedWindowClosesTheLegendAndDisablesItsButton)
+{
+    program.answerTestNumber();
+    frmGraphics& w = window();
+    w.cmdTopLegend()->click();
+    ASSERT_NE(w.legend().window(), nullptr);
+    EXPECT_TRUE(w.legend().window()->isVisible());
+    EXPECT_EQ(w.legend().window()->chart_kind, 10);
+    pick(w.cmbTop(), 3);
+    EXPECT_FALSE(w.cmdTopLegend()->isEnabled());
+    EXPECT_FALSE(w.legend().window()->isVisible());
+    EXPECT_FALSE(program.state.LegendShown);
+    pick(w.cmbTop(), 0);
+    EXPECT_TRUE(w.cmdTopLegend()->isEnabled());
+    EXPECT_FALSE(program.state.LegendShown) << "the legend is not opened again";
+    w.cmdBotLegend()->click();
+    EXPECT_EQ(w.legend().window()->chart_kind, 0);
+}
+
+TEST_F(HarmonicsWindowTest, ReportHandsTheTestToTheReportWindow)
+{
+    program.answerTestNumber();
+    program.runToTheEnd();
+    // Without a report window the button says so and changes nothing.
+    program.prompt().answer(PromptAnswer::Ok);
+    window().cmdGraphics(ReportButton)->click();
+    ASSERT_FALSE(program.prompt().records().empty());
+    EXPECT_TRUE(program.prompt().records().back().text.contains(QStringLiteral("not yet available")));
+    EXPECT_TRUE(window().cmdGraphics(StartButton)->isEnabled());
+    EXPECT_EQ(window().cmbTop()->currentIndex(), 0);
+
+    RecordingReportWindow report;
+    program.testWindows().setReportWindow(&report);
+    window().cmdGraphics(ReportButton)->click();
+    EXPECT_EQ(report.calls, (std::vector<std::string>{"test 1", "on top", "build"}));
+    EXPECT_EQ(report.testWindow, &window());
+    EXPECT_EQ(window().cmbTop()->currentIndex(), 1);
+    EXPECT_EQ(window().cmbBot()->currentIndex(), 2);
+    EXPECT_FALSE(window().cmdGraphics(ReportButton)->isEnabled());
+    EXPECT_FALSE(window().cmdGraphics(StartButton)->isEnabled());
+    EXPECT_FALSE(program.window().menus().enabled("mnuFileClose"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    program.testWindows().setReportWindow(nullptr);
+}
+
+TEST_F(HarmonicsWindowTest, CopyBottomGraphCopiesTheVisibleBottomChart)
+{
+    program.answerTestNumber();
+    program.runToTheEnd();
+    pick(window().cmbBot(), 1);
+    QGuiApplication::clipboard()->clear();
+    program.window().menuAction("mnuCopyBottom")->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(1000, 500));
+    const QImage voltageHarmonics = chart::ChartPicture::render(model().PegoB[1], QSize(1000, 500));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), voltageHarmonics.convertToFormat(QImage::Format_RGB32));
+}
+
+// A replay of the test in the window, browsed with the slider and its move
+// buttons; the histories drawn for the last window.
+TEST_F(HarmonicsWindowTest, AReplaysHistoriesAndTheSliderAtTheNewestKeptWindow)
+{
+    program.answerTestNumber();
+    program.runToTheEnd();
+    program.testFrame()->close();
+    QTimer::singleShot(0, [] {
+        QWidget* list = QApplication::activeModalWidget();
+        ASSERT_NE(list, nullptr);
+        list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
+    });
+    program.window().menuAction("mnuTestReplay")->trigger();
+    program.runToTheEnd();
+    frmGraphics& w = window();
+    pick(w.cmbBot(), 4);
+    QTest::qWait(60);
+    EXPECT_FALSE(w.PegoB(2)->isHidden());
+    EXPECT_GT(model().PegoB[2].points(), 0);
+    const RecallRings& rings = program.testWindows().run()->runState().recall;
+    ASSERT_GT(rings.RecallCount, 1) << "the replay kept windows to browse";
+    QSlider* slider = w.sliderBar().Slider();
+    EXPECT_FALSE(slider->isHidden());
+    EXPECT_EQ(slider->value(), slider->maximum());
+    EXPECT_EQ(w.lblProgress(1)->text().toStdString(), std::to_string(rings.newestKeptWindow(true)));
+    windowPicture(QStringLiteral("replay_histories_newest_window"));
+
+    w.sliderBar().cmdMove(2)->click();
+    EXPECT_EQ(slider->value(), slider->maximum() - 1);
+    const int k = RecallSlider::entryIndex(rings.ReplayWindow, model().Slider, slider->value(),
+                                           program.state.RecallSize);
+    EXPECT_EQ(program.testWindows().run()->records().output.window_no, rings.RecallStore[std::size_t(k)].output.window_no);
+    EXPECT_EQ(w.lblProgress(1)->text().toStdString(), std::to_string(rings.RecallStore[std::size_t(k)].output.window_no));
+}
+
+} // namespace
+} // namespace harlo::testing

@@ -1,0 +1,73 @@
+// The harmonics window's run on the simulated source: Start fixes the
+// frequency of the one source model that needs it, and the window's unload
+// switches the source's programmable impedance off.
+
+#include "SourcedRunFixture.h"
+
+namespace harlo::testing {
+namespace {
+
+struct StartCase {
+    const char* model;
+    bool powerOn;
+    bool fixed;
+};
+
+class FrequencyFixTest : public SourcedRunTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(FrequencyFixTest, StartFixesTheFrequencyOfTheModelThatNeedsIt)
+{
+    const StartCase& c = GetParam();
+    instrument.source().personality().model = c.model;
+    acceptSetup(0, 0.05f, 2);
+    ASSERT_TRUE(sourceState.SourceIdentified);
+    // The setup stored: Start goes on with the source as the set-up left
+    // it, under computer control or no longer.
+    setupState.SetupStored = true;
+    sourceState.PowerIsOn = c.powerOn;
+    const std::size_t before = received().size();
+    run->Start();
+    const std::vector<std::string> messages = received();
+    const bool fixed = std::find(messages.begin() + std::ptrdiff_t(before), messages.end(), "FREQ:MODE FIX") !=
+                       messages.end();
+    EXPECT_EQ(fixed, c.fixed);
+    run->Stop();
+    ticksToTheEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FrequencyFixTest,
+                         ::testing::Values(StartCase{"SIM-M4500", true, true}, StartCase{"SIM-M4500", false, false},
+                                           StartCase{"SIM-G100", true, false}));
+
+class ImpedanceOffTest : public SourcedRunTest, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(ImpedanceOffTest, TheUnloadSwitchesOffOnlyAProgrammableImpedance)
+{
+    const int16_t selection = GetParam();
+    acceptSetup(0, 0.05f, 2);
+    // The calibration record of the accepted setup holds the selection.
+    app.setup.cal.System_code = selection;
+    run->Start();
+    ASSERT_EQ(app.TestStatus, 5);
+    EXPECT_FALSE(run->unload()) << "a running test keeps its window";
+    ticksToTheEnd();
+
+    std::size_t before = received().size();
+    ASSERT_TRUE(run->unload());
+    std::vector<std::string> messages = received();
+    const auto offs = [&] {
+        return std::count(messages.begin() + std::ptrdiff_t(before), messages.end(), "outp:imp off");
+    };
+    EXPECT_EQ(offs(), selection == 3 ? 1 : 0);
+    EXPECT_FALSE(sourceState.SourceIdentified) << "the next test identifies the source again";
+    // The close that follows the unload does not run it again.
+    before = messages.size();
+    EXPECT_TRUE(run->unload());
+    messages = received();
+    EXPECT_EQ(offs(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, ImpedanceOffTest, ::testing::Values(int16_t(3), int16_t(0), int16_t(2)));
+
+} // namespace
+} // namespace harlo::testing
