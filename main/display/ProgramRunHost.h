@@ -14,7 +14,7 @@ namespace harlo {
 
 class SetupSubsystem;
 class TestNumberWindow;
-class TestWindowForm;
+class frmFlicker;
 class frmGraphics;
 class ResultWindows;
 class frmMsgBox;
@@ -32,7 +32,7 @@ public:
 
     // The run and its window, once they exist: the harmonics window when
     // the test set up is a harmonics test, else the form.
-    void attach(TestRun* run, TestWindowForm* form, frmGraphics* graphics = nullptr);
+    void attach(TestRun* run, frmFlicker* flicker, frmGraphics* graphics = nullptr);
 
     std::string statusText(int panel) const override;
     void setStatusText(int panel, const std::string& text) override;
@@ -99,7 +99,7 @@ private:
     // The result tables and message lines of the harmonics window.
     HarmonicsDisplay harmonics_;
     TestRun* run_ = nullptr;
-    QPointer<TestWindowForm> form_;
+    QPointer<frmFlicker> flicker_;
     QPointer<frmGraphics> graphics_;
     QPointer<frmMsgBox> instructions_;
     QPointer<frmTestNumber> testNumber_;
