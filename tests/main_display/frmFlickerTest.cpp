@@ -15,6 +15,7 @@
 #include "frmFlicker.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 
 namespace harlo::testing {
@@ -59,9 +60,9 @@ protected:
         window.reset();
         ModulatedSupplyTest::TearDown();
     }
-    void open(int16_t loadType = 0)
+    void open(int16_t loadType = 0, float minutes = 10.0f)
     {
-        acceptSetup(2, 10.0f, 0, [&](setup_struct& s) { s.load_type = loadType; });
+        acceptSetup(2, minutes, 0, [&](setup_struct& s) { s.load_type = loadType; });
         window = std::make_unique<frmFlicker>(*run, app, setupState, &reports);
         window->resize(1280, 900);
         window->load();
@@ -162,6 +163,33 @@ TEST_F(FlickerWindowTest, AFlickerTestEndsShowingItsPst)
         host.onFlickerPlots();
         savePicture(*window, QStringLiteral("flicker_top_%1").arg(item));
     }
+}
+
+// A three-phase flicker test: the three-phase table, mid-test and at the
+// end, and the three voltages' top chart.
+TEST_F(FlickerWindowTest, AThreePhaseTestShowsItsTable)
+{
+    open(2, 1.0f);
+    EXPECT_TRUE(window->frame(0)->isHidden());
+    EXPECT_FALSE(window->frame(2)->isHidden()) << "the three-phase flicker table";
+    const BlockQueue& queue = acquisition->objAD().queue;
+    bool pictured = false;
+    events.onPump = [&](int) {
+        if (!pictured && queue.BlockCounter >= 20) {
+            pictured = true;
+            savePicture(*window, QStringLiteral("flicker_three_phase_mid_test"));
+        }
+    };
+    window->buttons().click(StartButton);
+    ticksToTheEnd();
+    events.onPump = nullptr;
+    EXPECT_TRUE(pictured);
+    ASSERT_EQ(app.TestStatus, 6);
+    for (int phase = 0; phase < 3; ++phase)
+        EXPECT_NEAR(std::stod(run->window().Display3B[0].Caption[1 + phase]), 230.0, 1.0) << phase;
+    window->cmbTop()->activated(2);
+    host.onFlickerPlots();
+    savePicture(*window, QStringLiteral("flicker_three_phase_end"));
 }
 
 } // namespace
