@@ -6,8 +6,11 @@
 // Before any Qt header (the block queue names a member "slots").
 #include "ProgramSession.h"
 
+#include "SimDaqmx.h"
 #include "SimGpibInstrument.h"
 #include "SourceLink.h"
+#include "frmFlicker.h"
+#include "frmMsgBox.h"
 #include "gpib/SimulatedBus.h"
 
 #include <QElapsedTimer>
@@ -77,6 +80,55 @@ TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsWithExitCode2AndTheImpedan
         EXPECT_EQ(program.state.TestStatus, 7);
     }
     gpib::Driver::install(nullptr);
+}
+
+// A 24 x dmax test shows its prompt window with its own caption beside the
+// window; Stop before the sequence has finished aborts it. Closing the
+// window then writes every output line of the NI-DAQmx card low.
+TEST(FlickerProgram, A24TimesDmaxTestShowsItsPromptAndClosingReleasesTheCardsOutputs)
+{
+    ProgramSession program({{"Test catagory", "2"}, {"Test Params", "4"}, {"Wait Time", "1"},
+                            {"Default duration", "1"}});
+    program.answerTestNumber();
+    frmFlicker* window = program.testWindows().flicker();
+    ASSERT_NE(window, nullptr);
+
+    QElapsedTimer running;
+    QString caption;
+    QTimer operatorTimer;
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        if (!caption.isEmpty() || program.state.TestStatus != 5)
+            return;
+        if (!running.isValid())
+            running.start();
+        if (running.elapsed() < 1500)
+            return;
+        auto* prompt = program.window().findChild<frmMsgBox*>();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(prompt->isVisible());
+        caption = prompt->windowTitle();
+        const QString pictures = QStringLiteral(HARLO_DISPLAY_TEST_PICTURES);
+        EXPECT_TRUE(program.window().grab().save(pictures + QStringLiteral("/flicker_24_dmax_window.png")));
+        EXPECT_TRUE(prompt->grab().save(pictures + QStringLiteral("/flicker_24_dmax_prompt.png")));
+        window->cmdGraphics(StopButton)->click();
+    });
+    operatorTimer.start(50);
+    window->cmdGraphics(StartButton)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 7; }, 60000)) << program.state.TestStatus;
+    operatorTimer.stop();
+    EXPECT_EQ(caption.toStdString(), "HARLOL - 24 x dmax Test");
+    EXPECT_EQ(program.window().findChild<frmMsgBox*>(), nullptr) << "Stop unloads the prompt window";
+
+    auto daqmx = std::dynamic_pointer_cast<SimDaqmx>(program.acquisition().drivers().daqmx);
+    ASSERT_NE(daqmx, nullptr);
+    AD& ad = program.acquisition().objAD();
+    ad.DaqmxDOData.fill(1);
+    ad.WriteDaqmxDigitalLines();
+    ASSERT_EQ(daqmx->digitalLine(7), 1);
+    qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
+    EXPECT_FALSE(program.state.FlickerWindowOpen);
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ(daqmx->digitalLine(line), 0) << line;
 }
 
 } // namespace

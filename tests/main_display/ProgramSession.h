@@ -136,6 +136,7 @@ public:
 
     fs::path setupFile() const { return folder_.path() / "Steady_A.harlo_setup"; }
     TestWindows& testWindows() { return *dynamic_cast<TestWindows*>(services_.testWindows.get()); }
+    AcquisitionService& acquisition() { return *dynamic_cast<AcquisitionService*>(services_.acquisition.get()); }
     frmHARLOMain& window() { return *dynamic_cast<frmHARLOMain*>(start_->mainWindow()); }
     ScriptedPrompt& prompt() { return *prompt_; }
 
