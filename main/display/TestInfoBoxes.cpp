@@ -112,7 +112,10 @@ void TestInfoBoxes::changedNumber(std::size_t box, const QString& text)
     }
     user_input& input = setup_.test_input;
     if (text.isEmpty() || text == QStringLiteral(".")) {
-        box == Margin ? void(input.margin = 0) : void(input.duration = 0.0f);
+        if (box == Margin)
+            input.margin = 0;
+        else
+            input.duration = 0.0f;
         setupChanged_();
         return;
     }

@@ -40,10 +40,13 @@ TestWindows::TestWindows(AppState& app, FrameServices& services)
 {
 }
 
+// A window without a frame (no main window) is deleted on its own.
 TestWindows::~TestWindows()
 {
     delete frame_.data();
     delete graphicsFrame_.data();
+    delete flicker_.data();
+    delete graphics_.data();
 }
 
 SetupSubsystem& TestWindows::setup()

@@ -11,9 +11,11 @@
 
 namespace harlo {
 
+bool oemEdition(std::string_view helpFileName) { return helpFileName == "kalto.chm"; }
+
 void applyOemIcon(QWidget& window, std::string_view helpFileName)
 {
-    if (helpFileName == "kalto.chm")
+    if (oemEdition(helpFileName))
         window.setWindowIcon(QIcon(QString::fromStdString(Paths::inProgram(Paths::OemIcon).string())));
 }
 

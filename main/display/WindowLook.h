@@ -10,6 +10,9 @@ namespace harlo {
 
 struct AppState;
 
+// The OEM edition is the one whose help file is "kalto.chm".
+bool oemEdition(std::string_view helpFileName);
+
 // The OEM edition (help file "kalto.chm") gives the small windows its own
 // picture as their icon; the own edition keeps the application's.
 void applyOemIcon(QWidget& window, std::string_view helpFileName);

@@ -47,7 +47,6 @@ constexpr int ColumnHeightTwips = 9700;
 constexpr std::array<int, 3> LinesBetweenCharts{5, 7, 8};
 constexpr std::array<int, 2> LinesUnderCharts{6, 4};
 constexpr int MessageLineTwips = 285;
-constexpr const char* OemHelpFile = "kalto.chm";
 
 int pixels(int twips) { return twips / TwipsPerPixel; }
 
@@ -58,10 +57,7 @@ QLabel* namedLabel(const QString& text, const QString& name, QWidget* parent)
     return label;
 }
 
-QString programFile(std::string_view relative)
-{
-    return QString::fromStdString((Paths::programFolder() / std::string(relative)).string());
-}
+QString programFile(std::string_view relative) { return QString::fromStdString(Paths::inProgram(relative).string()); }
 
 } // namespace
 
@@ -265,7 +261,7 @@ void frmGraphics::colourReadouts()
 // The brand's picture and icon; a picture that is missing is left out.
 void frmGraphics::showBrand()
 {
-    const bool oem = app_.defaults.HelpFileName == OemHelpFile;
+    const bool oem = oemEdition(app_.defaults.HelpFileName);
     const QString icon = programFile(oem ? Paths::OemIcon : Paths::ProgramIcon);
     if (QFileInfo::exists(icon))
         setWindowIcon(QIcon(icon));

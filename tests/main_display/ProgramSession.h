@@ -77,16 +77,21 @@ inline void writeSetup(const fs::path& file, const std::map<std::string, std::st
 }
 
 // The demonstration's setup with a countdown of a second and a test of 1.2 s
-// (after the analysis has settled).
-inline const std::map<std::string, std::string> ShortSetup = {{"Wait Time", "1"}, {"Default duration", "0.02"}};
+// (after the analysis has settled), for a load of the type given.
+inline std::map<std::string, std::string> shortSetup(int loadType)
+{
+    return {{"Wait Time", "1"}, {"Default duration", "0.02"}, {"Load type", std::to_string(loadType)}};
+}
 
 // One run of the program in a program folder of its own, started with the
 // setup file on its command line, as the operator starts it for a test.
 class ProgramSession {
 public:
+    // loadType: 0 single phase, 1 three-phase delta, 2 three-phase.
+    explicit ProgramSession(int loadType = 0) : ProgramSession(shortSetup(loadType)) {}
     // The setup file holds the demonstration's setup with `setup` changed;
     // with `commands`, the program runs them unattended from commands.lst.
-    explicit ProgramSession(const std::map<std::string, std::string>& setup = ShortSetup,
+    explicit ProgramSession(const std::map<std::string, std::string>& setup,
                             const std::optional<std::string>& commands = std::nullopt)
     {
         fs::create_directories(folder_.path() / "home");

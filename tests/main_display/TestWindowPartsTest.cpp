@@ -12,6 +12,7 @@
 #include "WindowReadouts.h"
 #include "harlo_records_setup.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +149,16 @@ TEST_F(InfoBoxesTest, ANumberThatDoesNotFitLosesItsLastCharacter)
     EXPECT_TRUE(prompt->allAnswersUsed());
 }
 
+TEST_F(InfoBoxesTest, ABoxTakingTheFocusSelectsItsTextWithoutTheBlanksAround)
+{
+    box(TestInfoBoxes::Customer)->setText(QStringLiteral("  Norvale  "));
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(box(TestInfoBoxes::Customer), &focus);
+    QTest::qWait(10);
+    EXPECT_EQ(box(TestInfoBoxes::Customer)->selectionStart(), 0);
+    EXPECT_EQ(box(TestInfoBoxes::Customer)->selectionLength(), 7);
+}
+
 TEST(InfoBoxes, TakeInputOnlyWhenEditable)
 {
     setup_struct setup{};
@@ -225,6 +236,25 @@ TEST(WindowReadouts, ShowTheRunsReadingsAndTheDesignsNames)
     readouts.refresh();
     EXPECT_EQ(readouts.control("Display0", 3)->caption(1), " Start time");
     EXPECT_TRUE(readouts.control("Display0", 5)->isHidden());
+}
+
+TEST(WindowReadouts, AnUnchangedReadingIsNotWrittenAgain)
+{
+    TestWindowModel model = TestWindowModel::harmonics();
+    QWidget window;
+    WindowReadouts readouts(TestWindowDesign::frmGraphics, model, [&](const std::string&) { return &window; });
+    model.Display0[7].Caption[1] = "Phase A:The worst harmonic is #3";
+    readouts.refresh();
+    QLabel* line = readouts.control("Display0", 7)->valueLabel(0, 0);
+    EXPECT_EQ(line->text(), QStringLiteral("Phase A:The worst harmonic is #3"));
+    // Drawn over behind the binding's back: a refresh with the same reading
+    // leaves it, a new reading replaces it.
+    line->setText(QStringLiteral("drawn once"));
+    readouts.refresh();
+    EXPECT_EQ(line->text(), QStringLiteral("drawn once"));
+    model.Display0[7].Caption[1] = "Phase A:The worst harmonic is #5";
+    readouts.refresh();
+    EXPECT_EQ(line->text(), QStringLiteral("Phase A:The worst harmonic is #5"));
 }
 
 } // namespace

@@ -13,12 +13,14 @@
 #include "RecallSliderBar.h"
 #include "ReportWindowSeam.h"
 #include "TestButtonBar.h"
+#include "TestInfoBoxes.h"
 #include "WindowReadouts.h"
 #include "TestRun.h"
 #include "frmGraphics.h"
 #include "frmLegend.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSlider>
 
 namespace harlo::testing {
@@ -39,7 +41,11 @@ public:
     void GeneratReport() override { calls.push_back("build"); }
 };
 
-struct HarmonicsWindowTest : ::testing::Test {
+class WindowSession : public ::testing::Test {
+protected:
+    explicit WindowSession(int loadType) : program(loadType) {}
+
+public:
     ProgramSession program;
     frmGraphics& window() { return *program.testWindow(); }
     TestWindowModel& model() { return program.testWindows().run()->window(); }
@@ -63,6 +69,55 @@ struct HarmonicsWindowTest : ::testing::Test {
     {
         return window().readouts().control(array, index)->propertyText("label2_color");
     }
+
+    // Start in the window, a picture once the first window shows and one
+    // at the end. The test runs inside a tick of the window's timer, which
+    // lets events run: the first picture is taken there.
+    void runWithPictures(const QString& name)
+    {
+        program.answerTestNumber();
+        bool refused = false;
+        bool taken = false;
+        QTimer midTest;
+        QObject::connect(&midTest, &QTimer::timeout, [&] {
+            if (taken || program.state.TestStatus != 5 || model().Display0[3].Caption[1].empty() ||
+                model().ProgressBar.value == 0)
+                return;
+            taken = true;
+            refused = !program.testFrame()->close();
+            windowPicture(name + QStringLiteral("_mid_test"));
+        });
+        midTest.start(5);
+        window().cmdGraphics(StartButton)->click();
+        runUntil(6);
+        EXPECT_TRUE(taken);
+        EXPECT_TRUE(refused) << "a running test keeps its window";
+        windowPicture(name + QStringLiteral("_end"));
+    }
+
+    // A test run to its end, its window closed, and the test replayed in it
+    // as Test > Replay an existing test offers it.
+    void replayTheTest()
+    {
+        program.answerTestNumber();
+        program.runToTheEnd();
+        program.testFrame()->close();
+        QTimer::singleShot(0, [] {
+            QWidget* list = QApplication::activeModalWidget();
+            ASSERT_NE(list, nullptr);
+            list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
+        });
+        program.window().menuAction("mnuTestReplay")->trigger();
+        program.runToTheEnd();
+    }
+};
+
+struct HarmonicsWindowTest : WindowSession {
+    HarmonicsWindowTest() : WindowSession(0) {}
+};
+
+struct ThreePhaseWindowTest : WindowSession {
+    ThreePhaseWindowTest() : WindowSession(2) {}
 };
 
 TEST_F(HarmonicsWindowTest, TheLoadShowsTheFirstChartsAndTheLoadTypesColours)
@@ -94,27 +149,67 @@ TEST_F(HarmonicsWindowTest, TheLoadShowsTheFirstChartsAndTheLoadTypesColours)
 
 TEST_F(HarmonicsWindowTest, ATestRunsInTheWindowAndItsReadingsShow)
 {
-    program.answerTestNumber();
-    // The test runs inside a tick of the window's timer, which lets events
-    // run: the picture is taken there, once the first window is shown.
-    bool refused = false;
-    bool taken = false;
-    QTimer midTest;
-    QObject::connect(&midTest, &QTimer::timeout, [&] {
-        if (taken || program.state.TestStatus != 5 || model().Display1[0].Caption[1].empty())
-            return;
-        taken = true;
-        refused = !program.testFrame()->close();
-        windowPicture(QStringLiteral("harmonics_single_phase_mid_test"));
-    });
-    midTest.start(5);
-    window().cmdGraphics(StartButton)->click();
-    runUntil(6);
-    EXPECT_TRUE(taken);
-    EXPECT_TRUE(refused) << "a running test keeps its window";
-    windowPicture(QStringLiteral("harmonics_single_phase_end"));
+    runWithPictures(QStringLiteral("harmonics_single_phase"));
     ReadoutControl* frequency = window().readouts().control("Display1", 0);
     EXPECT_EQ(frequency->caption(2), "50.00");
+    EXPECT_FALSE(window().cmdGraphics(StartButton)->isHidden());
+    EXPECT_TRUE(window().cmdGraphics(StopButton)->isHidden());
+}
+
+// A three-phase load: its frame's readings per phase in green, the phase
+// selector and the three-phase charts offered.
+TEST_F(ThreePhaseWindowTest, ATestRunsInTheWindowAndItsReadingsShowPerPhase)
+{
+    frmGraphics& w = window();
+    EXPECT_FALSE(w.cmbPhase()->isHidden());
+    EXPECT_EQ(w.cmbTop()->count(), 6);
+    EXPECT_EQ(w.cmbBot()->count(), 4) << "the histories are a replay's";
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_EQ(valueColour("Display3B", i), "65280") << i;
+    EXPECT_EQ(valueColour("Display3A", 1), "65280");
+    EXPECT_EQ(valueColour("Display1", 0), "65535");
+    runWithPictures(QStringLiteral("harmonics_three_phase"));
+    ReadoutControl* voltages = w.readouts().control("Display3B", 0);
+    for (int phase = 2; phase <= 4; ++phase)
+        EXPECT_EQ(voltages->caption(phase), "230.00") << phase;
+    // The charts of all three phases at once.
+    for (int item : {4, 5}) {
+        pick(w.cmbTop(), item);
+        QTest::qWait(60);
+        EXPECT_FALSE(w.PegoT(std::size_t(item - 1))->isHidden()) << item;
+        windowPicture(QStringLiteral("top_chart_item_%1").arg(item));
+    }
+}
+
+// The replay of a three-phase test offers one harmonic of all three phases.
+TEST_F(ThreePhaseWindowTest, AReplayDrawsOneHarmonicOfAllThreePhases)
+{
+    replayTheTest();
+    frmGraphics& w = window();
+    ASSERT_EQ(w.cmbBot()->count(), 7);
+    pick(w.cmbBot(), 6);
+    QTest::qWait(60);
+    EXPECT_FALSE(w.PegoB(2)->isHidden());
+    EXPECT_FALSE(w.cmbHarm()->isHidden());
+    EXPECT_GT(model().PegoB[2].points(), 0);
+    // The 3rd harmonic, which the load draws.
+    pick(w.cmbHarm(), 1);
+    QTest::qWait(60);
+    EXPECT_EQ(model().SelHarmParam, 1);
+    windowPicture(QStringLiteral("bottom_chart_item_6"));
+}
+
+TEST_F(HarmonicsWindowTest, StopInTheWindowAbortsTheTest)
+{
+    program.answerTestNumber();
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (program.state.TestStatus == 5 && model().ProgressBar.value > 0)
+            window().cmdGraphics(StopButton)->click();
+    });
+    stopper.start(5);
+    window().cmdGraphics(StartButton)->click();
+    runUntil(7);
     EXPECT_FALSE(window().cmdGraphics(StartButton)->isHidden());
     EXPECT_TRUE(window().cmdGraphics(StopButton)->isHidden());
 }
@@ -206,16 +301,7 @@ TEST_F(HarmonicsWindowTest, CopyBottomGraphCopiesTheVisibleBottomChart)
 // buttons; the histories drawn for the last window.
 TEST_F(HarmonicsWindowTest, AReplaysHistoriesAndTheSliderAtTheNewestKeptWindow)
 {
-    program.answerTestNumber();
-    program.runToTheEnd();
-    program.testFrame()->close();
-    QTimer::singleShot(0, [] {
-        QWidget* list = QApplication::activeModalWidget();
-        ASSERT_NE(list, nullptr);
-        list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
-    });
-    program.window().menuAction("mnuTestReplay")->trigger();
-    program.runToTheEnd();
+    replayTheTest();
     frmGraphics& w = window();
     pick(w.cmbBot(), 4);
     QTest::qWait(60);
@@ -228,6 +314,13 @@ TEST_F(HarmonicsWindowTest, AReplaysHistoriesAndTheSliderAtTheNewestKeptWindow)
     EXPECT_EQ(slider->value(), slider->maximum());
     EXPECT_EQ(w.lblProgress(1)->text().toStdString(), std::to_string(rings.newestKeptWindow(true)));
     windowPicture(QStringLiteral("replay_histories_newest_window"));
+    pick(w.cmbBot(), 5);
+    QTest::qWait(60);
+    EXPECT_FALSE(w.cmbRMS()->isHidden());
+    windowPicture(QStringLiteral("bottom_chart_item_5"));
+    pick(w.cmbBot(), 4);
+    for (std::size_t box = 0; box < 6; ++box)
+        EXPECT_FALSE(w.infoBoxes().txttestSetup(box)->isEnabled()) << "a replay edits no test information";
 
     w.sliderBar().cmdMove(2)->click();
     EXPECT_EQ(slider->value(), slider->maximum() - 1);

@@ -7,6 +7,37 @@
 namespace harlo::testing {
 namespace {
 
+class PowerButtonTest : public SourcedRunTest, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(PowerButtonTest, PowerIsOfferedOnlyForALiveTestWithSourceControl)
+{
+    const int16_t interfaceMethod = GetParam();
+    acceptSetup(0, 0.05f, interfaceMethod);
+    EXPECT_EQ(run->window().cmdGraphics[PowerButton].Enabled, interfaceMethod >= 1);
+    EXPECT_TRUE(run->window().cmdGraphics[StartButton].Enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, PowerButtonTest, ::testing::Values(int16_t(0), int16_t(2)));
+
+// Power switches the output over, whichever way it is, and says so in the
+// status bar.
+TEST_F(SourcedRunTest, PowerSwitchesTheOutputOverAndSaysSo)
+{
+    acceptSetup(0, 0.05f, 2);
+    std::vector<std::string> switched;
+    for (int press = 0; press < 2; ++press) {
+        run->Power();
+        const std::vector<std::string> messages = received();
+        const auto last = std::find_if(messages.rbegin(), messages.rend(),
+                                       [](const std::string& m) { return m == "outp 0" || m == "outp 1"; });
+        ASSERT_NE(last, messages.rend());
+        switched.push_back(*last);
+        const std::string shown = *last == "outp 1" ? "POWER IS ON" : "POWER IS OFF";
+        EXPECT_EQ(host.statusText(3), shown + std::string(30, ' ')) << press;
+    }
+    EXPECT_NE(switched[0], switched[1]);
+}
+
 struct StartCase {
     const char* model;
     bool powerOn;
