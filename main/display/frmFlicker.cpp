@@ -31,13 +31,14 @@
 namespace harlo {
 namespace {
 
-// The left column: the readings frames, the test's readouts and the test
-// information, in twips; the inrush cells and message lines stand in the
-// chart area.
+// The left column: the readings frames, the test's readouts, the brand's
+// picture and the test information, in twips; the inrush cells and message
+// lines stand in the chart area.
 constexpr int ColumnTwips = 3360;
 const QRect FrameTwips{60, 0, 3210, 5100};
-const QRect InfoTwips{150, 6400, 3165, 2200};
-constexpr int ColumnHeightTwips = 8700;
+const QRect ImageTwips{150, 6400, 3165, 1000};
+const QRect InfoTwips{150, 7500, 3165, 2200};
+constexpr int ColumnHeightTwips = 9800;
 constexpr std::array<int, 1> LinesBetweenCharts{5};
 constexpr std::array<int, 2> LinesUnderCharts{6, 4};
 constexpr std::array<int, 6> InrushCells{7, 8, 9, 10, 11, 12};
@@ -134,6 +135,10 @@ QWidget* frmFlicker::makeLeftColumn()
                 return static_cast<QWidget*>(frame);
         return left_;
     });
+    image_ = new QLabel(left_);
+    image_->setObjectName(QStringLiteral("Image1"));
+    image_->setGeometry(fromTwips(ImageTwips));
+    image_->setAlignment(Qt::AlignCenter);
     boxes_ = new TestInfoBoxes(app_.setup, [this] { setupState_.SetupStored = false; }, left_);
     boxes_->setGeometry(fromTwips(InfoTwips));
     return left_;
@@ -204,6 +209,7 @@ QWidget* frmFlicker::makeChartArea()
 void frmFlicker::load()
 {
     boxes_->load();
+    showBrand(*this, *image_, app_.defaults.HelpFileName);
     refresh();
 }
 
@@ -266,6 +272,7 @@ void frmFlicker::refresh()
     frames_[0]->setVisible(model_.FraGraphics1);
     frames_[1]->setVisible(model_.FraGraphics2);
     frames_[2]->setVisible(model_.FraGraphics3);
+    image_->setVisible(model_.Image1);
     refreshSelectors();
     for (std::size_t i = 0; i < top_.size(); ++i)
         top_[i]->setVisible(model_.PegoT[i].Visible);

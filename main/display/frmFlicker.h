@@ -62,6 +62,7 @@ public:
     chart::ChartWidget* PegoT(std::size_t index) const { return top_.at(index); }
     chart::ChartWidget* PegoB(std::size_t index) const { return bottom_.at(index); }
     QGroupBox* frame(std::size_t index) const { return frames_.at(index); }
+    QLabel* Image1() const { return image_; }
     RedrawTimer& reshowTimer() { return reshow_; }
     LegendWindow& legend() { return legend_; }
 
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<WindowReadouts> readouts_;
     QWidget* left_ = nullptr;
     std::array<QGroupBox*, 3> frames_{};
+    QLabel* image_ = nullptr;
     std::array<QComboBox*, 3> combos_{};
     QPushButton* topLegend_ = nullptr;
     QPushButton* botLegend_ = nullptr;

@@ -16,6 +16,8 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace harlo::testing {
@@ -84,6 +86,8 @@ TEST_F(FlickerWindowTest, TheLoadShowsTheFirstItemsAndTheirCharts)
     for (std::size_t i : {0u, 2u, 3u})
         EXPECT_TRUE(window->PegoB(i)->isHidden()) << i;
     EXPECT_FALSE(window->cmdTopLegend()->isEnabled());
+    EXPECT_FALSE(window->Image1()->isHidden()) << "the brand's picture beside the one-phase table";
+    EXPECT_FALSE(window->Image1()->pixmap().isNull());
 }
 
 // A pick in a selector shows its chart; the three-phase voltages enable the
