@@ -284,15 +284,23 @@ int16_t AD::AD_Stop(AcquisitionWindow& window)
 {
     int16_t result = 0;
     if (isDaqmxFamily(card_.CardCode)) {
-        // Resetting the device ends the sampling task; every line of port 0,
-        // the impedance relay among them, goes low.
-        std::fill_n(DaqmxDOData.begin(), 8, uint8_t(0));
-        WriteDaqmxDigitalLines();
+        // Resetting the device ends the sampling task.
+        releaseDigitalOutputs();
     } else {
         result = sampler().stop();
     }
     window.AD_timer().setEnabled(false);
     return result;
+}
+
+void AD::releaseDigitalOutputs()
+{
+    if (isDaqmxFamily(card_.CardCode)) {
+        std::fill_n(DaqmxDOData.begin(), 8, uint8_t(0));
+        WriteDaqmxDigitalLines();
+    } else if (isExacqFamily(card_.CardCode)) {
+        releaseExacqOutputs(*drivers_.exacq, card_.ExacqBoard);
+    }
 }
 
 } // namespace harlo

@@ -72,6 +72,11 @@ public:
     // acquisition timer; may run again, or when nothing runs. The result of
     // closing the recording in simulation, else 0.
     int16_t AD_Stop(AcquisitionWindow& window);
+    // The digital outputs of port 0 low, as the card's stop leaves them: an
+    // NI-DAQmx device all eight lines (a failing call ends the program
+    // through daqmx_check), an Exacq board its relay line; the other
+    // families have nothing to release.
+    void releaseDigitalOutputs();
 
     // The block queue that the pump fills for the step sequencer.
     BlockQueue queue;

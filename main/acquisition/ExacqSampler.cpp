@@ -76,9 +76,14 @@ int16_t ExacqSampler::stop()
     exacq.XDA_Ain_SetBufferSA(board, 0, ExacqRing);
     exacq.XDA_Ain_SetBufferSA(board, 0, ExacqBuffer);
     exacq.XDA_Board_Cleanup(board, 0);
+    releaseExacqOutputs(exacq, board);
+    return 0;
+}
+
+void releaseExacqOutputs(Exacq& exacq, int16_t board)
+{
     exacq.XDA_Dout_Config(board, 0, -1, 0);
     exacq.XDA_Dout_Write(board, 0, 2, 0);
-    return 0;
 }
 
 } // namespace harlo

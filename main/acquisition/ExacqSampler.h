@@ -3,9 +3,15 @@
 #include "CardSampler.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace harlo {
+
+class Exacq;
+
+// Port 0 of the board as outputs, its line 2 (the impedance relay) low.
+void releaseExacqOutputs(Exacq& exacq, int16_t board);
 
 // The Exacq boards fill the ring attached to them as two halves and hand
 // out one filled half at a time, which is one block of the test.

@@ -12,7 +12,7 @@
 #include "StatusPanels.h"
 #include "TestFileNames.h"
 #include "TestNumberWindow.h"
-#include "TestWindowForm.h"
+#include "frmFlicker.h"
 #include "frmBanner.h"
 #include "frmGraphics.h"
 #include "frmDebug.h"
@@ -57,10 +57,10 @@ ProgramRunHost::~ProgramRunHost()
     delete warning_.data();
 }
 
-void ProgramRunHost::attach(TestRun* run, TestWindowForm* form, frmGraphics* graphics)
+void ProgramRunHost::attach(TestRun* run, frmFlicker* flicker, frmGraphics* graphics)
 {
     run_ = run;
-    form_ = form;
+    flicker_ = flicker;
     graphics_ = graphics;
 }
 
@@ -68,8 +68,8 @@ void ProgramRunHost::windowChanged()
 {
     if (graphics_)
         graphics_->refresh();
-    else if (form_)
-        form_->reshow();
+    else if (flicker_)
+        flicker_->refresh();
 }
 
 // The harmonics window redraws and keeps the legend; the flicker form has
@@ -175,8 +175,8 @@ void ProgramRunHost::display_data()
         harmonics_.display_data(run_->window(), *run_->runState().records);
     if (graphics_)
         graphics_->refresh();
-    else if (form_)
-        form_->showLatest();
+    else if (flicker_)
+        flicker_->refresh();
 }
 
 void ProgramRunHost::Plot_ini()
@@ -205,8 +205,8 @@ void ProgramRunHost::display_flicker_data()
         FlickerTables::display_flicker_data(run_->window(), state.records->output_f, app_.ini.load_type,
                                             {state.InrushTest == 1, state.Dmax24Test == 1});
     }
-    if (form_)
-        form_->showLatest();
+    if (flicker_)
+        flicker_->refresh();
 }
 
 // The window time, then the charts of the latest flicker window.
@@ -219,6 +219,8 @@ void ProgramRunHost::display_flicker_plots()
         HarmonicsMessageLines::display0_3(run_->window(), state.records->input);
     if (state.records->output_f.window_no > 0)
         objPlots_.plot_flicker_data(run_->window(), *state.records);
+    if (flicker_)
+        flicker_->refresh();
 }
 
 void ProgramRunHost::setReadingValue(int index, const std::string& text)
@@ -272,10 +274,12 @@ void ProgramRunHost::showInstructionWindow(const std::optional<std::string>& cap
     window.show();
 }
 
-void ProgramRunHost::unloadInstructionWindow()
+void ProgramRunHost::unloadInstructionWindow() { delete instructions_.data(); }
+
+void ProgramRunHost::hideInstructionWindow()
 {
     if (instructions_)
-        instructions_->close();
+        instructions_->hide();
 }
 
 void ProgramRunHost::showTestNumberWindow()
@@ -344,6 +348,14 @@ void ProgramRunHost::closeTest()
 {
     if (app_.objMainForm)
         app_.objMainForm->closeTest();
+}
+
+void ProgramRunHost::closeProgram(int exitCode)
+{
+    if (app_.objMainForm)
+        app_.objMainForm->closeProgram(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
 }
 
 // ---- The test number window.

@@ -14,7 +14,7 @@ namespace harlo {
 
 class SetupSubsystem;
 class TestNumberWindow;
-class TestWindowForm;
+class frmFlicker;
 class frmGraphics;
 class ResultWindows;
 class frmMsgBox;
@@ -32,7 +32,7 @@ public:
 
     // The run and its window, once they exist: the harmonics window when
     // the test set up is a harmonics test, else the form.
-    void attach(TestRun* run, TestWindowForm* form, frmGraphics* graphics = nullptr);
+    void attach(TestRun* run, frmFlicker* flicker, frmGraphics* graphics = nullptr);
 
     std::string statusText(int panel) const override;
     void setStatusText(int panel, const std::string& text) override;
@@ -51,6 +51,8 @@ public:
     void setCurrentReading(const std::string& text) override;
     void setInstruction(const std::string& text) override;
     void showInstruction(const std::string& caption) override;
+    void unloadInstructionWindow() override;
+    void hideInstructionWindow() override;
     void showFixedValues(const FixedReferenceValues& values) override;
     void unloadFixedValues() override;
 
@@ -64,6 +66,7 @@ public:
     bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
     void showMessage(const std::string& text) override;
     void closeTest() override;
+    void closeProgram(int exitCode) override;
     bool testNumberAsked() override;
     void openTestNumberWindow() override;
 
@@ -71,7 +74,6 @@ public:
     // shown with its text (and caption, when given) and unloaded; the test
     // number window brought to the front.
     void showInstructionWindow(const std::optional<std::string>& caption, const std::string& text);
-    void unloadInstructionWindow();
     void showTestNumberWindow();
 
     void showSavingWarning(int16_t saveCode) override;
@@ -97,7 +99,7 @@ private:
     // The result tables and message lines of the harmonics window.
     HarmonicsDisplay harmonics_;
     TestRun* run_ = nullptr;
-    QPointer<TestWindowForm> form_;
+    QPointer<frmFlicker> flicker_;
     QPointer<frmGraphics> graphics_;
     QPointer<frmMsgBox> instructions_;
     QPointer<frmTestNumber> testNumber_;

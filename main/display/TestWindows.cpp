@@ -15,7 +15,7 @@
 #include "SetupSubsystem.h"
 #include "SourceLink.h"
 #include "SourceState.h"
-#include "TestWindowForm.h"
+#include "frmFlicker.h"
 #include "frmGraphics.h"
 #include "frmHARLOMain.h"
 #include "frmMainSourceControl.h"
@@ -45,7 +45,7 @@ TestWindows::~TestWindows()
 {
     delete frame_.data();
     delete graphicsFrame_.data();
-    delete form_.data();
+    delete flicker_.data();
     delete graphics_.data();
 }
 
@@ -97,16 +97,16 @@ void TestWindows::prepare(TestWindowKind kind)
             graphics_ = new frmGraphics(run, app_, setup().state, report_);
             graphicsFrame_ = framed(graphics_);
         }
-    } else if (!form_) {
-        form_ = new TestWindowForm(run, app_);
-        frame_ = framed(form_);
+    } else if (!flicker_) {
+        flicker_ = new frmFlicker(run, app_, setup().state, report_);
+        frame_ = framed(flicker_);
     }
-    host_->attach(&run, form_, harmonicsShown_ ? graphics_.data() : nullptr);
+    host_->attach(&run, harmonicsShown_ ? nullptr : flicker_.data(), harmonicsShown_ ? graphics_.data() : nullptr);
     run.prepare(kind);
     if (harmonicsShown_)
         graphics_->load();
     else
-        form_->reshow();
+        flicker_->load();
 }
 
 frmGraphics* TestWindows::graphics() const
@@ -119,11 +119,16 @@ void TestWindows::setReportWindow(ReportWindowSeam* report)
     report_ = report;
     if (graphics_)
         graphics_->setReportWindow(report);
+    if (flicker_)
+        flicker_->setReportWindow(report);
 }
+
+frmGraphics* TestWindows::graphics() const { return graphics_; }
+frmFlicker* TestWindows::flicker() const { return flicker_; }
 
 QWidget* TestWindows::shownWindow() const
 {
-    return harmonicsShown_ ? static_cast<QWidget*>(graphics_.data()) : static_cast<QWidget*>(form_.data());
+    return harmonicsShown_ ? static_cast<QWidget*>(graphics_.data()) : static_cast<QWidget*>(flicker_.data());
 }
 
 QMdiSubWindow* TestWindows::shownFrame() const { return harmonicsShown_ ? graphicsFrame_ : frame_; }
@@ -137,7 +142,7 @@ void TestWindows::show(const std::string& caption)
     if (harmonicsShown_)
         graphics_->refresh();
     else
-        form_->reshow();
+        flicker_->refresh();
     // The operator's close hid the window inside its frame as well.
     window->show();
     if (QMdiSubWindow* frame = shownFrame())
@@ -150,8 +155,10 @@ void TestWindows::unload()
         return;
     if (graphics_)
         graphics_->unload();
+    if (flicker_)
+        flicker_->unload();
     for (QWidget* window : {static_cast<QWidget*>(frame_.data()), static_cast<QWidget*>(graphicsFrame_.data()),
-                            static_cast<QWidget*>(form_.data()), static_cast<QWidget*>(graphics_.data())})
+                            static_cast<QWidget*>(flicker_.data()), static_cast<QWidget*>(graphics_.data())})
         if (window)
             window->hide();
 }
@@ -170,8 +177,8 @@ void TestWindows::start_click(TestWindowKind)
     case TestRun::CommandStep::Started:
         if (harmonicsShown_ && graphics_)
             graphics_->refresh();
-        else if (form_)
-            form_->reshow();
+        else if (flicker_)
+            flicker_->refresh();
         break;
     case TestRun::CommandStep::Ended: QCoreApplication::exit(ExitNormal); break;
     case TestRun::CommandStep::Failed: QCoreApplication::exit(ExitUnattendedFailed); break;

@@ -19,7 +19,7 @@ class CardRelayLine;
 class ProgramRunHost;
 class ResultWindows;
 class SetupSubsystem;
-class TestWindowForm;
+class frmFlicker;
 class frmGraphics;
 class ReportWindowSeam;
 
@@ -58,6 +58,8 @@ public:
     TestRun* run() { return run_.get(); }
     // The harmonics test window, once a harmonics test was set up.
     frmGraphics* graphics() const;
+    // The flicker test window, once a flicker test was set up.
+    frmFlicker* flicker() const;
     // The report window that the test windows hand their test to; none
     // until the program has one.
     void setReportWindow(ReportWindowSeam* report);
@@ -75,13 +77,13 @@ private:
     std::unique_ptr<ProgramRunHost> host_;
     std::unique_ptr<CardRelayLine> relay_;
     std::unique_ptr<TestRun> run_;
-    // The window of the test set up: the harmonics window, or the form
-    // that shows a flicker test, each in its frame of the main window.
+    // The window of the test set up: the harmonics or the flicker window,
+    // each in its frame of the main window.
     QWidget* shownWindow() const;
     QMdiSubWindow* shownFrame() const;
     QMdiSubWindow* framed(QWidget* window);
 
-    QPointer<TestWindowForm> form_;
+    QPointer<frmFlicker> flicker_;
     QPointer<QMdiSubWindow> frame_;
     QPointer<frmGraphics> graphics_;
     QPointer<QMdiSubWindow> graphicsFrame_;

@@ -5,8 +5,11 @@
 #include "ScreenUnits.h"
 #include "frmHARLOMain.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 
 namespace harlo {
@@ -46,6 +49,22 @@ void setBoldFont(QWidget& widget, double pointSize)
     font.setPointSizeF(pointSize);
     font.setBold(true);
     widget.setFont(font);
+}
+
+void showBrand(QWidget& window, QLabel& picture, std::string_view helpFileName)
+{
+    const auto programFile = [](std::string_view relative) {
+        return QString::fromStdString(Paths::inProgram(relative).string());
+    };
+    const bool oem = oemEdition(helpFileName);
+    const QString icon = programFile(oem ? Paths::OemIcon : Paths::ProgramIcon);
+    if (QFileInfo::exists(icon))
+        window.setWindowIcon(QIcon(icon));
+    const QPixmap logo(programFile(oem ? Paths::OemLogoPicture : Paths::LogoPicture));
+    if (logo.isNull())
+        picture.clear();
+    else
+        picture.setPixmap(logo.scaled(picture.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace harlo

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <string_view>
 
+class QLabel;
 class QWidget;
 
 namespace harlo {
@@ -16,6 +17,10 @@ bool oemEdition(std::string_view helpFileName);
 // The OEM edition (help file "kalto.chm") gives the small windows its own
 // picture as their icon; the own edition keeps the application's.
 void applyOemIcon(QWidget& window, std::string_view helpFileName);
+
+// A test window's brand: its icon, and its picture in `picture`; a file
+// that is missing is left out.
+void showBrand(QWidget& window, QLabel& picture, std::string_view helpFileName);
 
 // The main window's top left corner, or the screen's origin while the
 // program has no main window.

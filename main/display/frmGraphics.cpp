@@ -57,7 +57,6 @@ QLabel* namedLabel(const QString& text, const QString& name, QWidget* parent)
     return label;
 }
 
-QString programFile(std::string_view relative) { return QString::fromStdString(Paths::inProgram(relative).string()); }
 
 } // namespace
 
@@ -259,18 +258,7 @@ void frmGraphics::colourReadouts()
 }
 
 // The brand's picture and icon; a picture that is missing is left out.
-void frmGraphics::showBrand()
-{
-    const bool oem = oemEdition(app_.defaults.HelpFileName);
-    const QString icon = programFile(oem ? Paths::OemIcon : Paths::ProgramIcon);
-    if (QFileInfo::exists(icon))
-        setWindowIcon(QIcon(icon));
-    const QPixmap picture(programFile(oem ? Paths::OemLogoPicture : Paths::LogoPicture));
-    if (picture.isNull())
-        image_->clear();
-    else
-        image_->setPixmap(picture.scaled(image_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
+void frmGraphics::showBrand() { harlo::showBrand(*this, *image_, app_.defaults.HelpFileName); }
 
 // The window's own selections redraw it and keep its legend.
 HarmonicsSelection frmGraphics::selection() { return HarmonicsSelection(model_, app_, *this); }

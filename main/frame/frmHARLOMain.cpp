@@ -241,7 +241,15 @@ void frmHARLOMain::closeEvent(QCloseEvent* event)
             services_.source->qv_SetLUMET(false);
     });
     event->accept();
-    endProgram_(ExitNormal);
+    endProgram_(exitCode_);
+}
+
+void frmHARLOMain::closeProgram(int exitCode)
+{
+    timer1_.stop();
+    exitCode_ = exitCode;
+    if (!close())
+        exitCode_ = ExitNormal;
 }
 
 void frmHARLOMain::guarded(const std::function<void()>& action)

@@ -59,6 +59,9 @@ public:
 
     // How closing the window ends the running program; tests replace it.
     void setProgramEnd(std::function<void(int exitCode)> end) { endProgram_ = std::move(end); }
+    // Closes the window as the operator does, with no further command-file
+    // step; when it closes, the program ends with `exitCode`.
+    void closeProgram(int exitCode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +94,7 @@ private:
     QTimer timer1_;
     bool loaded_ = false;
     std::function<void(int)> endProgram_;
+    int exitCode_ = 0;
 };
 
 } // namespace harlo

@@ -42,12 +42,15 @@ public:
     // and 3400 twips right of the main window's top left corner without
     // being shown; its current reading line (LabelCurrent) shown or hidden
     // and written; its instruction (lblTestInstruction); and shown with a
-    // caption.
+    // caption. Unloaded, it shows its first texts when it is made again;
+    // hidden, it keeps them.
     virtual void placeInstructionWindow() = 0;
     virtual void setCurrentReadingVisible(bool visible) = 0;
     virtual void setCurrentReading(const std::string& text) = 0;
     virtual void setInstruction(const std::string& text) = 0;
     virtual void showInstruction(const std::string& caption) = 0;
+    virtual void unloadInstructionWindow() = 0;
+    virtual void hideInstructionWindow() = 0;
 
     // The fixed-values window, not modal, showing the values just
     // determined (mode "Got Fixed"); and unloaded again.

@@ -43,6 +43,9 @@ public:
     // File > Close: the test is closed and its windows unloaded, and the
     // menus offer a new test again.
     virtual void closeTest() = 0;
+    // The main window closed as the operator closes it, its windows
+    // unloading first, and the program ends with `exitCode`.
+    virtual void closeProgram(int exitCode) = 0;
 
     // The test number window: whether the operator has answered it in this
     // run, and opening it (not modal).

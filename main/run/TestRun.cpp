@@ -2,6 +2,7 @@
 
 #include "AD.h"
 #include "AppState.h"
+#include "FlickerSelectors.h"
 #include "PowerPanel.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
@@ -40,8 +41,11 @@ TestRun::TestRun(TestRunParts parts)
                *this, *this, *this, *this, *this, parts.clock, parts.events},
       end_(context_),
       machine_(context_, end_),
+      flickerButtons_(context_),
       replay_(context_, machine_)
 {
+    flickerButtons_.set_test_state = [this](const std::string& state) { set_test_state(state); };
+    flickerButtons_.impedanceOff = [this] { impedanceOff(); };
     process_.set_test_state = [this](const std::string& state) { set_test_state(state); };
     sequencer_.set_test_state = [this](const std::string& state) { set_test_state(state); };
     sequencer_.finish_test = [this](const std::string& state) { finish_test(state); };
@@ -119,9 +123,18 @@ void TestRun::startTrendHistory()
     records.output.window_no = 0;
 }
 
+// The flicker window keeps no trend history.
+void TestRun::prepareTick()
+{
+    if (flicker())
+        runState_.records->output_f.window_no = 0;
+    else
+        startTrendHistory();
+}
+
 void TestRun::AD_timer_tick()
 {
-    startTrendHistory();
+    prepareTick();
     if (countdown_.ShowStartCountdown(warningShown_, countdownSetup()) > 0)
         return;
     // Each test judges its own class: a Class A window of an earlier test
@@ -139,12 +152,17 @@ void TestRun::replay_timer_tick()
         app.RecallSize = RecallRings::Length;
     if (app.RecallType <= 0)
         app.RecallType = 1;
-    startTrendHistory();
+    prepareTick();
     runState_.ClassALatched = false;
-    if (window().kind() == TestWindowModel::Kind::Flicker)
+    if (flicker()) {
+        // The replay draws what the selectors show now.
+        TestWindowModel& model = window();
+        model.SelPhase = int16_t(std::max(model.cmbPhase.ListIndex, 0));
+        model.SelBottomChart = int16_t(model.cmbBot.ListIndex);
         replay_.replay_flicker();
-    else
+    } else {
         replay_.replay_harmonics();
+    }
     window().replay_timer.Enabled = false;
     applyTimers();
 }
@@ -163,9 +181,7 @@ void TestRun::loadWindow(TestWindowKind kind)
     runState_.Dmax24Test = flicker ? chosen.Dmax24Test : int16_t(0);
     model.enable_UI(true);
     if (flicker) {
-        model.cmbBot.selectFirst();
-        model.cmbPhase.selectFirst();
-        model.cmbTop.selectFirst();
+        FlickerSelectors::load(model, parts_.app.TestStatus);
     } else {
         selection().selectAtLoad();
     }
@@ -190,10 +206,14 @@ bool TestRun::unload()
 {
     if (running())
         return false;
-    if (loaded_ && window().kind() == TestWindowModel::Kind::Harmonics)
+    if (loaded_)
         impedanceOff();
     timer_.setEnabled(false);
     replayTimer_.setEnabled(false);
+    // The card's digital outputs, the impedance relay among them, go low
+    // when the flicker window goes.
+    if (loaded_ && flicker())
+        parts_.ad.releaseDigitalOutputs();
     loaded_ = false;
     parts_.host.setStatusVisible(2, false);
     return true;
@@ -207,21 +227,24 @@ bool TestRun::closeWindow()
     return true;
 }
 
+void TestRun::rearmFlickerRing() { parts_.ad.flickerRing.FlickerRingReset = -1; }
+
 void TestRun::Start()
 {
+    if (flicker())
+        flickerButtons_.resetSequence();
     if (!parts_.setupState.SetupStored || runState_.TestEnded)
         set_test_state("Ini");
     if (!context_.live() && runState_.ReplayClosed)
         reopenReplay();
-    if (window().kind() == TestWindowModel::Kind::Harmonics) {
+    if (!flicker()) {
         selection().select(HarmonicsSelector::Top, 0);
         selection().select(HarmonicsSelector::Bottom, 0);
         fixSourceFrequency();
-    } else {
-        window().cmbTop.selectFirst();
-        window().cmbBot.selectFirst();
     }
     set_test_state("Started");
+    if (flicker())
+        flickerButtons_.started();
 }
 
 // A replay that has run opens its stored test again from the beginning.
@@ -236,7 +259,7 @@ void TestRun::reopenReplay()
     runState_.ReplayClosed = false;
 }
 
-// A live harmonics test that used the source's programmable impedance
+// A live test that used the source's programmable impedance
 // leaves it switched off; the next test identifies the source again.
 void TestRun::impedanceOff()
 {
@@ -252,7 +275,13 @@ void TestRun::fixSourceFrequency()
         parts_.sourceLink.SendSourceCommand(QStringLiteral("FREQ:MODE FIX"), 0);
 }
 
-void TestRun::Stop() { set_test_state("Aborted"); }
+void TestRun::Stop()
+{
+    if (flicker())
+        flickerButtons_.Stop();
+    else
+        set_test_state("Aborted");
+}
 
 // Switches the source's output over: off when it says it is on, else on.
 void TestRun::Power()

@@ -9,6 +9,7 @@
 #include "AcquisitionWindow.h"
 #include "BlockPump.h"
 #include "EndOfTest.h"
+#include "FlickerButtons.h"
 #include "HarmonicsSelection.h"
 #include "RecallSlider.h"
 #include "ReplayLoops.h"
@@ -112,6 +113,9 @@ public:
     bool loaded() const { return loaded_; }
 
     // The window's buttons but Report, which belongs to the report window.
+    // Every button of the flicker window first has the acquisition cut its
+    // flicker blocks from empty rings again.
+    void rearmFlickerRing();
     void Start();
     void Stop();
     void Power();
@@ -144,6 +148,9 @@ public:
     // The charts and message lines drawn again from the current results,
     // for the selections the window now shows.
     void redisplay() { parts_.host.display_plots(); }
+    // The flicker window's controls and its charts of the current results.
+    TestWindowModel& flickerWindow() { return flickerWindow_; }
+    void redisplayFlicker() { parts_.host.display_flicker_plots(); }
     const RunState& runState() const { return runState_; }
     RunState& runState() { return runState_; }
     const AnalysisRecords& records() const { return *runState_.records; }
@@ -159,10 +166,13 @@ public:
 
 private:
     bool running() const;
+    bool flicker() const { return context_.TestWindow->kind() == TestWindowModel::Kind::Flicker; }
     void set_test_state(const std::string& state) override;
     void finish_test(const std::string& state);
     void applyTimers();
     void startTrendHistory();
+    // What each tick of either timer starts from.
+    void prepareTick();
     void loadWindow(TestWindowKind kind);
     void reopenReplay();
     void fixSourceFrequency();
@@ -241,6 +251,7 @@ private:
     RunContext context_;
     EndOfTest end_;
     TestStateMachine machine_;
+    FlickerButtons flickerButtons_;
     ReplayLoops replay_;
     AcquisitionTimer timer_;
     AcquisitionTimer replayTimer_;

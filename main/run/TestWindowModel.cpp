@@ -109,6 +109,15 @@ TestWindowModel TestWindowModel::flicker()
 {
     TestWindowModel window(Kind::Flicker);
     window.cmbTop.items = {"Two-cycle waveforms", "Last abnormal voltage window", "Two-cycle three phase voltages"};
+    window.cmbBot.items = {"RMS Voltage of this window",
+                           "Voltage deviation of this window (%) ",
+                           "dt with limits of this window(%)",
+                           "dmax with limits (%)",
+                           "dc with limits",
+                           "Instant pst",
+                           "Mean voltage with target",
+                           "Pst",
+                           "Plt"};
     window.cmbPhase.items = {"Show data  for Phase A", "Show data  for Phase B", "Show data  for Phase C"};
     return window;
 }

@@ -2,6 +2,7 @@
 
 #include "AcquisitionTesting.h"
 #include "ChannelCoding.h"
+#include "SimCard.h"
 #include "Database.h"
 #include "Recordset.h"
 #include "SimDaqmx.h"
@@ -190,6 +191,71 @@ TEST_F(ADTest, PreparesANiDaqmxDeviceThroughAShortDigitalTask)
     ad.Prepare(setupOf(1), {});
     EXPECT_EQ(daqmx->relayLine(), 0);
     EXPECT_EQ(daqmx->digitalLine(5), 0) << "a harmonics test writes every line low";
+}
+
+// After a flicker test with the impedance relay on, the outputs are
+// released as the card's stop releases them: every line of an NI-DAQmx
+// device's port 0 low, the relay line of an Exacq board low; the other
+// families' outputs are left as they are.
+TEST_F(ADTest, ReleasesTheDigitalOutputsOfTheFamiliesThatStopThem)
+{
+    struct Case {
+        SimFamily family;
+        int32_t cardCode;
+        int32_t deviceType;
+        double baseClock;
+        bool releases;
+    };
+    const Case cases[] = {
+        {SimFamily::Daqmx, DaqmxCard, 0, 16000000.0, true},
+        {SimFamily::Daqmx, DaqmxFastCard, 0, 16000000.0, true},
+        {SimFamily::Exacq, ExacqCard, 4, 16000000.0, true},
+        {SimFamily::Exacq, ExacqThreePhaseCard, 7, 16000000.0, true},
+        {SimFamily::NiDaq, NiDaqCard, 39, 20000000.0, false},
+        {SimFamily::NiDaq, NiDaqIntervalCard, 31, 20000000.0, false},
+        {SimFamily::Dataq, DataqCard, 0, 16000000.0, false},
+    };
+    for (const Case& c : cases) {
+        auto sim = install<SimCard>(c.family, c.cardCode, c.deviceType, c.baseClock);
+        ad.Prepare(setupOf(2, 0, 2), {});
+        const int relayBefore = sim->relayLine();
+        if (c.releases) {
+            ASSERT_EQ(relayBefore, 1) << c.cardCode;
+        }
+        sim->clearCalls();
+        ad.releaseDigitalOutputs();
+        EXPECT_EQ(sim->relayLine(), c.releases ? 0 : relayBefore) << c.cardCode;
+        EXPECT_EQ(sim->calls().entries().empty(), !c.releases) << c.cardCode;
+        // Without a card nothing is called whatever driver is installed.
+        card.CardCode = NoCard;
+        sim->clearCalls();
+        ad.releaseDigitalOutputs();
+        EXPECT_TRUE(sim->calls().entries().empty()) << c.cardCode;
+    }
+
+    auto exacq = install<SimExacq>(SimFamily::Exacq, ExacqCard, 4);
+    ad.releaseDigitalOutputs();
+    EXPECT_EQ(exacq->calls().entries(), (Log {"XDA_Dout_Config(1, 0, -1, 0)", "XDA_Dout_Write(1, 0, 2, 0)"}));
+
+    auto daqmx = install<SimDaqmx>(SimFamily::Daqmx, DaqmxCard);
+    ad.DaqmxDOData.fill(1);
+    ad.WriteDaqmxDigitalLines();
+    ad.releaseDigitalOutputs();
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ(daqmx->digitalLine(line), 0) << line;
+    EXPECT_EQ(daqmx->taskCount(), 0u) << "no task is left open";
+}
+
+// A failing NI-DAQmx call while the outputs are released says why and ends
+// the program.
+TEST_F(ADTest, AFailingReleaseOfNiDaqmxOutputsEndsTheProgram)
+{
+    install<SimDaqmx>(SimFamily::Daqmx, DaqmxCard);
+    card.DaqmxDevice = "Dev9";
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_THROW(ad.releaseDigitalOutputs(), ProgramEndRequested);
+    EXPECT_TRUE(prompt->records().back().text.startsWith("DAQmx error code = -200220"));
+    EXPECT_TRUE(prompt->records().back().text.contains("Error message = "));
 }
 
 TEST_F(ADTest, RefusesAtOnceASetupWhoseWindowsTheAnalysisCannotTakeWithoutTouchingTheCard)

@@ -44,6 +44,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <optional>
 
 namespace harlo::testing {
 
@@ -59,22 +61,26 @@ public:
     int widthPixels() const override { return 1280; }
 };
 
-// The demonstration's setup with a countdown of a second and a test of 1.2 s
-// (after the analysis has settled), for a load of the type given.
-inline void writeShortSetup(const fs::path& file, int loadType)
+// The demonstration's setup with its lines that start with a key of
+// `changes` given that key's value.
+inline void writeSetup(const fs::path& file, const std::map<std::string, std::string>& changes)
 {
     std::ifstream in(fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup", std::ios::binary);
     std::ofstream out(file, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("Wait Time = ", 0) == 0)
-            line = "Wait Time = 1\r";
-        else if (line.rfind("Default duration = ", 0) == 0)
-            line = "Default duration = 0.02\r";
-        else if (line.rfind("Load type = ", 0) == 0)
-            line = "Load type = " + std::to_string(loadType) + "\r";
+        for (const auto& [key, value] : changes)
+            if (line.rfind(key + " = ", 0) == 0)
+                line = key + " = " + value + "\r";
         out << line << '\n';
     }
+}
+
+// The demonstration's setup with a countdown of a second and a test of 1.2 s
+// (after the analysis has settled), for a load of the type given.
+inline std::map<std::string, std::string> shortSetup(int loadType)
+{
+    return {{"Wait Time", "1"}, {"Default duration", "0.02"}, {"Load type", std::to_string(loadType)}};
 }
 
 // One run of the program in a program folder of its own, started with the
@@ -82,7 +88,11 @@ inline void writeShortSetup(const fs::path& file, int loadType)
 class ProgramSession {
 public:
     // loadType: 0 single phase, 1 three-phase delta, 2 three-phase.
-    explicit ProgramSession(int loadType = 0)
+    explicit ProgramSession(int loadType = 0) : ProgramSession(shortSetup(loadType)) {}
+    // The setup file holds the demonstration's setup with `setup` changed;
+    // with `commands`, the program runs them unattended from commands.lst.
+    explicit ProgramSession(const std::map<std::string, std::string>& setup,
+                            const std::optional<std::string>& commands = std::nullopt)
     {
         fs::create_directories(folder_.path() / "home");
         fs::create_directories(Paths::systemFolder());
@@ -90,7 +100,9 @@ public:
         fs::copy_file(fs::path(HARLO_DEMO_DIR) / "simcard.ini", Paths::inProgram(Paths::SimCardFile));
         fs::copy_file(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat",
                       Paths::inSystem(Paths::CalibrationOutputFile));
-        writeShortSetup(setupFile(), loadType);
+        writeSetup(setupFile(), setup);
+        if (commands)
+            std::ofstream(Paths::inProgram(Paths::CommandFile), std::ios::binary) << *commands;
 
         auto prompt = std::make_unique<ScriptedPrompt>();
         prompt_ = prompt.get();
@@ -109,7 +121,7 @@ public:
         const QString commandLine = QString::fromStdString(setupFile().string());
         start_ = std::make_unique<ModMain>(state, services_, [this, commandLine] {
             auto window = std::make_unique<frmHARLOMain>(state, services_, screen_, commandLine);
-            window->setProgramEnd([](int) {});
+            window->setProgramEnd([this](int code) { exitCode = code; });
             return window;
         });
         start_->Main();
@@ -129,6 +141,7 @@ public:
 
     fs::path setupFile() const { return folder_.path() / "Steady_A.harlo_setup"; }
     TestWindows& testWindows() { return *dynamic_cast<TestWindows*>(services_.testWindows.get()); }
+    AcquisitionService& acquisition() { return *dynamic_cast<AcquisitionService*>(services_.acquisition.get()); }
     frmHARLOMain& window() { return *dynamic_cast<frmHARLOMain*>(start_->mainWindow()); }
     ScriptedPrompt& prompt() { return *prompt_; }
 
@@ -199,6 +212,8 @@ public:
     }
 
     AppState state;
+    // How the program ended, once it has.
+    std::optional<int> exitCode;
 
 private:
     TempFolder folder_;

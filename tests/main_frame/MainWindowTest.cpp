@@ -269,6 +269,44 @@ TEST_F(MainWindow, ARunningTestKeepsTheProgramOpen)
     EXPECT_TRUE(w->isVisible());
 }
 
+// An unattended run that cannot go on closes the window as the operator
+// does: its windows are asked first, the next command-file step never comes,
+// and the program ends with the run's exit code.
+TEST_F(MainWindow, ClosingTheProgramWithAnExitCodeGoesThroughTheNormalClose)
+{
+    auto w = loaded();
+    w->showWindow();
+    QMdiSubWindow* sub = w->mdiArea()->addSubWindow(new QWidget);
+    sub->show();
+    w->Timer1().start();
+    w->closeProgram(ExitUnattendedFailed);
+    EXPECT_EQ(endedWith, ExitUnattendedFailed);
+    EXPECT_FALSE(sub->isVisible()) << "the windows inside closed first";
+    EXPECT_FALSE(w->Timer1().isActive());
+}
+
+// A test window that refuses while its test runs.
+class RunningTestWindow final : public QWidget {
+public:
+    bool running = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->setAccepted(!running); }
+};
+
+TEST_F(MainWindow, AProgramCloseThatARunningTestRefusesKeepsTheNormalExitCode)
+{
+    auto w = loaded();
+    w->showWindow();
+    auto* test = new RunningTestWindow;
+    w->mdiArea()->addSubWindow(test)->show();
+    w->closeProgram(ExitUnattendedFailed);
+    EXPECT_FALSE(endedWith.has_value());
+    test->running = false;
+    w->close();
+    EXPECT_EQ(endedWith, ExitNormal);
+}
+
 TEST_F(MainWindow, StatusPanelsAreWrittenAndADoubleClickShowsTheDebugMonitor)
 {
     auto w = loaded();

@@ -51,6 +51,8 @@ public:
         instructionCaption = caption;
         shownInstructions.push_back(instruction);
     }
+    void unloadInstructionWindow() override { ++instructionUnloads; }
+    void hideInstructionWindow() override {}
 
     void showFixedValues(const FixedReferenceValues& values) override
     {
@@ -72,6 +74,7 @@ public:
     std::vector<std::string> displays;
     std::map<int, std::string> readings;
     int instructionPlacings = 0;
+    int instructionUnloads = 0;
     bool currentReadingVisible = false;
     std::string currentReading;
     std::string instruction;

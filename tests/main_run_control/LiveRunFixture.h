@@ -26,6 +26,7 @@
 #include "ZarnlAnalysisLibrary.h"
 #include "clsSetup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -54,7 +55,11 @@ public:
     std::vector<std::string> monitorLines;
     std::vector<std::string> uiStates;
     std::vector<std::string> messages;
+    // The operator's prompt window, one line an action: "unload", "place",
+    // "hide", "text " and its text, "show " and its caption.
+    std::vector<std::string> promptWindow;
     int testsClosed = 0; // File > Close
+    std::vector<int> programClosings; // exit codes
     int timer1 = 0;
     std::set<RunMenu> checkedMenus;
     int displays = 0;
@@ -100,11 +105,13 @@ public:
             onFlickerPlots();
     }
     void setReadingValue(int, const std::string&) override {}
-    void placeInstructionWindow() override {}
+    void placeInstructionWindow() override { promptWindow.push_back("place"); }
     void setCurrentReadingVisible(bool) override {}
     void setCurrentReading(const std::string&) override {}
-    void setInstruction(const std::string&) override {}
-    void showInstruction(const std::string&) override {}
+    void setInstruction(const std::string& text) override { promptWindow.push_back("text " + text); }
+    void showInstruction(const std::string& caption) override { promptWindow.push_back("show " + caption); }
+    void unloadInstructionWindow() override { promptWindow.push_back("unload"); }
+    void hideInstructionWindow() override { promptWindow.push_back("hide"); }
     void showFixedValues(const FixedReferenceValues&) override {}
     void unloadFixedValues() override {}
 
@@ -127,6 +134,7 @@ public:
     }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void closeTest() override { ++testsClosed; }
+    void closeProgram(int exitCode) override { programClosings.push_back(exitCode); }
     bool testNumberAsked() override { return true; }
     void openTestNumberWindow() override {}
 

@@ -89,6 +89,8 @@ public:
     void setCurrentReading(const std::string&) override {}
     void setInstruction(const std::string&) override {}
     void showInstruction(const std::string&) override {}
+    void unloadInstructionWindow() override {}
+    void hideInstructionWindow() override {}
     void showFixedValues(const FixedReferenceValues&) override {}
     void unloadFixedValues() override {}
     void setStatusText(int panel, const std::string& text) override
@@ -118,6 +120,7 @@ public:
     }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void closeTest() override { calls.push_back("File > Close"); }
+    void closeProgram(int exitCode) override { calls.push_back("close program " + std::to_string(exitCode)); }
     void setMonitorText(int, const std::string&) override {}
     void addMonitorLine(const std::string& line) override { monitorLines.push_back(line); }
     bool testNumberAsked() override { return asked; }

@@ -1,0 +1,135 @@
+// The program on a flicker setup, run unattended from its command file with
+// the simulated source on the GPIB bus and the source's programmable
+// impedance: a Stop that aborts the test ends the run through the main
+// window's close.
+
+// Before any Qt header (the block queue names a member "slots").
+#include "ProgramSession.h"
+
+#include "SimDaqmx.h"
+#include "SimGpibInstrument.h"
+#include "SourceLink.h"
+#include "frmFlicker.h"
+#include "frmMsgBox.h"
+#include "gpib/SimulatedBus.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace harlo::testing {
+namespace {
+
+// The test window's button with this caption, as the operator sees it.
+QPushButton* testButton(ProgramSession& program, const QString& caption)
+{
+    for (QMdiSubWindow* frame : program.window().mdiArea()->subWindowList())
+        for (QPushButton* button : frame->widget()->findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().remove(QLatin1Char('&')) == caption)
+                return button;
+    return nullptr;
+}
+
+TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsWithExitCode2AndTheImpedanceOff)
+{
+    gpib::SimulatedBus bus;
+    sim::SimGpibInstrument instrument;
+    bus.attach(5, &instrument);
+    gpib::Driver::install(&bus);
+    SourceLink::instance().GpibAddress = 5;
+    {
+        ProgramSession program({{"Test catagory", "2"}, {"Interface method", "2"}, {"Wait Time", "1"},
+                                {"Default duration", "1"}},
+                               "1,0\r\nVOLT 230\r\n0\r\n");
+        // The calibration's impedance set-up: the source's programmable one.
+        program.state.setup.cal.System_code = 3;
+        program.answerTestNumber();
+        program.prompt().answer(PromptAnswer::Ok); // "Program will be aborted."
+
+        // The operator presses Stop a second and a half into the test, while
+        // the acquisition lets events run.
+        QElapsedTimer running;
+        bool stopped = false;
+        std::size_t sentBeforeStop = 0;
+        QTimer operatorTimer;
+        QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+            if (stopped || program.state.TestStatus != 5)
+                return;
+            if (!running.isValid())
+                running.start();
+            if (running.elapsed() < 1500)
+                return;
+            QPushButton* stop = testButton(program, QStringLiteral("Stop"));
+            ASSERT_NE(stop, nullptr);
+            stopped = true;
+            sentBeforeStop = instrument.source().messages().size();
+            stop->click();
+        });
+        operatorTimer.start(50);
+        program.window().Timer1_Timer();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program.exitCode.has_value(); }, 60000));
+
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(program.exitCode, 2);
+        EXPECT_FALSE(program.window().isVisible()) << "the main window closed";
+        const auto& records = program.prompt().records();
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.back().text.toStdString(), "Program will be aborted.");
+        const std::vector<std::string> all = instrument.source().messages();
+        const std::vector<std::string> sent(all.begin() + std::ptrdiff_t(sentBeforeStop), all.end());
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "outp:imp off"), sent.end());
+        EXPECT_EQ(program.state.TestStatus, 7);
+    }
+    gpib::Driver::install(nullptr);
+}
+
+// A 24 x dmax test shows its prompt window with its own caption beside the
+// window; Stop before the sequence has finished aborts it. Closing the
+// window then writes every output line of the NI-DAQmx card low.
+TEST(FlickerProgram, A24TimesDmaxTestShowsItsPromptAndClosingReleasesTheCardsOutputs)
+{
+    ProgramSession program({{"Test catagory", "2"}, {"Test Params", "4"}, {"Wait Time", "1"},
+                            {"Default duration", "1"}});
+    program.answerTestNumber();
+    frmFlicker* window = program.testWindows().flicker();
+    ASSERT_NE(window, nullptr);
+
+    QElapsedTimer running;
+    QString caption;
+    QTimer operatorTimer;
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        if (!caption.isEmpty() || program.state.TestStatus != 5)
+            return;
+        if (!running.isValid())
+            running.start();
+        if (running.elapsed() < 1500)
+            return;
+        auto* prompt = program.window().findChild<frmMsgBox*>();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(prompt->isVisible());
+        caption = prompt->windowTitle();
+        const QString pictures = QStringLiteral(HARLO_DISPLAY_TEST_PICTURES);
+        EXPECT_TRUE(program.window().grab().save(pictures + QStringLiteral("/flicker_24_dmax_window.png")));
+        EXPECT_TRUE(prompt->grab().save(pictures + QStringLiteral("/flicker_24_dmax_prompt.png")));
+        window->cmdGraphics(StopButton)->click();
+    });
+    operatorTimer.start(50);
+    window->cmdGraphics(StartButton)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 7; }, 60000)) << program.state.TestStatus;
+    operatorTimer.stop();
+    EXPECT_EQ(caption.toStdString(), "HARLOL - 24 x dmax Test");
+    EXPECT_EQ(program.window().findChild<frmMsgBox*>(), nullptr) << "Stop unloads the prompt window";
+
+    auto daqmx = std::dynamic_pointer_cast<SimDaqmx>(program.acquisition().drivers().daqmx);
+    ASSERT_NE(daqmx, nullptr);
+    AD& ad = program.acquisition().objAD();
+    ad.DaqmxDOData.fill(1);
+    ad.WriteDaqmxDigitalLines();
+    ASSERT_EQ(daqmx->digitalLine(7), 1);
+    qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
+    EXPECT_FALSE(program.state.FlickerWindowOpen);
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ(daqmx->digitalLine(line), 0) << line;
+}
+
+} // namespace
+} // namespace harlo::testing
