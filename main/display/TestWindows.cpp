@@ -109,11 +109,6 @@ void TestWindows::prepare(TestWindowKind kind)
         flicker_->load();
 }
 
-frmGraphics* TestWindows::graphics() const
-{
-    return graphics_;
-}
-
 void TestWindows::setReportWindow(ReportWindowSeam* report)
 {
     report_ = report;
