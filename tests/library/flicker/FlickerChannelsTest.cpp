@@ -59,6 +59,51 @@ TEST(HalfCycles, BordersStayApartUntilACrossingFallsOnOne)
     EXPECT_GT(longer, 0);
 }
 
+// The half-cycle lengths as the border rule states it, sample by sample:
+// counting from the last border, sample k opens the next half-cycle a
+// sample early on a crossing the next sample does not also show, on time
+// unless only the next one shows a crossing, and one sample late at most.
+std::vector<std::int32_t> countsByTheRule(const std::vector<int16_t>& v, int nhalf, int halfCycles)
+{
+    auto crossingAt = [&](std::size_t k) {
+        return (v[k - 1] < 0 && v[k] >= 0 && v[k + 1] > 0) || (v[k - 1] > 0 && v[k] <= 0 && v[k + 1] < 0);
+    };
+    std::vector<std::int32_t> counts;
+    std::size_t start = 0;
+    int count = 0;
+    for (std::size_t k = 1; k + 3 <= v.size() && counts.size() < static_cast<std::size_t>(halfCycles); ++k) {
+        ++count;
+        const bool now = crossingAt(k);
+        const bool next = crossingAt(k + 1);
+        if ((count == nhalf - 1 && now && !next) || (count == nhalf && (now || !next)) || count > nhalf) {
+            counts.push_back(static_cast<std::int32_t>(k - start));
+            start = k;
+            count = 0;
+        }
+    }
+    if (counts.size() < static_cast<std::size_t>(halfCycles))
+        counts.push_back(static_cast<std::int32_t>(v.size() - start));
+    counts.resize(static_cast<std::size_t>(halfCycles), 0);
+    return counts;
+}
+
+TEST(HalfCycles, BordersOfANoisyWaveFollowTheRuleSampleBySample)
+{
+    // Noise crossing zero near every border, and short half-cycles, test
+    // each of the rule's cases many times.
+    std::uint32_t seed = 12345;
+    auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 24) - 128;
+    };
+    for (const int nhalf : {1, 2, 3, 5, 100}) {
+        std::vector<int16_t> v = sine(static_cast<std::size_t>(60 * nhalf + 7), 2.0 * nhalf + 0.3, 400, 10.0);
+        for (int16_t& x : v)
+            x = static_cast<int16_t>(x + noise());
+        EXPECT_EQ(halfCycleCounts(v, nhalf, 50), countsByTheRule(v, nhalf, 50)) << nhalf;
+    }
+}
+
 // One-second blocks whose half-cycles hold a fraction of a sample: the
 // Exacq's 10000 S/s at 60 Hz, DATAQ's 12003 S/s at 60 Hz and 10006 S/s at
 // 50 Hz, the DAQCard-700's 3333 S/s a channel at 50 Hz.
