@@ -92,8 +92,14 @@ void extractCurrentChannel(std::span<const int16_t> block, int channels, int pos
         return;
     }
     const auto stride = static_cast<std::size_t>(channels);
-    for (std::size_t k = 0; k < out.size(); ++k)
-        out[k] = toCounts(static_cast<double>(block[k * stride + static_cast<std::size_t>(position)]) - zero);
+    // A reading less its zero is a whole number, clamped as toCounts would
+    // clamp it, in integers.
+    constexpr int32_t kLow = std::numeric_limits<int16_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int16_t>::max();
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const int32_t counts = block[k * stride + static_cast<std::size_t>(position)] - zero;
+        out[k] = static_cast<int16_t>(std::clamp(counts, kLow, kHigh));
+    }
     peak = peakOf(out);
 }
 

@@ -229,6 +229,17 @@ TEST(FlickerChannels, VoltageLosesItsDcInTheBlockToo)
     std::vector<int16_t> current(1000);
     extractCurrentChannel(block, 2, 1, 5, current, peak);
     EXPECT_EQ(current[3], 2);
+    // Readings past the 16-bit range once their zero is taken off stop at
+    // its ends; the first of them is the peak, its magnitude held to 32767.
+    block[2 * 20 + 1] = -32768;
+    block[2 * 30 + 1] = 32767;
+    extractCurrentChannel(block, 2, 1, 5, current, peak);
+    EXPECT_EQ(current[20], -32768);
+    EXPECT_EQ(peak.peak, 32767);
+    EXPECT_EQ(peak.position, 20);
+    extractCurrentChannel(block, 2, 1, -5, current, peak);
+    EXPECT_EQ(current[30], 32767);
+    EXPECT_EQ(current[20], -32763);
     extractCurrentChannel(block, 2, -1, 5, current, peak);
     EXPECT_EQ(current[3], 0);
     EXPECT_EQ(peak.peak, 0);
