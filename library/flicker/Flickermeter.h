@@ -75,7 +75,7 @@ private:
     static void runLanes(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
                          std::size_t first, bool classify);
 
-    Coefficients k_;
+    Coefficients k_{{}, 0.0, 1.0};
     int samplesToPrime_ = 0;
     Stages stages_;
     double sensation_ = 0.0;
