@@ -129,8 +129,13 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
     }
     const flicker_block& layout = settings_.block;
     const std::span<HalfCycleSums> segments(phase.halfCycles.data(), static_cast<std::size_t>(layout.halfCycles));
-    sumHalfCycles(std::span<const int16_t>(phase.voltage.data(), n), std::span<const int16_t>(phase.current.data(), n),
-                  layout.samplesPerHalfCycle, segments, phase.totals);
+    const std::span<const int16_t> voltageSamples(phase.voltage.data(), n);
+    const std::span<const int16_t> currentSamples(phase.current.data(), n);
+    sumHalfCycles(voltageSamples, currentSamples, layout.samplesPerHalfCycle, segments);
+    // The totals give the reference at the end of settling; no block after
+    // that reads them.
+    if (block.number <= settings_.settleBlocks)
+        phase.totals.add(voltageSamples, currentSamples);
 
     const double voltageScale = scale(phase.channels.voltageCalibration());
     const double currentScale = scale(phase.channels.currentCalibration());
@@ -166,7 +171,6 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
         return;
     }
     if (block.number > settings_.settleBlocks) {
-        phase.totals = RunningTotals{};
         voltages.last = phase.carriedLast;
         voltages.before_last = phase.carriedBeforeLast;
         phase.carriedLast = voltages.rms[layout.halfCycles - 1];

@@ -176,10 +176,9 @@ double RunningTotals::voltageAcRms() const { return acRms(count, voltageSum, vol
 double RunningTotals::currentAcRms() const { return acRms(count, currentSum, currentSquares); }
 
 void sumHalfCycles(std::span<const int16_t> v, std::span<const int16_t> i, double samplesPerHalfCycle,
-                   std::span<HalfCycleSums> segments, RunningTotals& totals)
+                   std::span<HalfCycleSums> segments)
 {
     std::fill(segments.begin(), segments.end(), HalfCycleSums{});
-    totals.add(v, i);
     if (v.empty() || !(samplesPerHalfCycle > 0.0))
         return;
     if (samplesPerHalfCycle == std::floor(samplesPerHalfCycle))

@@ -22,8 +22,7 @@ std::vector<int16_t> sine(std::size_t n, double samplesPerCycle, double amplitud
 std::vector<std::int32_t> halfCycleCounts(const std::vector<int16_t>& voltage, int nhalf, int halfCycles)
 {
     std::vector<HalfCycleSums> sums(static_cast<std::size_t>(halfCycles));
-    RunningTotals totals;
-    sumHalfCycles(voltage, std::vector<int16_t>(voltage.size(), 0), nhalf, sums, totals);
+    sumHalfCycles(voltage, std::vector<int16_t>(voltage.size(), 0), nhalf, sums);
     std::vector<std::int32_t> counts;
     for (const HalfCycleSums& s : sums)
         counts.push_back(s.count);
@@ -125,8 +124,7 @@ TEST(HalfCycles, WithAFractionEachTakeTheirShareOfTheBlock)
         const double length = static_cast<double>(b.samples) / b.halfCycles;
         const std::vector<int16_t> level(static_cast<std::size_t>(b.samples), 1000);
         std::vector<HalfCycleSums> sums(static_cast<std::size_t>(b.halfCycles));
-        RunningTotals totals;
-        sumHalfCycles(level, level, length, sums, totals);
+        sumHalfCycles(level, level, length, sums);
         std::int32_t samples = 0;
         for (std::size_t s = 0; s < sums.size(); ++s) {
             EXPECT_NEAR(halfCycleRms(sums[s].voltageSquares, length, 1.0), 1000.0, 1e-9) << b.samples << " " << s;
@@ -136,6 +134,8 @@ TEST(HalfCycles, WithAFractionEachTakeTheirShareOfTheBlock)
             samples += sums[s].count;
         }
         EXPECT_EQ(samples, b.samples);
+        RunningTotals totals;
+        totals.add(level, level);
         EXPECT_EQ(totals.count, b.samples);
     }
 }
@@ -151,8 +151,7 @@ TEST(HalfCycles, WithAFractionReadASineAlikeWhereverTheBordersFall)
         for (const double degrees : {0.0, 37.0, 90.0, 211.0}) {
             const auto voltage = sine(static_cast<std::size_t>(b.samples), 2.0 * length, amplitude, degrees);
             std::vector<HalfCycleSums> sums(static_cast<std::size_t>(b.halfCycles));
-            RunningTotals totals;
-            sumHalfCycles(voltage, voltage, length, sums, totals);
+            sumHalfCycles(voltage, voltage, length, sums);
             for (std::size_t s = 0; s < sums.size(); ++s)
                 EXPECT_NEAR(halfCycleRms(sums[s].voltageSquares, length, 1.0) / (amplitude / std::sqrt(2.0)), 1.0,
                             b.sineTolerance)
@@ -167,8 +166,7 @@ TEST(HalfCycles, WithAFractionBeyondAShortBlockStayEmpty)
     // end hold nothing.
     const std::vector<int16_t> level(5000, 1000);
     std::vector<HalfCycleSums> sums(120);
-    RunningTotals totals;
-    sumHalfCycles(level, level, 10000.0 / 120, sums, totals);
+    sumHalfCycles(level, level, 10000.0 / 120, sums);
     EXPECT_NEAR(halfCycleRms(sums[10].voltageSquares, 10000.0 / 120, 1.0), 1000.0, 1e-9);
     EXPECT_EQ(sums[60].voltageSquares, 0.0);
     EXPECT_EQ(sums[119].count, 0);
@@ -178,8 +176,9 @@ TEST(HalfCycles, RmsOverTheNominalLengthAndTheReferenceOverEverything)
 {
     const auto voltage = sine(10000, 200.0, 10000, 0);
     std::vector<HalfCycleSums> sums(100);
+    sumHalfCycles(voltage, voltage, 100, sums);
     RunningTotals totals;
-    sumHalfCycles(voltage, voltage, 100, sums, totals);
+    totals.add(voltage, voltage);
     EXPECT_NEAR(halfCycleRms(sums[7].voltageSquares, 100, 0.02), 0.02 * 10000 / std::sqrt(2.0), 0.02);
     EXPECT_NEAR(0.02 * totals.voltageAcRms(), 0.02 * 10000 / std::sqrt(2.0), 0.01);
     EXPECT_EQ(totals.count, 10000.0);
