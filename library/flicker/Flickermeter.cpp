@@ -71,6 +71,26 @@ void pairStages(LaneStages& lanes, MeterStages& one, F f)
     f(lanes.f2, one.f2);
 }
 
+// The sliding mean over a run of outputs, each replaced by the mean after
+// it. A function of its own, so that the mean is a register of this loop
+// and not the memory the meters' loop keeps it in across the classifier's
+// calls, where every sample would wait on a store and a load.
+template <std::size_t N, typename Step>
+[[gnu::noinline]] void smoothRun(Lanes<N>& sensation, std::array<std::array<double, kRun>, N>& outputs,
+                                 std::size_t run, Step step)
+{
+    Lanes<N> mean = sensation;
+    for (std::size_t j = 0; j < run; ++j) {
+        Lanes<N> g;
+        for (std::size_t m = 0; m < N; ++m)
+            g.v[m] = outputs[m][j];
+        mean = step(mean, g);
+        for (std::size_t m = 0; m < N; ++m)
+            outputs[m][j] = mean.v[m];
+    }
+    sensation = mean;
+}
+
 } // namespace
 
 void Flickermeter::start(const FlickerCoefficients& coefficients)
@@ -228,14 +248,7 @@ void Flickermeter::runLanes(std::span<Flickermeter* const> meters, std::span<con
                 outputs[m][j] = g.v[m];
         }
         if (classify) {
-            for (std::size_t j = 0; j < run; ++j) {
-                V g;
-                for (std::size_t m = 0; m < N; ++m)
-                    g.v[m] = outputs[m][j];
-                sensation = smoothStep(k, sensation, g);
-                for (std::size_t m = 0; m < N; ++m)
-                    outputs[m][j] = sensation.v[m];
-            }
+            smoothRun(sensation, outputs, run, [&k](V mean, V g) { return smoothStep(k, mean, g); });
             for (std::size_t m = 0; m < N; ++m)
                 meters[m]->classifier_.add(std::span<const double>(outputs[m].data(), run));
         }
