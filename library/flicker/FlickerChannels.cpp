@@ -17,30 +17,35 @@ int16_t toCounts(double value)
     return static_cast<int16_t>(std::clamp(value, kLow, kHigh));
 }
 
-// The largest |sample| and where it first occurs, kept up to date while a
-// channel is copied.
-class PeakTracker {
-public:
-    void add(std::size_t k, int16_t sample)
-    {
-        const int magnitude = std::abs(static_cast<int>(sample));
-        if (magnitude > largest_) {
-            largest_ = magnitude;
-            position_ = static_cast<std::int32_t>(k);
+// toCounts for a float, whose bounds are the same whole floats: in float
+// arithmetic, which the compiler can vectorise.
+int16_t floatToCounts(float value)
+{
+    constexpr float kLow = std::numeric_limits<int16_t>::min();
+    constexpr float kHigh = std::numeric_limits<int16_t>::max();
+    const float low = value < kLow ? kLow : value;
+    return static_cast<int16_t>(static_cast<int32_t>(kHigh < low ? kHigh : low));
+}
+
+// The largest |sample| and where it first occurs: the largest found first,
+// in a loop the compiler can vectorise, then its place.
+ChannelPeak peakOf(std::span<const int16_t> samples)
+{
+    int largest = -1;
+    for (const int16_t sample : samples)
+        largest = std::max(largest, std::abs(static_cast<int>(sample)));
+    ChannelPeak peak;
+    if (largest < 0)
+        return peak;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        if (std::abs(static_cast<int>(samples[k])) == largest) {
+            peak.position = static_cast<std::int32_t>(k);
+            break;
         }
     }
-    ChannelPeak peak() const
-    {
-        ChannelPeak peak;
-        peak.position = position_;
-        peak.peak = static_cast<int16_t>(std::min(std::max(largest_, 0), 32767));
-        return peak;
-    }
-
-private:
-    int largest_ = -1;
-    std::int32_t position_ = 0;
-};
+    peak.peak = static_cast<int16_t>(std::min(largest, 32767));
+    return peak;
+}
 
 } // namespace
 
@@ -61,18 +66,20 @@ float extractVoltageChannel(std::span<int16_t> block, int channels, int position
 {
     const std::size_t n = out.size();
     const auto stride = static_cast<std::size_t>(channels);
+    int16_t* const channel = block.data() + position;
+    // The channel is read from the block once and written back once; its DC
+    // part comes off in between, on the copy.
     std::int64_t sum = 0;
-    for (std::size_t k = 0; k < n; ++k)
-        sum += block[k * stride + static_cast<std::size_t>(position)];
-    const float mean = static_cast<float>(sum) / static_cast<float>(n);
-    PeakTracker tracker;
     for (std::size_t k = 0; k < n; ++k) {
-        int16_t& sample = block[k * stride + static_cast<std::size_t>(position)];
-        sample = toCounts(static_cast<float>(sample) - mean);
-        out[k] = sample;
-        tracker.add(k, sample);
+        out[k] = channel[k * stride];
+        sum += out[k];
     }
-    peak = tracker.peak();
+    const float mean = static_cast<float>(sum) / static_cast<float>(n);
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = floatToCounts(static_cast<float>(out[k]) - mean);
+    for (std::size_t k = 0; k < n; ++k)
+        channel[k * stride] = out[k];
+    peak = peakOf(out);
     return mean;
 }
 
@@ -85,12 +92,15 @@ void extractCurrentChannel(std::span<const int16_t> block, int channels, int pos
         return;
     }
     const auto stride = static_cast<std::size_t>(channels);
-    PeakTracker tracker;
+    // A reading less its zero is a whole number, clamped as toCounts would
+    // clamp it, in integers.
+    constexpr int32_t kLow = std::numeric_limits<int16_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int16_t>::max();
     for (std::size_t k = 0; k < out.size(); ++k) {
-        out[k] = toCounts(static_cast<double>(block[k * stride + static_cast<std::size_t>(position)]) - zero);
-        tracker.add(k, out[k]);
+        const int32_t counts = block[k * stride + static_cast<std::size_t>(position)] - zero;
+        out[k] = static_cast<int16_t>(std::clamp(counts, kLow, kHigh));
     }
-    peak = tracker.peak();
+    peak = peakOf(out);
 }
 
 int displaySign(std::span<const int16_t> src, std::int32_t center)

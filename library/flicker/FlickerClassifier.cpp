@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace harlo {
 namespace {
@@ -16,6 +17,9 @@ struct ThresholdTable {
     // The class of a sensation of t tenths, where the class of one up to a
     // tenth higher is at most a few thresholds on.
     std::array<uint8_t, kGuessedTenths> classOfTenths{};
+    // The thresholds below and above class k, with none past either end.
+    std::array<double, FlickerClassifier::kCounters> below{};
+    std::array<double, FlickerClassifier::kCounters> above{};
 
     ThresholdTable()
     {
@@ -46,7 +50,16 @@ struct ThresholdTable {
                 values.at(k++) = tenths / 10.0;
         for (int t = 0; t < kGuessedTenths; ++t)
             classOfTenths[static_cast<std::size_t>(t)] = static_cast<uint8_t>(upperBound(t / 10.0));
+        constexpr double kNone = std::numeric_limits<double>::infinity();
+        below[0] = -kNone;
+        std::copy(values.begin(), values.end(), below.begin() + 1);
+        std::copy(values.begin(), values.end(), above.begin());
+        above.back() = kNone;
     }
+
+    // Whether the sensation is in class k: at or above its threshold and
+    // below the next.
+    bool inClass(std::size_t k, double sensation) const { return below[k] <= sensation && sensation < above[k]; }
 
     // The index of the first threshold above the sensation: its class.
     int upperBound(double sensation) const
@@ -90,13 +103,24 @@ void FlickerClassifier::add(double sensation) { add(std::span<const double>(&sen
 
 void FlickerClassifier::add(std::span<const double> sensations)
 {
+    // The sensation moves slowly, so a run of samples mostly stays in one
+    // class: each is checked against the last one's class and the run is
+    // counted at once.
     const ThresholdTable& table = thresholds();
-    std::size_t bank = static_cast<std::size_t>(total_) % kBanks;
+    std::size_t k = lastClass_;
+    int64_t run = 0;
     for (const double sensation : sensations) {
-        if (sensation < kCeiling)
-            histogram_[bank][static_cast<std::size_t>(table.classOf(sensation))] += 1;
-        bank = (bank + 1) % kBanks;
+        if (!(sensation < kCeiling))
+            continue;
+        if (!table.inClass(k, sensation)) {
+            histogram_[k] += run;
+            run = 0;
+            k = static_cast<std::size_t>(table.classOf(sensation));
+        }
+        ++run;
     }
+    histogram_[k] += run;
+    lastClass_ = k;
     total_ += static_cast<int64_t>(sensations.size());
 }
 
@@ -111,8 +135,7 @@ FlickerClassifier::Counters FlickerClassifier::counters() const
     Counters cumulative{};
     int64_t above = 0;
     for (int k = kCounters - 1; k >= 0; --k) {
-        for (const auto& bank : histogram_)
-            above += bank[static_cast<std::size_t>(k)];
+        above += histogram_[static_cast<std::size_t>(k)];
         cumulative[static_cast<std::size_t>(k)] = static_cast<double>(above);
     }
     return cumulative;

@@ -39,12 +39,12 @@ public:
     static int highestClass(double sensation);
 
 private:
-    // Whole counts, which a double holds exactly; the histogram is kept in
-    // a few banks taken in turn, so that a run of samples in one class does
-    // not wait on its own last count.
-    static constexpr std::size_t kBanks = 4;
-    std::array<std::array<int64_t, kCounters>, kBanks> histogram_{};
+    // Whole counts, which a double holds exactly.
+    std::array<int64_t, kCounters> histogram_{};
     int64_t total_ = 0;
+    // The class of the last sensation classified, where the next is looked
+    // for first.
+    std::size_t lastClass_ = 0;
 };
 
 } // namespace harlo

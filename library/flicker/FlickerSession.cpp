@@ -69,12 +69,21 @@ FlickerBlockResult FlickerSession::analyseBlock(std::span<int16_t> data, std::in
         return FlickerBlockResult::BadLength;
     blockSamples_ = n;
     output.i_over_threshold = 0;
-    for (int p = 0; p < settings_.phases; ++p) {
-        if (!extractPhase(p, data, n, output))
-            return FlickerBlockResult::NoSignal;
+    // Every phase's channels are read first, so that the flickermeters of
+    // the phases run side by side; a phase without signal ends the block,
+    // after the phases before it.
+    int readPhases = 0;
+    while (readPhases < settings_.phases && extractPhase(readPhases, data, n, output)) {
+        formInput(readPhases, n);
+        ++readPhases;
+    }
+    runMeters(readPhases, block);
+    for (int p = 0; p < readPhases; ++p) {
         computeHalfCycles(p, n, block, output);
         evaluate(p, block, output, stats);
     }
+    if (readPhases < settings_.phases)
+        return FlickerBlockResult::NoSignal;
     if (output.event_flag == 1)
         captureEventWave(block, output, stats, eventWave);
     return FlickerBlockResult::Analysed;
@@ -120,8 +129,13 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
     }
     const flicker_block& layout = settings_.block;
     const std::span<HalfCycleSums> segments(phase.halfCycles.data(), static_cast<std::size_t>(layout.halfCycles));
-    sumHalfCycles(std::span<const int16_t>(phase.voltage.data(), n), std::span<const int16_t>(phase.current.data(), n),
-                  layout.samplesPerHalfCycle, segments, phase.totals);
+    const std::span<const int16_t> voltageSamples(phase.voltage.data(), n);
+    const std::span<const int16_t> currentSamples(phase.current.data(), n);
+    sumHalfCycles(voltageSamples, currentSamples, layout.samplesPerHalfCycle, segments);
+    // The totals give the reference at the end of settling; no block after
+    // that reads them.
+    if (block.number <= settings_.settleBlocks)
+        phase.totals.add(voltageSamples, currentSamples);
 
     const double voltageScale = scale(phase.channels.voltageCalibration());
     const double currentScale = scale(phase.channels.currentCalibration());
@@ -135,7 +149,6 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
         currentSum += currents.rms[s];
     }
     phase.meanCurrent = currentSum / layout.halfCycles;
-    formInput(p, n);
 
     if (settings_.compensation && block.number < settings_.settleBlocks) {
         // The settling voltage adds the drop of the impedance to the
@@ -158,7 +171,6 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
         return;
     }
     if (block.number > settings_.settleBlocks) {
-        phase.totals = RunningTotals{};
         voltages.last = phase.carriedLast;
         voltages.before_last = phase.carriedBeforeLast;
         phase.carriedLast = voltages.rms[layout.halfCycles - 1];
@@ -209,30 +221,41 @@ void FlickerSession::formInput(int p, std::size_t n)
     }
 }
 
+void FlickerSession::runMeters(int phases, const FlickerBlock& block)
+{
+    std::array<Flickermeter*, HARLO_PHASES> meters{};
+    std::array<std::span<const double>, HARLO_PHASES> inputs{};
+    // The block is filtered over one second, or over what it holds when it
+    // is shorter.
+    const std::size_t length = std::min(blockSamples_, static_cast<std::size_t>(settings_.block.samples));
+    const auto count = static_cast<std::size_t>(phases);
+    for (std::size_t p = 0; p < count; ++p) {
+        Phase& phase = phases_[p];
+        if (block.number == 1)
+            phase.meter.start(settings_.coefficients);
+        meters[p] = &phase.meter;
+        inputs[p] = std::span<const double>(phase.input.data(), length);
+    }
+    Flickermeter::runTogether(std::span<Flickermeter* const>(meters.data(), count),
+                              std::span<const std::span<const double>>(inputs.data(), count),
+                              block.number > settings_.settleBlocks);
+}
+
 void FlickerSession::evaluate(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats)
 {
     Phase& phase = phases_[static_cast<std::size_t>(p)];
     const BlockStamp stamp = stampOf(block);
     const std::int32_t settle = settings_.settleBlocks;
-    if (block.number == 1) {
-        phase.meter.start(settings_.coefficients);
+    if (block.number == 1)
         statistics_.startPhase(p, output);
-    }
-    // The block is filtered over one second, or over what it holds when it
-    // is shorter.
-    const std::span<const double> input(phase.input.data(),
-                                        std::min(blockSamples_, static_cast<std::size_t>(settings_.block.samples)));
     if (block.number <= settle)
         changes_.settlingBlock(output);
-    if (block.number < settle) {
-        phase.meter.run(input, false);
+    if (block.number < settle)
         return;
-    }
     if (block.number == settle) {
         changes_.startSteadyState(p, phase.reference);
         output.frequency[p] = phase.reference;
         output.v_bank[p].last = phase.reference;
-        phase.meter.run(input, false);
         statistics_.restart(p, output, stats, stamp);
         changes_.restartRecords(p, output, stamp);
         estimate_.resetPeriod(p);
@@ -240,7 +263,6 @@ void FlickerSession::evaluate(int p, const FlickerBlock& block, harlo_output_f& 
     }
     changes_.evaluateBlock(p, phase.reference, block.number == settle + 1, output, stamp,
                            changeLines_ ? &estimate_ : nullptr);
-    phase.meter.run(input, true);
     statistics_.updateRunningPst(p, phase.meter.classifier(), output);
     changes_.blockValues(p, output);
     statistics_.fillChartSlot(p, output, stats, stamp, block.number);

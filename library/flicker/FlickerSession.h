@@ -76,6 +76,8 @@ private:
     void computeHalfCycles(int p, std::size_t n, const FlickerBlock& block, harlo_output_f& output);
     void checkCurrents(int p, harlo_output_f& output);
     void formInput(int p, std::size_t n);
+    // The flickermeters of the first `phases` phases over the block's input.
+    void runMeters(int phases, const FlickerBlock& block);
     void evaluate(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats);
     void evaluateReplay(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats);
     void captureEventWave(const FlickerBlock& block, const harlo_output_f& output, harlo_stats_f& stats,

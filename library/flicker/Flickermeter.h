@@ -4,6 +4,7 @@
 #include "FlickerCoefficients.h"
 
 #include <array>
+#include <cstddef>
 #include <span>
 
 namespace harlo {
@@ -28,6 +29,10 @@ public:
     // Filters a block; when `classify`, also squares, smooths and classifies
     // every output.
     void run(std::span<const double> input, bool classify);
+    // Runs meters over their blocks, two at a time side by side, each with
+    // the results run() would give it.
+    static void runTogether(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
+                            bool classify);
 
     const FlickerClassifier& classifier() const { return classifier_; }
     // Empties the classes at the end of a period; the filters and the sliding
@@ -37,26 +42,40 @@ public:
 
 private:
     // The filter's coefficients, and the last (1) and the one before the
-    // last (2) input and output of every stage. A block is run on copies in
+    // last (2) input and output of every stage, of one meter (double) or of
+    // meters run side by side (a value a meter). A block is run on copies in
     // registers rather than on the meter's own.
-    struct Coefficients {
-        std::array<double, 15> c{};
-        double a = 0.0;
-        double oneMinusA = 1.0;
+    template <typename V>
+    struct CoefficientsOf {
+        std::array<V, 15> c{};
+        V a{};
+        V oneMinusA{};
     };
-    struct Stages {
-        double x1 = 0.0, x2 = 0.0; // input
-        double a1 = 0.0, a2 = 0.0; // demodulation passes A, B, C
-        double b1 = 0.0, b2 = 0.0;
-        double c1 = 0.0, c2 = 0.0;
-        double d1 = 0.0, d2 = 0.0; // first weighting section's recursive part
-        double f1 = 0.0, f2 = 0.0; // second weighting section's recursive part
+    template <typename V>
+    struct StagesOf {
+        V x1{}, x2{}; // input
+        V a1{}, a2{}; // demodulation passes A, B, C
+        V b1{}, b2{};
+        V c1{}, c2{};
+        V d1{}, d2{}; // first weighting section's recursive part
+        V f1{}, f2{}; // second weighting section's recursive part
     };
-    static double prime(Stages& s, double x);
-    static inline double step(const Coefficients& k, Stages& s, double x);
-    static inline double smoothStep(const Coefficients& k, double sensation, double g);
+    using Coefficients = CoefficientsOf<double>;
+    using Stages = StagesOf<double>;
 
-    Coefficients k_;
+    static double prime(Stages& s, double x);
+    template <typename V>
+    static V step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x);
+    template <typename V>
+    static V smoothStep(const CoefficientsOf<V>& k, V sensation, V g);
+    // Primes the meter on the start of its input; returns the samples taken.
+    std::size_t runPriming(std::span<const double> input, bool classify);
+    // The meters (N of them) from sample `first` of their blocks on.
+    template <std::size_t N>
+    static void runLanes(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
+                         std::size_t first, bool classify);
+
+    Coefficients k_{{}, 0.0, 1.0};
     int samplesToPrime_ = 0;
     Stages stages_;
     double sensation_ = 0.0;

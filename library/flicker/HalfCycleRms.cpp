@@ -36,20 +36,30 @@ void addSamples(std::span<const int16_t> v, std::span<const int16_t> i, std::int
 }
 
 // The borders are found first; each half-cycle's samples are then summed
-// in a loop of their own.
+// in a loop of their own. A border can fall only from the second last
+// sample of a half-cycle's length on, so the samples before that are passed
+// over without a look.
 void sumAtCrossings(std::span<const int16_t> v, std::span<const int16_t> i, int nhalf,
                     std::span<HalfCycleSums> segments)
 {
     const auto n = static_cast<std::int64_t>(v.size());
+    // Whether sample k (1 to n - 2) shows a crossing.
+    auto crossingAt = [&](std::int64_t k) {
+        const auto at = static_cast<std::size_t>(k);
+        return crossesZero(v[at - 1], v[at], v[at + 1]);
+    };
     std::size_t segment = 0;
     std::int64_t start = 0;
-    int count = 0;
-    // Whether sample k shows a crossing is what sample k - 1 found for the next one.
-    bool crossingNext = n >= 3 && crossesZero(v[0], v[1], v[2]);
-    for (std::int64_t k = 1; k <= n - 3 && segment < segments.size(); ++k) {
-        const bool crossingNow = crossingNext;
-        crossingNext = crossesZero(v[k], v[k + 1], v[k + 2]);
+    std::int64_t count = 0;
+    for (std::int64_t k = 1; segment < segments.size(); ++k) {
+        const std::int64_t passed = std::max<std::int64_t>(0, nhalf - 2 - count);
+        k += passed;
+        count += passed;
+        if (k > n - 3)
+            break;
         ++count;
+        const bool crossingNow = crossingAt(k);
+        const bool crossingNext = crossingAt(k + 1);
         if ((count == nhalf - 1 && crossingNow && !crossingNext) || (count == nhalf && (crossingNow || !crossingNext))
             || count > nhalf) {
             // Sample k opens the next half-cycle.
@@ -166,10 +176,9 @@ double RunningTotals::voltageAcRms() const { return acRms(count, voltageSum, vol
 double RunningTotals::currentAcRms() const { return acRms(count, currentSum, currentSquares); }
 
 void sumHalfCycles(std::span<const int16_t> v, std::span<const int16_t> i, double samplesPerHalfCycle,
-                   std::span<HalfCycleSums> segments, RunningTotals& totals)
+                   std::span<HalfCycleSums> segments)
 {
     std::fill(segments.begin(), segments.end(), HalfCycleSums{});
-    totals.add(v, i);
     if (v.empty() || !(samplesPerHalfCycle > 0.0))
         return;
     if (samplesPerHalfCycle == std::floor(samplesPerHalfCycle))

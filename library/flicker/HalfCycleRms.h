@@ -30,8 +30,7 @@ struct RunningTotals {
 };
 
 // Splits a block into mains half-cycles of `samplesPerHalfCycle` samples and
-// sums the first `segments.size()` of them; every sample also goes into the
-// totals.
+// sums the first `segments.size()` of them.
 //
 // A whole number of samples a half-cycle: the borders move onto the
 // voltage's zero crossings. Counting from the last border, the next one falls
@@ -47,7 +46,7 @@ struct RunningTotals {
 // of a step (a steady sine then reads the same in every half-cycle to about
 // 1e-5). Its count is the samples whose centres it holds.
 void sumHalfCycles(std::span<const int16_t> voltage, std::span<const int16_t> current, double samplesPerHalfCycle,
-                   std::span<HalfCycleSums> segments, RunningTotals& totals);
+                   std::span<HalfCycleSums> segments);
 
 // The RMS of a half-cycle's sum of squares, over `samplesPerHalfCycle`
 // samples whatever the segment holds, in units of `scale` per count.

@@ -1,6 +1,7 @@
 #include "Measurements.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace harlo {
@@ -20,14 +21,7 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
     int32_t lastIndex = 0;
     double firstPosition = 0.0;
     double lastPosition = 0.0;
-    // The five-sample sums from j - 3 (a) and from j - 2 (b), each the one
-    // before carried on by a sample.
-    int32_t b = n >= 7 ? s[0] + s[1] + s[2] + s[3] + s[4] : 0;
-    for (int32_t j = 3; j <= n - 4; ++j) {
-        const int32_t a = b;
-        b = a - s[j - 3] + s[j + 2];
-        if (!(b > 0 && a <= 0))
-            continue;
+    auto addCrossing = [&](int32_t j, int32_t a, int32_t b) {
         const double position = j + static_cast<double>(b) / (a - b);
         if (count == 0) {
             firstIndex = j;
@@ -36,6 +30,28 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
         lastIndex = j;
         lastPosition = position;
         ++count;
+    };
+    // The five-sample sum around each sample j, from j - 2 to j + 2, worked
+    // out a run of samples at a time in a loop the compiler vectorises; a
+    // run is searched only where a sum rises above zero from the one before.
+    constexpr int32_t kRun = 64;
+    std::array<int32_t, kRun + 1> sums{};
+    const int16_t* const x = s.data();
+    int32_t before = n >= 7 ? x[0] + x[1] + x[2] + x[3] + x[4] : 0;
+    for (int32_t from = 3; from <= n - 4; from += kRun) {
+        const int32_t length = std::min(kRun, n - 3 - from);
+        sums[0] = before;
+        for (int32_t i = 0; i < length; ++i) {
+            const int16_t* const around = x + from + i - 2;
+            sums[i + 1] = around[0] + around[1] + around[2] + around[3] + around[4];
+        }
+        int32_t rising = 0;
+        for (int32_t i = 0; i < length; ++i)
+            rising |= static_cast<int32_t>(sums[i + 1] > 0) & static_cast<int32_t>(sums[i] <= 0);
+        for (int32_t i = 0; rising && i < length; ++i)
+            if (sums[i + 1] > 0 && sums[i] <= 0)
+                addCrossing(from + i, sums[i], sums[i + 1]);
+        before = sums[length];
     }
     const double spanSamples = lastPosition - firstPosition;
     const bool periodic = count >= 2 && spanSamples > 0.0;

@@ -128,6 +128,23 @@ TEST(ExtractPhaseChannels, OneRangeReadsTheSecondPositionOfThePhaseWithItsRanges
     }
 }
 
+TEST(ExtractPhaseChannels, APeakPastTheSixteenBitRangeIsFoundAtItsOwnScan)
+{
+    // One range (calibration 2, zero 2): readings of -32767 and -32768 are
+    // -32769 and -32770 from the zero, which no 16-bit sample holds; the
+    // peak's place is that of the larger of them.
+    const harlo_ini ini = calibration(2, 6);
+    const scan_settings settings = makeScanSettings(ini, 2, 10, 10);
+    ASSERT_EQ(ini.chan_offset[2], 2);
+    std::vector<int16_t> data(static_cast<std::size_t>(kScans) * 6, 0);
+    data[3 * 6 + 1] = -32767;
+    data[9 * 6 + 1] = -32768;
+    std::vector<int16_t> v(kScans), i(kScans);
+    channel_info info;
+    EXPECT_EQ(extract_phase_channels(data, kScans, 0, settings, v, i, info), EXTRACT_OVER_RANGE);
+    EXPECT_EQ(info.peak_index, 9);
+}
+
 TEST(ScanSettings, RefuseARangeChoiceThatNamesNoRangeOrAScanTooNarrowForItsPhases)
 {
     // One phase in 10-cycle windows has three positions a phase: the range

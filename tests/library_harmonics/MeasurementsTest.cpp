@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace harlo {
@@ -38,6 +39,58 @@ TEST(EstimateFrequency, FewerThanTwoCrossingsCountAsOnePeriodOfTheWindow)
     const std::vector<int16_t> flat(500, 0);
     EXPECT_FLOAT_EQ(estimate_frequency(flat, 10000.0f), 20.0f);
     EXPECT_FLOAT_EQ(estimate_frequency({}, 10000.0f), 10000.0f);
+}
+
+// The rising crossings as their rule states them: sample j (3 to n - 4)
+// where the five-sample sum around j is above zero and the one around j - 1
+// is not, placed at j + b / (a - b).
+crossings_record crossingsByTheRule(const std::vector<int16_t>& s, double& firstPosition, double& lastPosition)
+{
+    const int n = static_cast<int>(s.size());
+    auto sumAround = [&](int j) { return s[j - 2] + s[j - 1] + s[j] + s[j + 1] + s[j + 2]; };
+    crossings_record record;
+    int lastIndex = 0;
+    for (int j = 3; j <= n - 4; ++j) {
+        const int a = sumAround(j - 1);
+        const int b = sumAround(j);
+        if (b > 0 && a <= 0) {
+            const double position = j + static_cast<double>(b) / (a - b);
+            if (record.count == 0) {
+                record.first_index = j;
+                firstPosition = position;
+            }
+            lastIndex = j;
+            lastPosition = position;
+            ++record.count;
+        }
+    }
+    record.span = lastIndex - record.first_index;
+    return record;
+}
+
+TEST(EstimateFrequency, FindsEveryCrossingOfANoisyWaveOfAnyLength)
+{
+    // Noise on a fast wave crosses zero often, at every place of the runs
+    // the search works in, and near both ends of the window.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-300, 300);
+    for (const int n : {0, 6, 7, 8, 66, 67, 68, 69, 70, 131, 132, 133, 500, 6144}) {
+        std::vector<int16_t> s = sine(n, 1000.0, 37.0, 400.0, 0.1);
+        for (int16_t& x : s)
+            x = static_cast<int16_t>(x + noise(random));
+        double first = 0.0, last = 0.0;
+        const crossings_record expected = crossingsByTheRule(s, first, last);
+        crossings_record found;
+        const float hz = estimate_frequency(s, 1000.0f, &found);
+        EXPECT_EQ(found.count, expected.count) << n;
+        EXPECT_GE(expected.count, n / 1000 * 37) << n;
+        EXPECT_EQ(found.first_index, expected.first_index) << n;
+        EXPECT_EQ(found.span, expected.span) << n;
+        if (expected.count >= 2 && last > first) {
+            EXPECT_EQ(found.per_sample, static_cast<float>((expected.count - 1) / (last - first))) << n;
+            EXPECT_EQ(hz, static_cast<float>(1000.0f / ((last - first) / (expected.count - 1)))) << n;
+        }
+    }
 }
 
 TEST(WindowRms, GivesTheRmsAndTheDcPart)

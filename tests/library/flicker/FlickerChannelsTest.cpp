@@ -22,8 +22,7 @@ std::vector<int16_t> sine(std::size_t n, double samplesPerCycle, double amplitud
 std::vector<std::int32_t> halfCycleCounts(const std::vector<int16_t>& voltage, int nhalf, int halfCycles)
 {
     std::vector<HalfCycleSums> sums(static_cast<std::size_t>(halfCycles));
-    RunningTotals totals;
-    sumHalfCycles(voltage, std::vector<int16_t>(voltage.size(), 0), nhalf, sums, totals);
+    sumHalfCycles(voltage, std::vector<int16_t>(voltage.size(), 0), nhalf, sums);
     std::vector<std::int32_t> counts;
     for (const HalfCycleSums& s : sums)
         counts.push_back(s.count);
@@ -59,6 +58,51 @@ TEST(HalfCycles, BordersStayApartUntilACrossingFallsOnOne)
     EXPECT_GT(longer, 0);
 }
 
+// The half-cycle lengths as the border rule states it, sample by sample:
+// counting from the last border, sample k opens the next half-cycle a
+// sample early on a crossing the next sample does not also show, on time
+// unless only the next one shows a crossing, and one sample late at most.
+std::vector<std::int32_t> countsByTheRule(const std::vector<int16_t>& v, int nhalf, int halfCycles)
+{
+    auto crossingAt = [&](std::size_t k) {
+        return (v[k - 1] < 0 && v[k] >= 0 && v[k + 1] > 0) || (v[k - 1] > 0 && v[k] <= 0 && v[k + 1] < 0);
+    };
+    std::vector<std::int32_t> counts;
+    std::size_t start = 0;
+    int count = 0;
+    for (std::size_t k = 1; k + 3 <= v.size() && counts.size() < static_cast<std::size_t>(halfCycles); ++k) {
+        ++count;
+        const bool now = crossingAt(k);
+        const bool next = crossingAt(k + 1);
+        if ((count == nhalf - 1 && now && !next) || (count == nhalf && (now || !next)) || count > nhalf) {
+            counts.push_back(static_cast<std::int32_t>(k - start));
+            start = k;
+            count = 0;
+        }
+    }
+    if (counts.size() < static_cast<std::size_t>(halfCycles))
+        counts.push_back(static_cast<std::int32_t>(v.size() - start));
+    counts.resize(static_cast<std::size_t>(halfCycles), 0);
+    return counts;
+}
+
+TEST(HalfCycles, BordersOfANoisyWaveFollowTheRuleSampleBySample)
+{
+    // Noise crossing zero near every border, and short half-cycles, test
+    // each of the rule's cases many times.
+    std::uint32_t seed = 12345;
+    auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 24) - 128;
+    };
+    for (const int nhalf : {1, 2, 3, 5, 100}) {
+        std::vector<int16_t> v = sine(static_cast<std::size_t>(60 * nhalf + 7), 2.0 * nhalf + 0.3, 400, 10.0);
+        for (int16_t& x : v)
+            x = static_cast<int16_t>(x + noise());
+        EXPECT_EQ(halfCycleCounts(v, nhalf, 50), countsByTheRule(v, nhalf, 50)) << nhalf;
+    }
+}
+
 // One-second blocks whose half-cycles hold a fraction of a sample: the
 // Exacq's 10000 S/s at 60 Hz, DATAQ's 12003 S/s at 60 Hz and 10006 S/s at
 // 50 Hz, the DAQCard-700's 3333 S/s a channel at 50 Hz.
@@ -80,8 +124,7 @@ TEST(HalfCycles, WithAFractionEachTakeTheirShareOfTheBlock)
         const double length = static_cast<double>(b.samples) / b.halfCycles;
         const std::vector<int16_t> level(static_cast<std::size_t>(b.samples), 1000);
         std::vector<HalfCycleSums> sums(static_cast<std::size_t>(b.halfCycles));
-        RunningTotals totals;
-        sumHalfCycles(level, level, length, sums, totals);
+        sumHalfCycles(level, level, length, sums);
         std::int32_t samples = 0;
         for (std::size_t s = 0; s < sums.size(); ++s) {
             EXPECT_NEAR(halfCycleRms(sums[s].voltageSquares, length, 1.0), 1000.0, 1e-9) << b.samples << " " << s;
@@ -91,6 +134,8 @@ TEST(HalfCycles, WithAFractionEachTakeTheirShareOfTheBlock)
             samples += sums[s].count;
         }
         EXPECT_EQ(samples, b.samples);
+        RunningTotals totals;
+        totals.add(level, level);
         EXPECT_EQ(totals.count, b.samples);
     }
 }
@@ -106,8 +151,7 @@ TEST(HalfCycles, WithAFractionReadASineAlikeWhereverTheBordersFall)
         for (const double degrees : {0.0, 37.0, 90.0, 211.0}) {
             const auto voltage = sine(static_cast<std::size_t>(b.samples), 2.0 * length, amplitude, degrees);
             std::vector<HalfCycleSums> sums(static_cast<std::size_t>(b.halfCycles));
-            RunningTotals totals;
-            sumHalfCycles(voltage, voltage, length, sums, totals);
+            sumHalfCycles(voltage, voltage, length, sums);
             for (std::size_t s = 0; s < sums.size(); ++s)
                 EXPECT_NEAR(halfCycleRms(sums[s].voltageSquares, length, 1.0) / (amplitude / std::sqrt(2.0)), 1.0,
                             b.sineTolerance)
@@ -122,8 +166,7 @@ TEST(HalfCycles, WithAFractionBeyondAShortBlockStayEmpty)
     // end hold nothing.
     const std::vector<int16_t> level(5000, 1000);
     std::vector<HalfCycleSums> sums(120);
-    RunningTotals totals;
-    sumHalfCycles(level, level, 10000.0 / 120, sums, totals);
+    sumHalfCycles(level, level, 10000.0 / 120, sums);
     EXPECT_NEAR(halfCycleRms(sums[10].voltageSquares, 10000.0 / 120, 1.0), 1000.0, 1e-9);
     EXPECT_EQ(sums[60].voltageSquares, 0.0);
     EXPECT_EQ(sums[119].count, 0);
@@ -133,8 +176,9 @@ TEST(HalfCycles, RmsOverTheNominalLengthAndTheReferenceOverEverything)
 {
     const auto voltage = sine(10000, 200.0, 10000, 0);
     std::vector<HalfCycleSums> sums(100);
+    sumHalfCycles(voltage, voltage, 100, sums);
     RunningTotals totals;
-    sumHalfCycles(voltage, voltage, 100, sums, totals);
+    totals.add(voltage, voltage);
     EXPECT_NEAR(halfCycleRms(sums[7].voltageSquares, 100, 0.02), 0.02 * 10000 / std::sqrt(2.0), 0.02);
     EXPECT_NEAR(0.02 * totals.voltageAcRms(), 0.02 * 10000 / std::sqrt(2.0), 0.01);
     EXPECT_EQ(totals.count, 10000.0);
@@ -184,6 +228,17 @@ TEST(FlickerChannels, VoltageLosesItsDcInTheBlockToo)
     std::vector<int16_t> current(1000);
     extractCurrentChannel(block, 2, 1, 5, current, peak);
     EXPECT_EQ(current[3], 2);
+    // Readings past the 16-bit range once their zero is taken off stop at
+    // its ends; the first of them is the peak, its magnitude held to 32767.
+    block[2 * 20 + 1] = -32768;
+    block[2 * 30 + 1] = 32767;
+    extractCurrentChannel(block, 2, 1, 5, current, peak);
+    EXPECT_EQ(current[20], -32768);
+    EXPECT_EQ(peak.peak, 32767);
+    EXPECT_EQ(peak.position, 20);
+    extractCurrentChannel(block, 2, 1, -5, current, peak);
+    EXPECT_EQ(current[30], 32767);
+    EXPECT_EQ(current[20], -32763);
     extractCurrentChannel(block, 2, -1, 5, current, peak);
     EXPECT_EQ(current[3], 0);
     EXPECT_EQ(peak.peak, 0);

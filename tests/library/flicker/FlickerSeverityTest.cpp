@@ -35,6 +35,7 @@ TEST(FlickerClassifier, EveryThresholdCountsFromItsOwnValueNotFromTheDoubleBelow
         const double t = FlickerClassifier::threshold(k);
         EXPECT_EQ(FlickerClassifier::highestClass(t), k) << t;
         EXPECT_EQ(FlickerClassifier::highestClass(std::nextafter(t, 0.0)), k - 1) << t;
+        EXPECT_EQ(FlickerClassifier::highestClass(std::nextafter(t, 1e9)), k) << t;
     }
     EXPECT_EQ(FlickerClassifier::highestClass(-1.0), 0);
     EXPECT_EQ(FlickerClassifier::highestClass(std::nan("")), -1);

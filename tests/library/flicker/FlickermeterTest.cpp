@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -164,6 +165,50 @@ TEST(Flickermeter, BlocksCarryTheFilterStates)
     EXPECT_EQ(whole.sensation(), inBlocks.sensation());
     EXPECT_EQ(whole.classifier().counters(), inBlocks.classifier().counters());
 }
+
+// Three phases of different modulation, run side by side from `startedLate`
+// on a meter started a block after the others, against each run alone.
+class FlickermetersTogether : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FlickermetersTogether, GiveEachMeterItsOwnResults)
+{
+    const bool startedLate = GetParam();
+    const Session session{10000, 50, 230};
+    const FluctuationPoint points[] = {{8.8, 0.25}, {1.0, 1.0}, {25.0, 0.5}};
+    std::array<std::vector<double>, 3> inputs;
+    for (std::size_t p = 0; p < inputs.size(); ++p) {
+        const ModulatedSupply supply(session, ModulationShape::Sinusoidal, points[p]);
+        inputs[p].resize(20000);
+        for (std::size_t n = 0; n < inputs[p].size(); ++n)
+            inputs[p][n] = supply.input(static_cast<std::int64_t>(n));
+    }
+    std::array<Flickermeter, 3> alone, together;
+    for (std::size_t p = 0; p < alone.size(); ++p) {
+        alone[p].start(coefficientsFor(session));
+        together[p].start(coefficientsFor(session));
+    }
+    std::array<Flickermeter*, 3> meters{&together[0], &together[1], &together[2]};
+    for (std::size_t first = 0; first < 20000; first += 10000) {
+        std::array<std::span<const double>, 3> blocks;
+        for (std::size_t p = 0; p < blocks.size(); ++p)
+            blocks[p] = std::span<const double>(inputs[p]).subspan(first, 10000);
+        if (startedLate && first == 10000) {
+            alone[1].start(coefficientsFor(session));
+            together[1].start(coefficientsFor(session));
+        }
+        for (std::size_t p = 0; p < alone.size(); ++p)
+            alone[p].run(blocks[p], first > 0);
+        Flickermeter::runTogether(meters, blocks, first > 0);
+    }
+    for (std::size_t p = 0; p < alone.size(); ++p) {
+        EXPECT_EQ(together[p].sensation(), alone[p].sensation()) << "phase " << p;
+        EXPECT_EQ(together[p].classifier().counters(), alone[p].classifier().counters()) << "phase " << p;
+    }
+    EXPECT_GT(alone[0].sensation(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Priming, FlickermetersTogether, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OneStartedLate" : "StartedTogether"; });
 
 } // namespace
 } // namespace harlo
