@@ -3,15 +3,16 @@
 #include "FlickerSelectors.h"
 #include "LegendWindow.h"
 #include "RedrawTimer.h"
+#include "TestChartArea.h"
+#include "TestTopRow.h"
+#include "TestWindowColumn.h"
 
 #include <QWidget>
 #include <array>
-#include <memory>
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 namespace harlo {
@@ -23,7 +24,6 @@ struct AppState;
 struct SetupState;
 class RecallSliderBar;
 class ReportWindowSeam;
-class TestButtonBar;
 class TestInfoBoxes;
 class TestRun;
 class TestWindowModel;
@@ -49,20 +49,20 @@ public:
     void refresh();
     void setReportWindow(ReportWindowSeam* report) { report_ = report; }
 
-    TestButtonBar& buttons() const { return *buttons_; }
+    TestButtonBar& buttons() const { return topRow_->buttons(); }
     QPushButton* cmdGraphics(std::size_t index) const;
-    TestInfoBoxes& infoBoxes() const { return *boxes_; }
-    RecallSliderBar& sliderBar() const { return *slider_; }
-    WindowReadouts& readouts() const { return *readouts_; }
-    QComboBox* cmbTop() const { return combos_[0]; }
-    QComboBox* cmbBot() const { return combos_[1]; }
-    QComboBox* cmbPhase() const { return combos_[2]; }
-    QPushButton* cmdTopLegend() const { return topLegend_; }
-    QPushButton* cmdBotLegend() const { return botLegend_; }
-    chart::ChartWidget* PegoT(std::size_t index) const { return top_.at(index); }
-    chart::ChartWidget* PegoB(std::size_t index) const { return bottom_.at(index); }
-    QGroupBox* frame(std::size_t index) const { return frames_.at(index); }
-    QLabel* Image1() const { return image_; }
+    TestInfoBoxes& infoBoxes() const { return column_->infoBoxes(); }
+    RecallSliderBar& sliderBar() const { return topRow_->sliderBar(); }
+    WindowReadouts& readouts() const { return column_->readouts(); }
+    QComboBox* cmbTop() const { return charts_->selector(0); }
+    QComboBox* cmbBot() const { return charts_->selector(1); }
+    QComboBox* cmbPhase() const { return charts_->selector(2); }
+    QPushButton* cmdTopLegend() const { return charts_->cmdTopLegend(); }
+    QPushButton* cmdBotLegend() const { return charts_->cmdBotLegend(); }
+    chart::ChartWidget* PegoT(std::size_t index) const { return charts_->PegoT(index); }
+    chart::ChartWidget* PegoB(std::size_t index) const { return charts_->PegoB(index); }
+    QGroupBox* frame(std::size_t index) const { return column_->frame(index); }
+    QLabel* Image1() const { return column_->Image1(); }
     RedrawTimer& reshowTimer() { return reshow_; }
     LegendWindow& legend() { return legend_; }
 
@@ -72,8 +72,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* makeTopRow();
-    QWidget* makeLeftColumn();
     QWidget* makeChartArea();
     void click(std::size_t button);
     void report();
@@ -91,21 +89,9 @@ private:
     TestWindowModel& model_;
     RedrawTimer reshow_;
     LegendWindow legend_;
-    TestButtonBar* buttons_ = nullptr;
-    TestInfoBoxes* boxes_ = nullptr;
-    RecallSliderBar* slider_ = nullptr;
-    std::unique_ptr<WindowReadouts> readouts_;
-    QWidget* left_ = nullptr;
-    std::array<QGroupBox*, 3> frames_{};
-    QLabel* image_ = nullptr;
-    std::array<QComboBox*, 3> combos_{};
-    QPushButton* topLegend_ = nullptr;
-    QPushButton* botLegend_ = nullptr;
-    std::array<chart::ChartWidget*, 5> top_{};
-    std::array<chart::ChartWidget*, 4> bottom_{};
-    std::array<QLabel*, 4> lblGraphics_{};
-    std::array<QLabel*, 3> lblProgress_{};
-    QProgressBar* progress_ = nullptr;
+    TestTopRow* topRow_ = nullptr;
+    TestWindowColumn* column_ = nullptr;
+    TestChartArea* charts_ = nullptr;
 };
 
 } // namespace harlo

@@ -3,16 +3,16 @@
 #include "HarmonicsSelection.h"
 #include "LegendWindow.h"
 #include "RedrawTimer.h"
+#include "TestChartArea.h"
+#include "TestTopRow.h"
+#include "TestWindowColumn.h"
 #include "SelectionEffects.h"
 
 #include <QWidget>
 #include <array>
-#include <memory>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 namespace harlo {
@@ -24,7 +24,6 @@ struct AppState;
 struct SetupState;
 class ReportWindowSeam;
 class RecallSliderBar;
-class TestButtonBar;
 class TestRun;
 class TestWindowModel;
 class TestInfoBoxes;
@@ -65,23 +64,23 @@ public:
     void reloadLegend(int16_t chartKind) override { legend_.reload(chartKind); }
     void unloadLegend() override { legend_.unload(); }
 
-    TestButtonBar& buttons() const { return *buttons_; }
+    TestButtonBar& buttons() const { return topRow_->buttons(); }
     QPushButton* cmdGraphics(std::size_t index) const;
-    TestInfoBoxes& infoBoxes() const { return *boxes_; }
-    RecallSliderBar& sliderBar() const { return *slider_; }
-    WindowReadouts& readouts() const { return *readouts_; }
-    QComboBox* cmbTop() const { return combos_[0]; }
-    QComboBox* cmbBot() const { return combos_[1]; }
-    QComboBox* cmbPhase() const { return combos_[2]; }
-    QComboBox* cmbHarm() const { return combos_[3]; }
-    QComboBox* cmbRMS() const { return combos_[4]; }
-    QPushButton* cmdTopLegend() const { return topLegend_; }
-    QPushButton* cmdBotLegend() const { return botLegend_; }
-    chart::ChartWidget* PegoT(std::size_t index) const { return top_.at(index); }
-    chart::ChartWidget* PegoB(std::size_t index) const { return bottom_.at(index); }
-    QLabel* Image1() const { return image_; }
-    QProgressBar* ProgressBar() const { return progress_; }
-    QLabel* lblProgress(std::size_t index) const { return lblProgress_.at(index); }
+    TestInfoBoxes& infoBoxes() const { return column_->infoBoxes(); }
+    RecallSliderBar& sliderBar() const { return topRow_->sliderBar(); }
+    WindowReadouts& readouts() const { return column_->readouts(); }
+    QComboBox* cmbTop() const { return charts_->selector(0); }
+    QComboBox* cmbBot() const { return charts_->selector(1); }
+    QComboBox* cmbPhase() const { return charts_->selector(2); }
+    QComboBox* cmbHarm() const { return charts_->selector(3); }
+    QComboBox* cmbRMS() const { return charts_->selector(4); }
+    QPushButton* cmdTopLegend() const { return charts_->cmdTopLegend(); }
+    QPushButton* cmdBotLegend() const { return charts_->cmdBotLegend(); }
+    chart::ChartWidget* PegoT(std::size_t index) const { return charts_->PegoT(index); }
+    chart::ChartWidget* PegoB(std::size_t index) const { return charts_->PegoB(index); }
+    QLabel* Image1() const { return column_->Image1(); }
+    QProgressBar* ProgressBar() const { return topRow_->ProgressBar(); }
+    QLabel* lblProgress(std::size_t index) const { return topRow_->lblProgress(index); }
     RedrawTimer& reshowTimer() { return reshow_; }
     LegendWindow& legend() { return legend_; }
 
@@ -92,9 +91,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* makeLeftColumn();
     QWidget* makeChartArea();
-    QWidget* makeTopRow();
     void click(std::size_t button);
     void report();
     HarmonicsSelection selection();
@@ -111,21 +108,9 @@ private:
     TestWindowModel& model_;
     RedrawTimer reshow_;
     LegendWindow legend_;
-    TestButtonBar* buttons_ = nullptr;
-    TestInfoBoxes* boxes_ = nullptr;
-    RecallSliderBar* slider_ = nullptr;
-    std::unique_ptr<WindowReadouts> readouts_;
-    QWidget* left_ = nullptr;
-    std::array<QGroupBox*, 3> frames_{};
-    QLabel* image_ = nullptr;
-    std::array<QComboBox*, 5> combos_{};
-    QPushButton* topLegend_ = nullptr;
-    QPushButton* botLegend_ = nullptr;
-    std::array<chart::ChartWidget*, 5> top_{};
-    std::array<chart::ChartWidget*, 4> bottom_{};
-    std::array<QLabel*, 4> lblGraphics_{};
-    std::array<QLabel*, 3> lblProgress_{};
-    QProgressBar* progress_ = nullptr;
+    TestTopRow* topRow_ = nullptr;
+    TestWindowColumn* column_ = nullptr;
+    TestChartArea* charts_ = nullptr;
 };
 
 } // namespace harlo

@@ -185,6 +185,18 @@ public:
         EXPECT_TRUE(QTest::qWaitFor([this] { return state.TestStatus == 6; }, 60000)) << state.TestStatus;
     }
 
+    // Test > Replay an existing test, and the last test chosen in the list
+    // it offers.
+    void chooseReplayOfLastTest()
+    {
+        QTimer::singleShot(0, [] {
+            QWidget* list = QApplication::activeModalWidget();
+            ASSERT_NE(list, nullptr);
+            list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
+        });
+        window().menuAction("mnuTestReplay")->trigger();
+    }
+
     // Whether the operator sees the window's Start: the window, its frame
     // and the button are all shown.
     bool startShown()

@@ -56,13 +56,7 @@ TEST(ProgramTestWindows, AReplayAndTheNextNewTestShowTheirButtons)
     program.expectNoConverterMessage();
     program.testFrame()->close();
 
-    // Test > Replay an existing test: the list offers the last test.
-    QTimer::singleShot(0, [] {
-        QWidget* list = QApplication::activeModalWidget();
-        ASSERT_NE(list, nullptr);
-        list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
-    });
-    program.window().menuAction("mnuTestReplay")->trigger();
+    program.chooseReplayOfLastTest();
     EXPECT_EQ(program.status(), "Ready for replay of test #1...");
     EXPECT_TRUE(program.startShown());
     program.screenshot("replay_ready");

@@ -102,12 +102,7 @@ public:
         program.answerTestNumber();
         program.runToTheEnd();
         program.testFrame()->close();
-        QTimer::singleShot(0, [] {
-            QWidget* list = QApplication::activeModalWidget();
-            ASSERT_NE(list, nullptr);
-            list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
-        });
-        program.window().menuAction("mnuTestReplay")->trigger();
+        program.chooseReplayOfLastTest();
         program.runToTheEnd();
     }
 };
