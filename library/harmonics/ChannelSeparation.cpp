@@ -35,11 +35,10 @@ private:
     int16_t offset_;
 };
 
-// The first scan whose |value| is the channel's peak: the peak falls within
-// the first mains cycle, so the search stops early.
-int32_t firstIndexOf(const channel_view& channel, int32_t n, int32_t magnitude)
+// The first scan from `from` on whose |value| is the channel's peak.
+int32_t firstIndexOf(const channel_view& channel, int32_t from, int32_t n, int32_t magnitude)
 {
-    for (int32_t k = 0; k < n; ++k)
+    for (int32_t k = from; k < n; ++k)
         if (std::abs(channel.at(k)) == magnitude)
             return k;
     return 0;
@@ -184,14 +183,22 @@ void extract_block_channels(std::span<const int16_t> data, int32_t n, const scan
     const std::size_t count = std::min<std::size_t>(phases.size(), HARLO_PHASES);
     std::array<phase_reading, HARLO_PHASES> readings{};
     std::array<int32_t, HARLO_PHASES> peaks{};
+    // The first run of scans that reached the peak read so far: the peak's
+    // first index lies in it, and the search for it reads that run alone.
+    std::array<int32_t, HARLO_PHASES> peakRuns{};
     for (std::size_t p = 0; p < count; ++p) {
         readings[p] = firstReadingOf(settings, phases[p].phase);
         phases[p].sums = window_sums{};
     }
     for (int32_t from = 0; from < n; from += kScansAtOnce) {
         const int32_t to = std::min(n, from + kScansAtOnce);
-        for (std::size_t p = 0; p < count; ++p)
-            peaks[p] = std::max(peaks[p], copyScans(data, settings.channels, readings[p], phases[p], from, to));
+        for (std::size_t p = 0; p < count; ++p) {
+            const int32_t largest = copyScans(data, settings.channels, readings[p], phases[p], from, to);
+            if (largest > peaks[p]) {
+                peaks[p] = largest;
+                peakRuns[p] = from;
+            }
+        }
     }
     for (std::size_t p = 0; p < count; ++p) {
         phase_channels& out = phases[p];
@@ -201,8 +208,11 @@ void extract_block_channels(std::span<const int16_t> data, int32_t n, const scan
             peakChannel = chooseRange(data, n, settings, out.phase, out, peaks[p]);
         else
             judgeFixedRange(settings, out, peaks[p]);
+        // A peak read again from a higher range may lie in any run.
+        const bool peakReadAgain = peakChannel.position != readings[p].current.position;
+        const int32_t searchFrom = peakReadAgain ? 0 : peakRuns[p];
         out.info.peak = toPoints(peaks[p]);
-        out.info.peak_index = firstIndexOf(channel_view(data, settings.channels, peakChannel), n, peaks[p]);
+        out.info.peak_index = firstIndexOf(channel_view(data, settings.channels, peakChannel), searchFrom, n, peaks[p]);
     }
 }
 
