@@ -11,6 +11,8 @@ namespace {
 // which stay in the L1 cache while every phase reads its channels from
 // them, so that the block comes from memory once.
 constexpr int32_t kScansAtOnce = 256;
+// A run's plain sums of samples (each at most 2^15 in size) stay within 32 bits.
+static_assert(kScansAtOnce <= (1 << 15));
 
 int16_t toPoints(int32_t value) { return static_cast<int16_t>(value); }
 
@@ -82,6 +84,10 @@ int32_t copyScans(std::span<const int16_t> data, int32_t channels, const phase_r
     const channel_view voltage(data, channels, reading.voltage);
     const channel_view current(data, channels, reading.current);
     window_sums sums = out.sums;
+    // The run's plain sums in 32 bits, which the vectorised loop adds at
+    // twice the pace of 64-bit ones.
+    int32_t voltageSum = 0;
+    int32_t currentSum = 0;
     int32_t largest = 0;
     for (int32_t k = from; k < to; ++k) {
         const int32_t value = current.at(k);
@@ -89,9 +95,15 @@ int32_t copyScans(std::span<const int16_t> data, int32_t channels, const phase_r
         const int16_t i = toPoints(value);
         out.v[k] = v;
         out.i[k] = i;
-        sums.add(v, i);
+        voltageSum += v;
+        currentSum += i;
+        sums.voltageSquares += v * v;
+        sums.currentSquares += i * i;
+        sums.product += v * i;
         largest = std::max(largest, std::abs(value));
     }
+    sums.voltageSum += voltageSum;
+    sums.currentSum += currentSum;
     out.sums = sums;
     return largest;
 }
