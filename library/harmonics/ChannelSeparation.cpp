@@ -97,8 +97,10 @@ int32_t copyScans(std::span<const int16_t> data, int32_t channels, const phase_r
         out.i[k] = i;
         voltageSum += v;
         currentSum += i;
-        sums.voltageSquares += v * v;
-        sums.currentSquares += i * i;
+        // A square is never negative: widened without its sign, which costs
+        // the vectorised loop less.
+        sums.voltageSquares += static_cast<uint32_t>(v * v);
+        sums.currentSquares += static_cast<uint32_t>(i * i);
         sums.product += v * i;
         largest = std::max(largest, std::abs(value));
     }
