@@ -11,6 +11,8 @@ namespace {
 // which stay in the L1 cache while every phase reads its channels from
 // them, so that the block comes from memory once.
 constexpr int32_t kScansAtOnce = 256;
+// A run's plain sums of samples (each at most 2^15 in size) stay within 32 bits.
+static_assert(kScansAtOnce <= (1 << 15));
 
 int16_t toPoints(int32_t value) { return static_cast<int16_t>(value); }
 
@@ -35,11 +37,10 @@ private:
     int16_t offset_;
 };
 
-// The first scan whose |value| is the channel's peak: the peak falls within
-// the first mains cycle, so the search stops early.
-int32_t firstIndexOf(const channel_view& channel, int32_t n, int32_t magnitude)
+// The first scan from `from` on whose |value| is the channel's peak.
+int32_t firstIndexOf(const channel_view& channel, int32_t from, int32_t n, int32_t magnitude)
 {
-    for (int32_t k = 0; k < n; ++k)
+    for (int32_t k = from; k < n; ++k)
         if (std::abs(channel.at(k)) == magnitude)
             return k;
     return 0;
@@ -83,6 +84,10 @@ int32_t copyScans(std::span<const int16_t> data, int32_t channels, const phase_r
     const channel_view voltage(data, channels, reading.voltage);
     const channel_view current(data, channels, reading.current);
     window_sums sums = out.sums;
+    // The run's plain sums in 32 bits, which the vectorised loop adds at
+    // twice the pace of 64-bit ones.
+    int32_t voltageSum = 0;
+    int32_t currentSum = 0;
     int32_t largest = 0;
     for (int32_t k = from; k < to; ++k) {
         const int32_t value = current.at(k);
@@ -90,9 +95,17 @@ int32_t copyScans(std::span<const int16_t> data, int32_t channels, const phase_r
         const int16_t i = toPoints(value);
         out.v[k] = v;
         out.i[k] = i;
-        sums.add(v, i);
+        voltageSum += v;
+        currentSum += i;
+        // A square is never negative: widened without its sign, which costs
+        // the vectorised loop less.
+        sums.voltageSquares += static_cast<uint32_t>(v * v);
+        sums.currentSquares += static_cast<uint32_t>(i * i);
+        sums.product += v * i;
         largest = std::max(largest, std::abs(value));
     }
+    sums.voltageSum += voltageSum;
+    sums.currentSum += currentSum;
     out.sums = sums;
     return largest;
 }
@@ -184,14 +197,22 @@ void extract_block_channels(std::span<const int16_t> data, int32_t n, const scan
     const std::size_t count = std::min<std::size_t>(phases.size(), HARLO_PHASES);
     std::array<phase_reading, HARLO_PHASES> readings{};
     std::array<int32_t, HARLO_PHASES> peaks{};
+    // The first run of scans that reached the peak read so far: the peak's
+    // first index lies in it, and the search for it reads that run alone.
+    std::array<int32_t, HARLO_PHASES> peakRuns{};
     for (std::size_t p = 0; p < count; ++p) {
         readings[p] = firstReadingOf(settings, phases[p].phase);
         phases[p].sums = window_sums{};
     }
     for (int32_t from = 0; from < n; from += kScansAtOnce) {
         const int32_t to = std::min(n, from + kScansAtOnce);
-        for (std::size_t p = 0; p < count; ++p)
-            peaks[p] = std::max(peaks[p], copyScans(data, settings.channels, readings[p], phases[p], from, to));
+        for (std::size_t p = 0; p < count; ++p) {
+            const int32_t largest = copyScans(data, settings.channels, readings[p], phases[p], from, to);
+            if (largest > peaks[p]) {
+                peaks[p] = largest;
+                peakRuns[p] = from;
+            }
+        }
     }
     for (std::size_t p = 0; p < count; ++p) {
         phase_channels& out = phases[p];
@@ -201,8 +222,11 @@ void extract_block_channels(std::span<const int16_t> data, int32_t n, const scan
             peakChannel = chooseRange(data, n, settings, out.phase, out, peaks[p]);
         else
             judgeFixedRange(settings, out, peaks[p]);
+        // A peak read again from a higher range may lie in any run.
+        const bool peakReadAgain = peakChannel.position != readings[p].current.position;
+        const int32_t searchFrom = peakReadAgain ? 0 : peakRuns[p];
         out.info.peak = toPoints(peaks[p]);
-        out.info.peak_index = firstIndexOf(channel_view(data, settings.channels, peakChannel), n, peaks[p]);
+        out.info.peak_index = firstIndexOf(channel_view(data, settings.channels, peakChannel), searchFrom, n, peaks[p]);
     }
 }
 

@@ -145,6 +145,45 @@ TEST(ExtractPhaseChannels, APeakPastTheSixteenBitRangeIsFoundAtItsOwnScan)
     EXPECT_EQ(info.peak_index, 9);
 }
 
+// A window longer than the runs of scans the block is read in: the peak's
+// first scan is found wherever it lies, before or after equal and smaller
+// peaks, on the range first read and on one read again.
+TEST(ExtractPhaseChannels, ThePeaksFirstScanIsFoundInALongWindow)
+{
+    constexpr int kLong = 1500;
+    struct Case {
+        const char* what;
+        int currentRanges;
+        int position; // of the current read
+        std::vector<std::pair<int, int>> peaks; // scan, value from the zero
+        int32_t peakIndex;
+    };
+    const Case cases[] = {
+        {"one range, the first of two equal peaks in later runs", 2, 1, {{100, 500}, {700, -900}, {1400, 900}}, 700},
+        {"one range, a larger peak after an equal pair", 2, 1, {{300, 800}, {310, -800}, {1300, 801}}, 1300},
+        {"one range, equal peaks in the same run", 2, 1, {{520, 600}, {515, -600}, {1499, 599}}, 515},
+        {"all ranges, the peak read again from the middle range", 0, 2, {{900, 1500}, {50, 1500}}, 50},
+    };
+    for (const Case& c : cases) {
+        const harlo_ini ini = calibration(c.currentRanges == 0 ? 0 : 2, c.currentRanges == 0 ? 4 : 6);
+        const scan_settings settings = makeScanSettings(ini, c.currentRanges, 16, 10);
+        const int channels = ini.channels;
+        std::vector<int16_t> data(static_cast<std::size_t>(kLong) * channels);
+        for (int k = 0; k < kLong; ++k)
+            for (int ch = 0; ch < channels; ++ch)
+                data[k * channels + ch] = settings.offset[ch] + (ch == 1 ? 1200 : 20) * (k % 2);
+        const int zero = c.currentRanges == 0 ? settings.offset[c.position] : settings.offset[settings.fixedRange()];
+        for (int k = 0; k < kLong; ++k)
+            data[k * channels + c.position] = static_cast<int16_t>(zero + (k % 3) - 1);
+        for (const auto& [scan, value] : c.peaks)
+            data[scan * channels + c.position] = static_cast<int16_t>(zero + value);
+        std::vector<int16_t> v(kLong), i(kLong);
+        channel_info info;
+        extract_phase_channels(data, kLong, 0, settings, v, i, info);
+        EXPECT_EQ(info.peak_index, c.peakIndex) << c.what;
+    }
+}
+
 TEST(ScanSettings, RefuseARangeChoiceThatNamesNoRangeOrAScanTooNarrowForItsPhases)
 {
     // One phase in 10-cycle windows has three positions a phase: the range
