@@ -8,6 +8,7 @@
 #include "ChartWidget.h"
 #include "FakeRunHost.h"
 #include "HarmonicsBenchResults.h"
+#include "OffscreenBench.h"
 #include "TestWindowModel.h"
 #include "clsAllPlots.h"
 
@@ -87,16 +88,8 @@ void PlotAndDraw(benchmark::State& state, Shown shown)
 
 int main(int argc, char** argv)
 {
-    // The charts draw off screen unless a display is asked for.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    harlo::bench::prepareOffscreenBench();
     QApplication application(argc, argv);
-    // The off-screen platform says at every shown window that it keeps no
-    // size hints.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        if (!message.contains(QLatin1String("propagateSizeHints")))
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
     using harlo::Shown;
     const struct {
         const char* name;

@@ -11,6 +11,7 @@
 #include "HarmonicsBenchResults.h"
 #include "HarmonicsDisplay.h"
 #include "HarmonicsSelection.h"
+#include "OffscreenBench.h"
 #include "TestWindowModel.h"
 #include "WindowReadouts.h"
 #include "clsAllPlots.h"
@@ -168,14 +169,8 @@ void Replay3000(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    // The window draws off screen unless a display is asked for.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    harlo::bench::prepareOffscreenBench();
     QApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        if (!message.contains(QLatin1String("propagateSizeHints")))
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
     const struct {
         const char* name;
         int top;
