@@ -1,6 +1,7 @@
 #include "CalibrationImportFile.h"
 
 #include "CalibrationFields.h"
+#include "CalibrationValueFields.h"
 #include "CardSerialText.h"
 #include "FieldValue.h"
 #include "Paths.h"
@@ -81,24 +82,10 @@ bool CalibrationImportFile::isStoredIn(const db::Recordset& record) const
 
 void CalibrationImportFile::setFields(db::Recordset& record) const
 {
-    const CalibrationValues& v = text.values;
     record.setValue(cf::PcCard, cardNumber);
     record.setValue(cf::Date, date);
     record.setValue(cf::Time, time);
-    for (int n = 0; n < cf::Channels; ++n) {
-        record.setValue(cf::ChanScale + n, v.chanScale[n]);
-        record.setValue(cf::ChanOffset + n, v.chanOffset[n]);
-        record.setValue(cf::ChanCoef + n, v.chanCoef[n]);
-        record.setValue(cf::ImpPair + n, v.impPair[n]);
-    }
-    for (int n = 0; n < 3; ++n)
-        record.setValue(cf::MaxRange + n, v.maxRange[n]);
-    record.setValue(cf::BaseFreq, v.baseFreq);
-    record.setValue(cf::SystemCode, v.systemCode);
-    record.setValue(cf::ExternalCT, v.externalCT);
-    record.setValue(cf::VarrowSerial, QString::fromStdString(v.varrowSerial));
-    record.setValue(cf::SourceSerial, QString::fromStdString(v.sourceSerial));
-    record.setValue(cf::CalBy, QString::fromStdString(v.calBy));
+    setCalibrationValueFields(record, text.values);
 }
 
 } // namespace harlo

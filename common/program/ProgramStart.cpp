@@ -127,4 +127,12 @@ bool prepareFolderAtStart()
     }
 }
 
+ToolStartup startToolInFolder(const ToolCommandLine& line, int argc, char** argv)
+{
+    ToolStartup start = startTool(line, argc, argv);
+    if (!start.exitCode && !prepareFolderAtStart())
+        start.exitCode = ToolExitFatal;
+    return start;
+}
+
 } // namespace harlo

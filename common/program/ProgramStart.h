@@ -57,4 +57,8 @@ ToolStartup startTool(const ToolCommandLine& line, int argc, char** argv);
 // with the application's name and returns false.
 bool prepareFolderAtStart();
 
+// startTool for a program that works in the program folder: a folder that
+// cannot be prepared ends it with exit code 1.
+ToolStartup startToolInFolder(const ToolCommandLine& line, int argc, char** argv);
+
 } // namespace harlo

@@ -5,9 +5,9 @@
 #include "FrameServices.h"
 #include "ModMain.h"
 #include "ProgramArguments.h"
+#include "ProgramEventPump.h"
 #include "ProgramInfo.h"
 #include "ProgramStart.h"
-#include "QtEventPump.h"
 #include "ScreenInfo.h"
 #include "frmHARLOMain.h"
 
@@ -39,22 +39,16 @@ int runProgram(QApplication& application, AppState& state, FrameServices& servic
 {
     QApplication::setApplicationName(QString::fromLatin1(ProgramInfo::Title));
     QApplication::setQuitOnLastWindowClosed(false); // the main window's unload ends the program
-    QtEventPump pump;
-    EventPump::install(&pump);
-
-    if (!prepareFolderAtStart()) {
-        EventPump::install(nullptr);
+    const ProgramEventPump pump;
+    if (!prepareFolderAtStart())
         return ExitStartUpStopped;
-    }
 
     PrimaryScreen screen;
     ModMain start(state, services, [&] {
         return std::make_unique<frmHARLOMain>(state, services, screen, setupFile);
     });
     start.Main();
-    const int exitCode = application.exec();
-    EventPump::install(nullptr);
-    return exitCode;
+    return application.exec();
 }
 
 } // namespace harlo

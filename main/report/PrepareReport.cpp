@@ -1,5 +1,6 @@
 #include "PrepareReport.h"
 
+#include "AtomicFile.h"
 #include "FlickerReport.h"
 #include "HarmonicsReport.h"
 #include "Paths.h"
@@ -9,9 +10,6 @@
 #include "ReportLayout.h"
 #include "ReportText.h"
 #include "Text.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace harlo {
 
@@ -35,33 +33,10 @@ std::string header(const ReportContext& context, int phaseCount)
            headerLine(6, std::to_string(phaseCount)) + std::string(ReportLayout::LineEnd);
 }
 
-// The temporary file beside the report, open for writing; its name is the
-// report's with a unique ending.
-std::string temporaryFile(const fs::path& report, int& descriptor)
-{
-    std::string name = report.string() + ".XXXXXX";
-    descriptor = mkstemp(name.data());
-    return descriptor < 0 ? std::string() : name;
-}
-
 void writeAtomically(const fs::path& report, const std::string& bytes)
 {
-    int descriptor = -1;
-    const std::string partial = temporaryFile(report, descriptor);
-    if (descriptor < 0)
-        throw ReportError("The report input file " + report.string() + " cannot be written in its folder.");
-    // A report is read by whoever views it, as the old file was; the
-    // temporary file starts private.
-    const bool written = ::fchmod(descriptor, 0644) == 0 &&
-                         ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    const bool closed = ::close(descriptor) == 0;
-    std::error_code error;
-    if (written && closed)
-        fs::rename(partial, report, error);
-    if (!written || !closed || error) {
-        fs::remove(partial, error);
+    if (!AtomicFile::write(report, bytes).empty())
         throw ReportError("The report input file " + report.string() + " cannot be written.");
-    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CalibrationTextFile.h"
 
+#include "CrLfLines.h"
 #include "SystemFile.h"
 #include "TempFolder.h"
 
@@ -9,16 +10,6 @@
 
 namespace harlo {
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "text after the last CR LF";
-    return lines;
-}
 
 // A calibration with values of every kind, none of them simple.
 CalibrationTextFile sample()
@@ -46,7 +37,7 @@ CalibrationTextFile sample()
 
 TEST(CalibrationTextFile, WritesTenLinesInTheFixedLayout)
 {
-    const std::vector<std::string> lines = linesOf(sample().format());
+    const std::vector<std::string> lines = testing::crLfLines(sample().format());
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0], "\"BEE\",\"03/07/2024\",\"1:05:09 PM\"");
     EXPECT_EQ(lines[2].substr(0, 10), "-3 , 12 , ");
@@ -67,7 +58,7 @@ TEST(CalibrationTextFile, TextsWithACommaAreCutAtTheirFirstBlank)
     CalibrationTextFile file = sample();
     file.values.calBy = "Smith, John";
     file.values.sourceSerial = "a,b,c";
-    const std::vector<std::string> lines = linesOf(file.format());
+    const std::vector<std::string> lines = testing::crLfLines(file.format());
     EXPECT_EQ(lines[9], " Smith.");
     EXPECT_EQ(lines[8], " a.b.c");
 }
@@ -87,7 +78,7 @@ TEST(CalibrationTextFile, ATextBeginningWithAQuoteIsWrittenWithSingleQuotesAndRe
         CalibrationTextFile file = sample();
         file.values.varrowSerial = c.text;
         const std::string text = file.format();
-        EXPECT_EQ(linesOf(text)[7], c.written) << c.text;
+        EXPECT_EQ(testing::crLfLines(text)[7], c.written) << c.text;
         const CalibrationTextFile read = CalibrationTextFile::parse(text);
         EXPECT_EQ(read.values.sourceSerial, file.values.sourceSerial) << c.text << ": the next text is not swallowed";
         EXPECT_EQ(read.values.calBy, file.values.calBy) << c.text;

@@ -1,5 +1,6 @@
 #include "BackupRedirect.h"
 #include "Destination.h"
+#include "DestinationCases.h"
 #include "Paths.h"
 #include "TempFolder.h"
 
@@ -48,17 +49,7 @@ TEST_F(Site, TheBackupDirIsTheRedirectFilesFirstLine)
 
 TEST_F(Site, TheDestinationWordDecidesTheOemEdition)
 {
-    struct Case {
-        const char* file; // nullptr: no destination file
-        const char* word;
-        bool oem;
-    } cases[] = {
-        {nullptr, "Qx", false},
-        {"tambrel,Kalto edition\r\n", "tambrel", true},
-        {"Norvale Labs,TAMBREL\n", "Norvale Labs", false},
-        {"", "Qx", false},
-    };
-    for (const Case& c : cases) {
+    for (const testing::DestinationCase& c : testing::DestinationCases) {
         std::filesystem::remove(Paths::inProgram(Paths::DestinationFile));
         if (c.file)
             write(Paths::inProgram(Paths::DestinationFile), c.file);

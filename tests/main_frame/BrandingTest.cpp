@@ -1,3 +1,4 @@
+#include "DestinationCases.h"
 #include "FrameFixture.h"
 #include "HELPAPI.h"
 #include "Paths.h"
@@ -12,20 +13,7 @@ class Branding : public FrameFixture {};
 
 TEST_F(Branding, DestinationWordDecidesTheOemEdition)
 {
-    struct Case {
-        const char* file; // nullptr: no destination file
-        const char* word;
-        bool oem;
-    } cases[] = {
-        {nullptr, "Qx", false},
-        {"TAMBREL\r\n", "TAMBREL", true},
-        {"tambrel,Kalto edition\r\n", "tambrel", true},
-        {"  \"Tambrel\" , x\n", "Tambrel", true},
-        {"Norvale Labs,TAMBREL\n", "Norvale Labs", false},
-        {"TAMBRELL\n", "TAMBRELL", false},
-        {"", "Qx", false},
-    };
-    for (const Case& c : cases) {
+    for (const testing::DestinationCase& c : testing::DestinationCases) {
         std::filesystem::remove(Paths::inProgram(Paths::DestinationFile));
         if (c.file)
             writeFile(Paths::inProgram(Paths::DestinationFile), c.file);

@@ -1,6 +1,7 @@
 #include "CalibrationCopies.h"
 #include "CalibrationReport.h"
 #include "CalibrationTesting.h"
+#include "CrLfLines.h"
 
 #include <algorithm>
 
@@ -10,16 +11,6 @@ namespace {
 using testing::CalibrationTest;
 using testing::RecordingPrinter;
 namespace fs = std::filesystem;
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "text after the last CR LF";
-    return lines;
-}
 
 CalibrationReportInput reportInput()
 {
@@ -55,7 +46,7 @@ TEST(CalibrationReport, ColumnsAreReachedByBlanksAndATextPastItsColumnGoesOnTheN
                         QStringLiteral("Voltage")},
                        {QStringLiteral("22"), QStringLiteral("A current clamp with a very long name"),
                         QStringLiteral("02/05/2024"), QStringLiteral("Current")}};
-    const std::vector<std::string> lines = linesOf(calibrationReport(input));
+    const std::vector<std::string> lines = testing::crLfLines(calibrationReport(input));
     const std::vector<std::string> head(lines.begin(), lines.begin() + 12);
     EXPECT_EQ(head, (std::vector<std::string> {
                         "Calibration Report", "", "Varrow serial number: PA-77", "Source information: ",
@@ -90,7 +81,7 @@ TEST(CalibrationReport, ColumnsAreReachedByBlanksAndATextPastItsColumnGoesOnTheN
 
 TEST(CalibrationReport, AnEmptyEquipmentListStillGivesItsHeaderAndTwoDashLines)
 {
-    const std::vector<std::string> lines = linesOf(calibrationReport(reportInput()));
+    const std::vector<std::string> lines = testing::crLfLines(calibrationReport(reportInput()));
     ASSERT_GE(lines.size(), 4u);
     const std::vector<std::string> tail(lines.end() - 4, lines.end());
     EXPECT_EQ(tail, (std::vector<std::string> {"Equipment and instruments used for this calibration:",

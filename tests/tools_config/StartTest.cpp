@@ -1,4 +1,5 @@
 #include "CalibrationFields.h"
+#include "CalibrationFileSample.h"
 #include "CalibrationImport.h"
 #include "CalibrationTextFile.h"
 #include "ConfigMain.h"
@@ -47,25 +48,14 @@ std::array<float, 23> oldItems(float setUp, float region, float otherGains)
     return items;
 }
 
+// Coefficients and a base clock apart from the nominal ones, so that the
+// stored record shows they came from the file.
 CalibrationTextFile textFile(const std::string& serial = "BEEF")
 {
-    CalibrationTextFile file;
-    file.cardSerial = serial;
-    file.date = "03/07/2024";
-    file.time = "1:05:09 PM";
-    for (int n = 0; n < 16; ++n) {
-        file.values.chanScale[n] = 100.0f + n;
-        file.values.chanOffset[n] = static_cast<int16_t>(n - 8);
+    CalibrationTextFile file = testing::calibrationFileSample(serial);
+    for (int n = 0; n < 16; ++n)
         file.values.chanCoef[n] = 0.1f * (n + 1);
-        file.values.impPair[n] = 0.5f * n;
-    }
-    file.values.maxRange = {32000.0f, 16000.0f, 8000.0f};
     file.values.baseFreq = 16000500;
-    file.values.systemCode = 2;
-    file.values.externalCT = 1;
-    file.values.varrowSerial = "PACU-42";
-    file.values.sourceSerial = "SRC-7";
-    file.values.calBy = "J. Doe";
     return file;
 }
 

@@ -16,11 +16,9 @@ int main(int argc, char** argv)
                        "the program stays, minimised, holding the line until its window is closed.\n"
                        "The card is the one cardtype.txt of the program folder names.\n"),
         QString()};
-    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
         return *start.exitCode;
-    if (!harlo::prepareFolderAtStart())
-        return harlo::ToolExitFatal;
 
     harlo::SimulatedCards cards = harlo::installedCardDrivers();
     harlo::BypassMain bypass(cards.drivers);

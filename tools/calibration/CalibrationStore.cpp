@@ -1,6 +1,7 @@
 #include "CalibrationStore.h"
 
 #include "CalibrationFields.h"
+#include "CalibrationValueFields.h"
 #include "Recordset.h"
 
 namespace harlo {
@@ -40,21 +41,7 @@ void writeRecord(db::Recordset& table, const CalibrationRecord& record)
     // A record never dated (the nominal record of a new database) stays so.
     table.setValue(cf::Date, record.date.isValid() ? QVariant(record.date) : QVariant());
     table.setValue(cf::Time, record.time.isValid() ? QVariant(record.time) : QVariant());
-    const CalibrationValues& v = record.values;
-    for (int channel = 0; channel < cf::Channels; ++channel) {
-        table.setValue(cf::ChanScale + channel, v.chanScale[channel]);
-        table.setValue(cf::ChanOffset + channel, v.chanOffset[channel]);
-        table.setValue(cf::ChanCoef + channel, v.chanCoef[channel]);
-        table.setValue(cf::ImpPair + channel, v.impPair[channel]);
-    }
-    for (int slot = 0; slot < 3; ++slot)
-        table.setValue(cf::MaxRange + slot, v.maxRange[slot]);
-    table.setValue(cf::BaseFreq, v.baseFreq);
-    table.setValue(cf::SystemCode, v.systemCode);
-    table.setValue(cf::ExternalCT, v.externalCT);
-    table.setValue(cf::VarrowSerial, QString::fromStdString(v.varrowSerial));
-    table.setValue(cf::SourceSerial, QString::fromStdString(v.sourceSerial));
-    table.setValue(cf::CalBy, QString::fromStdString(v.calBy));
+    setCalibrationValueFields(table, record.values);
 }
 
 } // namespace

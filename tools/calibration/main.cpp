@@ -2,9 +2,9 @@
 // external meter and hands the calibration to the other programs.
 #include "CalibrationProcedure.h"
 #include "InstalledCardDrivers.h"
+#include "ProgramEventPump.h"
 #include "ProgramStart.h"
 #include "QtBeeper.h"
-#include "QtEventPump.h"
 #include "TextPrinter.h"
 #include "frmCalibrate.h"
 
@@ -19,13 +19,10 @@ int main(int argc, char** argv)
                        "of every channel. Accept stores the calibration in database/calibrate.db, writes\n"
                        "HARLO calibration.dat into the system folder and the report calibrate.log.\n"),
         QString()};
-    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
         return *start.exitCode;
-    if (!harlo::prepareFolderAtStart())
-        return harlo::ToolExitFatal;
-    harlo::QtEventPump pump;
-    harlo::EventPump::install(&pump);
+    const harlo::ProgramEventPump pump;
 
     harlo::SimulatedCards cards = harlo::installedCardDrivers();
     harlo::LpPrinter printer;
@@ -33,7 +30,5 @@ int main(int argc, char** argv)
     harlo::CalibrationProcedure procedure({cards.drivers, printer, beeper});
     harlo::frmCalibrate window(procedure);
     window.show();
-    const int exitCode = start.application->exec();
-    harlo::EventPump::install(nullptr);
-    return exitCode;
+    return start.application->exec();
 }

@@ -57,11 +57,9 @@ int main(int argc, char** argv)
                        "password was changed; 1 a database that cannot be opened, or a password\n"
                        "not changed; 2 a bad command line.\n"),
         QString()};
-    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
         return *start.exitCode;
-    if (!harlo::prepareFolderAtStart())
-        return harlo::ToolExitFatal;
 
     const harlo::Destination destination = harlo::checkDestination();
     const std::filesystem::path file =

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "EventPump.h"
+#include "NamedButton.h"
 #include "Paths.h"
 #include "Prompt.h"
 
@@ -10,23 +11,12 @@
 #include <QVBoxLayout>
 
 namespace harlo {
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* text)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
-
 Report::Report(QWidget* parent)
     : QWidget(parent),
       model_(ReportWordModel::Hooks{[this] { showModel(); }, [] { EventPump::instance().pump(); },
                                     [this] { close(); }}),
-      Command1(button(this, "Command1", "generate report")),
-      Command2(button(this, "Command2", "select a report file")),
+      Command1(namedButton(this, "Command1", "generate report")),
+      Command2(namedButton(this, "Command2", "select a report file")),
       Label1(new QLabel(this)),
       Timer1(new QTimer(this))
 {

@@ -1,7 +1,7 @@
 // harlozarnl_report_word: makes the Word document of a report input file,
 // at once when the command line names one, else from its window.
+#include "ProgramEventPump.h"
 #include "ProgramStart.h"
-#include "QtEventPump.h"
 #include "Report.h"
 
 #include <QApplication>
@@ -22,18 +22,14 @@ int main(int argc, char** argv)
                        "exit codes: 0 the document was written; 1 it was not; 2 a bad command line;\n"
                        "3 a message that nobody could answer.\n"),
         QStringLiteral("[--] [report input file]")};
-    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
         return *start.exitCode;
-    if (!harlo::prepareFolderAtStart())
-        return harlo::ToolExitFatal;
-    harlo::QtEventPump pump;
-    harlo::EventPump::install(&pump);
+    const harlo::ProgramEventPump pump;
     harlo::Report window;
     window.show();
     const std::optional<int> done = window.model().start(harlo::toolWords(start.words).toStdString());
     if (!done)
         start.application->exec();
-    harlo::EventPump::install(nullptr);
     return done ? *done : window.model().exitCode();
 }

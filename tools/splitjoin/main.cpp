@@ -1,6 +1,6 @@
 // splitjoin: cuts a file into numbered pieces and glues them together again.
+#include "ProgramEventPump.h"
 #include "ProgramStart.h"
-#include "QtEventPump.h"
 #include "frmReridUred.h"
 
 #include <QApplication>
@@ -19,11 +19,8 @@ int main(int argc, char** argv)
     const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
     if (start.exitCode)
         return *start.exitCode;
-    harlo::QtEventPump pump;
-    harlo::EventPump::install(&pump);
+    const harlo::ProgramEventPump pump;
     harlo::frmReridUred window;
     window.show();
-    const int exitCode = start.application->exec();
-    harlo::EventPump::install(nullptr);
-    return exitCode;
+    return start.application->exec();
 }

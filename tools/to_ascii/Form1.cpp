@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "EventPump.h"
+#include "NamedButton.h"
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
@@ -12,24 +13,13 @@
 #include <QVBoxLayout>
 
 namespace harlo {
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* text)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
-
 Form1::Form1(ReplayLibrary& library, QWidget* parent)
     : QWidget(parent),
       model_(library, ConverterModel::Hooks{[this] { showModel(); }, [] { EventPump::instance().pump(); },
                                             [] { QApplication::beep(); }}),
-      Command1(button(this, "Command1", "convert to ascii files")),
-      Command2(button(this, "Command2", "select a data file")),
-      Command3(button(this, "Command3", "Cancel conversion and exit")),
+      Command1(namedButton(this, "Command1", "convert to ascii files")),
+      Command2(namedButton(this, "Command2", "select a data file")),
+      Command3(namedButton(this, "Command3", "Cancel conversion and exit")),
       chkIncludeV(new QCheckBox(QStringLiteral("Included Voltage"), this)),
       Label1(new QLabel(this))
 {

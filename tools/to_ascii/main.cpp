@@ -1,8 +1,8 @@
 // harlozarnl_to_ascii: turns a test data file into text files, at once when
 // the command line names one, else from its window.
 #include "Form1.h"
+#include "ProgramEventPump.h"
 #include "ProgramStart.h"
-#include "QtEventPump.h"
 #include "ReplayLibrary.h"
 
 #include <QApplication>
@@ -24,13 +24,10 @@ int main(int argc, char** argv)
     const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
     if (start.exitCode)
         return *start.exitCode;
-    harlo::QtEventPump pump;
-    harlo::EventPump::install(&pump);
+    const harlo::ProgramEventPump pump;
     harlo::ZarnlReplay library;
     harlo::Form1 window(library);
     window.show();
     const bool converted = window.model().start(harlo::toolWords(start.words).toStdString());
-    const int exitCode = converted ? 0 : start.application->exec();
-    harlo::EventPump::install(nullptr);
-    return exitCode;
+    return converted ? harlo::ToolExitNormal : start.application->exec();
 }

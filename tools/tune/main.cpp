@@ -2,7 +2,7 @@
 // to the program that started it with "Cal".
 #include "FrequencyTuning.h"
 #include "InstalledCardDrivers.h"
-#include "QtEventPump.h"
+#include "ProgramEventPump.h"
 #include "ProgramStart.h"
 #include "frmMian.h"
 
@@ -17,19 +17,14 @@ int main(int argc, char** argv)
                        "frequency of the current calibration. With the one word Cal it stores nothing\n"
                        "and writes the value found into tempfreq.dat of the system folder as it closes.\n"),
         QStringLiteral("[Cal]")};
-    const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
+    const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
         return *start.exitCode;
-    if (!harlo::prepareFolderAtStart())
-        return harlo::ToolExitFatal;
-    harlo::QtEventPump pump;
-    harlo::EventPump::install(&pump);
+    const harlo::ProgramEventPump pump;
 
     harlo::SimulatedCards cards = harlo::installedCardDrivers();
     harlo::FrequencyTuning tuning(cards.drivers, harlo::FrequencyTuning::isCalMode(start.words));
     harlo::frmMian window(tuning);
     window.show();
-    const int exitCode = start.application->exec();
-    harlo::EventPump::install(nullptr);
-    return exitCode;
+    return start.application->exec();
 }

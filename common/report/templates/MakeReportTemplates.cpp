@@ -57,7 +57,7 @@ bool writeTemplate(docx::DocxPackage package, const ReportTemplate& description,
     main.replace(mark, BodyMark.size(), body.xml());
     package.put(MainPart, main);
     const fs::path file = output / ReportTemplates::fileName(oem, description.id);
-    const std::string error = docx::AtomicFile::write(file, package.bytes());
+    const std::string error = AtomicFile::write(file, package.bytes());
     if (!error.empty())
         std::cerr << error << '\n';
     return error.empty();

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace harlo::docx {
+namespace harlo {
 
 namespace fs = std::filesystem;
 
@@ -25,8 +25,8 @@ std::string AtomicFile::write(const fs::path& file, std::string_view bytes, cons
     const int descriptor = mkstemp(partial.data());
     if (descriptor < 0)
         return failure;
-    // A document is read by whoever views it; the temporary file starts
-    // private.
+    // A document or report is read by whoever views it, as the old file
+    // was; the temporary file starts private.
     const bool written = ::fchmod(descriptor, 0644) == 0 && writer(descriptor, bytes) && ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
     std::error_code error;
@@ -39,4 +39,4 @@ std::string AtomicFile::write(const fs::path& file, std::string_view bytes, cons
     return {};
 }
 
-} // namespace harlo::docx
+} // namespace harlo

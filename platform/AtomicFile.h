@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace harlo::docx {
+namespace harlo {
 
-// Writes a file whole or not at all: the bytes go to a temporary file in the
-// same folder, which is renamed over the old file only when every byte is
+// Writes a file whole or not at all (documents, report input files): the
+// bytes go to a temporary file in the same folder, which is renamed over the old file only when every byte is
 // written. A failure leaves the old file as it was and no temporary file.
 class AtomicFile {
 public:
@@ -23,4 +23,4 @@ public:
                              const Writer& writer = writeAll);
 };
 
-} // namespace harlo::docx
+} // namespace harlo
