@@ -61,6 +61,21 @@ struct HarmonicsCase {
 
 class HarmonicsReport : public ::testing::TestWithParam<HarmonicsCase> {};
 
+// The rows of the load's harmonics in each phase's current table of the
+// document, phase by phase.
+std::vector<std::vector<std::string>> currentRows(const DocxInspector& document, const HarmonicsCase& c)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& phase : c.phases) {
+        const std::optional<std::string> table = document.textAfter("bk" + phase + "122");
+        if (!table)
+            return {};
+        for (const auto& order : simulatedCurrentHarmonics())
+            rows.push_back(tableRow(*table, order.first));
+    }
+    return rows;
+}
+
 // The live test and then its replay: each report's current table holds the
 // 3rd, 5th and 7th harmonic currents of the load on every phase, the
 // replay's the same values as the live test's.
@@ -109,6 +124,26 @@ TEST_P(HarmonicsReport, ReportOnTheTestWindowMakesTheDocumentOfTheTest)
     EXPECT_TRUE(window.cmdGraphics(ReportButton)->isEnabled());
     EXPECT_TRUE(window.cmdGraphics(StartButton)->isEnabled());
     EXPECT_TRUE(program.window().menus().enabled("mnuFileClose"));
+
+    // A replay of the test: its report's input file is the replay's, its
+    // current table the live test's.
+    const std::vector<std::vector<std::string>> liveRows = currentRows(*document, c);
+    program.testFrame()->close();
+    QTimer::singleShot(0, [] {
+        QWidget* list = QApplication::activeModalWidget();
+        ASSERT_NE(list, nullptr);
+        list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
+    });
+    program.window().menuAction("mnuTestReplay")->trigger();
+    program.runToTheEnd();
+    program.testWindow()->cmdGraphics(ReportButton)->click();
+    const int32_t replayed = program.state.CurrentTestNum;
+    EXPECT_TRUE(fs::exists(reportFile(replayed, ".rpt_replay")));
+    const std::optional<DocxInspector> replayDocument = DocxInspector::fromFile(reportFile(replayed, ".docx"));
+    ASSERT_TRUE(replayDocument.has_value());
+    EXPECT_EQ(currentRows(*replayDocument, c), liveRows);
+    ASSERT_NE(program.reportWindow().window(), nullptr);
+    program.reportWindow().window()->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, HarmonicsReport,
