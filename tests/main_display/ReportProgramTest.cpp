@@ -6,6 +6,7 @@
 // The program's session first: the block queue names a member "slots".
 #include "ProgramSession.h"
 
+#include "DocumentPages.h"
 #include "DocxInspector.h"
 #include "SimCardConfig.h"
 #include "TestRun.h"
@@ -106,6 +107,7 @@ TEST_P(HarmonicsReport, ReportOnTheTestWindowMakesTheDocumentOfTheTest)
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->faults(), std::vector<std::string>{});
     EXPECT_EQ(document->pictures().size(), 2 * c.phases.size());
+    keepPages(reportFile(test, ".docx"), std::string("report_") + c.name);
 
     // Each phase's current table: the average current of each harmonic of
     // the load within 2 % of its configured RMS value.

@@ -8,6 +8,7 @@
 #include "LiveRunFixture.h"
 
 #include "ChartWidget.h"
+#include "DocumentPages.h"
 #include "DocxInspector.h"
 #include "FakeProcessLauncher.h"
 #include "FlickerTables.h"
@@ -239,6 +240,7 @@ TEST_F(FlickerWindowTest, ReportOnATenMinuteTestMakesItsDocument)
     const std::vector<docx::DocxInspector::Picture> pictures = document->pictures();
     ASSERT_FALSE(pictures.empty());
     EXPECT_EQ(pictures.front().bytes, readWholeFile(file(".wmf_pst")).value());
+    keepPages(file(".docx"), "report_flicker");
 
     report.window->close();
     EXPECT_TRUE(window->cmdGraphics(ReportButton)->isEnabled());
