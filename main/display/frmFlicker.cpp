@@ -72,7 +72,7 @@ QWidget* frmFlicker::makeChartArea()
     charts_ = new TestChartArea(names, this);
     connect(cmbTop(), &QComboBox::activated, this, &frmFlicker::selectTop);
     connect(cmbBot(), &QComboBox::activated, this, &frmFlicker::selectBottom);
-    connect(cmbPhase(), &QComboBox::activated, this, &frmFlicker::selectPhase);
+    connect(cmbPhase(), &QComboBox::activated, this, &frmFlicker::pickPhase);
     connect(cmdTopLegend(), &QPushButton::clicked, this, [this] {
         if (const std::optional<int16_t> kind = FlickerSelectors::topLegendKind(model_.TopChartKind))
             legend_.show(*kind);
@@ -125,7 +125,7 @@ void frmFlicker::selectTop(int item) { apply(FlickerSelectors::selectTop(model_,
 void frmFlicker::selectBottom(int item) { apply(FlickerSelectors::selectBottom(model_, item, app_.TestStatus)); }
 
 // The phase of the waveform and per-window charts.
-void frmFlicker::selectPhase(int item)
+void frmFlicker::pickPhase(int item)
 {
     const int16_t phase = int16_t(std::max(item, 0));
     if (phase == model_.PlotPhase)
@@ -134,6 +134,28 @@ void frmFlicker::selectPhase(int item)
     model_.SelPhase = phase;
     model_.PlotPhase = phase;
     apply({true, FlickerSelectors::Legend::Keep, 0, app_.TestStatus > 5});
+}
+
+void frmFlicker::selectPhase(int phase)
+{
+    pickPhase(phase);
+    redrawCharts();
+}
+
+void frmFlicker::selectBottomChart(int index)
+{
+    selectBottom(index);
+    redrawCharts();
+}
+
+chart::ChartModel& frmFlicker::topChart() { return model_.shownTopChart(); }
+chart::ChartModel& frmFlicker::bottomChart() { return model_.shownBottomChart(); }
+
+void frmFlicker::enableReportAndStart()
+{
+    model_.cmdGraphics[ReportButton].Enabled = true;
+    model_.cmdGraphics[StartButton].Enabled = true;
+    refresh();
 }
 
 void frmFlicker::refreshSelectors()

@@ -3,6 +3,7 @@
 #include "FlickerSelectors.h"
 #include "LegendWindow.h"
 #include "RedrawTimer.h"
+#include "ReportTestWindow.h"
 #include "TestChartArea.h"
 #include "TestTopRow.h"
 #include "TestWindowColumn.h"
@@ -34,7 +35,7 @@ class WindowReadouts;
 // flicker charts on the right, and the flicker selectors. It draws the
 // run's flicker window controls after each display pass, selection and
 // change of state.
-class frmFlicker final : public QWidget {
+class frmFlicker final : public QWidget, public ReportTestWindow {
     Q_OBJECT
 public:
     static constexpr const char* Caption = "Perform Test";
@@ -48,6 +49,14 @@ public:
     void unload();
     void refresh();
     void setReportWindow(ReportWindowSeam* report) { report_ = report; }
+
+    // ReportTestWindow: each selection redraws the charts at once, for the
+    // report's pictures to show it.
+    void selectPhase(int phase) override;
+    void selectBottomChart(int index) override;
+    chart::ChartModel& topChart() override;
+    chart::ChartModel& bottomChart() override;
+    void enableReportAndStart() override;
 
     TestButtonBar& buttons() const { return topRow_->buttons(); }
     QPushButton* cmdGraphics(std::size_t index) const;
@@ -77,7 +86,7 @@ private:
     void report();
     void selectTop(int item);
     void selectBottom(int item);
-    void selectPhase(int item);
+    void pickPhase(int item);
     void apply(const FlickerSelectors::Choice& choice);
     void refreshSelectors();
     void redrawCharts();

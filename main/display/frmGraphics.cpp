@@ -155,6 +155,28 @@ void frmGraphics::select(HarmonicsSelector selector, int index)
     refresh();
 }
 
+void frmGraphics::selectPhase(int phase)
+{
+    selection().select(HarmonicsSelector::Phase, phase);
+    redrawCharts();
+}
+
+void frmGraphics::selectBottomChart(int index)
+{
+    selection().select(HarmonicsSelector::Bottom, index);
+    redrawCharts();
+}
+
+chart::ChartModel& frmGraphics::topChart() { return model_.shownTopChart(); }
+chart::ChartModel& frmGraphics::bottomChart() { return model_.shownBottomChart(); }
+
+void frmGraphics::enableReportAndStart()
+{
+    model_.cmdGraphics[ReportButton].Enabled = true;
+    model_.cmdGraphics[StartButton].Enabled = true;
+    refresh();
+}
+
 void frmGraphics::refreshSelectors()
 {
     const std::array<const TestWindowModel::Selector*, 5> selectors{&model_.cmbTop, &model_.cmbBot, &model_.cmbPhase,

@@ -3,6 +3,7 @@
 #include "HarmonicsSelection.h"
 #include "LegendWindow.h"
 #include "RedrawTimer.h"
+#include "ReportTestWindow.h"
 #include "TestChartArea.h"
 #include "TestTopRow.h"
 #include "TestWindowColumn.h"
@@ -36,7 +37,7 @@ class WindowReadouts;
 // charts, the buttons, progress and recall slider above, and the test
 // information under the readouts. It redraws after each display pass,
 // selection and change of state, and only what changed.
-class frmGraphics final : public QWidget, public SelectionEffects {
+class frmGraphics final : public QWidget, public SelectionEffects, public ReportTestWindow {
     Q_OBJECT
 public:
     static constexpr const char* Caption = "Perform Test";
@@ -63,6 +64,14 @@ public:
     void showLegend(int16_t chartKind) override { legend_.show(chartKind); }
     void reloadLegend(int16_t chartKind) override { legend_.reload(chartKind); }
     void unloadLegend() override { legend_.unload(); }
+
+    // ReportTestWindow: each selection redraws the charts at once, for the
+    // report's pictures to show it.
+    void selectPhase(int phase) override;
+    void selectBottomChart(int index) override;
+    chart::ChartModel& topChart() override;
+    chart::ChartModel& bottomChart() override;
+    void enableReportAndStart() override;
 
     TestButtonBar& buttons() const { return topRow_->buttons(); }
     QPushButton* cmdGraphics(std::size_t index) const;

@@ -5,6 +5,7 @@
 #include "Program.h"
 #include "ProgramArguments.h"
 #include "ProgramInfo.h"
+#include "ProgramReportWindow.h"
 #include "ProgramStart.h"
 #include "ProgramSetup.h"
 #include "SourceService.h"
@@ -29,11 +30,16 @@ int main(int argc, char** argv)
     services.database = std::make_unique<harlo::SqliteTestDatabase>(state);
     services.acquisition = std::make_unique<harlo::AcquisitionService>(state);
     services.source = std::make_unique<harlo::SourceService>();
-    services.testWindows = std::make_unique<harlo::TestWindows>(state, services);
+    auto testWindows = std::make_unique<harlo::TestWindows>(state, services);
+    harlo::TestWindows& windows = *testWindows;
+    services.testWindows = std::move(testWindows);
     services.setup = harlo::makeProgramSetup(state, services, !arguments.setupFile().isEmpty());
     services.help = std::make_unique<harlo::frmHelp>();
     services.analysis = std::make_unique<harlo::ZarnlAnalysisLibrary>();
     services.launcher = std::make_unique<harlo::DesktopProcessLauncher>();
+    // The report window outlives the test windows that hand it their tests.
+    harlo::ProgramReportWindow reportWindow(state, windows, *services.launcher);
+    windows.setReportWindow(&reportWindow);
 
     const int exitCode = harlo::runProgram(*application, state, services, arguments.setupFile());
     // The test windows go before the setup and the acquisition they use.

@@ -73,6 +73,22 @@ void TestWindowModel::emptyCharts()
         chart.clearData();
 }
 
+namespace {
+
+template <std::size_t N>
+TestWindowModel::Chart& shownChart(std::array<TestWindowModel::Chart, N>& group)
+{
+    for (TestWindowModel::Chart& chart : group)
+        if (chart.Visible)
+            return chart;
+    return group.front();
+}
+
+} // namespace
+
+TestWindowModel::Chart& TestWindowModel::shownTopChart() { return shownChart(PegoT); }
+TestWindowModel::Chart& TestWindowModel::shownBottomChart() { return shownChart(PegoB); }
+
 // The window shows the first chart of each group when it loads, and the
 // readings its design shows.
 TestWindowModel::TestWindowModel(Kind kind) : kind_(kind)

@@ -92,6 +92,9 @@ public:
     int cmdTopLegendRaised = 0; // times brought to the front
     std::array<Chart, 5> PegoT;
     std::array<Chart, 4> PegoB;
+    // The chart of each group that is shown now (the first when none is).
+    Chart& shownTopChart();
+    Chart& shownBottomChart();
 
     // The display selections the charts are drawn for: the phase of the
     // waveform and bar charts (0 to 2), the top and bottom selectors' items,

@@ -6,12 +6,14 @@
 
 #include "AcquisitionService.h"
 #include "AppState.h"
+#include "FakeProcessLauncher.h"
 #include "FrameServices.h"
 #include "ImagePixels.h"
 #include "ModMain.h"
 #include "Paths.h"
 #include "RawConnection.h"
 #include "frmDebug.h"
+#include "ProgramReportWindow.h"
 #include "ProgramSetup.h"
 #include "Prompt.h"
 #include "QtEventPump.h"
@@ -112,10 +114,17 @@ public:
         services_.database = std::make_unique<SqliteTestDatabase>(state);
         services_.acquisition = std::make_unique<AcquisitionService>(state);
         services_.source = std::make_unique<SourceService>();
-        services_.testWindows = std::make_unique<TestWindows>(state, services_);
+        auto testWindows = std::make_unique<TestWindows>(state, services_);
+        TestWindows& windows = *testWindows;
+        services_.testWindows = std::move(testWindows);
         services_.setup = makeProgramSetup(state, services_, true);
         services_.help = std::make_unique<NoHelp>();
         services_.analysis = std::make_unique<ZarnlAnalysisLibrary>();
+        auto launcher = std::make_unique<FakeProcessLauncher>();
+        launcher_ = launcher.get();
+        services_.launcher = std::move(launcher);
+        report_ = std::make_unique<ProgramReportWindow>(state, windows, *services_.launcher);
+        windows.setReportWindow(report_.get());
 
         Paths::prepareProgramFolder();
         const QString commandLine = QString::fromStdString(setupFile().string());
@@ -144,6 +153,9 @@ public:
     AcquisitionService& acquisition() { return *dynamic_cast<AcquisitionService*>(services_.acquisition.get()); }
     frmHARLOMain& window() { return *dynamic_cast<frmHARLOMain*>(start_->mainWindow()); }
     ScriptedPrompt& prompt() { return *prompt_; }
+    ProgramReportWindow& reportWindow() { return *report_; }
+    // What the program started or opened: the report's viewers.
+    FakeProcessLauncher& launcher() { return *launcher_; }
 
     frmGraphics* testWindow()
     {
@@ -235,6 +247,9 @@ private:
     WideScreen screen_;
     QtEventPump pump_;
     ScriptedPrompt* prompt_ = nullptr;
+    FakeProcessLauncher* launcher_ = nullptr;
+    // Goes after the test windows, which hand it their tests.
+    std::unique_ptr<ProgramReportWindow> report_;
     FrameServices services_;
     std::unique_ptr<ModMain> start_;
 };

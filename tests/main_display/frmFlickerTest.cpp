@@ -8,11 +8,19 @@
 #include "LiveRunFixture.h"
 
 #include "ChartWidget.h"
+#include "DocumentPages.h"
+#include "DocxInspector.h"
+#include "FakeProcessLauncher.h"
 #include "FlickerTables.h"
+#include "MenuModel.h"
+#include "Paths.h"
 #include "ReportWindowSeam.h"
 #include "TestButtonBar.h"
+#include "WholeFile.h"
+#include "WordReportSteps.h"
 #include "clsAllPlots.h"
 #include "frmFlicker.h"
+#include "frmReport.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,6 +43,35 @@ public:
     int32_t testNumber = 0;
     QWidget* testWindow = nullptr;
     std::vector<std::string> calls;
+};
+
+// The program's report window on the test in hand, with the program's own
+// steps, for a window without the main window around it.
+class BuildingReportWindow final : public ReportWindowSeam {
+public:
+    BuildingReportWindow(AppState& app, TestRun& run) : app_(app), steps_(app, run.runState(), app.TestDb) {}
+    void setTest(int32_t number, QWidget* window) override
+    {
+        testNumber_ = number;
+        testWindow_ = dynamic_cast<ReportTestWindow*>(window);
+    }
+    void showOnTop() override
+    {
+        ASSERT_NE(testWindow_, nullptr);
+        window = std::make_unique<frmReport>(app_, menus, steps_, launcher, testNumber_, *testWindow_);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    void GeneratReport() override { window->GeneratReport(); }
+
+    MenuModel menus = MenuModel::standard();
+    FakeProcessLauncher launcher;
+    std::unique_ptr<frmReport> window;
+
+private:
+    AppState& app_;
+    WordReportSteps steps_;
+    int32_t testNumber_ = 0;
+    ReportTestWindow* testWindow_ = nullptr;
 };
 
 void savePicture(QWidget& window, const QString& name)
@@ -167,6 +204,48 @@ TEST_F(FlickerWindowTest, AFlickerTestEndsShowingItsPst)
         host.onFlickerPlots();
         savePicture(*window, QStringLiteral("flicker_top_%1").arg(item));
     }
+}
+
+// Report at the end of the ten-minute test: the input file, the Pst and
+// Plt pictures and the document, whose flicker page holds the test's Pst
+// and its Pst chart; closing the report window gives Report and Start back.
+TEST_F(FlickerWindowTest, ReportOnATenMinuteTestMakesItsDocument)
+{
+    open();
+    window->buttons().click(StartButton);
+    ticksToTheEnd();
+    ASSERT_EQ(app.TestStatus, 6);
+    BuildingReportWindow report(app, *run);
+    window->setReportWindow(&report);
+
+    window->buttons().click(ReportButton);
+
+    ASSERT_NE(report.window, nullptr);
+    EXPECT_EQ(app.LastReportTestNum, app.CurrentTestNum);
+    EXPECT_FALSE(window->cmdGraphics(ReportButton)->isEnabled());
+    EXPECT_EQ(window->cmbBot()->currentIndex(), 0) << "the window's own chart again";
+    const fs::path folder = Paths::inProgram(Paths::ReportFolder);
+    const auto file = [&](std::string_view ending) {
+        return folder / Paths::reportFileName(app.CurrentTestNum, ending);
+    };
+    EXPECT_TRUE(fs::exists(file(".rpt_runtime")));
+    EXPECT_TRUE(fs::exists(file(".wmf_plt")));
+    const std::optional<docx::DocxInspector> document = docx::DocxInspector::fromFile(file(".docx"));
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->faults(), std::vector<std::string>{});
+    const std::optional<std::string> pst = document->textAfter("bk24");
+    ASSERT_TRUE(pst.has_value());
+    ASSERT_NE(pst->find("Highest Pst"), std::string::npos) << *pst;
+    EXPECT_NEAR(std::stod(pst->substr(pst->find(':') + 1)), 1.0, 0.05) << *pst;
+    const std::vector<docx::DocxInspector::Picture> pictures = document->pictures();
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures.front().bytes, readWholeFile(file(".wmf_pst")).value());
+    keepPages(file(".docx"), "report_flicker");
+
+    report.window->close();
+    EXPECT_TRUE(window->cmdGraphics(ReportButton)->isEnabled());
+    EXPECT_TRUE(window->cmdGraphics(StartButton)->isEnabled());
+    window->setReportWindow(nullptr);
 }
 
 // A three-phase flicker test: the three-phase table, mid-test and at the

@@ -258,6 +258,7 @@ TEST_F(HarmonicsWindowTest, ReportHandsTheTestToTheReportWindow)
     program.answerTestNumber();
     program.runToTheEnd();
     // Without a report window the button says so and changes nothing.
+    program.testWindows().setReportWindow(nullptr);
     program.prompt().answer(PromptAnswer::Ok);
     window().cmdGraphics(ReportButton)->click();
     ASSERT_FALSE(program.prompt().records().empty());
