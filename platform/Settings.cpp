@@ -35,6 +35,12 @@ void Settings::save(const QString& application, const QString& section, const QS
     store.setValue(keyPath(section, key), value);
 }
 
+void Settings::resetReportStatus()
+{
+    save(QStringLiteral("Norvale"), QStringLiteral("HARLOZARNL Settings"), QStringLiteral("Report Status"),
+         QStringLiteral("0"));
+}
+
 void Settings::remove(const QString& application, const QString& section, const QString& key)
 {
     QSettings store(filePath(application), QSettings::IniFormat);

@@ -16,6 +16,10 @@ public:
                      const QString& value);
     static void remove(const QString& application, const QString& section, const QString& key);
     static QString filePath(const QString& application);
+
+    // "Report Status" back to "0": a set-up settled, or a report written.
+    // The main program and the report program share the flag.
+    static void resetReportStatus();
 };
 
 } // namespace harlo

@@ -252,8 +252,7 @@ void SetupAcceptance::openFlickerWindow(bool live)
 
 void SetupAcceptance::finish()
 {
-    Settings::save(QStringLiteral("Norvale"), QStringLiteral("HARLOZARNL Settings"), QStringLiteral("Report Status"),
-                   QStringLiteral("0"));
+    Settings::resetReportStatus();
     forms_.frmSetup().ComTestSetup[F::OK].setEnabled(true);
     forms_.unloadSetupForm();
     if (services_.testNumberRequested())

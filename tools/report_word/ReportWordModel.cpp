@@ -86,8 +86,7 @@ bool ReportWordModel::generate()
     }
     document_ = outcome.document;
     documentWritten_ = true;
-    Settings::save(QStringLiteral("Norvale"), QStringLiteral("HARLOZARNL Settings"), QStringLiteral("Report Status"),
-                   QStringLiteral("0"));
+    Settings::resetReportStatus();
     return true;
 }
 
