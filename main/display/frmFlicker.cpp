@@ -4,7 +4,6 @@
 #include "frmFlicker.h"
 
 #include "AppState.h"
-#include "NotYetAvailable.h"
 #include "ReadoutControl.h"
 #include "ReportWindowSeam.h"
 #include "ScreenUnits.h"
@@ -203,10 +202,10 @@ void frmFlicker::click(std::size_t button)
 // voltage of the window again afterwards.
 void frmFlicker::report()
 {
-    if (!report_) {
-        tellNotYetAvailable("The report window");
+    // The program gives both windows its report window; a window without
+    // one has nowhere to hand the test, so it holds nothing back.
+    if (!report_)
         return;
-    }
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });

@@ -4,7 +4,6 @@
 #include "frmGraphics.h"
 
 #include "AppState.h"
-#include "NotYetAvailable.h"
 #include "Paths.h"
 #include "ReadoutControl.h"
 #include "ReportWindowSeam.h"
@@ -224,10 +223,10 @@ void frmGraphics::click(std::size_t button)
 // current harmonics; the report window enables nothing of this window again.
 void frmGraphics::report()
 {
-    if (!report_) {
-        tellNotYetAvailable("The report window");
+    // The program gives both windows its report window; a window without
+    // one has nowhere to hand the test, so it holds nothing back.
+    if (!report_)
         return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     report_->setTest(app_.CurrentTestNum, this);

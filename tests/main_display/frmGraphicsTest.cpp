@@ -257,12 +257,12 @@ TEST_F(HarmonicsWindowTest, ReportHandsTheTestToTheReportWindow)
 {
     program.answerTestNumber();
     program.runToTheEnd();
-    // Without a report window the button says so and changes nothing.
+    // Without a report window the button changes nothing.
     program.testWindows().setReportWindow(nullptr);
-    program.prompt().answer(PromptAnswer::Ok);
+    const std::size_t prompts = program.prompt().records().size();
     window().cmdGraphics(ReportButton)->click();
-    ASSERT_FALSE(program.prompt().records().empty());
-    EXPECT_TRUE(program.prompt().records().back().text.contains(QStringLiteral("not yet available")));
+    EXPECT_EQ(program.prompt().records().size(), prompts);
+    EXPECT_TRUE(window().cmdGraphics(ReportButton)->isEnabled());
     EXPECT_TRUE(window().cmdGraphics(StartButton)->isEnabled());
     EXPECT_EQ(window().cmbTop()->currentIndex(), 0);
 
