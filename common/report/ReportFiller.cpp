@@ -29,7 +29,7 @@ constexpr std::string_view EditionOf1998Heading =
     "\tHarms\tSS Limit\t% time >SS Limit\tTR Limit\t% of TR Limit\tStatus\r\n\r\n";
 constexpr std::string_view VoltageHeading = "\tHarmonics V-rms\tLimit V-rms\t% of Limit\tStatus\r\n\r\n";
 constexpr std::string_view ClassCHeading = "Harm#\tHarms(avg)\t100%Limit\t%of Limit\tStatus\r\n\r\n";
-constexpr std::string_view WaveformFails = "Waveform fails phase angle spec :";
+constexpr std::string_view WaveformFails = "Waveform fails phase angle requirement :";
 
 // Where the rows of each table stand among a harmonics block's table lines.
 constexpr std::size_t CurrentRows = 0;

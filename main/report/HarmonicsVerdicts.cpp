@@ -255,7 +255,7 @@ void HarmonicsVerdicts::classCWaveform(std::map<int, std::string>& values) const
     const std::string limit = fixed(std::fabs(peak) * 0.05f, "0.00") + " mA";
     const float thd = thcSlot(r.output, p);
     values[225] = "";
-    values[226] = "Waveform fails phase angle spec :";
+    values[226] = "Waveform fails phase angle requirement :";
     values[227] = "Peak current (Ipeak) = " + peakText + " mA ( " + general(float(std::fabs(rounded(peak, "0.00")))) +
                   " mA absolute )";
     values[228] = "Peak current max. phase angle = " + angleText();

@@ -347,7 +347,7 @@ TEST_F(VerdictsFixture, ClassCWaveformBlock)
     verdicts().classCWaveform(values);
     const std::map<int, std::string> expected = {
         {225, ""},
-        {226, "Waveform fails phase angle spec :"},
+        {226, "Waveform fails phase angle requirement :"},
         {227, "Peak current (Ipeak) = 123.45 mA ( 123.45 mA absolute )"},
         {228, "Peak current max. phase angle = 35 degree (Neg)  Pass"},
         {231, "Min. Current at 60 deg (I_60) = 7.3 mA (Neg)"},

@@ -64,7 +64,7 @@ bool underlinedAt(bool flicker, bool special, int bookmark, const std::string& v
 {
     if (flicker)
         return bookmark == 16 || (bookmark == 15 && special);
-    return (bookmark >= 15 && bookmark <= 17 && !value.empty()) || value == "Waveform fails phase angle spec :";
+    return (bookmark >= 15 && bookmark <= 17 && !value.empty()) || value == "Waveform fails phase angle requirement :";
 }
 
 std::string joined(const std::vector<DocxInspector::Run>& runs)
