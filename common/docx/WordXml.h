@@ -14,7 +14,7 @@ namespace harlo::docx {
 // The three stories typing can go to, as Word's views name them.
 enum class Story { Main, Header, Footer };
 
-// What the selection layer and the inspector share about WordprocessingML.
+// What the selection layer and the read-back share about WordprocessingML.
 namespace word_xml {
 
 inline constexpr std::string_view MainPart = "word/document.xml";

@@ -1,5 +1,5 @@
 #include "Docx.h"
-#include "DocxInspector.h"
+#include "DocxReadBack.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
 
@@ -71,12 +71,12 @@ Docx opened(const std::string& body)
     return std::move(*document);
 }
 
-DocxInspector inspected(const Docx& document)
+DocxReadBack readBackOf(const Docx& document)
 {
-    std::optional<DocxInspector> inspector = DocxInspector::fromBytes(document.bytes());
-    EXPECT_TRUE(inspector.has_value());
-    EXPECT_EQ(inspector->faults(), std::vector<std::string>{});
-    return std::move(*inspector);
+    std::optional<DocxReadBack> readBack = DocxReadBack::fromBytes(document.bytes());
+    EXPECT_TRUE(readBack.has_value());
+    EXPECT_EQ(readBack->faults(), std::vector<std::string>{});
+    return std::move(*readBack);
 }
 
 // Bytes a PNG or WMF file starts with, enough to be told apart.
@@ -89,11 +89,11 @@ TEST(Docx, TypingSplitsOnTabAndLineEndsAndKeepsTheProperties)
     ASSERT_TRUE(document.gotoBookmark("bk1"));
     document.type("A\tB\r\nC\rD\nE");
 
-    const DocxInspector inspector = inspected(document);
-    EXPECT_EQ(inspector.textAfter("bk1"), "A\tB\r\nC\r\nD\r\nE\r\nLabel:");
+    const DocxReadBack readBack = readBackOf(document);
+    EXPECT_EQ(readBack.textAfter("bk1"), "A\tB\r\nC\r\nD\r\nE\r\nLabel:");
     // Each new paragraph keeps the tab stops; each typed run keeps the
     // label's italic.
-    const std::string xml = *inspector.package().part("word/document.xml");
+    const std::string xml = *readBack.package().part("word/document.xml");
     std::size_t tabStops = 0;
     for (std::size_t at = xml.find("w:pos=\"2000\""); at != std::string::npos; at = xml.find("w:pos=\"2000\"", at + 1))
         ++tabStops;
@@ -118,7 +118,7 @@ TEST(Docx, BoldAndUnderlineApplyToTheTextTypedWhileOn)
     document.setBold(false);
     document.type(" plain");
 
-    const std::vector<DocxInspector::Run> runs = inspected(document).runsAfter("bk1");
+    const std::vector<DocxReadBack::Run> runs = readBackOf(document).runsAfter("bk1");
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[0].text, "plain ");
     EXPECT_FALSE(runs[0].underline || runs[0].bold);
@@ -137,7 +137,7 @@ TEST(Docx, ABookmarkNameWithATrailingBlankIsFound)
     Docx document = opened(labelled(1, "bk123"));
     EXPECT_TRUE(document.gotoBookmark("bk123 "));
     document.type("note");
-    EXPECT_EQ(inspected(document).textAfter("bk123"), "note\r\n");
+    EXPECT_EQ(readBackOf(document).textAfter("bk123"), "note\r\n");
 }
 
 TEST(Docx, AMissingBookmarkLeavesTheInsertionPointWhereItWas)
@@ -147,9 +147,9 @@ TEST(Docx, AMissingBookmarkLeavesTheInsertionPointWhereItWas)
     EXPECT_FALSE(document.gotoBookmark("bk9"));
     EXPECT_FALSE(document.gotoBookmark("bk"));
     document.type("x");
-    const DocxInspector inspector = inspected(document);
-    EXPECT_EQ(inspector.textAfter("bk1"), "x\r\nLabel:");
-    EXPECT_EQ(inspector.textAfter("bk2"), "\r\n");
+    const DocxReadBack readBack = readBackOf(document);
+    EXPECT_EQ(readBack.textAfter("bk1"), "x\r\nLabel:");
+    EXPECT_EQ(readBack.textAfter("bk2"), "\r\n");
 }
 
 TEST(Docx, HeaderAndFooterTakeTextAndFields)
@@ -167,12 +167,12 @@ TEST(Docx, HeaderAndFooterTakeTextAndFields)
     document.addField("NUMPAGES", "1");
     ASSERT_TRUE(document.seek(Story::Main));
 
-    const DocxInspector inspector = inspected(document);
-    EXPECT_EQ(inspector.storyText(Story::Header),
+    const DocxReadBack readBack = readBackOf(document);
+    EXPECT_EQ(readBack.storyText(Story::Header),
               "Lab\t\t{DATE \\@ \"yyyy-MM-dd\"}\r\nBench\t\t{TIME \\@ \"HH:mm:ss\"}\r\n");
-    EXPECT_EQ(inspector.storyText(Story::Footer), "Footer\t\tPage {PAGE} of {NUMPAGES}\r\n");
+    EXPECT_EQ(readBack.storyText(Story::Footer), "Footer\t\tPage {PAGE} of {NUMPAGES}\r\n");
     // The values shown until the viewer works them out again.
-    EXPECT_NE(inspector.package().part("word/header1.xml")->find(">2026-12-15<"), std::string::npos);
+    EXPECT_NE(readBack.package().part("word/header1.xml")->find(">2026-12-15<"), std::string::npos);
 }
 
 TEST(Docx, ADocumentWithoutAFooterCannotSeekIt)
@@ -197,8 +197,8 @@ TEST(Docx, PicturesGetTheirContentTypeRelationshipAndUniqueIds)
     ASSERT_TRUE(document.addPicture(pngBytes(), 5486400, 2743200));
     EXPECT_FALSE(document.addPicture("GIF89a and more bytes of no picture we take", 1, 1));
 
-    const DocxInspector inspector = inspected(document); // unique ids, targets and content types
-    const std::vector<DocxInspector::Picture> pictures = inspector.pictures();
+    const DocxReadBack readBack = readBackOf(document); // unique ids, targets and content types
+    const std::vector<DocxReadBack::Picture> pictures = readBack.pictures();
     ASSERT_EQ(pictures.size(), 3u);
     EXPECT_EQ(pictures[0].contentType, "image/png");
     EXPECT_EQ(pictures[0].bytes, pngBytes());
@@ -208,9 +208,9 @@ TEST(Docx, PicturesGetTheirContentTypeRelationshipAndUniqueIds)
     EXPECT_EQ(pictures[1].bytes, wmfBytes());
     EXPECT_EQ(pictures[1].heightEmu, 2628000);
     EXPECT_NE(pictures[0].part, pictures[2].part);
-    ASSERT_EQ(inspector.runsAfter("gbk2").size(), 1u);
-    EXPECT_EQ(inspector.runsAfter("gbk2")[0].picturePart, pictures[1].part);
-    const std::string xml = *inspector.package().part("word/document.xml");
+    ASSERT_EQ(readBack.runsAfter("gbk2").size(), 1u);
+    EXPECT_EQ(readBack.runsAfter("gbk2")[0].picturePart, pictures[1].part);
+    const std::string xml = *readBack.package().part("word/document.xml");
     EXPECT_NE(xml.find("wp:docPr id=\"1\""), std::string::npos);
     EXPECT_NE(xml.find("wp:docPr id=\"3\""), std::string::npos);
 }
@@ -220,9 +220,9 @@ TEST(Docx, MarkupCharactersAreEscapedAndControlCharactersDropped)
     Docx document = opened(labelled(1, "bk1"));
     ASSERT_TRUE(document.gotoBookmark("bk1"));
     document.type("a<b>&\"c'\x01\x1f d");
-    const DocxInspector inspector = inspected(document);
-    EXPECT_EQ(inspector.textAfter("bk1"), "a<b>&\"c' d\r\n");
-    const std::string xml = *inspector.package().part("word/document.xml");
+    const DocxReadBack readBack = readBackOf(document);
+    EXPECT_EQ(readBack.textAfter("bk1"), "a<b>&\"c' d\r\n");
+    const std::string xml = *readBack.package().part("word/document.xml");
     EXPECT_NE(xml.find("a&lt;b&gt;&amp;"), std::string::npos);
 }
 
@@ -232,7 +232,7 @@ TEST(Docx, ABlankValueIsKept)
     ASSERT_TRUE(document.gotoBookmark("bk1"));
     document.type(" ");
     const Docx reopened = *Docx::fromBytes(document.bytes());
-    EXPECT_EQ(inspected(reopened).textAfter("bk1"), " \r\n");
+    EXPECT_EQ(readBackOf(reopened).textAfter("bk1"), " \r\n");
 }
 
 TEST(Docx, TheRangeBetweenTwoBookmarksIsRemoved)
@@ -242,12 +242,12 @@ TEST(Docx, TheRangeBetweenTwoBookmarksIsRemoved)
     EXPECT_FALSE(document.removeBetweenBookmarks("to", "from"));
     EXPECT_FALSE(document.removeBetweenBookmarks("from", "missing"));
     ASSERT_TRUE(document.removeBetweenBookmarks("from", "to"));
-    const DocxInspector inspector = inspected(document);
+    const DocxReadBack readBack = readBackOf(document);
     std::vector<std::string> names;
-    for (const DocxInspector::Bookmark& bookmark : inspector.bookmarks())
+    for (const DocxReadBack::Bookmark& bookmark : readBack.bookmarks())
         names.push_back(bookmark.name);
     EXPECT_EQ(names, (std::vector<std::string>{"keep1", "keep2"}));
-    EXPECT_NE(inspector.package().part("word/document.xml")->find("<w:sectPr>"), std::string::npos);
+    EXPECT_NE(readBack.package().part("word/document.xml")->find("<w:sectPr>"), std::string::npos);
 }
 
 TEST(Docx, TheSameTypingGivesTheSameBytes)

@@ -1,4 +1,4 @@
-#include "DocxInspector.h"
+#include "DocxReadBack.h"
 #include "ReportTemplates.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace harlo::report {
 namespace {
 
 namespace fs = std::filesystem;
-using docx::DocxInspector;
+using docx::DocxReadBack;
 
 struct TemplateCase {
     std::string id;
@@ -32,16 +32,16 @@ protected:
     void SetUp() override
     {
         file_ = fs::path(HARLO_REPORT_TEMPLATES_DIR) / ReportTemplates::fileName(GetParam().oem, GetParam().id);
-        std::optional<DocxInspector> inspector = DocxInspector::fromFile(file_);
-        ASSERT_TRUE(inspector.has_value()) << file_;
-        inspector_.emplace(std::move(*inspector));
-        for (const DocxInspector::Bookmark& bookmark : inspector_->bookmarks())
+        std::optional<DocxReadBack> readBack = DocxReadBack::fromFile(file_);
+        ASSERT_TRUE(readBack.has_value()) << file_;
+        readBack_.emplace(std::move(*readBack));
+        for (const DocxReadBack::Bookmark& bookmark : readBack_->bookmarks())
             names_.insert(bookmark.name);
     }
     const ReportTemplate& description() const { return ReportTemplates::byId(GetParam().id); }
 
     fs::path file_;
-    std::optional<DocxInspector> inspector_;
+    std::optional<DocxReadBack> readBack_;
     std::set<std::string> names_;
 };
 
@@ -73,10 +73,10 @@ TEST_P(TemplateCheck, CarriesABookmarkForEveryKeyOfTheTestsThatPickIt)
 
 TEST_P(TemplateCheck, HasADefaultHeaderAndFooterUniqueIdsAndWordBookmarkNames)
 {
-    EXPECT_EQ(inspector_->storyText(docx::Story::Header), "\r\n");
-    EXPECT_EQ(inspector_->storyText(docx::Story::Footer), "\r\n");
-    EXPECT_EQ(inspector_->faults(), std::vector<std::string>{});
-    EXPECT_EQ(inspector_->bookmarks().size(), names_.size()) << "a bookmark name used twice";
+    EXPECT_EQ(readBack_->storyText(docx::Story::Header), "\r\n");
+    EXPECT_EQ(readBack_->storyText(docx::Story::Footer), "\r\n");
+    EXPECT_EQ(readBack_->faults(), std::vector<std::string>{});
+    EXPECT_EQ(readBack_->bookmarks().size(), names_.size()) << "a bookmark name used twice";
     for (const std::string& name : names_) {
         EXPECT_LE(name.size(), 40u) << name;
         EXPECT_EQ(name.find_first_of(" \t"), std::string::npos) << name;
@@ -85,7 +85,7 @@ TEST_P(TemplateCheck, HasADefaultHeaderAndFooterUniqueIdsAndWordBookmarkNames)
 
 TEST_P(TemplateCheck, NamesItsBrandOnTheFirstPage)
 {
-    const std::string text = *inspector_->storyText(docx::Story::Main);
+    const std::string text = *readBack_->storyText(docx::Story::Main);
     const std::string_view brand = GetParam().oem ? ReportTemplates::OemBrand : ReportTemplates::OwnBrand;
     const std::string_view other = GetParam().oem ? ReportTemplates::OwnBrand : ReportTemplates::OemBrand;
     EXPECT_TRUE(text.starts_with(std::string(brand) + " ")) << text.substr(0, 40);

@@ -7,7 +7,7 @@
 #include "ProgramSession.h"
 
 #include "DocumentPages.h"
-#include "DocxInspector.h"
+#include "DocxReadBack.h"
 #include "SimCardConfig.h"
 #include "TestRun.h"
 #include "WholeFile.h"
@@ -18,7 +18,7 @@
 namespace harlo::testing {
 namespace {
 
-using docx::DocxInspector;
+using docx::DocxReadBack;
 
 fs::path reportFile(int32_t testNumber, std::string_view ending)
 {
@@ -64,7 +64,7 @@ class HarmonicsReport : public ::testing::TestWithParam<HarmonicsCase> {};
 
 // The rows of the load's harmonics in each phase's current table of the
 // document, phase by phase.
-std::vector<std::vector<std::string>> currentRows(const DocxInspector& document, const HarmonicsCase& c)
+std::vector<std::vector<std::string>> currentRows(const DocxReadBack& document, const HarmonicsCase& c)
 {
     std::vector<std::vector<std::string>> rows;
     for (const std::string& phase : c.phases) {
@@ -103,7 +103,7 @@ TEST_P(HarmonicsReport, ReportOnTheTestWindowMakesTheDocumentOfTheTest)
         EXPECT_TRUE(fs::exists(reportFile(test, ".wmf_top" + suffix))) << suffix;
         EXPECT_TRUE(fs::exists(reportFile(test, ".wmf_bot" + suffix))) << suffix;
     }
-    const std::optional<DocxInspector> document = DocxInspector::fromFile(reportFile(test, ".docx"));
+    const std::optional<DocxReadBack> document = DocxReadBack::fromFile(reportFile(test, ".docx"));
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->faults(), std::vector<std::string>{});
     EXPECT_EQ(document->pictures().size(), 2 * c.phases.size());
@@ -141,7 +141,7 @@ TEST_P(HarmonicsReport, ReportOnTheTestWindowMakesTheDocumentOfTheTest)
     program.testWindow()->cmdGraphics(ReportButton)->click();
     const int32_t replayed = program.state.CurrentTestNum;
     EXPECT_TRUE(fs::exists(reportFile(replayed, ".rpt_replay")));
-    const std::optional<DocxInspector> replayDocument = DocxInspector::fromFile(reportFile(replayed, ".docx"));
+    const std::optional<DocxReadBack> replayDocument = DocxReadBack::fromFile(reportFile(replayed, ".docx"));
     ASSERT_TRUE(replayDocument.has_value());
     EXPECT_EQ(currentRows(*replayDocument, c), liveRows);
     ASSERT_NE(program.reportWindow().window(), nullptr);

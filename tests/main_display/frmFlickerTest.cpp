@@ -9,7 +9,7 @@
 
 #include "ChartWidget.h"
 #include "DocumentPages.h"
-#include "DocxInspector.h"
+#include "DocxReadBack.h"
 #include "FakeProcessLauncher.h"
 #include "FlickerTables.h"
 #include "MenuModel.h"
@@ -230,14 +230,14 @@ TEST_F(FlickerWindowTest, ReportOnATenMinuteTestMakesItsDocument)
     };
     EXPECT_TRUE(fs::exists(file(".rpt_runtime")));
     EXPECT_TRUE(fs::exists(file(".wmf_plt")));
-    const std::optional<docx::DocxInspector> document = docx::DocxInspector::fromFile(file(".docx"));
+    const std::optional<docx::DocxReadBack> document = docx::DocxReadBack::fromFile(file(".docx"));
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->faults(), std::vector<std::string>{});
     const std::optional<std::string> pst = document->textAfter("bk24");
     ASSERT_TRUE(pst.has_value());
     ASSERT_NE(pst->find("Highest Pst"), std::string::npos) << *pst;
     EXPECT_NEAR(std::stod(pst->substr(pst->find(':') + 1)), 1.0, 0.05) << *pst;
-    const std::vector<docx::DocxInspector::Picture> pictures = document->pictures();
+    const std::vector<docx::DocxReadBack::Picture> pictures = document->pictures();
     ASSERT_FALSE(pictures.empty());
     EXPECT_EQ(pictures.front().bytes, readWholeFile(file(".wmf_pst")).value());
     keepPages(file(".docx"), "report_flicker");

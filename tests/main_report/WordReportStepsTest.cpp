@@ -1,4 +1,4 @@
-#include "DocxInspector.h"
+#include "DocxReadBack.h"
 #include "FakeProcessLauncher.h"
 #include "FakeReportTestWindow.h"
 #include "LiveRunFixture.h"
@@ -12,7 +12,7 @@
 namespace harlo::testing {
 namespace {
 
-using docx::DocxInspector;
+using docx::DocxReadBack;
 
 // The report window with the program's own steps, after a live test on
 // the simulated card.
@@ -46,7 +46,7 @@ TEST_F(WordReportStepsTest, TheReportWindowMakesTheDocumentOfTheTestInHand)
     EXPECT_TRUE(report.viewMSEnabled());
     const report::ReportInputFile input = report::ReportInputFile::read(reportFile(".rpt_runtime"));
     ASSERT_TRUE(input.ok()) << input.error();
-    const std::optional<DocxInspector> document = DocxInspector::fromFile(reportFile(".docx"));
+    const std::optional<DocxReadBack> document = DocxReadBack::fromFile(reportFile(".docx"));
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->faults(), std::vector<std::string>{});
     // The current table holds the rows of the input file, the pictures are
@@ -58,7 +58,7 @@ TEST_F(WordReportStepsTest, TheReportWindowMakesTheDocumentOfTheTestInHand)
     const std::optional<std::string> table = document->textAfter("bk122");
     ASSERT_TRUE(table.has_value());
     EXPECT_NE(table->find(rows), std::string::npos) << *table;
-    const std::vector<DocxInspector::Picture> pictures = document->pictures();
+    const std::vector<DocxReadBack::Picture> pictures = document->pictures();
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_EQ(pictures[0].bytes, readWholeFile(reportFile(".wmf_top")));
     EXPECT_EQ(pictures[1].bytes, readWholeFile(reportFile(".wmf_bot")));

@@ -1,5 +1,5 @@
 #include "Docx.h"
-#include "DocxInspector.h"
+#include "DocxReadBack.h"
 #include "ReportBuilder.h"
 #include "ReportInputFile.h"
 #include "ReportLayout.h"
@@ -19,7 +19,7 @@ namespace harlo {
 namespace {
 
 namespace fs = std::filesystem;
-using docx::DocxInspector;
+using docx::DocxReadBack;
 using report::ReportBlock;
 using report::ReportInputFile;
 using report::ReportLayout;
@@ -67,10 +67,10 @@ bool underlinedAt(bool flicker, bool special, int bookmark, const std::string& v
     return (bookmark >= 15 && bookmark <= 17 && !value.empty()) || value == "Waveform fails phase angle requirement :";
 }
 
-std::string joined(const std::vector<DocxInspector::Run>& runs)
+std::string joined(const std::vector<DocxReadBack::Run>& runs)
 {
     std::string text;
-    for (const DocxInspector::Run& run : runs)
+    for (const DocxReadBack::Run& run : runs)
         text += run.text;
     return text;
 }
@@ -96,12 +96,12 @@ TEST_P(GoldenReport, BecomesItsDocumentWithEveryValueAtItsBookmark)
 
     const ReportInputFile input = ReportInputFile::read(folder.input());
     ASSERT_TRUE(input.ok());
-    const std::optional<DocxInspector> document = DocxInspector::fromFile(folder.document());
+    const std::optional<DocxReadBack> document = DocxReadBack::fromFile(folder.document());
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->faults(), std::vector<std::string>{});
     // The template chosen: its first page names the brand, and it carries
     // the bookmarks of its id alone.
-    const std::optional<DocxInspector> chosen = DocxInspector::fromFile(
+    const std::optional<DocxReadBack> chosen = DocxReadBack::fromFile(
         fs::path(HARLO_REPORT_TEMPLATES_DIR) / report::ReportTemplates::fileName(false, GetParam().templateId));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(document->bookmarks().size(), chosen->bookmarks().size());
@@ -117,7 +117,7 @@ TEST_P(GoldenReport, BecomesItsDocumentWithEveryValueAtItsBookmark)
         const bool special = kind == "24 x dmax Test" || kind == "InRush Current Test";
         for (const auto& [key, value] : block.keyLines) {
             const int bookmark = bookmarkOf(key);
-            const std::vector<DocxInspector::Run> runs = document->runsAfter(key);
+            const std::vector<DocxReadBack::Run> runs = document->runsAfter(key);
             const std::optional<std::string> typed = typedAt(flicker, special, bookmark, value);
             if (!typed) {
                 EXPECT_TRUE(runs.empty()) << key;
@@ -176,7 +176,7 @@ TEST(WordReport, EachHeadingStandsRightBeforeItsRows)
         const ReportFolder folder(golden(c.file));
         ASSERT_TRUE(folder.build().ok);
         const ReportInputFile input = ReportInputFile::read(folder.input());
-        const DocxInspector document = *DocxInspector::fromFile(folder.document());
+        const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
         for (const ReportBlock& block : input.blocks()) {
             const std::vector<std::string>& rows = block.tableRows;
             const std::string current = c.currentHeading + "\r\n\r\n" + rowsText(rows, 0, 39);
@@ -199,7 +199,7 @@ TEST(WordReport, TheDmaxTableFollowsTheLastValueOfEachPhase)
     const ReportFolder folder(golden("flicker_dmax24.rpt"));
     ASSERT_TRUE(folder.build().ok);
     const ReportInputFile input = ReportInputFile::read(folder.input());
-    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
     for (const ReportBlock& block : input.blocks()) {
         const std::vector<std::string>& rows = block.tableRows;
         const std::string table = *block.value(35) + "\r\n\r\n\r\n\tTest Number\tDmax\r\n\r\n" + rowsText(rows, 0, 24) +
@@ -238,7 +238,7 @@ TEST(WordReport, AThreePhaseClassCReportIsReadWithoutShift)
     const ReportInputFile input = ReportInputFile::read(folder.input());
     ASSERT_TRUE(input.ok()) << input.error();
     EXPECT_EQ(report::TemplateChooser::templateId(input, report::ReportProfile::inProcess()), "HA143000");
-    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
     const std::string heading = "Harm#\tHarms(avg)\t100%Limit\t%of Limit\tStatus\r\n\r\n";
     for (const ReportBlock& block : input.blocks()) {
         const std::string& letter = block.phaseLetter;
@@ -280,16 +280,16 @@ TEST(WordReport, ThreePhaseHarmonicsPicturesStandAtTheirBookmarks)
 {
     const ReportFolder folder(golden("harmonics_class_d_below_range.rpt"));
     ASSERT_TRUE(folder.build().ok);
-    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
     for (const std::string letter : {"a", "b", "c"}) {
         for (const auto& [bookmark, word] : {std::pair{1, "wmf_top"}, std::pair{2, "wmf_bot"}}) {
-            const std::vector<DocxInspector::Run> runs =
+            const std::vector<DocxReadBack::Run> runs =
                 document.runsAfter(report::ReportTemplates::pictureBookmark(letter, bookmark));
             ASSERT_EQ(runs.size(), 1u) << letter << bookmark;
             EXPECT_EQ(*document.package().part(runs[0].picturePart), solidPng(std::string(word) + "_" + letter));
         }
     }
-    for (const DocxInspector::Picture& picture : document.pictures()) {
+    for (const DocxReadBack::Picture& picture : document.pictures()) {
         EXPECT_EQ(picture.contentType, "image/png");
         EXPECT_EQ(picture.widthEmu, 6 * 914400);
         EXPECT_EQ(picture.heightEmu, 3 * 914400);
@@ -309,8 +309,8 @@ TEST(WordReport, FlickerPicturesFollowTheBlocksOwnChartCount)
         text.replace(text.find("bk16 = 2"), 8, "bk16 = " + c.count);
         const ReportFolder folder(text);
         ASSERT_TRUE(folder.build().ok);
-        const DocxInspector document = *DocxInspector::fromFile(folder.document());
-        const std::vector<DocxInspector::Picture> pictures = document.pictures();
+        const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
+        const std::vector<DocxReadBack::Picture> pictures = document.pictures();
         ASSERT_EQ(pictures.size(), c.pictures.size());
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             EXPECT_EQ(pictures[i].bytes, solidPng(c.pictures[i]));
@@ -334,7 +334,7 @@ TEST(WordReport, AnOemFooterTakesTheOemTemplates)
     text.replace(text.find("Footer = Norvale HARLOL"), 23, "Footer = Orsolan Kalto");
     const ReportFolder folder(text);
     ASSERT_TRUE(folder.build().ok);
-    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
     EXPECT_TRUE(document.storyText(docx::Story::Main)->starts_with("KALTO Harmonics Test Report"));
 }
 
@@ -346,12 +346,12 @@ TEST(WordReport, AProfileWithoutTheVoltagePageRemovesItAndTypesInBold)
     const ReportOutcome outcome = report::ReportBuilder::build(folder.input(), folder.templates(),
                                                                report::ReportProfile::wordProgram(false), BuildTime);
     ASSERT_TRUE(outcome.ok) << outcome.text;
-    const DocxInspector document = *DocxInspector::fromFile(folder.document());
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
     EXPECT_FALSE(document.hasBookmark("bk201"));
     EXPECT_FALSE(document.hasBookmark("bk230"));
     EXPECT_EQ(document.storyText(docx::Story::Main)->find("Harmonics V-rms"), std::string::npos);
     EXPECT_TRUE(document.hasBookmark("bk229"));
-    const std::vector<DocxInspector::Run> runs = document.runsAfter("bk15");
+    const std::vector<DocxReadBack::Run> runs = document.runsAfter("bk15");
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0].bold);
     EXPECT_FALSE(runs[0].underline);

@@ -1,4 +1,4 @@
-#include "DocxInspector.h"
+#include "DocxReadBack.h"
 #include "ReportWordFixture.h"
 #include "ReportWordModel.h"
 #include "Settings.h"
@@ -9,7 +9,7 @@ namespace harlo {
 namespace {
 
 namespace fs = std::filesystem;
-using docx::DocxInspector;
+using docx::DocxReadBack;
 using testing::Waiting;
 
 const std::string WrongType = ReportWordModel::WrongType;
@@ -57,11 +57,11 @@ TEST_P(CommandLine, MakesTheDocumentInBoldWithTheVoltagePageAsTheDefaultsAsk)
     EXPECT_FALSE(buttonsEnabled());
     EXPECT_EQ(finishes, 0); // the caller ends the program with the exit code
     EXPECT_FALSE(model.countdownRunning());
-    const std::optional<DocxInspector> made = DocxInspector::fromFile(document());
+    const std::optional<DocxReadBack> made = DocxReadBack::fromFile(document());
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(made->faults(), std::vector<std::string>{});
     for (const char* key : {"bk15", "bk16"}) {
-        const std::vector<DocxInspector::Run> runs = made->runsAfter(key);
+        const std::vector<DocxReadBack::Run> runs = made->runsAfter(key);
         ASSERT_EQ(runs.size(), 1u) << key;
         EXPECT_TRUE(runs[0].bold) << key;
         EXPECT_FALSE(runs[0].underline) << key;

@@ -1,4 +1,4 @@
-#include "DocxInspector.h"
+#include "DocxReadBack.h"
 
 #include "WholeFile.h"
 
@@ -71,28 +71,28 @@ bool walk(pugi::xml_node node, Visit& visit, Leave& leave)
 
 } // namespace
 
-std::optional<DocxInspector> DocxInspector::fromBytes(std::string_view bytes)
+std::optional<DocxReadBack> DocxReadBack::fromBytes(std::string_view bytes)
 {
     std::optional<DocxPackage> package = DocxPackage::read(bytes);
     if (!package || !package->has(word_xml::MainPart))
         return std::nullopt;
-    DocxInspector inspector;
-    inspector.package_ = std::move(*package);
-    for (const auto& [name, content] : inspector.package_.parts())
+    DocxReadBack readBack;
+    readBack.package_ = std::move(*package);
+    for (const auto& [name, content] : readBack.package_.parts())
         if (name.ends_with(".xml") || name.ends_with(".rels"))
-            inspector.parts_.emplace_back(name, word_xml::parse(content));
-    if (!inspector.xml(word_xml::MainPart))
+            readBack.parts_.emplace_back(name, word_xml::parse(content));
+    if (!readBack.xml(word_xml::MainPart))
         return std::nullopt;
-    return inspector;
+    return readBack;
 }
 
-std::optional<DocxInspector> DocxInspector::fromFile(const std::filesystem::path& file)
+std::optional<DocxReadBack> DocxReadBack::fromFile(const std::filesystem::path& file)
 {
     const std::optional<std::string> bytes = readWholeFile(file);
     return bytes ? fromBytes(*bytes) : std::nullopt;
 }
 
-const pugi::xml_document* DocxInspector::xml(std::string_view part) const
+const pugi::xml_document* DocxReadBack::xml(std::string_view part) const
 {
     for (const auto& [name, document] : parts_)
         if (name == part)
@@ -100,7 +100,7 @@ const pugi::xml_document* DocxInspector::xml(std::string_view part) const
     return nullptr;
 }
 
-std::vector<DocxInspector::Bookmark> DocxInspector::bookmarks() const
+std::vector<DocxReadBack::Bookmark> DocxReadBack::bookmarks() const
 {
     std::vector<Bookmark> found;
     for (pugi::xpath_node node : xml(word_xml::MainPart)->select_nodes("//w:bookmarkStart"))
@@ -108,7 +108,7 @@ std::vector<DocxInspector::Bookmark> DocxInspector::bookmarks() const
     return found;
 }
 
-bool DocxInspector::hasBookmark(std::string_view name) const
+bool DocxReadBack::hasBookmark(std::string_view name) const
 {
     for (const Bookmark& bookmark : bookmarks())
         if (bookmark.name == name)
@@ -116,7 +116,7 @@ bool DocxInspector::hasBookmark(std::string_view name) const
     return false;
 }
 
-std::optional<std::string> DocxInspector::storyText(Story story) const
+std::optional<std::string> DocxReadBack::storyText(Story story) const
 {
     const pugi::xml_document* main = xml(word_xml::MainPart);
     const pugi::xml_document* relationships = xml(word_xml::MainRelationshipsPart);
@@ -138,7 +138,7 @@ std::optional<std::string> DocxInspector::storyText(Story story) const
     return collector.text();
 }
 
-std::optional<std::string> DocxInspector::textAfter(std::string_view bookmark) const
+std::optional<std::string> DocxReadBack::textAfter(std::string_view bookmark) const
 {
     TextCollector collector;
     bool found = false;
@@ -162,7 +162,7 @@ std::optional<std::string> DocxInspector::textAfter(std::string_view bookmark) c
     return found ? std::optional(collector.text()) : std::nullopt;
 }
 
-std::vector<DocxInspector::Run> DocxInspector::runsAfter(std::string_view bookmark) const
+std::vector<DocxReadBack::Run> DocxReadBack::runsAfter(std::string_view bookmark) const
 {
     std::vector<Run> runs;
     const pugi::xml_node start = xml(word_xml::MainPart)->find_node([bookmark](pugi::xml_node node) {
@@ -185,7 +185,7 @@ std::vector<DocxInspector::Run> DocxInspector::runsAfter(std::string_view bookma
     return runs;
 }
 
-std::optional<std::string> DocxInspector::contentTypeOf(std::string_view part) const
+std::optional<std::string> DocxReadBack::contentTypeOf(std::string_view part) const
 {
     const pugi::xml_document* types = xml(word_xml::ContentTypesPart);
     if (!types)
@@ -201,7 +201,7 @@ std::optional<std::string> DocxInspector::contentTypeOf(std::string_view part) c
     return std::nullopt;
 }
 
-std::vector<DocxInspector::Picture> DocxInspector::pictures() const
+std::vector<DocxReadBack::Picture> DocxReadBack::pictures() const
 {
     std::vector<Picture> pictures;
     const pugi::xml_document* relationships = xml(word_xml::MainRelationshipsPart);
@@ -221,7 +221,7 @@ std::vector<DocxInspector::Picture> DocxInspector::pictures() const
     return pictures;
 }
 
-std::vector<std::string> DocxInspector::faults() const
+std::vector<std::string> DocxReadBack::faults() const
 {
     std::vector<std::string> faults;
     for (const auto& [name, document] : parts_)

@@ -21,10 +21,10 @@ namespace harlo::docx {
 //
 // Text is given as typed: a tab as TAB, a paragraph end as CR LF, a field as
 // "{" its instruction "}" in place of the value it shows.
-class DocxInspector {
+class DocxReadBack {
 public:
-    static std::optional<DocxInspector> fromBytes(std::string_view bytes);
-    static std::optional<DocxInspector> fromFile(const std::filesystem::path& file);
+    static std::optional<DocxReadBack> fromBytes(std::string_view bytes);
+    static std::optional<DocxReadBack> fromFile(const std::filesystem::path& file);
 
     struct Run {
         std::string text;
@@ -62,7 +62,7 @@ public:
     const DocxPackage& package() const { return package_; }
 
 private:
-    DocxInspector() = default;
+    DocxReadBack() = default;
 
     const pugi::xml_document* xml(std::string_view part) const;
     std::optional<std::string> contentTypeOf(std::string_view part) const;
