@@ -71,6 +71,102 @@ void pairStages(LaneStages& lanes, MeterStages& one, F f)
     f(lanes.f2, one.f2);
 }
 
+// One demodulation pass: its input and the two before it and its own last
+// two outputs, weighted by c[0] to c[4] and summed in that order. The
+// stages are always inlined: a call would take the filter state out of the
+// registers.
+template <typename C, typename V>
+[[gnu::always_inline]] inline V demodulationPass(const C& c, V in, V in1, V in2, V out1, V out2)
+{
+    return c[0] * in + c[1] * in1 + c[2] * in2 + c[3] * out1 + c[4] * out2;
+}
+
+// A weighting section's recursive part: its input less its own last two
+// values, weighted.
+template <typename V, typename W>
+[[gnu::always_inline]] inline V weightingRecursion(V in, W w1, W w2, V r1, V r2)
+{
+    return in - w1 * r1 - w2 * r2;
+}
+
+// The section's output: the recursive part plus its last two values,
+// weighted.
+template <typename V, typename W>
+[[gnu::always_inline]] inline V weightingOutput(V r, W w1, W w2, V r1, V r2)
+{
+    return r + w1 * r1 + w2 * r2;
+}
+
+// Two doubles in one register, worked on lane by lane with each lane's
+// operation the scalar one (a vector type of GCC and Clang). The compiler
+// keeps the skewed stages below in such registers only when told: it does
+// not pair a loop's running values by itself.
+using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
+
+// The last two inputs and outputs of a demodulation pass, of one meter
+// (double) or of two passes side by side (DoublePair).
+template <typename V>
+struct PassHistory {
+    V in1{}, in2{}, out1{}, out2{};
+};
+
+// The last two values of a weighting section's recursive part.
+template <typename V>
+struct SectionHistory {
+    V r1{}, r2{};
+};
+
+template <typename V>
+struct SectionWeights {
+    V recursion1, recursion2, output1, output2;
+};
+
+// One sample through a demodulation pass, its history moved on.
+template <typename C, typename V>
+[[gnu::always_inline]] inline V runPass(const C& c, PassHistory<V>& h, V in)
+{
+    const V out = demodulationPass(c, in, h.in1, h.in2, h.out1, h.out2);
+    h.in2 = h.in1;
+    h.in1 = in;
+    h.out2 = h.out1;
+    h.out1 = out;
+    return out;
+}
+
+// One (weighted) input through a weighting section, its history moved on.
+template <typename V>
+[[gnu::always_inline]] inline V runSection(const SectionWeights<V>& w, SectionHistory<V>& h, V in)
+{
+    const V r = weightingRecursion(in, w.recursion1, w.recursion2, h.r1, h.r2);
+    const V out = weightingOutput(r, w.output1, w.output2, h.r1, h.r2);
+    h.r2 = h.r1;
+    h.r1 = r;
+    return out;
+}
+
+template <typename V>
+PassHistory<DoublePair> sideBySide(const PassHistory<V>& lane0, const PassHistory<V>& lane1)
+{
+    return {DoublePair{lane0.in1, lane1.in1}, DoublePair{lane0.in2, lane1.in2}, DoublePair{lane0.out1, lane1.out1},
+            DoublePair{lane0.out2, lane1.out2}};
+}
+
+template <typename V>
+SectionHistory<DoublePair> sideBySide(const SectionHistory<V>& lane0, const SectionHistory<V>& lane1)
+{
+    return {DoublePair{lane0.r1, lane1.r1}, DoublePair{lane0.r2, lane1.r2}};
+}
+
+inline PassHistory<double> laneOf(const PassHistory<DoublePair>& h, int lane)
+{
+    return {h.in1[lane], h.in2[lane], h.out1[lane], h.out2[lane]};
+}
+
+inline SectionHistory<double> laneOf(const SectionHistory<DoublePair>& h, int lane)
+{
+    return {h.r1[lane], h.r2[lane]};
+}
+
 // The sliding mean over a run of outputs, each replaced by the mean after
 // it. A function of its own, so that the mean is a register of this loop
 // and not the memory the meters' loop keeps it in across the classifier's
@@ -128,13 +224,13 @@ template <typename V>
 V Flickermeter::step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x)
 {
     const auto& c = k.c;
-    const V a = c[0] * x + c[1] * s.x1 + c[2] * s.x2 + c[3] * s.a1 + c[4] * s.a2;
-    const V b = c[0] * a + c[1] * s.a1 + c[2] * s.a2 + c[3] * s.b1 + c[4] * s.b2;
-    const V cOut = c[0] * b + c[1] * s.b1 + c[2] * s.b2 + c[3] * s.c1 + c[4] * s.c2;
-    const V w = c[5] * cOut - c[10] * s.d1 - c[11] * s.d2;
-    const V e = w + c[6] * s.d1 + c[7] * s.d2;
-    const V f = e - c[12] * s.f1 - c[13] * s.f2;
-    const V g = f + c[8] * s.f1 + c[9] * s.f2;
+    const V a = demodulationPass(c, x, s.x1, s.x2, s.a1, s.a2);
+    const V b = demodulationPass(c, a, s.a1, s.a2, s.b1, s.b2);
+    const V cOut = demodulationPass(c, b, s.b1, s.b2, s.c1, s.c2);
+    const V w = weightingRecursion(c[5] * cOut, c[10], c[11], s.d1, s.d2);
+    const V e = weightingOutput(w, c[6], c[7], s.d1, s.d2);
+    const V f = weightingRecursion(e, c[12], c[13], s.f1, s.f2);
+    const V g = weightingOutput(f, c[8], c[9], s.f1, s.f2);
     s.x2 = s.x1;
     s.x1 = x;
     s.a2 = s.a1;
@@ -148,6 +244,94 @@ V Flickermeter::step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x)
     s.f2 = s.f1;
     s.f1 = f;
     return g;
+}
+
+// A run of a lone meter with its stages skewed over two lanes, so that each
+// step does the work of two stages where a lone meter would leave the second
+// lane empty: lane 0 runs pass A on sample t while lane 1 runs pass B on
+// sample t - 2, pass C follows on t - 2 alone, and the weighting sections
+// run side by side, D-E on t - 2 in lane 0 and F-G on t - 4 in lane 1. Two
+// samples apart, a lane waits on the other's result no longer than on its
+// own. Every stage sees the values it sees unskewed, in its order of terms.
+// The first samples fill the skew and the last empty it, so that the run
+// starts and ends on the meter's own stages.
+//
+// A lone meter's filter waits on its recursive stages more than on the
+// arithmetic, so the sliding mean, which waits on itself, runs in the same
+// loop at no cost.
+template <bool kSmooth>
+void Flickermeter::runSkewed(const Coefficients& k, Stages& s, double& sensation, std::span<const double> input,
+                             std::span<double> output)
+{
+    double mean = sensation;
+    auto emit = [&](std::size_t j, double g) {
+        if constexpr (kSmooth) {
+            mean = smoothStep(k, mean, g);
+            output[j] = mean;
+        } else {
+            output[j] = g;
+        }
+    };
+    constexpr std::size_t kSkew = 4; // of F-G behind pass A
+    const std::size_t count = input.size();
+    if (count < kSkew) {
+        for (std::size_t t = 0; t < count; ++t)
+            emit(t, step(k, s, input[t]));
+        sensation = mean;
+        return;
+    }
+    const auto& c = k.c;
+    PassHistory<double> passA{s.x1, s.x2, s.a1, s.a2};
+    PassHistory<double> passB{s.a1, s.a2, s.b1, s.b2};
+    PassHistory<double> passC{s.b1, s.b2, s.c1, s.c2};
+    SectionHistory<double> sectionDE{s.d1, s.d2};
+    SectionHistory<double> sectionFG{s.f1, s.f2};
+    const SectionWeights<double> weightsDE{c[10], c[11], c[6], c[7]};
+    const SectionWeights<double> weightsFG{c[12], c[13], c[8], c[9]};
+    // The first and second weighting sections' share of pass C's output.
+    auto weighDE = [&](double cOut) { return runSection(weightsDE, sectionDE, c[5] * cOut); };
+
+    // Filling: pass A on the first four samples, passes B, C and D-E on the
+    // first two.
+    std::array<double, kSkew> a{};
+    for (std::size_t t = 0; t < kSkew; ++t)
+        a[t] = runPass(c, passA, input[t]);
+    double eBefore = weighDE(runPass(c, passC, runPass(c, passB, a[0])));
+    double eLast = weighDE(runPass(c, passC, runPass(c, passB, a[1])));
+
+    PassHistory<DoublePair> passesAB = sideBySide(passA, passB);
+    SectionHistory<DoublePair> sections = sideBySide(sectionDE, sectionFG);
+    const SectionWeights<DoublePair> weights{DoublePair{weightsDE.recursion1, weightsFG.recursion1},
+                                             DoublePair{weightsDE.recursion2, weightsFG.recursion2},
+                                             DoublePair{weightsDE.output1, weightsFG.output1},
+                                             DoublePair{weightsDE.output2, weightsFG.output2}};
+    // Both lanes' pass weights in registers' width, which a step reads from
+    // memory as they are rather than widening them every sample.
+    std::array<DoublePair, 5> passWeights;
+    for (std::size_t i = 0; i < passWeights.size(); ++i)
+        passWeights[i] = DoublePair{c[i], c[i]};
+    for (std::size_t t = kSkew; t < count; ++t) {
+        const DoublePair ab = runPass(passWeights, passesAB, DoublePair{input[t], passesAB.out2[0]});
+        const double cOut = runPass(c, passC, ab[1]);
+        const DoublePair eg = runSection(weights, sections, DoublePair{c[5] * cOut, eBefore});
+        eBefore = eLast;
+        eLast = eg[0];
+        emit(t - kSkew, eg[1]);
+    }
+
+    // Emptying: passes B, C and D-E on the last two samples, F-G on the
+    // last four.
+    passA = laneOf(passesAB, 0);
+    passB = laneOf(passesAB, 1);
+    sectionDE = laneOf(sections, 0);
+    sectionFG = laneOf(sections, 1);
+    const std::array<double, kSkew> e{eBefore, eLast, weighDE(runPass(c, passC, runPass(c, passB, passA.out2))),
+                                      weighDE(runPass(c, passC, runPass(c, passB, passA.out1)))};
+    for (std::size_t j = 0; j < kSkew; ++j)
+        emit(count - kSkew + j, runSection(weightsFG, sectionFG, e[j]));
+    sensation = mean;
+    s = Stages{passA.in1,  passA.in2,  passA.out1,    passA.out2,    passB.out1,    passB.out2,
+               passC.out1, passC.out2, sectionDE.r1, sectionDE.r2, sectionFG.r1, sectionFG.r2};
 }
 
 template <typename V>
@@ -207,10 +391,32 @@ void Flickermeter::runTogether(std::span<Flickermeter* const> meters, std::span<
             runLanes<2>(meters.subspan(m, 2), inputs.subspan(m, 2), first, classify);
             m += 2;
         } else {
-            runLanes<1>(meters.subspan(m, 1), inputs.subspan(m, 1), first, classify);
+            meters[m]->runAlone(inputs[m], first, classify);
             m += 1;
         }
     }
+}
+
+// A lone meter's state in locals, as runLanes keeps it.
+void Flickermeter::runAlone(std::span<const double> input, std::size_t first, bool classify)
+{
+    const Coefficients k = k_;
+    Stages s = stages_;
+    double sensation = sensation_;
+    std::array<double, kRun> outputs;
+    for (std::size_t n = first; n < input.size();) {
+        const std::size_t run = std::min(kRun, input.size() - n);
+        const std::span<double> runOutputs(outputs.data(), run);
+        if (classify) {
+            runSkewed<true>(k, s, sensation, input.subspan(n, run), runOutputs);
+            classifier_.add(runOutputs);
+        } else {
+            runSkewed<false>(k, s, sensation, input.subspan(n, run), runOutputs);
+        }
+        n += run;
+    }
+    stages_ = s;
+    sensation_ = sensation;
 }
 
 // The state in locals, which nothing else can reach, stays in registers. A

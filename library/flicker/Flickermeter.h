@@ -68,8 +68,16 @@ private:
     static V step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x);
     template <typename V>
     static V smoothStep(const CoefficientsOf<V>& k, V sensation, V g);
+    // Filters a run of a lone meter, two of its stages at a time, into
+    // `output`; when kSmooth, squares and smooths each output on from
+    // `sensation` as well and writes the sensations instead.
+    template <bool kSmooth>
+    static void runSkewed(const Coefficients& k, Stages& s, double& sensation, std::span<const double> input,
+                          std::span<double> output);
     // Primes the meter on the start of its input; returns the samples taken.
     std::size_t runPriming(std::span<const double> input, bool classify);
+    // The meter alone from sample `first` of its block on.
+    void runAlone(std::span<const double> input, std::size_t first, bool classify);
     // The meters (N of them) from sample `first` of their blocks on.
     template <std::size_t N>
     static void runLanes(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
