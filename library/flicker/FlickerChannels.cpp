@@ -27,17 +27,27 @@ int16_t floatToCounts(float value)
     return static_cast<int16_t>(static_cast<int32_t>(kHigh < low ? kHigh : low));
 }
 
-// The largest |sample| and where it first occurs: the largest found first,
-// in a loop the compiler can vectorise, then its place.
+// The largest |sample| and where it first occurs: the largest of each run
+// of samples first, in a loop the compiler can vectorise, then its place,
+// looked for only in the first run that reached it.
 ChannelPeak peakOf(std::span<const int16_t> samples)
 {
+    constexpr std::size_t kRun = 256;
     int largest = -1;
-    for (const int16_t sample : samples)
-        largest = std::max(largest, std::abs(static_cast<int>(sample)));
+    std::size_t runOfLargest = 0;
+    for (std::size_t first = 0; first < samples.size(); first += kRun) {
+        int runLargest = -1;
+        for (const int16_t sample : samples.subspan(first, std::min(kRun, samples.size() - first)))
+            runLargest = std::max(runLargest, std::abs(static_cast<int>(sample)));
+        if (runLargest > largest) {
+            largest = runLargest;
+            runOfLargest = first;
+        }
+    }
     ChannelPeak peak;
     if (largest < 0)
         return peak;
-    for (std::size_t k = 0; k < samples.size(); ++k) {
+    for (std::size_t k = runOfLargest; k < samples.size(); ++k) {
         if (std::abs(static_cast<int>(samples[k])) == largest) {
             peak.position = static_cast<std::int32_t>(k);
             break;
