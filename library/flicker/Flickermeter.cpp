@@ -246,38 +246,24 @@ V Flickermeter::step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x)
     return g;
 }
 
-// A run of a lone meter with its stages skewed over two lanes, so that each
+// A lone meter's input with its stages skewed over two lanes, so that each
 // step does the work of two stages where a lone meter would leave the second
 // lane empty: lane 0 runs pass A on sample t while lane 1 runs pass B on
 // sample t - 2, pass C follows on t - 2 alone, and the weighting sections
 // run side by side, D-E on t - 2 in lane 0 and F-G on t - 4 in lane 1. Two
 // samples apart, a lane waits on the other's result no longer than on its
 // own. Every stage sees the values it sees unskewed, in its order of terms.
-// The first samples fill the skew and the last empty it, so that the run
-// starts and ends on the meter's own stages.
-//
-// A lone meter's filter waits on its recursive stages more than on the
-// arithmetic, so the sliding mean, which waits on itself, runs in the same
-// loop at no cost.
-template <bool kSmooth>
-void Flickermeter::runSkewed(const Coefficients& k, Stages& s, double& sensation, std::span<const double> input,
-                             std::span<double> output)
+// The first samples fill the skew and the last empty it, so that the input
+// starts and ends on the meter's own stages. Each output goes to `emit` in
+// its order.
+template <typename Emit>
+void Flickermeter::runSkewed(const Coefficients& k, Stages& s, std::span<const double> input, Emit emit)
 {
-    double mean = sensation;
-    auto emit = [&](std::size_t j, double g) {
-        if constexpr (kSmooth) {
-            mean = smoothStep(k, mean, g);
-            output[j] = mean;
-        } else {
-            output[j] = g;
-        }
-    };
     constexpr std::size_t kSkew = 4; // of F-G behind pass A
     const std::size_t count = input.size();
     if (count < kSkew) {
         for (std::size_t t = 0; t < count; ++t)
-            emit(t, step(k, s, input[t]));
-        sensation = mean;
+            emit(step(k, s, input[t]));
         return;
     }
     const auto& c = k.c;
@@ -288,7 +274,7 @@ void Flickermeter::runSkewed(const Coefficients& k, Stages& s, double& sensation
     SectionHistory<double> sectionFG{s.f1, s.f2};
     const SectionWeights<double> weightsDE{c[10], c[11], c[6], c[7]};
     const SectionWeights<double> weightsFG{c[12], c[13], c[8], c[9]};
-    // The first and second weighting sections' share of pass C's output.
+    // Pass C's output through the first weighting section.
     auto weighDE = [&](double cOut) { return runSection(weightsDE, sectionDE, c[5] * cOut); };
 
     // Filling: pass A on the first four samples, passes B, C and D-E on the
@@ -316,7 +302,7 @@ void Flickermeter::runSkewed(const Coefficients& k, Stages& s, double& sensation
         const DoublePair eg = runSection(weights, sections, DoublePair{c[5] * cOut, eBefore});
         eBefore = eLast;
         eLast = eg[0];
-        emit(t - kSkew, eg[1]);
+        emit(eg[1]);
     }
 
     // Emptying: passes B, C and D-E on the last two samples, F-G on the
@@ -328,8 +314,7 @@ void Flickermeter::runSkewed(const Coefficients& k, Stages& s, double& sensation
     const std::array<double, kSkew> e{eBefore, eLast, weighDE(runPass(c, passC, runPass(c, passB, passA.out2))),
                                       weighDE(runPass(c, passC, runPass(c, passB, passA.out1)))};
     for (std::size_t j = 0; j < kSkew; ++j)
-        emit(count - kSkew + j, runSection(weightsFG, sectionFG, e[j]));
-    sensation = mean;
+        emit(runSection(weightsFG, sectionFG, e[j]));
     s = Stages{passA.in1,  passA.in2,  passA.out1,    passA.out2,    passB.out1,    passB.out2,
                passC.out1, passC.out2, sectionDE.r1, sectionDE.r2, sectionFG.r1, sectionFG.r2};
 }
@@ -397,26 +382,28 @@ void Flickermeter::runTogether(std::span<Flickermeter* const> meters, std::span<
     }
 }
 
-// A lone meter's state in locals, as runLanes keeps it.
+// A lone meter's state in locals, as runLanes keeps it. Its filter waits on
+// its recursive stages more than on the arithmetic, so the sliding mean,
+// which waits on itself, and the classifier run in the same loop at little
+// cost, and the block in one piece.
 void Flickermeter::runAlone(std::span<const double> input, std::size_t first, bool classify)
 {
     const Coefficients k = k_;
     Stages s = stages_;
-    double sensation = sensation_;
-    std::array<double, kRun> outputs;
-    for (std::size_t n = first; n < input.size();) {
-        const std::size_t run = std::min(kRun, input.size() - n);
-        const std::span<double> runOutputs(outputs.data(), run);
-        if (classify) {
-            runSkewed<true>(k, s, sensation, input.subspan(n, run), runOutputs);
-            classifier_.add(runOutputs);
-        } else {
-            runSkewed<false>(k, s, sensation, input.subspan(n, run), runOutputs);
-        }
-        n += run;
+    input = input.subspan(first);
+    if (!classify) {
+        runSkewed(k, s, input, [](double) {});
+    } else {
+        double sensation = sensation_;
+        FlickerClassifier::Stretch stretch = classifier_.startStretch();
+        runSkewed(k, s, input, [&](double g) {
+            sensation = smoothStep(k, sensation, g);
+            classifier_.add(stretch, sensation);
+        });
+        classifier_.endStretch(stretch, input.size());
+        sensation_ = sensation;
     }
     stages_ = s;
-    sensation_ = sensation;
 }
 
 // The state in locals, which nothing else can reach, stays in registers. A

@@ -68,12 +68,10 @@ private:
     static V step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x);
     template <typename V>
     static V smoothStep(const CoefficientsOf<V>& k, V sensation, V g);
-    // Filters a run of a lone meter, two of its stages at a time, into
-    // `output`; when kSmooth, squares and smooths each output on from
-    // `sensation` as well and writes the sensations instead.
-    template <bool kSmooth>
-    static void runSkewed(const Coefficients& k, Stages& s, double& sensation, std::span<const double> input,
-                          std::span<double> output);
+    // Filters a lone meter's input, two of its stages at a time, handing
+    // each output to emit(g).
+    template <typename Emit>
+    static void runSkewed(const Coefficients& k, Stages& s, std::span<const double> input, Emit emit);
     // Primes the meter on the start of its input; returns the samples taken.
     std::size_t runPriming(std::span<const double> input, bool classify);
     // The meter alone from sample `first` of its block on.
