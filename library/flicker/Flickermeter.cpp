@@ -167,13 +167,14 @@ inline SectionHistory<double> laneOf(const SectionHistory<DoublePair>& h, int la
     return {h.r1[lane], h.r2[lane]};
 }
 
-// The sliding mean over a run of outputs, each replaced by the mean after
-// it. A function of its own, so that the mean is a register of this loop
-// and not the memory the meters' loop keeps it in across the classifier's
-// calls, where every sample would wait on a store and a load.
-template <std::size_t N, typename Step>
-[[gnu::noinline]] void smoothRun(Lanes<N>& sensation, std::array<std::array<double, kRun>, N>& outputs,
-                                 std::size_t run, Step step)
+// The sliding mean over a run of outputs, each mean handed to emit(m, s) as
+// it comes. A function of its own, so that the mean is a register of this
+// loop and not memory the meters' loop keeps it in, where every sample
+// would wait on a store and a load; the classifier's work on each mean
+// fills the time the next one waits on this one.
+template <std::size_t N, typename Step, typename Emit>
+[[gnu::noinline]] void smoothRun(Lanes<N>& sensation, const std::array<std::array<double, kRun>, N>& outputs,
+                                 std::size_t run, Step step, Emit emit)
 {
     Lanes<N> mean = sensation;
     for (std::size_t j = 0; j < run; ++j) {
@@ -182,7 +183,7 @@ template <std::size_t N, typename Step>
             g.v[m] = outputs[m][j];
         mean = step(mean, g);
         for (std::size_t m = 0; m < N; ++m)
-            outputs[m][j] = mean.v[m];
+            emit(m, mean.v[m]);
     }
     sensation = mean;
 }
@@ -418,8 +419,12 @@ void Flickermeter::runLanes(std::span<Flickermeter* const> meters, std::span<con
     StagesOf<V> s;
     V sensation;
     std::array<const double*, N> in{};
+    std::array<FlickerClassifier*, N> classifiers{};
+    std::array<FlickerClassifier::Stretch, N> stretches{};
     for (std::size_t m = 0; m < N; ++m) {
-        const Flickermeter& meter = *meters[m];
+        Flickermeter& meter = *meters[m];
+        classifiers[m] = &meter.classifier_;
+        stretches[m] = meter.classifier_.startStretch();
         for (std::size_t i = 0; i < k.c.size(); ++i)
             k.c[i].v[m] = meter.k_.c[i];
         k.a.v[m] = meter.k_.a;
@@ -440,13 +445,15 @@ void Flickermeter::runLanes(std::span<Flickermeter* const> meters, std::span<con
             for (std::size_t m = 0; m < N; ++m)
                 outputs[m][j] = g.v[m];
         }
-        if (classify) {
-            smoothRun(sensation, outputs, run, [&k](V mean, V g) { return smoothStep(k, mean, g); });
-            for (std::size_t m = 0; m < N; ++m)
-                meters[m]->classifier_.add(std::span<const double>(outputs[m].data(), run));
-        }
+        if (classify)
+            smoothRun(
+                sensation, outputs, run, [&k](V mean, V g) { return smoothStep(k, mean, g); },
+                [&](std::size_t m, double s) { classifiers[m]->add(stretches[m], s); });
         n += run;
     }
+    if (classify)
+        for (std::size_t m = 0; m < N; ++m)
+            classifiers[m]->endStretch(stretches[m], size - first);
     for (std::size_t m = 0; m < N; ++m) {
         Flickermeter& meter = *meters[m];
         pairStages(s, meter.stages_, [m](const V& lanes, double& one) { one = lanes.v[m]; });
