@@ -8,50 +8,13 @@ namespace {
 // Outputs filtered before they are smoothed and classified.
 constexpr std::size_t kRun = 256;
 
-// One value of each of the meters run side by side. Every operation is done
-// lane by lane, in the order the one meter's filter does it, so that each
-// lane keeps the bits its meter gives alone; the compiler may do the lanes
-// at once.
-template <std::size_t N>
-struct Lanes {
-    std::array<double, N> v{};
-};
-
-template <std::size_t N, typename Op>
-Lanes<N> laneByLane(const Lanes<N>& a, const Lanes<N>& b, Op op)
-{
-    Lanes<N> r;
-    for (std::size_t m = 0; m < N; ++m)
-        r.v[m] = op(a.v[m], b.v[m]);
-    return r;
-}
-
-template <std::size_t N>
-Lanes<N> operator+(const Lanes<N>& a, const Lanes<N>& b)
-{
-    return laneByLane(a, b, [](double x, double y) { return x + y; });
-}
-
-template <std::size_t N>
-Lanes<N> operator-(const Lanes<N>& a, const Lanes<N>& b)
-{
-    return laneByLane(a, b, [](double x, double y) { return x - y; });
-}
-
-template <std::size_t N>
-Lanes<N> operator*(const Lanes<N>& a, const Lanes<N>& b)
-{
-    return laneByLane(a, b, [](double x, double y) { return x * y; });
-}
-
-template <std::size_t N>
-Lanes<N> operator*(double a, const Lanes<N>& b)
-{
-    Lanes<N> r;
-    for (std::size_t m = 0; m < N; ++m)
-        r.v[m] = a * b.v[m];
-    return r;
-}
+// Two doubles in one register, worked on lane by lane with each lane's
+// operation the scalar one (a vector type of GCC and Clang): two meters side
+// by side, or one meter's stages skewed. Each lane does what the one
+// meter's filter does, in its order, so that it keeps the bits the meter
+// gives alone. The compiler pairs a loop's running values this way only
+// when told.
+using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
 
 // Applies f to every stage value of the lanes and of one meter, pair by pair.
 template <typename LaneStages, typename MeterStages, typename F>
@@ -96,12 +59,6 @@ template <typename V, typename W>
 {
     return r + w1 * r1 + w2 * r2;
 }
-
-// Two doubles in one register, worked on lane by lane with each lane's
-// operation the scalar one (a vector type of GCC and Clang). The compiler
-// keeps the skewed stages below in such registers only when told: it does
-// not pair a loop's running values by itself.
-using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
 
 // The last two inputs and outputs of a demodulation pass, of one meter
 // (double) or of two passes side by side (DoublePair).
@@ -172,18 +129,18 @@ inline SectionHistory<double> laneOf(const SectionHistory<DoublePair>& h, int la
 // loop and not memory the meters' loop keeps it in, where every sample
 // would wait on a store and a load; the classifier's work on each mean
 // fills the time the next one waits on this one.
-template <std::size_t N, typename Step, typename Emit>
-[[gnu::noinline]] void smoothRun(Lanes<N>& sensation, const std::array<std::array<double, kRun>, N>& outputs,
+template <std::size_t N, typename V, typename Step, typename Emit>
+[[gnu::noinline]] void smoothRun(V& sensation, const std::array<std::array<double, kRun>, N>& outputs,
                                  std::size_t run, Step step, Emit emit)
 {
-    Lanes<N> mean = sensation;
+    V mean = sensation;
     for (std::size_t j = 0; j < run; ++j) {
-        Lanes<N> g;
+        V g;
         for (std::size_t m = 0; m < N; ++m)
-            g.v[m] = outputs[m][j];
+            g[m] = outputs[m][j];
         mean = step(mean, g);
         for (std::size_t m = 0; m < N; ++m)
-            emit(m, mean.v[m]);
+            emit(m, mean[m]);
     }
     sensation = mean;
 }
@@ -374,7 +331,7 @@ void Flickermeter::runTogether(std::span<Flickermeter* const> meters, std::span<
         const std::size_t first = meters[m]->runPriming(inputs[m], classify);
         if (pair) {
             meters[m + 1]->runPriming(inputs[m + 1], classify);
-            runLanes<2>(meters.subspan(m, 2), inputs.subspan(m, 2), first, classify);
+            runPair(meters.subspan(m, 2), inputs.subspan(m, 2), first, classify);
             m += 2;
         } else {
             meters[m]->runAlone(inputs[m], first, classify);
@@ -383,7 +340,7 @@ void Flickermeter::runTogether(std::span<Flickermeter* const> meters, std::span<
     }
 }
 
-// A lone meter's state in locals, as runLanes keeps it. Its filter waits on
+// A lone meter's state in locals, as runPair keeps it. Its filter waits on
 // its recursive stages more than on the arithmetic, so the sliding mean,
 // which waits on itself, and the classifier run in the same loop at little
 // cost, and the block in one piece.
@@ -410,14 +367,14 @@ void Flickermeter::runAlone(std::span<const double> input, std::size_t first, bo
 // The state in locals, which nothing else can reach, stays in registers. A
 // run of outputs is filtered first, then smoothed and classified, so that
 // each loop has the registers it needs.
-template <std::size_t N>
-void Flickermeter::runLanes(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
-                            std::size_t first, bool classify)
+void Flickermeter::runPair(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
+                           std::size_t first, bool classify)
 {
-    using V = Lanes<N>;
+    constexpr std::size_t N = 2;
+    using V = DoublePair;
     CoefficientsOf<V> k;
     StagesOf<V> s;
-    V sensation;
+    V sensation{};
     std::array<const double*, N> in{};
     std::array<FlickerClassifier*, N> classifiers{};
     std::array<FlickerClassifier::Stretch, N> stretches{};
@@ -426,11 +383,11 @@ void Flickermeter::runLanes(std::span<Flickermeter* const> meters, std::span<con
         classifiers[m] = &meter.classifier_;
         stretches[m] = meter.classifier_.startStretch();
         for (std::size_t i = 0; i < k.c.size(); ++i)
-            k.c[i].v[m] = meter.k_.c[i];
-        k.a.v[m] = meter.k_.a;
-        k.oneMinusA.v[m] = meter.k_.oneMinusA;
-        pairStages(s, meter.stages_, [m](V& lanes, const double& one) { lanes.v[m] = one; });
-        sensation.v[m] = meter.sensation_;
+            k.c[i][m] = meter.k_.c[i];
+        k.a[m] = meter.k_.a;
+        k.oneMinusA[m] = meter.k_.oneMinusA;
+        pairStages(s, meter.stages_, [m](V& lanes, const double& one) { lanes[m] = one; });
+        sensation[m] = meter.sensation_;
         in[m] = inputs[m].data();
     }
     const std::size_t size = inputs[0].size();
@@ -440,10 +397,10 @@ void Flickermeter::runLanes(std::span<Flickermeter* const> meters, std::span<con
         for (std::size_t j = 0; j < run; ++j) {
             V x;
             for (std::size_t m = 0; m < N; ++m)
-                x.v[m] = in[m][n + j];
+                x[m] = in[m][n + j];
             const V g = step(k, s, x);
             for (std::size_t m = 0; m < N; ++m)
-                outputs[m][j] = g.v[m];
+                outputs[m][j] = g[m];
         }
         if (classify)
             smoothRun(
@@ -456,8 +413,8 @@ void Flickermeter::runLanes(std::span<Flickermeter* const> meters, std::span<con
             classifiers[m]->endStretch(stretches[m], size - first);
     for (std::size_t m = 0; m < N; ++m) {
         Flickermeter& meter = *meters[m];
-        pairStages(s, meter.stages_, [m](const V& lanes, double& one) { one = lanes.v[m]; });
-        meter.sensation_ = sensation.v[m];
+        pairStages(s, meter.stages_, [m](const V& lanes, double& one) { one = lanes[m]; });
+        meter.sensation_ = sensation[m];
     }
 }
 

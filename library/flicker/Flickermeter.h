@@ -76,10 +76,9 @@ private:
     std::size_t runPriming(std::span<const double> input, bool classify);
     // The meter alone from sample `first` of its block on.
     void runAlone(std::span<const double> input, std::size_t first, bool classify);
-    // The meters (N of them) from sample `first` of their blocks on.
-    template <std::size_t N>
-    static void runLanes(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
-                         std::size_t first, bool classify);
+    // Two meters side by side from sample `first` of their blocks on.
+    static void runPair(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
+                        std::size_t first, bool classify);
 
     Coefficients k_{{}, 0.0, 1.0};
     int samplesToPrime_ = 0;
