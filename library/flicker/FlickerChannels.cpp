@@ -85,8 +85,23 @@ float extractVoltageChannel(std::span<int16_t> block, int channels, int position
         sum += out[k];
     }
     const float mean = static_cast<float>(sum) / static_cast<float>(n);
-    for (std::size_t k = 0; k < n; ++k)
-        out[k] = floatToCounts(static_cast<float>(out[k]) - mean);
+    // The subtraction and the cut keep the samples' order, so the DC-free
+    // counts pass the 16-bit range only where the channel's extremes do;
+    // inside it, the clamp is left out. Between -32769 and 32768 the cut
+    // alone gives what the clamp and the cut give.
+    int16_t lowest = std::numeric_limits<int16_t>::max();
+    int16_t highest = std::numeric_limits<int16_t>::min();
+    for (std::size_t k = 0; k < n; ++k) {
+        lowest = std::min(lowest, out[k]);
+        highest = std::max(highest, out[k]);
+    }
+    if (static_cast<float>(lowest) - mean > -32769.0f && static_cast<float>(highest) - mean < 32768.0f) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(out[k]) - mean));
+    } else {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = floatToCounts(static_cast<float>(out[k]) - mean);
+    }
     for (std::size_t k = 0; k < n; ++k)
         channel[k * stride] = out[k];
     peak = peakOf(out);
