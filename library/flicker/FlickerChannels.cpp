@@ -27,17 +27,27 @@ int16_t floatToCounts(float value)
     return static_cast<int16_t>(static_cast<int32_t>(kHigh < low ? kHigh : low));
 }
 
-// The largest |sample| and where it first occurs: the largest found first,
-// in a loop the compiler can vectorise, then its place.
+// The largest |sample| and where it first occurs: the largest of each run
+// of samples first, in a loop the compiler can vectorise, then its place,
+// looked for only in the first run that reached it.
 ChannelPeak peakOf(std::span<const int16_t> samples)
 {
+    constexpr std::size_t kRun = 256;
     int largest = -1;
-    for (const int16_t sample : samples)
-        largest = std::max(largest, std::abs(static_cast<int>(sample)));
+    std::size_t runOfLargest = 0;
+    for (std::size_t first = 0; first < samples.size(); first += kRun) {
+        int runLargest = -1;
+        for (const int16_t sample : samples.subspan(first, std::min(kRun, samples.size() - first)))
+            runLargest = std::max(runLargest, std::abs(static_cast<int>(sample)));
+        if (runLargest > largest) {
+            largest = runLargest;
+            runOfLargest = first;
+        }
+    }
     ChannelPeak peak;
     if (largest < 0)
         return peak;
-    for (std::size_t k = 0; k < samples.size(); ++k) {
+    for (std::size_t k = runOfLargest; k < samples.size(); ++k) {
         if (std::abs(static_cast<int>(samples[k])) == largest) {
             peak.position = static_cast<std::int32_t>(k);
             break;
@@ -75,8 +85,23 @@ float extractVoltageChannel(std::span<int16_t> block, int channels, int position
         sum += out[k];
     }
     const float mean = static_cast<float>(sum) / static_cast<float>(n);
-    for (std::size_t k = 0; k < n; ++k)
-        out[k] = floatToCounts(static_cast<float>(out[k]) - mean);
+    // The subtraction and the cut keep the samples' order, so the DC-free
+    // counts pass the 16-bit range only where the channel's extremes do;
+    // inside it, the clamp is left out. Between -32769 and 32768 the cut
+    // alone gives what the clamp and the cut give.
+    int16_t lowest = std::numeric_limits<int16_t>::max();
+    int16_t highest = std::numeric_limits<int16_t>::min();
+    for (std::size_t k = 0; k < n; ++k) {
+        lowest = std::min(lowest, out[k]);
+        highest = std::max(highest, out[k]);
+    }
+    if (static_cast<float>(lowest) - mean > -32769.0f && static_cast<float>(highest) - mean < 32768.0f) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(out[k]) - mean));
+    } else {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = floatToCounts(static_cast<float>(out[k]) - mean);
+    }
     for (std::size_t k = 0; k < n; ++k)
         channel[k * stride] = out[k];
     peak = peakOf(out);

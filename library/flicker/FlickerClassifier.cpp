@@ -57,10 +57,6 @@ struct ThresholdTable {
         above.back() = kNone;
     }
 
-    // Whether the sensation is in class k: at or above its threshold and
-    // below the next.
-    bool inClass(std::size_t k, double sensation) const { return below[k] <= sensation && sensation < above[k]; }
-
     // The index of the first threshold above the sensation: its class.
     int upperBound(double sensation) const
     {
@@ -104,24 +100,34 @@ void FlickerClassifier::add(double sensation) { add(std::span<const double>(&sen
 void FlickerClassifier::add(std::span<const double> sensations)
 {
     // The sensation moves slowly, so a run of samples mostly stays in one
-    // class: each is checked against the last one's class and the run is
-    // counted at once.
+    // class: each is checked against the last one's class and a stretch of
+    // one class is counted at once.
+    Stretch stretch = startStretch();
+    for (const double sensation : sensations)
+        add(stretch, sensation);
+    endStretch(stretch, sensations.size());
+}
+
+FlickerClassifier::Stretch FlickerClassifier::stretchOf(std::size_t k)
+{
     const ThresholdTable& table = thresholds();
-    std::size_t k = lastClass_;
-    int64_t run = 0;
-    for (const double sensation : sensations) {
-        if (!(sensation < kCeiling))
-            continue;
-        if (!table.inClass(k, sensation)) {
-            histogram_[k] += run;
-            run = 0;
-            k = static_cast<std::size_t>(table.classOf(sensation));
-        }
-        ++run;
-    }
-    histogram_[k] += run;
-    lastClass_ = k;
-    total_ += static_cast<int64_t>(sensations.size());
+    return Stretch{k, 0, table.below[k], std::min(table.above[k], kCeiling)};
+}
+
+void FlickerClassifier::leaveStretch(Stretch& stretch, double sensation)
+{
+    if (!(sensation < kCeiling))
+        return;
+    histogram_[stretch.k] += stretch.count;
+    stretch = stretchOf(static_cast<std::size_t>(thresholds().classOf(sensation)));
+    stretch.count = 1;
+}
+
+void FlickerClassifier::endStretch(const Stretch& stretch, std::size_t samples)
+{
+    histogram_[stretch.k] += stretch.count;
+    lastClass_ = stretch.k;
+    total_ += static_cast<int64_t>(samples);
 }
 
 void FlickerClassifier::clear()

@@ -27,6 +27,25 @@ public:
     void add(double sensation);
     // Adds every sensation of the run in its order.
     void add(std::span<const double> sensations);
+
+    // The same one sensation at a time, for a loop that makes them one by
+    // one: the stretch of one class the last sensations fell in, which the
+    // loop keeps in registers between startStretch() and endStretch().
+    struct Stretch {
+        std::size_t k = 0; // the class
+        int64_t count = 0;
+        double low = 0.0, high = 0.0; // its bounds, the ceiling above the top one
+    };
+    Stretch startStretch() const { return stretchOf(lastClass_); }
+    void add(Stretch& stretch, double sensation)
+    {
+        if (stretch.low <= sensation && sensation < stretch.high)
+            ++stretch.count;
+        else
+            leaveStretch(stretch, sensation);
+    }
+    // Counts the stretch and the `samples` sensations added since its start.
+    void endStretch(const Stretch& stretch, std::size_t samples);
     void clear();
 
     // The cumulative counters 0 to 150.
@@ -39,6 +58,11 @@ public:
     static int highestClass(double sensation);
 
 private:
+    static Stretch stretchOf(std::size_t k);
+    // A sensation outside the stretch's class: skipped at or above the
+    // ceiling, else the start of a stretch of its own class.
+    [[gnu::noinline]] void leaveStretch(Stretch& stretch, double sensation);
+
     // Whole counts, which a double holds exactly.
     std::array<int64_t, kCounters> histogram_{};
     int64_t total_ = 0;

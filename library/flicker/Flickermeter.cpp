@@ -8,50 +8,13 @@ namespace {
 // Outputs filtered before they are smoothed and classified.
 constexpr std::size_t kRun = 256;
 
-// One value of each of the meters run side by side. Every operation is done
-// lane by lane, in the order the one meter's filter does it, so that each
-// lane keeps the bits its meter gives alone; the compiler may do the lanes
-// at once.
-template <std::size_t N>
-struct Lanes {
-    std::array<double, N> v{};
-};
-
-template <std::size_t N, typename Op>
-Lanes<N> laneByLane(const Lanes<N>& a, const Lanes<N>& b, Op op)
-{
-    Lanes<N> r;
-    for (std::size_t m = 0; m < N; ++m)
-        r.v[m] = op(a.v[m], b.v[m]);
-    return r;
-}
-
-template <std::size_t N>
-Lanes<N> operator+(const Lanes<N>& a, const Lanes<N>& b)
-{
-    return laneByLane(a, b, [](double x, double y) { return x + y; });
-}
-
-template <std::size_t N>
-Lanes<N> operator-(const Lanes<N>& a, const Lanes<N>& b)
-{
-    return laneByLane(a, b, [](double x, double y) { return x - y; });
-}
-
-template <std::size_t N>
-Lanes<N> operator*(const Lanes<N>& a, const Lanes<N>& b)
-{
-    return laneByLane(a, b, [](double x, double y) { return x * y; });
-}
-
-template <std::size_t N>
-Lanes<N> operator*(double a, const Lanes<N>& b)
-{
-    Lanes<N> r;
-    for (std::size_t m = 0; m < N; ++m)
-        r.v[m] = a * b.v[m];
-    return r;
-}
+// Two doubles in one register, worked on lane by lane with each lane's
+// operation the scalar one (a vector type of GCC and Clang): two meters side
+// by side, or one meter's stages skewed. Each lane does what the one
+// meter's filter does, in its order, so that it keeps the bits the meter
+// gives alone. The compiler pairs a loop's running values this way only
+// when told.
+using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
 
 // Applies f to every stage value of the lanes and of one meter, pair by pair.
 template <typename LaneStages, typename MeterStages, typename F>
@@ -71,22 +34,113 @@ void pairStages(LaneStages& lanes, MeterStages& one, F f)
     f(lanes.f2, one.f2);
 }
 
-// The sliding mean over a run of outputs, each replaced by the mean after
-// it. A function of its own, so that the mean is a register of this loop
-// and not the memory the meters' loop keeps it in across the classifier's
-// calls, where every sample would wait on a store and a load.
-template <std::size_t N, typename Step>
-[[gnu::noinline]] void smoothRun(Lanes<N>& sensation, std::array<std::array<double, kRun>, N>& outputs,
-                                 std::size_t run, Step step)
+// One demodulation pass: its input and the two before it and its own last
+// two outputs, weighted by c[0] to c[4] and summed in that order. The
+// stages are always inlined: a call would take the filter state out of the
+// registers.
+template <typename C, typename V>
+[[gnu::always_inline]] inline V demodulationPass(const C& c, V in, V in1, V in2, V out1, V out2)
 {
-    Lanes<N> mean = sensation;
+    return c[0] * in + c[1] * in1 + c[2] * in2 + c[3] * out1 + c[4] * out2;
+}
+
+// A weighting section's recursive part: its input less its own last two
+// values, weighted.
+template <typename V, typename W>
+[[gnu::always_inline]] inline V weightingRecursion(V in, W w1, W w2, V r1, V r2)
+{
+    return in - w1 * r1 - w2 * r2;
+}
+
+// The section's output: the recursive part plus its last two values,
+// weighted.
+template <typename V, typename W>
+[[gnu::always_inline]] inline V weightingOutput(V r, W w1, W w2, V r1, V r2)
+{
+    return r + w1 * r1 + w2 * r2;
+}
+
+// The last two inputs and outputs of a demodulation pass, of one meter
+// (double) or of two passes side by side (DoublePair).
+template <typename V>
+struct PassHistory {
+    V in1{}, in2{}, out1{}, out2{};
+};
+
+// The last two values of a weighting section's recursive part.
+template <typename V>
+struct SectionHistory {
+    V r1{}, r2{};
+};
+
+template <typename V>
+struct SectionWeights {
+    V recursion1, recursion2, output1, output2;
+};
+
+// One sample through a demodulation pass, its history moved on.
+template <typename C, typename V>
+[[gnu::always_inline]] inline V runPass(const C& c, PassHistory<V>& h, V in)
+{
+    const V out = demodulationPass(c, in, h.in1, h.in2, h.out1, h.out2);
+    h.in2 = h.in1;
+    h.in1 = in;
+    h.out2 = h.out1;
+    h.out1 = out;
+    return out;
+}
+
+// One (weighted) input through a weighting section, its history moved on.
+template <typename V>
+[[gnu::always_inline]] inline V runSection(const SectionWeights<V>& w, SectionHistory<V>& h, V in)
+{
+    const V r = weightingRecursion(in, w.recursion1, w.recursion2, h.r1, h.r2);
+    const V out = weightingOutput(r, w.output1, w.output2, h.r1, h.r2);
+    h.r2 = h.r1;
+    h.r1 = r;
+    return out;
+}
+
+template <typename V>
+PassHistory<DoublePair> sideBySide(const PassHistory<V>& lane0, const PassHistory<V>& lane1)
+{
+    return {DoublePair{lane0.in1, lane1.in1}, DoublePair{lane0.in2, lane1.in2}, DoublePair{lane0.out1, lane1.out1},
+            DoublePair{lane0.out2, lane1.out2}};
+}
+
+template <typename V>
+SectionHistory<DoublePair> sideBySide(const SectionHistory<V>& lane0, const SectionHistory<V>& lane1)
+{
+    return {DoublePair{lane0.r1, lane1.r1}, DoublePair{lane0.r2, lane1.r2}};
+}
+
+inline PassHistory<double> laneOf(const PassHistory<DoublePair>& h, int lane)
+{
+    return {h.in1[lane], h.in2[lane], h.out1[lane], h.out2[lane]};
+}
+
+inline SectionHistory<double> laneOf(const SectionHistory<DoublePair>& h, int lane)
+{
+    return {h.r1[lane], h.r2[lane]};
+}
+
+// The sliding mean over a run of outputs, each mean handed to emit(m, s) as
+// it comes. A function of its own, so that the mean is a register of this
+// loop and not memory the meters' loop keeps it in, where every sample
+// would wait on a store and a load; the classifier's work on each mean
+// fills the time the next one waits on this one.
+template <std::size_t N, typename V, typename Step, typename Emit>
+[[gnu::noinline]] void smoothRun(V& sensation, const std::array<std::array<double, kRun>, N>& outputs,
+                                 std::size_t run, Step step, Emit emit)
+{
+    V mean = sensation;
     for (std::size_t j = 0; j < run; ++j) {
-        Lanes<N> g;
+        V g;
         for (std::size_t m = 0; m < N; ++m)
-            g.v[m] = outputs[m][j];
+            g[m] = outputs[m][j];
         mean = step(mean, g);
         for (std::size_t m = 0; m < N; ++m)
-            outputs[m][j] = mean.v[m];
+            emit(m, mean[m]);
     }
     sensation = mean;
 }
@@ -128,13 +182,13 @@ template <typename V>
 V Flickermeter::step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x)
 {
     const auto& c = k.c;
-    const V a = c[0] * x + c[1] * s.x1 + c[2] * s.x2 + c[3] * s.a1 + c[4] * s.a2;
-    const V b = c[0] * a + c[1] * s.a1 + c[2] * s.a2 + c[3] * s.b1 + c[4] * s.b2;
-    const V cOut = c[0] * b + c[1] * s.b1 + c[2] * s.b2 + c[3] * s.c1 + c[4] * s.c2;
-    const V w = c[5] * cOut - c[10] * s.d1 - c[11] * s.d2;
-    const V e = w + c[6] * s.d1 + c[7] * s.d2;
-    const V f = e - c[12] * s.f1 - c[13] * s.f2;
-    const V g = f + c[8] * s.f1 + c[9] * s.f2;
+    const V a = demodulationPass(c, x, s.x1, s.x2, s.a1, s.a2);
+    const V b = demodulationPass(c, a, s.a1, s.a2, s.b1, s.b2);
+    const V cOut = demodulationPass(c, b, s.b1, s.b2, s.c1, s.c2);
+    const V w = weightingRecursion(c[5] * cOut, c[10], c[11], s.d1, s.d2);
+    const V e = weightingOutput(w, c[6], c[7], s.d1, s.d2);
+    const V f = weightingRecursion(e, c[12], c[13], s.f1, s.f2);
+    const V g = weightingOutput(f, c[8], c[9], s.f1, s.f2);
     s.x2 = s.x1;
     s.x1 = x;
     s.a2 = s.a1;
@@ -148,6 +202,79 @@ V Flickermeter::step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x)
     s.f2 = s.f1;
     s.f1 = f;
     return g;
+}
+
+// A lone meter's input with its stages skewed over two lanes, so that each
+// step does the work of two stages where a lone meter would leave the second
+// lane empty: lane 0 runs pass A on sample t while lane 1 runs pass B on
+// sample t - 2, pass C follows on t - 2 alone, and the weighting sections
+// run side by side, D-E on t - 2 in lane 0 and F-G on t - 4 in lane 1. Two
+// samples apart, a lane waits on the other's result no longer than on its
+// own. Every stage sees the values it sees unskewed, in its order of terms.
+// The first samples fill the skew and the last empty it, so that the input
+// starts and ends on the meter's own stages. Each output goes to `emit` in
+// its order.
+template <typename Emit>
+void Flickermeter::runSkewed(const Coefficients& k, Stages& s, std::span<const double> input, Emit emit)
+{
+    constexpr std::size_t kSkew = 4; // of F-G behind pass A
+    const std::size_t count = input.size();
+    if (count < kSkew) {
+        for (std::size_t t = 0; t < count; ++t)
+            emit(step(k, s, input[t]));
+        return;
+    }
+    const auto& c = k.c;
+    PassHistory<double> passA{s.x1, s.x2, s.a1, s.a2};
+    PassHistory<double> passB{s.a1, s.a2, s.b1, s.b2};
+    PassHistory<double> passC{s.b1, s.b2, s.c1, s.c2};
+    SectionHistory<double> sectionDE{s.d1, s.d2};
+    SectionHistory<double> sectionFG{s.f1, s.f2};
+    const SectionWeights<double> weightsDE{c[10], c[11], c[6], c[7]};
+    const SectionWeights<double> weightsFG{c[12], c[13], c[8], c[9]};
+    // Pass C's output through the first weighting section.
+    auto weighDE = [&](double cOut) { return runSection(weightsDE, sectionDE, c[5] * cOut); };
+
+    // Filling: pass A on the first four samples, passes B, C and D-E on the
+    // first two.
+    std::array<double, kSkew> a{};
+    for (std::size_t t = 0; t < kSkew; ++t)
+        a[t] = runPass(c, passA, input[t]);
+    double eBefore = weighDE(runPass(c, passC, runPass(c, passB, a[0])));
+    double eLast = weighDE(runPass(c, passC, runPass(c, passB, a[1])));
+
+    PassHistory<DoublePair> passesAB = sideBySide(passA, passB);
+    SectionHistory<DoublePair> sections = sideBySide(sectionDE, sectionFG);
+    const SectionWeights<DoublePair> weights{DoublePair{weightsDE.recursion1, weightsFG.recursion1},
+                                             DoublePair{weightsDE.recursion2, weightsFG.recursion2},
+                                             DoublePair{weightsDE.output1, weightsFG.output1},
+                                             DoublePair{weightsDE.output2, weightsFG.output2}};
+    // Both lanes' pass weights in registers' width, which a step reads from
+    // memory as they are rather than widening them every sample.
+    std::array<DoublePair, 5> passWeights;
+    for (std::size_t i = 0; i < passWeights.size(); ++i)
+        passWeights[i] = DoublePair{c[i], c[i]};
+    for (std::size_t t = kSkew; t < count; ++t) {
+        const DoublePair ab = runPass(passWeights, passesAB, DoublePair{input[t], passesAB.out2[0]});
+        const double cOut = runPass(c, passC, ab[1]);
+        const DoublePair eg = runSection(weights, sections, DoublePair{c[5] * cOut, eBefore});
+        eBefore = eLast;
+        eLast = eg[0];
+        emit(eg[1]);
+    }
+
+    // Emptying: passes B, C and D-E on the last two samples, F-G on the
+    // last four.
+    passA = laneOf(passesAB, 0);
+    passB = laneOf(passesAB, 1);
+    sectionDE = laneOf(sections, 0);
+    sectionFG = laneOf(sections, 1);
+    const std::array<double, kSkew> e{eBefore, eLast, weighDE(runPass(c, passC, runPass(c, passB, passA.out2))),
+                                      weighDE(runPass(c, passC, runPass(c, passB, passA.out1)))};
+    for (std::size_t j = 0; j < kSkew; ++j)
+        emit(runSection(weightsFG, sectionFG, e[j]));
+    s = Stages{passA.in1,  passA.in2,  passA.out1,    passA.out2,    passB.out1,    passB.out2,
+               passC.out1, passC.out2, sectionDE.r1, sectionDE.r2, sectionFG.r1, sectionFG.r2};
 }
 
 template <typename V>
@@ -204,35 +331,63 @@ void Flickermeter::runTogether(std::span<Flickermeter* const> meters, std::span<
         const std::size_t first = meters[m]->runPriming(inputs[m], classify);
         if (pair) {
             meters[m + 1]->runPriming(inputs[m + 1], classify);
-            runLanes<2>(meters.subspan(m, 2), inputs.subspan(m, 2), first, classify);
+            runPair(meters.subspan(m, 2), inputs.subspan(m, 2), first, classify);
             m += 2;
         } else {
-            runLanes<1>(meters.subspan(m, 1), inputs.subspan(m, 1), first, classify);
+            meters[m]->runAlone(inputs[m], first, classify);
             m += 1;
         }
     }
 }
 
+// A lone meter's state in locals, as runPair keeps it. Its filter waits on
+// its recursive stages more than on the arithmetic, so the sliding mean,
+// which waits on itself, and the classifier run in the same loop at little
+// cost, and the block in one piece.
+void Flickermeter::runAlone(std::span<const double> input, std::size_t first, bool classify)
+{
+    const Coefficients k = k_;
+    Stages s = stages_;
+    input = input.subspan(first);
+    if (!classify) {
+        runSkewed(k, s, input, [](double) {});
+    } else {
+        double sensation = sensation_;
+        FlickerClassifier::Stretch stretch = classifier_.startStretch();
+        runSkewed(k, s, input, [&](double g) {
+            sensation = smoothStep(k, sensation, g);
+            classifier_.add(stretch, sensation);
+        });
+        classifier_.endStretch(stretch, input.size());
+        sensation_ = sensation;
+    }
+    stages_ = s;
+}
+
 // The state in locals, which nothing else can reach, stays in registers. A
 // run of outputs is filtered first, then smoothed and classified, so that
 // each loop has the registers it needs.
-template <std::size_t N>
-void Flickermeter::runLanes(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
-                            std::size_t first, bool classify)
+void Flickermeter::runPair(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
+                           std::size_t first, bool classify)
 {
-    using V = Lanes<N>;
+    constexpr std::size_t N = 2;
+    using V = DoublePair;
     CoefficientsOf<V> k;
     StagesOf<V> s;
-    V sensation;
+    V sensation{};
     std::array<const double*, N> in{};
+    std::array<FlickerClassifier*, N> classifiers{};
+    std::array<FlickerClassifier::Stretch, N> stretches{};
     for (std::size_t m = 0; m < N; ++m) {
-        const Flickermeter& meter = *meters[m];
+        Flickermeter& meter = *meters[m];
+        classifiers[m] = &meter.classifier_;
+        stretches[m] = meter.classifier_.startStretch();
         for (std::size_t i = 0; i < k.c.size(); ++i)
-            k.c[i].v[m] = meter.k_.c[i];
-        k.a.v[m] = meter.k_.a;
-        k.oneMinusA.v[m] = meter.k_.oneMinusA;
-        pairStages(s, meter.stages_, [m](V& lanes, const double& one) { lanes.v[m] = one; });
-        sensation.v[m] = meter.sensation_;
+            k.c[i][m] = meter.k_.c[i];
+        k.a[m] = meter.k_.a;
+        k.oneMinusA[m] = meter.k_.oneMinusA;
+        pairStages(s, meter.stages_, [m](V& lanes, const double& one) { lanes[m] = one; });
+        sensation[m] = meter.sensation_;
         in[m] = inputs[m].data();
     }
     const std::size_t size = inputs[0].size();
@@ -242,22 +397,24 @@ void Flickermeter::runLanes(std::span<Flickermeter* const> meters, std::span<con
         for (std::size_t j = 0; j < run; ++j) {
             V x;
             for (std::size_t m = 0; m < N; ++m)
-                x.v[m] = in[m][n + j];
+                x[m] = in[m][n + j];
             const V g = step(k, s, x);
             for (std::size_t m = 0; m < N; ++m)
-                outputs[m][j] = g.v[m];
+                outputs[m][j] = g[m];
         }
-        if (classify) {
-            smoothRun(sensation, outputs, run, [&k](V mean, V g) { return smoothStep(k, mean, g); });
-            for (std::size_t m = 0; m < N; ++m)
-                meters[m]->classifier_.add(std::span<const double>(outputs[m].data(), run));
-        }
+        if (classify)
+            smoothRun(
+                sensation, outputs, run, [&k](V mean, V g) { return smoothStep(k, mean, g); },
+                [&](std::size_t m, double s) { classifiers[m]->add(stretches[m], s); });
         n += run;
     }
+    if (classify)
+        for (std::size_t m = 0; m < N; ++m)
+            classifiers[m]->endStretch(stretches[m], size - first);
     for (std::size_t m = 0; m < N; ++m) {
         Flickermeter& meter = *meters[m];
-        pairStages(s, meter.stages_, [m](const V& lanes, double& one) { one = lanes.v[m]; });
-        meter.sensation_ = sensation.v[m];
+        pairStages(s, meter.stages_, [m](const V& lanes, double& one) { one = lanes[m]; });
+        meter.sensation_ = sensation[m];
     }
 }
 

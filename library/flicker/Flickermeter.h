@@ -68,12 +68,17 @@ private:
     static V step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x);
     template <typename V>
     static V smoothStep(const CoefficientsOf<V>& k, V sensation, V g);
+    // Filters a lone meter's input, two of its stages at a time, handing
+    // each output to emit(g).
+    template <typename Emit>
+    static void runSkewed(const Coefficients& k, Stages& s, std::span<const double> input, Emit emit);
     // Primes the meter on the start of its input; returns the samples taken.
     std::size_t runPriming(std::span<const double> input, bool classify);
-    // The meters (N of them) from sample `first` of their blocks on.
-    template <std::size_t N>
-    static void runLanes(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
-                         std::size_t first, bool classify);
+    // The meter alone from sample `first` of its block on.
+    void runAlone(std::span<const double> input, std::size_t first, bool classify);
+    // Two meters side by side from sample `first` of their blocks on.
+    static void runPair(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
+                        std::size_t first, bool classify);
 
     Coefficients k_{{}, 0.0, 1.0};
     int samplesToPrime_ = 0;

@@ -244,6 +244,71 @@ TEST(FlickerChannels, VoltageLosesItsDcInTheBlockToo)
     EXPECT_EQ(peak.peak, 0);
 }
 
+// A voltage less its DC part stops at the ends of the 16-bit range, cut
+// toward zero inside it, whichever end the extremes pass.
+TEST(FlickerChannels, DcFreeVoltageStopsAtTheSixteenBitRange)
+{
+    struct Case {
+        std::vector<int16_t> samples;
+        std::vector<int16_t> dcFree;
+    };
+    const Case cases[] = {
+        // mean 200
+        {{100, 300}, {-100, 100}},
+        // mean 16383.25: -49151.25 stops at -32768
+        {{32767, 32767, 32767, -32768}, {16383, 16383, 16383, -32768}},
+        // mean -16384.25: 49151.25 stops at 32767
+        {{-32768, -32768, -32768, 32767}, {-16383, -16383, -16383, 32767}},
+        // mean 16383: both ends just inside
+        {{32767, -1}, {16384, -16384}},
+    };
+    for (const Case& c : cases) {
+        // Two channels, the voltage at 1.
+        std::vector<int16_t> block;
+        for (const int16_t v : c.samples) {
+            block.push_back(9);
+            block.push_back(v);
+        }
+        std::vector<int16_t> voltage(c.samples.size());
+        ChannelPeak peak;
+        extractVoltageChannel(block, 2, 1, voltage, peak);
+        EXPECT_EQ(voltage, c.dcFree) << c.samples[0];
+        for (std::size_t k = 0; k < c.dcFree.size(); ++k) {
+            EXPECT_EQ(block[2 * k + 1], c.dcFree[k]);
+            EXPECT_EQ(block[2 * k], 9);
+        }
+    }
+}
+
+// A channel's peak is its largest magnitude wherever it lies in the block,
+// and the first of equal ones, of either sign.
+TEST(FlickerChannels, PeakIsTheFirstLargestMagnitude)
+{
+    struct Case {
+        std::size_t first;  // where the peak lies
+        std::size_t second; // an equal magnitude after it, of the other sign
+    };
+    const Case cases[] = {{0, 999}, {255, 256}, {256, 257}, {300, 900}, {511, 512}, {998, 999}};
+    for (const Case& c : cases) {
+        // One channel, a small wave with the two peaks on it.
+        std::vector<int16_t> block(1000);
+        for (std::size_t k = 0; k < block.size(); ++k)
+            block[k] = static_cast<int16_t>(k % 7 == 0 ? -40 : 30);
+        block[c.first] = 1200;
+        block[c.second] = -1200;
+        std::vector<int16_t> current(block.size());
+        ChannelPeak peak;
+        extractCurrentChannel(block, 1, 0, 0, current, peak);
+        EXPECT_EQ(peak.peak, 1200) << c.first;
+        EXPECT_EQ(peak.position, static_cast<std::int32_t>(c.first));
+        // A larger one later wins.
+        block[c.second] = -1201;
+        extractCurrentChannel(block, 1, 0, 0, current, peak);
+        EXPECT_EQ(peak.peak, 1201) << c.first;
+        EXPECT_EQ(peak.position, static_cast<std::int32_t>(c.second));
+    }
+}
+
 TEST(FlickerChannels, DisplayWindowAroundThePeak)
 {
     std::vector<int16_t> src(1000);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <span>
 
 namespace harlo {
 namespace {
@@ -75,6 +77,25 @@ TEST(FlickerClassifier, CountsAsTheCumulativeRule)
         classifier.add(s);
     EXPECT_EQ(classifier.counters(), countOneByOne(sensations));
     EXPECT_EQ(classifier.total(), static_cast<double>(sensations.size()));
+}
+
+// A slowly moving sensation, as the meter gives, stays in a class for
+// stretches; added in runs of any length it counts as sample by sample, with
+// samples at and above the ceiling inside a stretch of the top class.
+TEST(FlickerClassifier, RunsCountAsTheCumulativeRule)
+{
+    std::vector<double> sensations;
+    for (int n = 0; n < 6000; ++n)
+        sensations.push_back(std::exp(5.0 * std::sin(n * 0.002)) * 0.3);
+    for (const double s : {9000.0, 15000.0, 15000.0, 20000.0, 15000.0, 25000.0, 19999.0, 0.05, 0.05})
+        sensations.push_back(s);
+    for (const std::size_t run : {std::size_t{1}, std::size_t{7}, std::size_t{256}, sensations.size()}) {
+        FlickerClassifier classifier;
+        for (std::size_t first = 0; first < sensations.size(); first += run)
+            classifier.add(std::span<const double>(sensations).subspan(first, std::min(run, sensations.size() - first)));
+        EXPECT_EQ(classifier.counters(), countOneByOne(sensations)) << run;
+        EXPECT_EQ(classifier.total(), static_cast<double>(sensations.size())) << run;
+    }
 }
 
 TEST(FlickerClassifier, EdgeSamples)

@@ -166,6 +166,39 @@ TEST(Flickermeter, BlocksCarryTheFilterStates)
     EXPECT_EQ(whole.classifier().counters(), inBlocks.classifier().counters());
 }
 
+// A meter run over blocks of one length gives, to the bit, what filtering,
+// smoothing and classifying sample by sample gives, and carries the same
+// filter stages on: blocks shorter and longer than a run of the meter's
+// loop, and lengths that leave a few samples over.
+class FlickermeterBlockLengths : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(FlickermeterBlockLengths, RunMatchesSampleBySample)
+{
+    const std::size_t length = GetParam();
+    const Session session{10000, 50, 230};
+    const ModulatedSupply supply(session, ModulationShape::Rectangular, {8.8, 0.25});
+    std::vector<double> input(2600);
+    for (std::size_t n = 0; n < input.size(); ++n)
+        input[n] = supply.input(static_cast<std::int64_t>(n));
+    Flickermeter bySample, inBlocks;
+    bySample.start(coefficientsFor(session));
+    inBlocks.start(coefficientsFor(session));
+    FlickerClassifier classes;
+    for (const double x : input)
+        classes.add(bySample.smooth(bySample.filter(x)));
+    for (std::size_t first = 0; first < input.size(); first += length)
+        inBlocks.run(std::span<const double>(input).subspan(first, std::min(length, input.size() - first)), true);
+    EXPECT_EQ(inBlocks.sensation(), bySample.sensation());
+    EXPECT_EQ(inBlocks.classifier().counters(), classes.counters());
+    EXPECT_EQ(inBlocks.classifier().total(), classes.total());
+    for (const double x : {0.25, -0.125, 0.0})
+        EXPECT_EQ(inBlocks.filter(x), bySample.filter(x));
+    EXPECT_GT(bySample.sensation(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockLengths, FlickermeterBlockLengths,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 255, 256, 257, 259, 1000, 2600));
+
 // Three phases of different modulation, run side by side from `startedLate`
 // on a meter started a block after the others, against each run alone.
 class FlickermetersTogether : public ::testing::TestWithParam<bool> {};
