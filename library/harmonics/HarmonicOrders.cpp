@@ -1,22 +1,19 @@
 #include "HarmonicOrders.h"
 
+#include "LineMagnitudes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace harlo {
-namespace {
-
-// The lines on either side of an order that its harmonic group takes in.
-constexpr int kGroupLines = 5;
-
-} // namespace
 
 void HarmonicOrders::plan(int32_t windowSamples, double cycles)
 {
     samples_ = windowSamples;
     cycles_ = cycles;
     const auto size = static_cast<std::size_t>(std::max(windowSamples, 0));
+    orders_ = reachedOrders();
     if (cycles == std::trunc(cycles)) {
         chirp_ = ChirpZTransform();
         if (!fft_.planned() || fft_.size() != size)
@@ -25,8 +22,8 @@ void HarmonicOrders::plan(int32_t windowSamples, double cycles)
     }
     fft_ = RealFft();
     chirp_ = ChirpZTransform();
-    if (const int orders = reachedOrders(); orders > 0)
-        chirp_ = ChirpZTransform(size, cycles, cycles, orders, kGroupLines);
+    if (orders_ > 0)
+        chirp_ = ChirpZTransform(size, cycles, cycles, orders_, kGroupLines);
 }
 
 bool HarmonicOrders::reaches(double line) const { return line > 0.0 && line < static_cast<double>(samples_ / 2); }
@@ -65,20 +62,33 @@ std::complex<double> HarmonicOrders::valueAt(int h, int shift) const
     return spectrum_[static_cast<std::size_t>(static_cast<int32_t>(lineOf(h)) + shift)];
 }
 
+// The magnitudes of the lines `side` on either side of each order and of
+// its own, at (h x width + side + shift); a line beyond reach counts as 0.
+void HarmonicOrders::measureLines(int orders, int side)
+{
+    std::size_t count = 0;
+    for (int h = 0; h < orders; ++h)
+        for (int shift = -side; shift <= side; ++shift)
+            lines_[count++] = reaches(lineOf(h) + shift) ? valueAt(h, shift) : std::complex<double>{};
+    line_magnitudes(std::span<const std::complex<double>>(lines_.data(), count), magnitudes_);
+}
+
 double HarmonicOrders::analyse(std::span<const int16_t> samples, bool grouping, order_amplitudes& out)
 {
     out = order_amplitudes{};
     if (!planned())
         return 0.0;
     transform(samples, grouping);
+    const int side = grouping ? kGroupLines : 0;
+    measureLines(orders_, side);
 
     const auto n = static_cast<double>(samples_);
+    const int width = 2 * side + 1;
     auto amplitudeAt = [&](int h, int shift) {
-        return reaches(lineOf(h) + shift) ? 2.0 * std::abs(valueAt(h, shift)) / n : 0.0;
+        const auto at = static_cast<std::size_t>(h * width + side + shift);
+        return reaches(lineOf(h) + shift) ? 2.0 * magnitudes_[at] / n : 0.0;
     };
-    for (int h = 0; h < kHarmonicOrders; ++h) {
-        if (lineOf(h) < 0.0)
-            break;
+    for (int h = 0; h < orders_; ++h) {
         out.line[h] = valueAt(h, 0);
         double amplitude = amplitudeAt(h, 0);
         if (grouping) {
