@@ -62,14 +62,25 @@ std::complex<double> HarmonicOrders::valueAt(int h, int shift) const
     return spectrum_[static_cast<std::size_t>(static_cast<int32_t>(lineOf(h)) + shift)];
 }
 
-// The magnitudes of the lines `side` on either side of each order and of
-// its own, at (h x width + side + shift); a line beyond reach counts as 0.
-void HarmonicOrders::measureLines(int orders, int side)
+// The lines `side` on either side of each order and its own, at
+// (h x width + side + shift), and their magnitudes; a line beyond reach
+// counts as 0.
+void HarmonicOrders::measureLines(int side)
 {
+    const int width = 2 * side + 1;
     std::size_t count = 0;
-    for (int h = 0; h < orders; ++h)
+    for (int h = 0; h < orders_; ++h) {
+        const double centre = lineOf(h);
+        if (!chirp_.planned() && reaches(centre - side) && reaches(centre + side)) {
+            // In a window of whole cycles an order's lines lie side by side.
+            const auto first = static_cast<std::ptrdiff_t>(centre) - side;
+            std::copy_n(spectrum_.begin() + first, width, lines_.begin() + static_cast<std::ptrdiff_t>(count));
+            count += static_cast<std::size_t>(width);
+            continue;
+        }
         for (int shift = -side; shift <= side; ++shift)
-            lines_[count++] = reaches(lineOf(h) + shift) ? valueAt(h, shift) : std::complex<double>{};
+            lines_[count++] = reaches(centre + shift) ? valueAt(h, shift) : std::complex<double>{};
+    }
     line_magnitudes(std::span<const std::complex<double>>(lines_.data(), count), magnitudes_);
 }
 
@@ -80,16 +91,16 @@ double HarmonicOrders::analyse(std::span<const int16_t> samples, bool grouping, 
         return 0.0;
     transform(samples, grouping);
     const int side = grouping ? kGroupLines : 0;
-    measureLines(orders_, side);
+    measureLines(side);
 
     const auto n = static_cast<double>(samples_);
     const int width = 2 * side + 1;
+    // A line beyond reach has a magnitude of 0 and adds 0.
     auto amplitudeAt = [&](int h, int shift) {
-        const auto at = static_cast<std::size_t>(h * width + side + shift);
-        return reaches(lineOf(h) + shift) ? 2.0 * magnitudes_[at] / n : 0.0;
+        return 2.0 * magnitudes_[static_cast<std::size_t>(h * width + side + shift)] / n;
     };
     for (int h = 0; h < orders_; ++h) {
-        out.line[h] = valueAt(h, 0);
+        out.line[h] = lines_[static_cast<std::size_t>(h * width + side)];
         double amplitude = amplitudeAt(h, 0);
         if (grouping) {
             for (int d = 1; d <= kGroupLines; ++d) {

@@ -55,7 +55,7 @@ private:
     int reachedOrders() const;
     void transform(std::span<const int16_t> samples, bool grouping);
     std::complex<double> valueAt(int h, int shift) const;
-    void measureLines(int orders, int side);
+    void measureLines(int side);
 
     RealFft fft_;             // windows of whole cycles
     ChirpZTransform chirp_;   // all others

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace harlo {
 namespace {
@@ -13,13 +14,11 @@ constexpr double kLargestPart = 0x1p511;
 constexpr double kSmallestPart = 0x1p-459;
 constexpr double kSmallestRatio = 0x1p-54; // b at most a x 2^-54 gives a + b
 
-bool ordinary(double x, double y)
+// Both parts as numbers, the larger a and the smaller b in that range;
+// without a branch, so that a loop over lines takes several at once.
+bool ordinary(double x, double y, double a, double b)
 {
-    if (std::isunordered(x, y))
-        return false;
-    const double a = std::max(x, y);
-    const double b = std::min(x, y);
-    return a <= kLargestPart && b >= kSmallestPart && b > a * kSmallestRatio;
+    return !std::isunordered(x, y) & (a <= kLargestPart) & (b >= kSmallestPart) & (b > a * kSmallestRatio);
 }
 
 // sqrt(a^2 + b^2) for a >= b in the ordinary range, corrected by the
@@ -43,17 +42,18 @@ double corrected(double a, double b)
 void line_magnitudes(std::span<const std::complex<double>> lines, std::span<double> out)
 {
     const std::size_t count = std::min(lines.size(), out.size());
+    // The lines outside the ordinary range are marked with a NaN here and
+    // taken by std::abs after.
     for (std::size_t k = 0; k < count; ++k) {
         const double x = std::fabs(lines[k].real());
         const double y = std::fabs(lines[k].imag());
-        out[k] = corrected(std::max(x, y), std::min(x, y));
+        const double a = std::max(x, y);
+        const double b = std::min(x, y);
+        out[k] = ordinary(x, y, a, b) ? corrected(a, b) : std::numeric_limits<double>::quiet_NaN();
     }
-    for (std::size_t k = 0; k < count; ++k) {
-        const double x = std::fabs(lines[k].real());
-        const double y = std::fabs(lines[k].imag());
-        if (!ordinary(x, y))
+    for (std::size_t k = 0; k < count; ++k)
+        if (std::isnan(out[k]))
             out[k] = std::abs(lines[k]);
-    }
 }
 
 } // namespace harlo
