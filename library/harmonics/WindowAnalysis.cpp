@@ -2,6 +2,7 @@
 
 #include "CurrentLimits.h"
 #include "FluctuatingLimits.h"
+#include "LineMagnitudes.h"
 #include "Measurements.h"
 #include "VoltageQuality.h"
 #include "WaveformCapture.h"
@@ -177,14 +178,22 @@ void compensateSupply(const SessionState& session, const HarmonicsState& state, 
     const harlo_phase_values& values = output.phase_values[phase];
     const float impedance = 1.414f * values.v_rms / (values.i_peak + 1e-10f);
     const double n = state.orders.windowSamples();
-    float compensated[kHarmonicOrders] = {};
-    bool distorted = false;
+    // What the equipment draws of its own at each order, the line less the
+    // driven part; their magnitudes taken together.
+    std::array<std::complex<double>, kHarmonicOrders> own{};
     for (int h = 1; h < kHarmonicOrders; ++h) {
         const double orderImpedance = (0.2 + (40.0 - h) / 50.0) * impedance;
         const std::complex<double> driven =
             orderImpedance != 0.0 ? static_cast<double>(scales.volts) * voltage.line[h] / orderImpedance
                                   : std::complex<double>{};
-        const double amplitude = 2.0 * std::abs(static_cast<double>(scales.amperes) * current.line[h] - driven) / n;
+        own[h] = static_cast<double>(scales.amperes) * current.line[h] - driven;
+    }
+    std::array<double, kHarmonicOrders> ownMagnitude{};
+    line_magnitudes(own, ownMagnitude);
+    float compensated[kHarmonicOrders] = {};
+    bool distorted = false;
+    for (int h = 1; h < kHarmonicOrders; ++h) {
+        const double amplitude = 2.0 * ownMagnitude[h] / n;
         compensated[h] = static_cast<float>(amplitude / std::numbers::sqrt2) * rollOff(session, h);
         if (std::fabs(1.0f - compensated[h] / (iHarm[h] + 1e-10f)) > session.setup.distort_pct / 100.0f)
             distorted = true;
