@@ -1,6 +1,7 @@
 #include "WindowAnalysis.h"
 
 #include "CurrentLimits.h"
+#include "DisplayDecimation.h"
 #include "FluctuatingLimits.h"
 #include "LineMagnitudes.h"
 #include "Measurements.h"
@@ -108,32 +109,6 @@ void smoothedPowers(const SessionState& session, HarmonicsState& state, int phas
     values.i_rms = rmsState;
     values.apparent_power = scales.amperes * scales.volts * power.apparent / 1000.0f;
     values.power_factor = power.factor;
-}
-
-// The first index of the largest |value|: the largest found first in a loop
-// without a carried branch, which the compiler vectorises, then its place.
-int32_t firstPeakIndex(std::span<const int16_t> values)
-{
-    int peak = 0;
-    for (const int16_t value : values)
-        peak = std::max(peak, std::abs(static_cast<int>(value)));
-    const auto at = std::find_if(values.begin(), values.end(),
-                                 [peak](int16_t value) { return std::abs(static_cast<int>(value)) == peak; });
-    return at == values.end() ? 0 : static_cast<int32_t>(at - values.begin());
-}
-
-// Windows of more than 6000 samples are shown from every third sample.
-void decimate(phase_window& w)
-{
-    if (w.valid <= 6000)
-        return;
-    const int32_t kept = std::min<int32_t>(2048, (w.valid + 2) / 3);
-    for (int32_t k = 0; k < kept; ++k) {
-        w.v[k] = w.v[3 * k];
-        w.i[k] = w.i[3 * k];
-    }
-    w.valid = kept;
-    w.info.peak_index = firstPeakIndex(std::span<const int16_t>(w.i.data(), static_cast<std::size_t>(kept)));
 }
 
 // h^1.5 of every order, worked out once rather than twice a phase a window.
@@ -305,7 +280,7 @@ void analyze_harmonics(SessionState& session, HarmonicsState& state, int phase, 
         state.orders.analyse(voltageOf(w), false, voltage);
         state.orders.analyse(currentOf(w), session.setup.interharm_on == 1, current);
     }
-    decimate(w);
+    decimate_for_display(w);
     if (session.waveformOnly) {
         show_reference_waveform(session, state, phase, output, scales.amperes, scales.volts);
         return;
