@@ -42,6 +42,8 @@ TEST(DisplayDecimation, KeepsEveryThirdSampleAndFindsTheFirstLargestMagnitudeAmo
         {"equal magnitudes, the negative first", 6144, {{3 * 100, -9000}, {3 * 900, 9000}}, 2048, 100},
         {"equal magnitudes, the positive first", 6144, {{3 * 100, 9000}, {3 * 900, -9000}}, 2048, 100},
         {"the most negative value", 6144, {{3 * 1200, -32768}, {3 * 1300, 32767}}, 2048, 1200},
+        {"equal magnitudes either side of 64 kept samples", 6144, {{3 * 127, 9000}, {3 * 128, -9000}}, 2048, 127},
+        {"equal magnitudes within 64 kept samples", 6144, {{3 * 130, -9000}, {3 * 131, 9000}}, 2048, 130},
         {"a larger peak in a dropped sample", 6144, {{3 * 40 + 1, 20000}, {3 * 60, 8000}}, 2048, 60},
         {"the last kept sample", 6144, {{3 * 2047, -12000}}, 2048, 2047},
         {"a window of 6001 samples", 6001, {{3 * 2000, 5000}}, 2001, 2000},
