@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 
 namespace harlo {
 namespace {
@@ -29,7 +30,13 @@ public:
         : first_(data.data() + channel.position), channels_(channels), offset_(channel.offset)
     {
     }
-    int32_t at(int32_t k) const { return first_[static_cast<std::size_t>(k) * channels_] - offset_; }
+    int32_t at(int32_t k) const { return raw(k) - offset_; }
+    int16_t raw(int32_t k) const { return first_[static_cast<std::size_t>(k) * channels_]; }
+    // The largest |value| of samples whose raw values lie from lowest to highest.
+    int32_t largestBetween(int16_t lowest, int16_t highest) const
+    {
+        return std::max(std::abs(highest - offset_), std::abs(lowest - offset_));
+    }
 
 private:
     const int16_t* first_;
@@ -88,11 +95,14 @@ int32_t copyScans(std::span<const int16_t> data, int32_t channels, const phase_r
     // twice the pace of 64-bit ones.
     int32_t voltageSum = 0;
     int32_t currentSum = 0;
-    int32_t largest = 0;
+    // The current's peak comes from its extreme raw values, which the loop
+    // keeps in 16 bits, rather than from every sample's magnitude in 32.
+    int16_t lowest = std::numeric_limits<int16_t>::max();
+    int16_t highest = std::numeric_limits<int16_t>::min();
     for (int32_t k = from; k < to; ++k) {
-        const int32_t value = current.at(k);
+        const int16_t raw = current.raw(k);
         const int16_t v = toPoints(voltage.at(k));
-        const int16_t i = toPoints(value);
+        const int16_t i = toPoints(raw - reading.current.offset);
         out.v[k] = v;
         out.i[k] = i;
         voltageSum += v;
@@ -102,12 +112,13 @@ int32_t copyScans(std::span<const int16_t> data, int32_t channels, const phase_r
         sums.voltageSquares += static_cast<uint32_t>(v * v);
         sums.currentSquares += static_cast<uint32_t>(i * i);
         sums.product += v * i;
-        largest = std::max(largest, std::abs(value));
+        lowest = std::min(lowest, raw);
+        highest = std::max(highest, raw);
     }
     sums.voltageSum += voltageSum;
     sums.currentSum += currentSum;
     out.sums = sums;
-    return largest;
+    return from < to ? current.largestBetween(lowest, highest) : 0;
 }
 
 // The sums of a current copied from another range than the one first read.

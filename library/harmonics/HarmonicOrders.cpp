@@ -1,22 +1,19 @@
 #include "HarmonicOrders.h"
 
+#include "LineMagnitudes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace harlo {
-namespace {
-
-// The lines on either side of an order that its harmonic group takes in.
-constexpr int kGroupLines = 5;
-
-} // namespace
 
 void HarmonicOrders::plan(int32_t windowSamples, double cycles)
 {
     samples_ = windowSamples;
     cycles_ = cycles;
     const auto size = static_cast<std::size_t>(std::max(windowSamples, 0));
+    orders_ = reachedOrders();
     if (cycles == std::trunc(cycles)) {
         chirp_ = ChirpZTransform();
         if (!fft_.planned() || fft_.size() != size)
@@ -25,8 +22,8 @@ void HarmonicOrders::plan(int32_t windowSamples, double cycles)
     }
     fft_ = RealFft();
     chirp_ = ChirpZTransform();
-    if (const int orders = reachedOrders(); orders > 0)
-        chirp_ = ChirpZTransform(size, cycles, cycles, orders, kGroupLines);
+    if (orders_ > 0)
+        chirp_ = ChirpZTransform(size, cycles, cycles, orders_, kGroupLines);
 }
 
 bool HarmonicOrders::reaches(double line) const { return line > 0.0 && line < static_cast<double>(samples_ / 2); }
@@ -65,21 +62,45 @@ std::complex<double> HarmonicOrders::valueAt(int h, int shift) const
     return spectrum_[static_cast<std::size_t>(static_cast<int32_t>(lineOf(h)) + shift)];
 }
 
+// The lines `side` on either side of each order and its own, at
+// (h x width + side + shift), and their magnitudes; a line beyond reach
+// counts as 0.
+void HarmonicOrders::measureLines(int side)
+{
+    const int width = 2 * side + 1;
+    std::size_t count = 0;
+    for (int h = 0; h < orders_; ++h) {
+        const double centre = lineOf(h);
+        if (!chirp_.planned() && reaches(centre - side) && reaches(centre + side)) {
+            // In a window of whole cycles an order's lines lie side by side.
+            const auto first = static_cast<std::ptrdiff_t>(centre) - side;
+            std::copy_n(spectrum_.begin() + first, width, lines_.begin() + static_cast<std::ptrdiff_t>(count));
+            count += static_cast<std::size_t>(width);
+            continue;
+        }
+        for (int shift = -side; shift <= side; ++shift)
+            lines_[count++] = reaches(centre + shift) ? valueAt(h, shift) : std::complex<double>{};
+    }
+    line_magnitudes(std::span<const std::complex<double>>(lines_.data(), count), magnitudes_);
+}
+
 double HarmonicOrders::analyse(std::span<const int16_t> samples, bool grouping, order_amplitudes& out)
 {
     out = order_amplitudes{};
     if (!planned())
         return 0.0;
     transform(samples, grouping);
+    const int side = grouping ? kGroupLines : 0;
+    measureLines(side);
 
     const auto n = static_cast<double>(samples_);
+    const int width = 2 * side + 1;
+    // A line beyond reach has a magnitude of 0 and adds 0.
     auto amplitudeAt = [&](int h, int shift) {
-        return reaches(lineOf(h) + shift) ? 2.0 * std::abs(valueAt(h, shift)) / n : 0.0;
+        return 2.0 * magnitudes_[static_cast<std::size_t>(h * width + side + shift)] / n;
     };
-    for (int h = 0; h < kHarmonicOrders; ++h) {
-        if (lineOf(h) < 0.0)
-            break;
-        out.line[h] = valueAt(h, 0);
+    for (int h = 0; h < orders_; ++h) {
+        out.line[h] = lines_[static_cast<std::size_t>(h * width + side)];
         double amplitude = amplitudeAt(h, 0);
         if (grouping) {
             for (int d = 1; d <= kGroupLines; ++d) {

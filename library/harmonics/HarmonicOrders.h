@@ -47,16 +47,26 @@ public:
     double lineOf(int h) const;
 
 private:
+    // The lines on either side of an order that its harmonic group takes in.
+    static constexpr int kGroupLines = 5;
+    static constexpr int kGroupWidth = 2 * kGroupLines + 1;
+
     bool reaches(double line) const;
     int reachedOrders() const;
     void transform(std::span<const int16_t> samples, bool grouping);
     std::complex<double> valueAt(int h, int shift) const;
+    void measureLines(int side);
 
     RealFft fft_;             // windows of whole cycles
     ChirpZTransform chirp_;   // all others
     std::span<const std::complex<double>> spectrum_; // of the last window, from fft_
     int32_t samples_ = 0;
     double cycles_ = 0.0;
+    int orders_ = 0; // reached by the window
+    // The lines the orders' amplitudes are made of, order by order, and their
+    // magnitudes: taken together rather than one by one.
+    std::array<std::complex<double>, kHarmonicOrders * kGroupWidth> lines_{};
+    std::array<double, kHarmonicOrders * kGroupWidth> magnitudes_{};
 };
 
 } // namespace harlo

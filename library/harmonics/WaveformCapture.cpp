@@ -38,12 +38,17 @@ int16_t displaySign(const SessionState& session, HarmonicsState& state, int16_t 
 void showWaveform(harlo_stats_display& display, const harlo_phase_wave& wave, float currentScale, float voltageScale,
                   float peak, const ClassDEnvelope& envelope, int32_t m)
 {
+    // The envelope is looked at once, outside the loops, so that the compiler
+    // vectorises them.
     for (int32_t k = 0; k < m; ++k) {
         display.waveform[m + k] = currentScale * wave.i_wave[k];
         display.waveform[2 * m + k] = voltageScale * wave.v_wave[k];
-        if (envelope.ready())
-            display.waveform[k] = peak * envelope.points()[k];
     }
+    if (!envelope.ready())
+        return;
+    const auto& points = envelope.points();
+    for (int32_t k = 0; k < m; ++k)
+        display.waveform[k] = peak * points[k];
 }
 
 } // namespace
@@ -87,17 +92,16 @@ int16_t capture_phase_waveform(const SessionState& session, HarmonicsState& stat
     start = std::max<int32_t>(start, 0);
 
     const bool threePhase = session.ini.load_type > 0;
-    for (int32_t k = 0; k < 256; ++k) {
-        if (k >= points.m) {
-            wave.v_wave[k] = 0;
-            wave.i_wave[k] = 0;
-            continue;
-        }
-        const int32_t index = threePhase ? points.step * k : start + points.step * k;
-        const int16_t sign = threePhase ? int16_t{1} : g;
+    const int32_t first = threePhase ? 0 : start;
+    const int16_t sign = threePhase ? int16_t{1} : g;
+    const int32_t shown = std::min<int32_t>(points.m, 256);
+    for (int32_t k = 0; k < shown; ++k) {
+        const int32_t index = first + points.step * k;
         wave.v_wave[k] = static_cast<int16_t>(sign * sampleAt(window.v, n, index));
         wave.i_wave[k] = static_cast<int16_t>(sign * sampleAt(window.i, n, index));
     }
+    std::fill(wave.v_wave + shown, wave.v_wave + 256, int16_t{0});
+    std::fill(wave.i_wave + shown, wave.i_wave + 256, int16_t{0});
     return g;
 }
 

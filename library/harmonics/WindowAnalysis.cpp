@@ -1,7 +1,9 @@
 #include "WindowAnalysis.h"
 
 #include "CurrentLimits.h"
+#include "DisplayDecimation.h"
 #include "FluctuatingLimits.h"
+#include "LineMagnitudes.h"
 #include "Measurements.h"
 #include "VoltageQuality.h"
 #include "WaveformCapture.h"
@@ -109,32 +111,6 @@ void smoothedPowers(const SessionState& session, HarmonicsState& state, int phas
     values.power_factor = power.factor;
 }
 
-// The first index of the largest |value|: the largest found first in a loop
-// without a carried branch, which the compiler vectorises, then its place.
-int32_t firstPeakIndex(std::span<const int16_t> values)
-{
-    int peak = 0;
-    for (const int16_t value : values)
-        peak = std::max(peak, std::abs(static_cast<int>(value)));
-    const auto at = std::find_if(values.begin(), values.end(),
-                                 [peak](int16_t value) { return std::abs(static_cast<int>(value)) == peak; });
-    return at == values.end() ? 0 : static_cast<int32_t>(at - values.begin());
-}
-
-// Windows of more than 6000 samples are shown from every third sample.
-void decimate(phase_window& w)
-{
-    if (w.valid <= 6000)
-        return;
-    const int32_t kept = std::min<int32_t>(2048, (w.valid + 2) / 3);
-    for (int32_t k = 0; k < kept; ++k) {
-        w.v[k] = w.v[3 * k];
-        w.i[k] = w.i[3 * k];
-    }
-    w.valid = kept;
-    w.info.peak_index = firstPeakIndex(std::span<const int16_t>(w.i.data(), static_cast<std::size_t>(kept)));
-}
-
 // h^1.5 of every order, worked out once rather than twice a phase a window.
 const std::array<float, kHarmonicOrders> kOrderPowers = [] {
     std::array<float, kHarmonicOrders> powers{};
@@ -177,14 +153,22 @@ void compensateSupply(const SessionState& session, const HarmonicsState& state, 
     const harlo_phase_values& values = output.phase_values[phase];
     const float impedance = 1.414f * values.v_rms / (values.i_peak + 1e-10f);
     const double n = state.orders.windowSamples();
-    float compensated[kHarmonicOrders] = {};
-    bool distorted = false;
+    // What the equipment draws of its own at each order, the line less the
+    // driven part; their magnitudes taken together.
+    std::array<std::complex<double>, kHarmonicOrders> own{};
     for (int h = 1; h < kHarmonicOrders; ++h) {
         const double orderImpedance = (0.2 + (40.0 - h) / 50.0) * impedance;
         const std::complex<double> driven =
             orderImpedance != 0.0 ? static_cast<double>(scales.volts) * voltage.line[h] / orderImpedance
                                   : std::complex<double>{};
-        const double amplitude = 2.0 * std::abs(static_cast<double>(scales.amperes) * current.line[h] - driven) / n;
+        own[h] = static_cast<double>(scales.amperes) * current.line[h] - driven;
+    }
+    std::array<double, kHarmonicOrders> ownMagnitude{};
+    line_magnitudes(own, ownMagnitude);
+    float compensated[kHarmonicOrders] = {};
+    bool distorted = false;
+    for (int h = 1; h < kHarmonicOrders; ++h) {
+        const double amplitude = 2.0 * ownMagnitude[h] / n;
         compensated[h] = static_cast<float>(amplitude / std::numbers::sqrt2) * rollOff(session, h);
         if (std::fabs(1.0f - compensated[h] / (iHarm[h] + 1e-10f)) > session.setup.distort_pct / 100.0f)
             distorted = true;
@@ -296,7 +280,7 @@ void analyze_harmonics(SessionState& session, HarmonicsState& state, int phase, 
         state.orders.analyse(voltageOf(w), false, voltage);
         state.orders.analyse(currentOf(w), session.setup.interharm_on == 1, current);
     }
-    decimate(w);
+    decimate_for_display(w);
     if (session.waveformOnly) {
         show_reference_waveform(session, state, phase, output, scales.amperes, scales.volts);
         return;

@@ -13,6 +13,22 @@ void add_to_magnitude_mean(magnitude_mean& record, double x)
     record.mean = static_cast<float>(record.sum / record.count);
 }
 
+namespace {
+
+// True when every sample is above zero, or every one at or below it.
+bool onOneSide(std::span<const int16_t> samples)
+{
+    int16_t lowest = samples.front();
+    int16_t highest = samples.front();
+    for (const int16_t sample : samples) {
+        lowest = std::min(lowest, sample);
+        highest = std::max(highest, sample);
+    }
+    return lowest > 0 || highest <= 0;
+}
+
+} // namespace
+
 float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings_record* crossings)
 {
     const auto n = static_cast<int32_t>(s.size());
@@ -34,12 +50,20 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
     // The five-sample sum around each sample j, from j - 2 to j + 2, worked
     // out a run of samples at a time in a loop the compiler vectorises; a
     // run is searched only where a sum rises above zero from the one before.
+    // A run whose sums, and the one before it, take only samples on one side
+    // of zero (above it, or at or below it) holds no crossing and is passed
+    // over: most runs of a mains wave.
     constexpr int32_t kRun = 64;
     std::array<int32_t, kRun + 1> sums{};
     const int16_t* const x = s.data();
-    int32_t before = n >= 7 ? x[0] + x[1] + x[2] + x[3] + x[4] : 0;
+    auto fiveSum = [x](int32_t j) { return x[j - 2] + x[j - 1] + x[j] + x[j + 1] + x[j + 2]; };
+    int32_t before = n >= 7 ? fiveSum(2) : 0;
     for (int32_t from = 3; from <= n - 4; from += kRun) {
         const int32_t length = std::min(kRun, n - 3 - from);
+        if (onOneSide(std::span<const int16_t>(x + from - 3, static_cast<std::size_t>(length) + 5))) {
+            before = fiveSum(from + length - 1);
+            continue;
+        }
         sums[0] = before;
         for (int32_t i = 0; i < length; ++i) {
             const int16_t* const around = x + from + i - 2;

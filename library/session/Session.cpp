@@ -270,14 +270,12 @@ FileStatus Session::syncDataFileWhenDue()
 }
 
 template <typename Record>
-int32_t Session::finishBlock(RecordRing<Record>& ring, const Record& record, bool failsNow, bool failedBefore,
-                             int32_t nextTick)
+int32_t Session::finishBlock(RecordRing<Record>& ring, bool failsNow, bool failedBefore, int32_t nextTick)
 {
     SessionState& s = *state_;
     // A late block keeps its number and its record like any other: it has
     // been analysed and counts once, so the data file holds every window the
     // statistics hold. Its result only tells the caller it came late.
-    ring.slotOfBlock(s.blockCount) = record;
     const bool keepsFile = s.recordSaveMode == 3;
     if (const FileStatus written = ring.store(s.blockCount, failsNow, failedBefore, keepsFile ? &dataFile_ : nullptr);
         written != FileStatus::Ok)
@@ -312,8 +310,14 @@ int32_t Session::harmonicsBlock(int16_t* data, harlo_input& input, harlo_output&
 
     const int16_t code = output.failure_code;
     const bool currentFails = code == HARLO_FAIL_CURRENT || code == HARLO_FAIL_BOTH;
-    const HarmonicsRecord record{input, output, oh, s.voltageWave, s.currentWave};
-    return finishBlock(harmonicsRing_, record, currentFails, output.last_i_fail.block > 0, nextTick);
+    // The record is made in its ring slot rather than copied there.
+    HarmonicsRecord& record = harmonicsRing_.slotOfBlock(s.blockCount);
+    record.input = input;
+    record.output = output;
+    record.var = oh;
+    record.voltage_wave = s.voltageWave;
+    record.current_wave = s.currentWave;
+    return finishBlock(harmonicsRing_, currentFails, output.last_i_fail.block > 0, nextTick);
 }
 
 int32_t Session::flickerBlock(int16_t* data, harlo_input& input, harlo_output_f& output, harlo_stats_f& stats,
@@ -332,8 +336,12 @@ int32_t Session::flickerBlock(int16_t* data, harlo_input& input, harlo_output_f&
         return analysed;
     stats = s.statsF;
 
-    const FlickerRecord record{input, output, of, s.eventWave};
-    return finishBlock(flickerRing_, record, output.event_flag > 0, output.event_block > 0, nextTick);
+    FlickerRecord& record = flickerRing_.slotOfBlock(s.blockCount);
+    record.input = input;
+    record.output = output;
+    record.var = of;
+    record.event_wave = s.eventWave;
+    return finishBlock(flickerRing_, output.event_flag > 0, output.event_block > 0, nextTick);
 }
 
 int32_t Session::history(const index_group& group, float* series, time_hms* times, int16_t labelCode,

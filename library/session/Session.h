@@ -78,9 +78,10 @@ private:
     // HARLO_E_BAD_FILE.
     template <typename Record>
     int32_t readStoredRecord(Record& record);
+    // Stores the block whose record is in its ring slot, and writes what the
+    // ring lets go of.
     template <typename Record>
-    int32_t finishBlock(RecordRing<Record>& ring, const Record& record, bool failsNow, bool failedBefore,
-                        int32_t nextTick);
+    int32_t finishBlock(RecordRing<Record>& ring, bool failsNow, bool failedBefore, int32_t nextTick);
 
     Clock* clock_;
     Mode mode_ = Mode::Closed;

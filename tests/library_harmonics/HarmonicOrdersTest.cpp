@@ -11,6 +11,7 @@
 #include <complex>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace harlo {
@@ -230,6 +231,38 @@ INSTANTIATE_TEST_SUITE_P(
                       CardWindow{"NI-DAQmx, 16-cycle choice at 50 Hz", 50.0, 6144, 30720.0},
                       CardWindow{"NI-DAQmx, 16-cycle choice at 60 Hz", 60.0, 6144, 30720.0}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Windows of whole cycles whose last orders' groups run up to or past half
+// the window: a line there is beyond reach and adds nothing, whatever the
+// transform holds on it. Every line holds something (a fundamental and
+// noise), read against a direct transform at each line.
+TEST(HarmonicOrders, GroupsThatRunPastTheWindowsReachTakeOnlyTheLinesWithinIt)
+{
+    struct reach_case {
+        int samples;
+        int cycles;
+    };
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> noise(-2000, 2000);
+    for (const reach_case c : {reach_case{1530, 20}, reach_case{986, 10}, reach_case{1000, 10}, reach_case{1024, 10}}) {
+        std::vector<int16_t> window(static_cast<std::size_t>(c.samples));
+        for (int k = 0; k < c.samples; ++k) {
+            const double t = 2.0 * std::numbers::pi * c.cycles * k / c.samples;
+            window[k] = static_cast<int16_t>(std::lround(15000.0 * std::sin(t)) + noise(random));
+        }
+        HarmonicOrders orders;
+        orders.plan(c.samples, c.cycles);
+        for (const bool grouping : {false, true}) {
+            order_amplitudes out;
+            orders.analyse(window, grouping, out);
+            const std::vector<double> direct = directOrders(window, c.cycles, grouping);
+            for (int h = 0; h < kHarmonicOrders; ++h)
+                EXPECT_NEAR(out.amplitude[h], direct[h], 1e-10 * direct[0])
+                    << c.samples << " samples, " << c.cycles << " cycles" << (grouping ? ", grouped" : "")
+                    << ", order " << h + 1;
+        }
+    }
+}
 
 // An interharmonic two lines above the third harmonic's fractional line
 // joins the third's group at half its amplitude, as on whole lines.

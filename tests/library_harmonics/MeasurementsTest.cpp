@@ -93,6 +93,55 @@ TEST(EstimateFrequency, FindsEveryCrossingOfANoisyWaveOfAnyLength)
     }
 }
 
+// Slow waves hold long stretches on one side of zero, which the search
+// passes over: a crossing must still be found wherever it falls against
+// those stretches, also where samples sit at zero or a lone sample crosses.
+TEST(EstimateFrequency, FindsEveryCrossingBesideStretchesOnOneSideOfZero)
+{
+    struct shape {
+        const char* what;
+        std::vector<int16_t> period; // repeated over the window
+    };
+    auto stretch = [](std::vector<int16_t>& to, int count, int16_t value) { to.insert(to.end(), count, value); };
+    std::vector<shape> shapes(5);
+    shapes[0].what = "square wave";
+    stretch(shapes[0].period, 150, 900);
+    stretch(shapes[0].period, 150, -900);
+    shapes[1].what = "zeros between the halves";
+    stretch(shapes[1].period, 90, 7);
+    stretch(shapes[1].period, 40, 0);
+    stretch(shapes[1].period, 90, -7);
+    stretch(shapes[1].period, 40, 0);
+    shapes[2].what = "a lone sample across zero";
+    stretch(shapes[2].period, 100, -3);
+    stretch(shapes[2].period, 1, 20);
+    stretch(shapes[2].period, 100, -3);
+    shapes[3].what = "positive with sums at zero";
+    stretch(shapes[3].period, 70, 1);
+    shapes[3].period.insert(shapes[3].period.end(), {-2, -2, 0, 0, 0, 1, 3});
+    shapes[4].what = "a lone deep sample in a positive stretch";
+    stretch(shapes[4].period, 69, 2);
+    stretch(shapes[4].period, 1, -30);
+    for (const shape& c : shapes) {
+        // Every shift of the wave against the search's runs of samples.
+        for (int shift = 0; shift < 70; ++shift) {
+            std::vector<int16_t> s(2000);
+            for (std::size_t k = 0; k < s.size(); ++k)
+                s[k] = c.period[(k + static_cast<std::size_t>(shift)) % c.period.size()];
+            double first = 0.0, last = 0.0;
+            const crossings_record expected = crossingsByTheRule(s, first, last);
+            crossings_record found;
+            estimate_frequency(s, 1000.0f, &found);
+            EXPECT_GE(expected.count, 2) << c.what << ", shift " << shift;
+            EXPECT_EQ(found.count, expected.count) << c.what << ", shift " << shift;
+            EXPECT_EQ(found.first_index, expected.first_index) << c.what << ", shift " << shift;
+            EXPECT_EQ(found.span, expected.span) << c.what << ", shift " << shift;
+            EXPECT_EQ(found.per_sample, static_cast<float>((expected.count - 1) / (last - first)))
+                << c.what << ", shift " << shift;
+        }
+    }
+}
+
 TEST(WindowRms, GivesTheRmsAndTheDcPart)
 {
     const std::vector<int16_t> s = sine(6144, 30720.0, 50.0, 10000.0, 0.0, 250.0);
