@@ -148,14 +148,21 @@ TEST(Flickermeter, ClassifiesOnlyWhenAsked)
     EXPECT_EQ(meter.classifier().total(), 0.0);
 }
 
+// The meter's input of a supply modulated at 8.8 Hz by 0.25 %.
+std::vector<double> meterInput(const Session& session, ModulationShape shape, std::size_t samples)
+{
+    const ModulatedSupply supply(session, shape, {8.8, 0.25});
+    std::vector<double> input(samples);
+    for (std::size_t n = 0; n < input.size(); ++n)
+        input[n] = supply.input(static_cast<std::int64_t>(n));
+    return input;
+}
+
 TEST(Flickermeter, BlocksCarryTheFilterStates)
 {
     // One long run and the same input cut into blocks give the same sensation.
     const Session session{10000, 50, 230};
-    const ModulatedSupply supply(session, ModulationShape::Sinusoidal, {8.8, 0.25});
-    std::vector<double> input(30000);
-    for (std::size_t n = 0; n < input.size(); ++n)
-        input[n] = supply.input(static_cast<std::int64_t>(n));
+    const std::vector<double> input = meterInput(session, ModulationShape::Sinusoidal, 30000);
     Flickermeter whole, inBlocks;
     whole.start(coefficientsFor(session));
     inBlocks.start(coefficientsFor(session));
@@ -176,10 +183,7 @@ TEST_P(FlickermeterBlockLengths, RunMatchesSampleBySample)
 {
     const std::size_t length = GetParam();
     const Session session{10000, 50, 230};
-    const ModulatedSupply supply(session, ModulationShape::Rectangular, {8.8, 0.25});
-    std::vector<double> input(2600);
-    for (std::size_t n = 0; n < input.size(); ++n)
-        input[n] = supply.input(static_cast<std::int64_t>(n));
+    const std::vector<double> input = meterInput(session, ModulationShape::Rectangular, 2600);
     Flickermeter bySample, inBlocks;
     bySample.start(coefficientsFor(session));
     inBlocks.start(coefficientsFor(session));
