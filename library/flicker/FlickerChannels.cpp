@@ -1,8 +1,9 @@
 #include "FlickerChannels.h"
 
+#include "Measurements.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace harlo {
@@ -27,34 +28,11 @@ int16_t floatToCounts(float value)
     return static_cast<int16_t>(static_cast<int32_t>(kHigh < low ? kHigh : low));
 }
 
-// The largest |sample| and where it first occurs: the largest of each run
-// of samples first, in a loop the compiler can vectorise, then its place,
-// looked for only in the first run that reached it.
+// A magnitude of 32768 (a sample of -32768) is kept as 32767.
 ChannelPeak peakOf(std::span<const int16_t> samples)
 {
-    constexpr std::size_t kRun = 256;
-    int largest = -1;
-    std::size_t runOfLargest = 0;
-    for (std::size_t first = 0; first < samples.size(); first += kRun) {
-        int runLargest = -1;
-        for (const int16_t sample : samples.subspan(first, std::min(kRun, samples.size() - first)))
-            runLargest = std::max(runLargest, std::abs(static_cast<int>(sample)));
-        if (runLargest > largest) {
-            largest = runLargest;
-            runOfLargest = first;
-        }
-    }
-    ChannelPeak peak;
-    if (largest < 0)
-        return peak;
-    for (std::size_t k = runOfLargest; k < samples.size(); ++k) {
-        if (std::abs(static_cast<int>(samples[k])) == largest) {
-            peak.position = static_cast<std::int32_t>(k);
-            break;
-        }
-    }
-    peak.peak = static_cast<int16_t>(std::min(largest, 32767));
-    return peak;
+    const largest_magnitude largest = first_largest_magnitude(samples);
+    return {static_cast<int16_t>(std::min(largest.magnitude, int32_t{32767})), largest.index};
 }
 
 } // namespace

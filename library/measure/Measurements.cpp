@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace harlo {
 
@@ -135,6 +136,48 @@ float window_active_power(std::span<const int16_t> v, std::span<const int16_t> i
         return static_cast<float>(static_cast<double>(sum) / 8194.0);
     }
     return mean_of_product(n == 0 ? 0 : productSum(v.data(), i.data(), n), n);
+}
+
+namespace {
+
+// Samples looked at together for the largest magnitude.
+constexpr std::size_t kMagnitudeRun = 64;
+
+// The largest |sample| of a run: its extreme values found in a loop without
+// a carried branch, which the compiler vectorises in 16 bits.
+int32_t largestOfRun(std::span<const int16_t> samples)
+{
+    int16_t lowest = 0;
+    int16_t highest = 0;
+    for (const int16_t sample : samples) {
+        lowest = std::min(lowest, sample);
+        highest = std::max(highest, sample);
+    }
+    return std::max(-static_cast<int32_t>(lowest), static_cast<int32_t>(highest));
+}
+
+} // namespace
+
+// The place is searched for only in the first run of samples that reaches
+// the largest magnitude.
+largest_magnitude first_largest_magnitude(std::span<const int16_t> samples)
+{
+    largest_magnitude largest;
+    std::size_t runOfLargest = 0;
+    for (std::size_t from = 0; from < samples.size(); from += kMagnitudeRun) {
+        const int32_t ofRun = largestOfRun(samples.subspan(from, std::min(kMagnitudeRun, samples.size() - from)));
+        if (ofRun > largest.magnitude) {
+            largest.magnitude = ofRun;
+            runOfLargest = from;
+        }
+    }
+    for (std::size_t k = runOfLargest; k < samples.size(); ++k) {
+        if (std::abs(static_cast<int32_t>(samples[k])) == largest.magnitude) {
+            largest.index = static_cast<int32_t>(k);
+            break;
+        }
+    }
+    return largest;
 }
 
 } // namespace harlo

@@ -33,6 +33,13 @@ struct crossings_record {
 // with fewer than two crossings counts as one period long.
 float estimate_frequency(std::span<const int16_t> samples, float sampleRate, crossings_record* crossings = nullptr);
 
+// The largest |sample| and the first place it occurs; 0 and 0 for no samples.
+struct largest_magnitude {
+    int32_t magnitude = 0;
+    int32_t index = 0;
+};
+largest_magnitude first_largest_magnitude(std::span<const int16_t> samples);
+
 struct window_level {
     float rms = 0.0f;
     float mean = 0.0f; // the DC part

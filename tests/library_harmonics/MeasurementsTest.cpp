@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace harlo {
@@ -170,6 +171,35 @@ TEST(WindowActivePower, DelayedCurrentTakesTheCurrentTwoSamplesEarlierAndStaysIn
     std::vector<int16_t> shortV(8100, 2);
     std::vector<int16_t> shortI(8100, 3);
     EXPECT_FLOAT_EQ(window_active_power(shortV, shortI, true), 8098.0f * 6.0f / 8194.0f);
+}
+
+TEST(FirstLargestMagnitude, FindsTheLargestAndItsFirstPlaceInAnyRun)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::size_t, int16_t>> set; // place, value; the rest 0
+        std::size_t length;
+        int32_t magnitude;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {"no samples", {}, 0, 0, 0},
+        {"all zero", {}, 300, 0, 0},
+        {"a negative peak", {{5, -700}, {9, 699}}, 20, 700, 5},
+        {"-32768 is 32768", {{130, 32767}, {140, -32768}}, 200, 32768, 140},
+        {"equal magnitudes across a run's end", {{63, 400}, {64, -400}}, 200, 400, 63},
+        {"equal magnitudes, the later run first reached", {{70, -400}, {250, 400}}, 300, 400, 70},
+        {"a larger one in a later run", {{3, 400}, {191, -401}}, 192, 401, 191},
+        {"the last sample of a short tail", {{199, -9}}, 200, 9, 199},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> samples(c.length, 0);
+        for (const auto& [place, value] : c.set)
+            samples[place] = value;
+        const largest_magnitude largest = first_largest_magnitude(samples);
+        EXPECT_EQ(largest.magnitude, c.magnitude) << c.what;
+        EXPECT_EQ(largest.index, c.index) << c.what;
+    }
 }
 
 TEST(MagnitudeMean, AveragesMagnitudesPastSixteenBitCounts)
