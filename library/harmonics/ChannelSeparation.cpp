@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace harlo {
@@ -12,8 +14,9 @@ namespace {
 // which stay in the L1 cache while every phase reads its channels from
 // them, so that the block comes from memory once.
 constexpr int32_t kScansAtOnce = 256;
-// A run's plain sums of samples (each at most 2^15 in size) stay within 32 bits.
-static_assert(kScansAtOnce <= (1 << 15));
+// A run's sums of samples' parts stay within 16 bits, and of their products
+// within 32 (run_sums).
+static_assert(kScansAtOnce <= 256);
 
 int16_t toPoints(int32_t value) { return static_cast<int16_t>(value); }
 
@@ -32,11 +35,6 @@ public:
     }
     int32_t at(int32_t k) const { return raw(k) - offset_; }
     int16_t raw(int32_t k) const { return first_[static_cast<std::size_t>(k) * channels_]; }
-    // The largest |value| of samples whose raw values lie from lowest to highest.
-    int32_t largestBetween(int16_t lowest, int16_t highest) const
-    {
-        return std::max(std::abs(highest - offset_), std::abs(lowest - offset_));
-    }
 
 private:
     const int16_t* first_;
@@ -83,42 +81,170 @@ phase_reading firstReadingOf(const scan_settings& settings, int phase)
     return {{2 * phase, voltageOffset}, {2 * phase + 1, settings.offset[base + settings.fixedRange()]}};
 }
 
-// Copies scans `from` to `to` of the phase's voltage and current and adds
-// them to its sums; returns the current's largest |value| there.
-int32_t copyScans(std::span<const int16_t> data, int32_t channels, const phase_reading& reading, phase_channels& out,
-                  int32_t from, int32_t to)
+// A run of scans' voltages and currents as read, phase by phase.
+struct raw_run {
+    std::array<std::array<int16_t, kScansAtOnce>, HARLO_PHASES> v;
+    std::array<std::array<int16_t, kScansAtOnce>, HARLO_PHASES> i;
+};
+
+// Scans `from` to `to` of the phases' channels, one strided sample at a time.
+void gatherEachChannel(std::span<const int16_t> data, int32_t channels, std::span<const phase_reading> readings,
+                       int32_t from, int32_t to, raw_run& run)
 {
-    const channel_view voltage(data, channels, reading.voltage);
-    const channel_view current(data, channels, reading.current);
-    window_sums sums = out.sums;
-    // The run's plain sums in 32 bits, which the vectorised loop adds at
-    // twice the pace of 64-bit ones.
-    int32_t voltageSum = 0;
-    int32_t currentSum = 0;
-    // The current's peak comes from its extreme raw values, which the loop
-    // keeps in 16 bits, rather than from every sample's magnitude in 32.
+    for (std::size_t p = 0; p < readings.size(); ++p) {
+        const int16_t* voltage = data.data() + readings[p].voltage.position;
+        const int16_t* current = data.data() + readings[p].current.position;
+        for (int32_t k = from; k < to; ++k) {
+            const std::size_t at = static_cast<std::size_t>(k) * static_cast<std::size_t>(channels);
+            run.v[p][k - from] = voltage[at];
+            run.i[p][k - from] = current[at];
+        }
+    }
+}
+
+// Scans of four channels a phase, each phase's voltage and low-range
+// current first in its quarter: the quarters read as 64-bit words, which
+// the compiler gathers into whole vectors by shuffles where it takes a
+// stride of twelve samples one sample at a time.
+constexpr int kQuarterChannels = 4;
+
+bool readsQuarters(int32_t channels, std::span<const phase_reading> readings)
+{
+    if (std::endian::native != std::endian::little ||
+        channels != kQuarterChannels * static_cast<int32_t>(readings.size()))
+        return false;
+    for (std::size_t p = 0; p < readings.size(); ++p) {
+        const int voltage = kQuarterChannels * static_cast<int>(p);
+        if (readings[p].voltage.position != voltage || readings[p].current.position != voltage + 1)
+            return false;
+    }
+    return true;
+}
+
+template <std::size_t Phases>
+void gatherQuarters(std::span<const int16_t> data, int32_t from, int32_t to, raw_run& run)
+{
+    constexpr std::size_t channels = kQuarterChannels * Phases;
+    const int16_t* scan = data.data() + static_cast<std::size_t>(from) * channels;
+    for (int32_t k = 0; k < to - from; ++k, scan += channels) {
+        // Unrolled before the outer loop is vectorised, which then reads
+        // each scan's quarters as one group.
+#pragma GCC unroll 3
+        for (std::size_t p = 0; p < Phases; ++p) {
+            uint64_t quarter = 0;
+            std::memcpy(&quarter, scan + kQuarterChannels * p, sizeof quarter);
+            // The voltage is the quarter's first sample, the current its second.
+            run.v[p][k] = static_cast<int16_t>(quarter);
+            run.i[p][k] = static_cast<int16_t>(quarter >> 16);
+        }
+    }
+}
+
+// Scans `from` to `to` of the phases' voltages and first currents.
+void gatherRun(std::span<const int16_t> data, int32_t channels, std::span<const phase_reading> readings,
+               bool quarters, int32_t from, int32_t to, raw_run& run)
+{
+    static_assert(HARLO_PHASES == 3);
+    if (quarters && readings.size() == 3)
+        gatherQuarters<3>(data, from, to, run);
+    else if (quarters && readings.size() == 1)
+        gatherQuarters<1>(data, from, to, run);
+    else
+        gatherEachChannel(data, channels, readings, from, to, run);
+}
+
+// A sample as 256 high + low, low from 0 to 255: its product with either
+// part lies within 2^23, so that a run's sums of such products stay within
+// 32 bits, which the compiler adds a pair of 16-bit products at a time. A
+// pair of whole squares could reach 2^31, and 64-bit sums cost the loops
+// twice the work.
+struct sample_bytes {
+    explicit sample_bytes(int16_t x) : high(static_cast<int16_t>(x >> 8)), low(static_cast<int16_t>(x - high * 256)) {}
+    int16_t high;
+    int16_t low;
+};
+
+// A run's sum of products of samples with the parts of others.
+struct product_sum {
+    int32_t high = 0;
+    int32_t low = 0;
+    void add(int16_t x, sample_bytes y)
+    {
+        high += x * y.high;
+        low += x * y.low;
+    }
+    int64_t total() const { return 256 * int64_t{high} + low; }
+};
+
+// A run's sum of samples by their parts, which stay within 16 bits.
+struct sample_sum {
+    int16_t high = 0;
+    uint16_t low = 0;
+    void add(sample_bytes x)
+    {
+        high = static_cast<int16_t>(high + x.high);
+        low = static_cast<uint16_t>(low + x.low);
+    }
+    int64_t total() const { return 256 * int64_t{high} + low; }
+};
+
+// Removes the zero from a run of a phase's raw voltage into `v`, and adds
+// the run to the voltage's sums.
+void settleVoltage(std::span<const int16_t> raw, int16_t offset, int16_t* v, window_sums& sums)
+{
+    product_sum squares;
+    sample_sum plain;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        const int16_t sample = toPoints(raw[k] - offset);
+        v[k] = sample;
+        const sample_bytes bytes(sample);
+        squares.add(sample, bytes);
+        plain.add(bytes);
+    }
+    sums.voltageSquares += squares.total();
+    sums.voltageSum += plain.total();
+}
+
+// Removes the zero from a run of a phase's raw current into `i`, and adds
+// the run to the current's sums and, with the voltage `v` already settled,
+// to the products' sum; returns the run's largest |current|.
+int32_t settleCurrent(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i, window_sums& sums)
+{
+    product_sum squares;
+    product_sum products;
+    sample_sum plain;
+    // The peak comes from the run's extreme raw values, which the loop keeps
+    // in 16 bits, rather than from every sample's magnitude in 32.
     int16_t lowest = std::numeric_limits<int16_t>::max();
     int16_t highest = std::numeric_limits<int16_t>::min();
-    for (int32_t k = from; k < to; ++k) {
-        const int16_t raw = current.raw(k);
-        const int16_t v = toPoints(voltage.at(k));
-        const int16_t i = toPoints(raw - reading.current.offset);
-        out.v[k] = v;
-        out.i[k] = i;
-        voltageSum += v;
-        currentSum += i;
-        // A square is never negative: widened without its sign, which costs
-        // the vectorised loop less.
-        sums.voltageSquares += static_cast<uint32_t>(v * v);
-        sums.currentSquares += static_cast<uint32_t>(i * i);
-        sums.product += v * i;
-        lowest = std::min(lowest, raw);
-        highest = std::max(highest, raw);
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        const int16_t sample = toPoints(raw[k] - offset);
+        i[k] = sample;
+        const sample_bytes bytes(sample);
+        squares.add(sample, bytes);
+        products.add(v[k], bytes);
+        plain.add(bytes);
+        lowest = std::min(lowest, raw[k]);
+        highest = std::max(highest, raw[k]);
     }
-    sums.voltageSum += voltageSum;
-    sums.currentSum += currentSum;
-    out.sums = sums;
-    return from < to ? current.largestBetween(lowest, highest) : 0;
+    sums.currentSquares += squares.total();
+    sums.product += products.total();
+    sums.currentSum += plain.total();
+    if (raw.empty())
+        return 0;
+    return std::max(std::abs(highest - offset), std::abs(lowest - offset));
+}
+
+// Removes the zeros from a run of a phase's raw voltage and current, from
+// scan `from` on, into the phase's buffers, and adds them to its sums;
+// returns the current's largest |value| there. Voltage and current are
+// taken one after the other, so that each loop keeps its sums in registers.
+int32_t settleRun(const phase_reading& reading, std::span<const int16_t> rawVoltage,
+                  std::span<const int16_t> rawCurrent, phase_channels& out, int32_t from)
+{
+    int16_t* const v = out.v.data() + from;
+    settleVoltage(rawVoltage, reading.voltage.offset, v, out.sums);
+    return settleCurrent(rawCurrent, reading.current.offset, v, out.i.data() + from, out.sums);
 }
 
 // The sums of a current copied from another range than the one first read.
@@ -215,10 +341,16 @@ void extract_block_channels(std::span<const int16_t> data, int32_t n, const scan
         readings[p] = firstReadingOf(settings, phases[p].phase);
         phases[p].sums = window_sums{};
     }
+    const std::span<const phase_reading> phaseReadings(readings.data(), count);
+    const bool quarters = readsQuarters(settings.channels, phaseReadings);
+    raw_run run;
     for (int32_t from = 0; from < n; from += kScansAtOnce) {
         const int32_t to = std::min(n, from + kScansAtOnce);
+        gatherRun(data, settings.channels, phaseReadings, quarters, from, to, run);
+        const auto length = static_cast<std::size_t>(to - from);
         for (std::size_t p = 0; p < count; ++p) {
-            const int32_t largest = copyScans(data, settings.channels, readings[p], phases[p], from, to);
+            const int32_t largest = settleRun(readings[p], std::span(run.v[p]).first(length),
+                                              std::span(run.i[p]).first(length), phases[p], from);
             if (largest > peaks[p]) {
                 peaks[p] = largest;
                 peakRuns[p] = from;

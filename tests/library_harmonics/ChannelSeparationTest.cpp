@@ -1,6 +1,9 @@
 #include "ChannelSeparation.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace harlo {
@@ -181,6 +184,171 @@ TEST(ExtractPhaseChannels, ThePeaksFirstScanIsFoundInALongWindow)
         channel_info info;
         extract_phase_channels(data, kLong, 0, settings, v, i, info);
         EXPECT_EQ(info.peak_index, c.peakIndex) << c.what;
+    }
+}
+
+// The whole of a block read for every phase at once, against a plain
+// reading of each channel computed here: every sample with its zero removed
+// in 16 bits, exact 64-bit sums, and the current's peak and its first scan.
+// The samples span the whole converter range, with stretches saturated at
+// either end, and the zeros lie at the range's ends too, so that removing
+// them wraps; windows end inside and at the end of the runs the block is
+// read in.
+class BlockChannels : public ::testing::Test {
+protected:
+    struct Layout {
+        const char* what;
+        int phases;
+        int channels;
+        int channelsPerPhase;
+        int currentRanges;
+        int16_t maxRange[3];
+        int currentRange; // whose samples a long window's current holds
+    };
+
+    // Samples of one channel: a fixed seed's values over the whole range,
+    // or over +-range around the zero, with saturated stretches.
+    static void fill(std::vector<int16_t>& data, int channels, int position, int16_t zero, int range,
+                     std::mt19937& random)
+    {
+        const int scans = static_cast<int>(data.size()) / channels;
+        std::uniform_int_distribution<int> whole(-32768, 32767);
+        std::uniform_int_distribution<int> near(-range, range);
+        for (int k = 0; k < scans; ++k) {
+            int value = range == 0 ? whole(random) : zero + near(random);
+            if (range == 0 && k % 97 < 9)
+                value = (k / 97) % 2 == 0 ? 32767 : -32768;
+            data[static_cast<std::size_t>(k * channels + position)] = static_cast<int16_t>(value);
+        }
+    }
+
+    static window_sums plainSums(const std::vector<int16_t>& v, const std::vector<int16_t>& i)
+    {
+        window_sums sums;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            sums.voltageSquares += int64_t{v[k]} * v[k];
+            sums.voltageSum += v[k];
+            sums.currentSquares += int64_t{i[k]} * i[k];
+            sums.currentSum += i[k];
+            sums.product += int64_t{v[k]} * i[k];
+        }
+        return sums;
+    }
+};
+
+TEST_F(BlockChannels, EverySampleAndSumIsExactOverTheWholeRange)
+{
+    const Layout layouts[] = {
+        {"three phases, all ranges, all saturated", 3, 12, 4, 0, {1000, 2000, 3000}, 1},
+        {"three phases, all ranges, middle fits", 3, 12, 4, 0, {100, 32767, 32767}, 2},
+        {"three phases in a wider scan", 3, 14, 4, 0, {1000, 2000, 3000}, 1},
+        {"three phases, high range only", 3, 6, 4, 1, {1000, 2000, 3000}, 3},
+        {"one phase, all ranges", 1, 4, 4, 0, {1000, 2000, 3000}, 1},
+        {"one phase on three channels", 1, 3, 3, 0, {1000, 2000, 3000}, 1},
+    };
+    const int16_t zeros[] = {-32768, 32767, -1, 0, 30000, -30000, 1, 12345, -32767, 32766, 77, -20000};
+    for (const Layout& layout : layouts) {
+        for (const int32_t n : {1, 255, 256, 1000, 6144}) {
+            SCOPED_TRACE(std::string(layout.what) + ", " + std::to_string(n) + " scans");
+            scan_settings settings;
+            settings.channels = layout.channels;
+            settings.channelsPerPhase = layout.channelsPerPhase;
+            settings.currentRanges = layout.currentRanges;
+            for (int r = 0; r < 3; ++r)
+                settings.maxRange[r] = layout.maxRange[r];
+            for (int c = 0; c < 12; ++c)
+                settings.offset[c] = zeros[(c + n) % 12];
+            settings.minPeak = 10;
+            // Where each phase's voltage and ranges lie, and their zeros.
+            auto positionOf = [&](int phase, int range) {
+                if (layout.currentRanges == 0)
+                    return layout.channelsPerPhase * phase + range;
+                return 2 * phase + (range == 0 ? 0 : 1);
+            };
+            auto zeroOf = [&](int phase, int range) {
+                return settings.offset[layout.channelsPerPhase * phase + range];
+            };
+
+            std::mt19937 random(static_cast<unsigned>(n + layout.channels));
+            std::vector<int16_t> data(static_cast<std::size_t>(n) * layout.channels);
+            for (int c = 0; c < layout.channels; ++c)
+                fill(data, layout.channels, c, 0, 0, random);
+            if (layout.currentRange == 2)
+                for (int p = 0; p < layout.phases; ++p)
+                    fill(data, layout.channels, positionOf(p, 2), zeroOf(p, 2), 32000, random);
+
+            std::vector<std::vector<int16_t>> buffers(static_cast<std::size_t>(2 * layout.phases),
+                                                      std::vector<int16_t>(static_cast<std::size_t>(n)));
+            std::vector<phase_channels> phases(static_cast<std::size_t>(layout.phases));
+            for (int p = 0; p < layout.phases; ++p) {
+                phases[p].phase = p;
+                phases[p].v = buffers[2 * p];
+                phases[p].i = buffers[2 * p + 1];
+            }
+            extract_block_channels(data, n, settings, phases);
+
+            for (int p = 0; p < layout.phases; ++p) {
+                SCOPED_TRACE("phase " + std::to_string(p));
+                auto channel = [&](int range) {
+                    std::vector<int16_t> samples(static_cast<std::size_t>(n));
+                    for (int k = 0; k < n; ++k)
+                        samples[k] = static_cast<int16_t>(data[k * layout.channels + positionOf(p, range)] -
+                                                          zeroOf(p, range));
+                    return samples;
+                };
+                // A range's peak from its raw samples less the zero, unwrapped,
+                // and its first scan.
+                auto peakOf = [&](int range) {
+                    std::pair<int32_t, int32_t> peak{0, 0};
+                    for (int k = 0; k < n; ++k) {
+                        const int32_t magnitude =
+                            std::abs(data[k * layout.channels + positionOf(p, range)] - zeroOf(p, range));
+                        if (magnitude > peak.first)
+                            peak = {magnitude, k};
+                    }
+                    return peak;
+                };
+                // The lowest range whose peak stays below its maximum; past
+                // them all, the low range's samples with the last range's peak.
+                int currentRange = layout.currentRanges == 0 ? 1 : 4 - layout.currentRanges;
+                int peakRange = currentRange;
+                int16_t result = EXTRACT_NORMAL;
+                if (layout.currentRanges == 0) {
+                    const int ranges = std::min(3, layout.channels - 1 - layout.channelsPerPhase * p);
+                    peakRange = 0;
+                    for (int r = 1; r <= ranges && peakRange == 0; ++r)
+                        if (peakOf(r).first < layout.maxRange[r - 1])
+                            currentRange = peakRange = r;
+                    if (peakRange == 0) {
+                        peakRange = ranges;
+                        result = EXTRACT_OVER_RANGE;
+                    }
+                } else if (peakOf(currentRange).first > layout.maxRange[currentRange - 1]) {
+                    result = EXTRACT_OVER_RANGE;
+                }
+                const auto [peak, peakIndex] = peakOf(peakRange);
+                if (peak < settings.minPeak)
+                    result = EXTRACT_TOO_WEAK;
+                if (n >= 1000) {
+                    EXPECT_EQ(currentRange, layout.currentRange);
+                }
+
+                const std::vector<int16_t> v = channel(0);
+                const std::vector<int16_t> i = channel(currentRange);
+                EXPECT_TRUE(std::equal(v.begin(), v.end(), phases[p].v.begin()));
+                EXPECT_TRUE(std::equal(i.begin(), i.end(), phases[p].i.begin()));
+                const window_sums expected = plainSums(v, i);
+                EXPECT_EQ(phases[p].sums.voltageSquares, expected.voltageSquares);
+                EXPECT_EQ(phases[p].sums.voltageSum, expected.voltageSum);
+                EXPECT_EQ(phases[p].sums.currentSquares, expected.currentSquares);
+                EXPECT_EQ(phases[p].sums.currentSum, expected.currentSum);
+                EXPECT_EQ(phases[p].sums.product, expected.product);
+                EXPECT_EQ(phases[p].result, result);
+                EXPECT_EQ(phases[p].info.range, currentRange);
+                EXPECT_EQ(phases[p].info.peak, static_cast<int16_t>(peak));
+                EXPECT_EQ(phases[p].info.peak_index, peakIndex);
+            }
+        }
     }
 }
 

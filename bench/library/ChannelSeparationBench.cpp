@@ -1,0 +1,51 @@
+// The cost of the channel separation alone: a three-phase window's voltages
+// and low-range currents read from its 12-channel scans, with their sums and
+// the currents' peaks, as the harmonics analysis reads every window.
+
+#include "BenchSignals.h"
+#include "ChannelSeparation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+namespace harlo::bench {
+namespace {
+
+// A current's peak below which it is too weak; the signal's currents are
+// far above it, so that every window reads its low range alone.
+constexpr int16_t kMinPeak = 10;
+
+void separateChannels(benchmark::State& state)
+{
+    const HarmonicsCase c{3, static_cast<int>(state.range(0)), false, HarmonicsVariant::Plain};
+    const FileHeader header = harmonicsHeader(c);
+    const BlockPool pool = harmonicsPool(header, c);
+    const scan_settings settings =
+        makeScanSettings(header.ini, header.setup.cur_chan, header.setup.window_cycles, kMinPeak);
+    const int32_t n = pool.samples();
+    std::array<std::vector<int16_t>, 6> buffers;
+    for (auto& buffer : buffers)
+        buffer.resize(static_cast<std::size_t>(n));
+    std::array<phase_channels, 3> phases{};
+    for (int p = 0; p < 3; ++p) {
+        phases[p].phase = p;
+        phases[p].v = buffers[2 * p];
+        phases[p].i = buffers[2 * p + 1];
+    }
+    int64_t block = 0;
+    for (auto _ : state) {
+        extract_block_channels(pool.block(block++), n, settings, phases);
+        benchmark::DoNotOptimize(phases.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(separateChannels)->Arg(50)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace harlo::bench
+
+BENCHMARK_MAIN();
