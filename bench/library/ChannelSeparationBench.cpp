@@ -1,6 +1,8 @@
-// The cost of the channel separation alone: a three-phase window's voltages
-// and low-range currents read from its 12-channel scans, with their sums and
-// the currents' peaks, as the harmonics analysis reads every window.
+// The cost of the channel separation alone: a window's voltages and
+// currents read from its scans, with their sums and the currents' peaks, as
+// the harmonics analysis reads every window. Three phases read from all
+// three current ranges (12 channels a scan) or from one (6 channels), and
+// one phase from all three ranges (4 channels).
 
 #include "BenchSignals.h"
 #include "ChannelSeparation.h"
@@ -19,8 +21,9 @@ constexpr int16_t kMinPeak = 10;
 
 void separateChannels(benchmark::State& state)
 {
-    const HarmonicsCase c{3, static_cast<int>(state.range(0)), false, HarmonicsVariant::Plain};
-    const FileHeader header = harmonicsHeader(c);
+    const HarmonicsCase c{static_cast<int>(state.range(0)), 50, false, HarmonicsVariant::Plain};
+    FileHeader header = harmonicsHeader(c);
+    header.setup.cur_chan = static_cast<int16_t>(state.range(1));
     const BlockPool pool = harmonicsPool(header, c);
     const scan_settings settings =
         makeScanSettings(header.ini, header.setup.cur_chan, header.setup.window_cycles, kMinPeak);
@@ -28,8 +31,8 @@ void separateChannels(benchmark::State& state)
     std::array<std::vector<int16_t>, 6> buffers;
     for (auto& buffer : buffers)
         buffer.resize(static_cast<std::size_t>(n));
-    std::array<phase_channels, 3> phases{};
-    for (int p = 0; p < 3; ++p) {
+    std::vector<phase_channels> phases(static_cast<std::size_t>(c.phases));
+    for (int p = 0; p < c.phases; ++p) {
         phases[p].phase = p;
         phases[p].v = buffers[2 * p];
         phases[p].i = buffers[2 * p + 1];
@@ -43,7 +46,12 @@ void separateChannels(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(separateChannels)->Arg(50)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(separateChannels)
+    ->ArgNames({"phases", "cur_chan"})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace harlo::bench
