@@ -10,12 +10,12 @@
 namespace harlo {
 namespace {
 
-// Scans taken at once from the block: 256 scans of 12 channels are 6 KB,
-// which stay in the L1 cache while every phase reads its channels from
-// them, so that the block comes from memory once.
+// Scans taken at once from the block: their channels are gathered phase by
+// phase into 3 KB that stay in the L1 cache while each phase's voltage and
+// current are freed of their zeros and summed from there.
 constexpr int32_t kScansAtOnce = 256;
-// A run's sums of samples' parts stay within 16 bits, and of their products
-// within 32 (run_sums).
+// A run's sums of samples' bytes stay within 16 bits, and of their products
+// within 32 (sample_sum, product_sum).
 static_assert(kScansAtOnce <= 256);
 
 int16_t toPoints(int32_t value) { return static_cast<int16_t>(value); }
@@ -153,11 +153,11 @@ void gatherRun(std::span<const int16_t> data, int32_t channels, std::span<const 
         gatherEachChannel(data, channels, readings, from, to, run);
 }
 
-// A sample as 256 high + low, low from 0 to 255: its product with either
-// part lies within 2^23, so that a run's sums of such products stay within
-// 32 bits, which the compiler adds a pair of 16-bit products at a time. A
-// pair of whole squares could reach 2^31, and 64-bit sums cost the loops
-// twice the work.
+// A sample as 256 high + low, low from 0 to 255: a sample's product with
+// either part of another is at most 255 * 2^15 in size, so that the sums of
+// 256 of them stay within 32 bits, which the compiler adds a pair of 16-bit
+// products at a time. A pair of whole squares could reach 2^31, and 64-bit
+// sums cost the loops twice the work.
 struct sample_bytes {
     explicit sample_bytes(int16_t x) : high(static_cast<int16_t>(x >> 8)), low(static_cast<int16_t>(x - high * 256)) {}
     int16_t high;
@@ -176,7 +176,8 @@ struct product_sum {
     int64_t total() const { return 256 * int64_t{high} + low; }
 };
 
-// A run's sum of samples by their parts, which stay within 16 bits.
+// A run's sum of samples by their parts: 256 highs (-128 to 127) and lows
+// (0 to 255) stay within 16 bits.
 struct sample_sum {
     int16_t high = 0;
     uint16_t low = 0;
