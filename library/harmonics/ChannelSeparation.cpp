@@ -67,6 +67,7 @@ void copyChannel(const channel_view& channel, int32_t n, std::span<int16_t> out)
 
 // The channels a phase is read from first: its voltage and, with all three
 // ranges, its low range (a higher one only when the low one saturates).
+// Either way the current lies right after the voltage in the scan.
 struct phase_reading {
     channel_ref voltage;
     channel_ref current;
@@ -87,37 +88,47 @@ struct raw_run {
     std::array<std::array<int16_t, kScansAtOnce>, HARLO_PHASES> i;
 };
 
-// Scans `from` to `to` of the phases' channels, one strided sample at a time.
-void gatherEachChannel(std::span<const int16_t> data, int32_t channels, std::span<const phase_reading> readings,
-                       int32_t from, int32_t to, raw_run& run)
+// A voltage and the current after it, read as one word from its first
+// sample on, in the machine's byte order.
+template <typename Word>
+void splitPair(Word word, int16_t& voltage, int16_t& current)
 {
+    constexpr bool littleEndian = std::endian::native == std::endian::little;
+    constexpr int voltageShift = littleEndian ? 0 : 8 * sizeof(Word) - 16;
+    constexpr int currentShift = littleEndian ? 16 : 8 * sizeof(Word) - 32;
+    voltage = static_cast<int16_t>(word >> voltageShift);
+    current = static_cast<int16_t>(word >> currentShift);
+}
+
+// Scans `from` to `to` of each phase's voltage and current, one 32-bit
+// pair a scan.
+void gatherPairs(std::span<const int16_t> data, int32_t channels, std::span<const phase_reading> readings,
+                 int32_t from, int32_t to, raw_run& run)
+{
+    const auto stride = static_cast<std::size_t>(channels);
     for (std::size_t p = 0; p < readings.size(); ++p) {
-        const int16_t* voltage = data.data() + readings[p].voltage.position;
-        const int16_t* current = data.data() + readings[p].current.position;
-        for (int32_t k = from; k < to; ++k) {
-            const std::size_t at = static_cast<std::size_t>(k) * static_cast<std::size_t>(channels);
-            run.v[p][k - from] = voltage[at];
-            run.i[p][k - from] = current[at];
+        const int16_t* pair = data.data() + readings[p].voltage.position + static_cast<std::size_t>(from) * stride;
+        for (int32_t k = 0; k < to - from; ++k, pair += stride) {
+            uint32_t word = 0;
+            std::memcpy(&word, pair, sizeof word);
+            splitPair(word, run.v[p][k], run.i[p][k]);
         }
     }
 }
 
-// Scans of four channels a phase, each phase's voltage and low-range
-// current first in its quarter: the quarters read as 64-bit words, which
-// the compiler gathers into whole vectors by shuffles where it takes a
-// stride of twelve samples one sample at a time.
+// Scans of four channels a phase, each phase's voltage first in its
+// quarter: the quarters read as 64-bit words, which the compiler gathers
+// into whole vectors by shuffles where it takes a stride of twelve samples
+// one sample at a time.
 constexpr int kQuarterChannels = 4;
 
 bool readsQuarters(int32_t channels, std::span<const phase_reading> readings)
 {
-    if (std::endian::native != std::endian::little ||
-        channels != kQuarterChannels * static_cast<int32_t>(readings.size()))
+    if (channels != kQuarterChannels * static_cast<int32_t>(readings.size()))
         return false;
-    for (std::size_t p = 0; p < readings.size(); ++p) {
-        const int voltage = kQuarterChannels * static_cast<int>(p);
-        if (readings[p].voltage.position != voltage || readings[p].current.position != voltage + 1)
+    for (std::size_t p = 0; p < readings.size(); ++p)
+        if (readings[p].voltage.position != kQuarterChannels * static_cast<int>(p))
             return false;
-    }
     return true;
 }
 
@@ -133,9 +144,7 @@ void gatherQuarters(std::span<const int16_t> data, int32_t from, int32_t to, raw
         for (std::size_t p = 0; p < Phases; ++p) {
             uint64_t quarter = 0;
             std::memcpy(&quarter, scan + kQuarterChannels * p, sizeof quarter);
-            // The voltage is the quarter's first sample, the current its second.
-            run.v[p][k] = static_cast<int16_t>(quarter);
-            run.i[p][k] = static_cast<int16_t>(quarter >> 16);
+            splitPair(quarter, run.v[p][k], run.i[p][k]);
         }
     }
 }
@@ -150,7 +159,7 @@ void gatherRun(std::span<const int16_t> data, int32_t channels, std::span<const 
     else if (quarters && readings.size() == 1)
         gatherQuarters<1>(data, from, to, run);
     else
-        gatherEachChannel(data, channels, readings, from, to, run);
+        gatherPairs(data, channels, readings, from, to, run);
 }
 
 // A sample as 256 high + low, low from 0 to 255: a sample's product with
