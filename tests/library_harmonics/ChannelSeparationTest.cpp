@@ -189,11 +189,8 @@ TEST(ExtractPhaseChannels, ThePeaksFirstScanIsFoundInALongWindow)
 
 // The whole of a block read for every phase at once, against a plain
 // reading of each channel computed here: every sample with its zero removed
-// in 16 bits, exact 64-bit sums, and the current's peak and its first scan.
-// The samples span the whole converter range, with stretches saturated at
-// either end, and the zeros lie at the range's ends too, so that removing
-// them wraps; windows end inside and at the end of the runs the block is
-// read in.
+// in 16 bits, exact 64-bit sums, the range chosen, and the current's peak
+// and its first scan.
 class BlockChannels : public ::testing::Test {
 protected:
     struct Layout {
@@ -206,8 +203,31 @@ protected:
         int currentRange; // whose samples a long window's current holds
     };
 
+    static scan_settings settingsOf(const Layout& layout, const int16_t (&zeros)[12])
+    {
+        scan_settings settings;
+        settings.channels = layout.channels;
+        settings.channelsPerPhase = layout.channelsPerPhase;
+        settings.currentRanges = layout.currentRanges;
+        for (int r = 0; r < 3; ++r)
+            settings.maxRange[r] = layout.maxRange[r];
+        for (int c = 0; c < 12; ++c)
+            settings.offset[c] = zeros[c];
+        settings.minPeak = 10;
+        return settings;
+    }
+
+    // Where a phase's voltage (range 0) and current ranges lie in the scan.
+    static int positionOf(const Layout& layout, int phase, int range)
+    {
+        if (layout.currentRanges == 0)
+            return layout.channelsPerPhase * phase + range;
+        return 2 * phase + (range == 0 ? 0 : 1);
+    }
+
     // Samples of one channel: a fixed seed's values over the whole range,
-    // or over +-range around the zero, with saturated stretches.
+    // with saturated stretches at either end, or values within +-range of
+    // the zero.
     static void fill(std::vector<int16_t>& data, int channels, int position, int16_t zero, int range,
                      std::mt19937& random)
     {
@@ -234,8 +254,92 @@ protected:
         }
         return sums;
     }
+
+    // Reads the block of n scans and compares every phase with the plain
+    // reading; gives the range each phase's current was read from.
+    static std::vector<int> expectPlainReading(const Layout& layout, const scan_settings& settings,
+                                               const std::vector<int16_t>& data, int32_t n)
+    {
+        std::vector<std::vector<int16_t>> buffers(static_cast<std::size_t>(2 * layout.phases),
+                                                  std::vector<int16_t>(static_cast<std::size_t>(n)));
+        std::vector<phase_channels> phases(static_cast<std::size_t>(layout.phases));
+        for (int p = 0; p < layout.phases; ++p) {
+            phases[p].phase = p;
+            phases[p].v = buffers[2 * p];
+            phases[p].i = buffers[2 * p + 1];
+        }
+        extract_block_channels(data, n, settings, phases);
+
+        std::vector<int> ranges;
+        for (int p = 0; p < layout.phases; ++p) {
+            SCOPED_TRACE("phase " + std::to_string(p));
+            auto rawOf = [&](int k, int range) {
+                return int32_t{data[static_cast<std::size_t>(k * layout.channels + positionOf(layout, p, range))]};
+            };
+            auto zeroOf = [&](int range) { return settings.offset[layout.channelsPerPhase * p + range]; };
+            auto channel = [&](int range) {
+                std::vector<int16_t> samples(static_cast<std::size_t>(n));
+                for (int k = 0; k < n; ++k)
+                    samples[k] = static_cast<int16_t>(rawOf(k, range) - zeroOf(range));
+                return samples;
+            };
+            // A range's peak from its raw samples less the zero, unwrapped,
+            // and its first scan.
+            auto peakOf = [&](int range) {
+                std::pair<int32_t, int32_t> peak{0, 0};
+                for (int k = 0; k < n; ++k) {
+                    const int32_t magnitude = std::abs(rawOf(k, range) - zeroOf(range));
+                    if (magnitude > peak.first)
+                        peak = {magnitude, k};
+                }
+                return peak;
+            };
+            // The lowest range whose peak stays below its maximum; past
+            // them all, the low range's samples with the last range's peak.
+            int currentRange = layout.currentRanges == 0 ? 1 : 4 - layout.currentRanges;
+            int peakRange = currentRange;
+            int16_t result = EXTRACT_NORMAL;
+            if (layout.currentRanges == 0) {
+                const int ranges = std::min(3, layout.channels - 1 - layout.channelsPerPhase * p);
+                peakRange = 0;
+                for (int r = 1; r <= ranges && peakRange == 0; ++r)
+                    if (peakOf(r).first < layout.maxRange[r - 1])
+                        currentRange = peakRange = r;
+                if (peakRange == 0) {
+                    peakRange = ranges;
+                    result = EXTRACT_OVER_RANGE;
+                }
+            } else if (peakOf(currentRange).first > layout.maxRange[currentRange - 1]) {
+                result = EXTRACT_OVER_RANGE;
+            }
+            const auto [peak, peakIndex] = peakOf(peakRange);
+            if (peak < settings.minPeak)
+                result = EXTRACT_TOO_WEAK;
+            ranges.push_back(currentRange);
+
+            const std::vector<int16_t> v = channel(0);
+            const std::vector<int16_t> i = channel(currentRange);
+            EXPECT_TRUE(std::equal(v.begin(), v.end(), phases[p].v.begin()));
+            EXPECT_TRUE(std::equal(i.begin(), i.end(), phases[p].i.begin()));
+            const window_sums expected = plainSums(v, i);
+            EXPECT_EQ(phases[p].sums.voltageSquares, expected.voltageSquares);
+            EXPECT_EQ(phases[p].sums.voltageSum, expected.voltageSum);
+            EXPECT_EQ(phases[p].sums.currentSquares, expected.currentSquares);
+            EXPECT_EQ(phases[p].sums.currentSum, expected.currentSum);
+            EXPECT_EQ(phases[p].sums.product, expected.product);
+            EXPECT_EQ(phases[p].result, result);
+            EXPECT_EQ(phases[p].info.range, currentRange);
+            EXPECT_EQ(phases[p].info.peak, static_cast<int16_t>(peak));
+            EXPECT_EQ(phases[p].info.peak_index, peakIndex);
+        }
+        return ranges;
+    }
 };
 
+// The samples span the whole converter range, with stretches saturated at
+// either end, and the zeros lie at the range's ends too, so that removing
+// them wraps; windows end inside and at the end of the runs the block is
+// read in.
 TEST_F(BlockChannels, EverySampleAndSumIsExactOverTheWholeRange)
 {
     const Layout layouts[] = {
@@ -250,104 +354,62 @@ TEST_F(BlockChannels, EverySampleAndSumIsExactOverTheWholeRange)
     for (const Layout& layout : layouts) {
         for (const int32_t n : {1, 255, 256, 1000, 6144}) {
             SCOPED_TRACE(std::string(layout.what) + ", " + std::to_string(n) + " scans");
-            scan_settings settings;
-            settings.channels = layout.channels;
-            settings.channelsPerPhase = layout.channelsPerPhase;
-            settings.currentRanges = layout.currentRanges;
-            for (int r = 0; r < 3; ++r)
-                settings.maxRange[r] = layout.maxRange[r];
+            int16_t shiftedZeros[12];
             for (int c = 0; c < 12; ++c)
-                settings.offset[c] = zeros[(c + n) % 12];
-            settings.minPeak = 10;
-            // Where each phase's voltage and ranges lie, and their zeros.
-            auto positionOf = [&](int phase, int range) {
-                if (layout.currentRanges == 0)
-                    return layout.channelsPerPhase * phase + range;
-                return 2 * phase + (range == 0 ? 0 : 1);
-            };
-            auto zeroOf = [&](int phase, int range) {
-                return settings.offset[layout.channelsPerPhase * phase + range];
-            };
-
+                shiftedZeros[c] = zeros[(c + n) % 12];
+            const scan_settings settings = settingsOf(layout, shiftedZeros);
             std::mt19937 random(static_cast<unsigned>(n + layout.channels));
             std::vector<int16_t> data(static_cast<std::size_t>(n) * layout.channels);
             for (int c = 0; c < layout.channels; ++c)
                 fill(data, layout.channels, c, 0, 0, random);
             if (layout.currentRange == 2)
                 for (int p = 0; p < layout.phases; ++p)
-                    fill(data, layout.channels, positionOf(p, 2), zeroOf(p, 2), 32000, random);
-
-            std::vector<std::vector<int16_t>> buffers(static_cast<std::size_t>(2 * layout.phases),
-                                                      std::vector<int16_t>(static_cast<std::size_t>(n)));
-            std::vector<phase_channels> phases(static_cast<std::size_t>(layout.phases));
-            for (int p = 0; p < layout.phases; ++p) {
-                phases[p].phase = p;
-                phases[p].v = buffers[2 * p];
-                phases[p].i = buffers[2 * p + 1];
+                    fill(data, layout.channels, positionOf(layout, p, 2),
+                         settings.offset[layout.channelsPerPhase * p + 2], 32000, random);
+            const std::vector<int> ranges = expectPlainReading(layout, settings, data, n);
+            if (n >= 1000) {
+                for (const int range : ranges)
+                    EXPECT_EQ(range, layout.currentRange);
             }
-            extract_block_channels(data, n, settings, phases);
+        }
+    }
+}
 
-            for (int p = 0; p < layout.phases; ++p) {
-                SCOPED_TRACE("phase " + std::to_string(p));
-                auto channel = [&](int range) {
-                    std::vector<int16_t> samples(static_cast<std::size_t>(n));
-                    for (int k = 0; k < n; ++k)
-                        samples[k] = static_cast<int16_t>(data[k * layout.channels + positionOf(p, range)] -
-                                                          zeroOf(p, range));
-                    return samples;
-                };
-                // A range's peak from its raw samples less the zero, unwrapped,
-                // and its first scan.
-                auto peakOf = [&](int range) {
-                    std::pair<int32_t, int32_t> peak{0, 0};
-                    for (int k = 0; k < n; ++k) {
-                        const int32_t magnitude =
-                            std::abs(data[k * layout.channels + positionOf(p, range)] - zeroOf(p, range));
-                        if (magnitude > peak.first)
-                            peak = {magnitude, k};
-                    }
-                    return peak;
-                };
-                // The lowest range whose peak stays below its maximum; past
-                // them all, the low range's samples with the last range's peak.
-                int currentRange = layout.currentRanges == 0 ? 1 : 4 - layout.currentRanges;
-                int peakRange = currentRange;
-                int16_t result = EXTRACT_NORMAL;
-                if (layout.currentRanges == 0) {
-                    const int ranges = std::min(3, layout.channels - 1 - layout.channelsPerPhase * p);
-                    peakRange = 0;
-                    for (int r = 1; r <= ranges && peakRange == 0; ++r)
-                        if (peakOf(r).first < layout.maxRange[r - 1])
-                            currentRange = peakRange = r;
-                    if (peakRange == 0) {
-                        peakRange = ranges;
-                        result = EXTRACT_OVER_RANGE;
-                    }
-                } else if (peakOf(currentRange).first > layout.maxRange[currentRange - 1]) {
-                    result = EXTRACT_OVER_RANGE;
-                }
-                const auto [peak, peakIndex] = peakOf(peakRange);
-                if (peak < settings.minPeak)
-                    result = EXTRACT_TOO_WEAK;
-                if (n >= 1000) {
-                    EXPECT_EQ(currentRange, layout.currentRange);
-                }
-
-                const std::vector<int16_t> v = channel(0);
-                const std::vector<int16_t> i = channel(currentRange);
-                EXPECT_TRUE(std::equal(v.begin(), v.end(), phases[p].v.begin()));
-                EXPECT_TRUE(std::equal(i.begin(), i.end(), phases[p].i.begin()));
-                const window_sums expected = plainSums(v, i);
-                EXPECT_EQ(phases[p].sums.voltageSquares, expected.voltageSquares);
-                EXPECT_EQ(phases[p].sums.voltageSum, expected.voltageSum);
-                EXPECT_EQ(phases[p].sums.currentSquares, expected.currentSquares);
-                EXPECT_EQ(phases[p].sums.currentSum, expected.currentSum);
-                EXPECT_EQ(phases[p].sums.product, expected.product);
-                EXPECT_EQ(phases[p].result, result);
-                EXPECT_EQ(phases[p].info.range, currentRange);
-                EXPECT_EQ(phases[p].info.peak, static_cast<int16_t>(peak));
-                EXPECT_EQ(phases[p].info.peak_index, peakIndex);
-            }
+// Whole windows of one value in every channel: the largest squares and
+// products a sum can meet, each run of scans full of them.
+TEST_F(BlockChannels, WindowsOfTheExtremeValuesSumExactly)
+{
+    const Layout layouts[] = {
+        {"three phases, all ranges", 3, 12, 4, 0, {1000, 2000, 3000}, 1},
+        {"three phases, low range only", 3, 6, 4, 3, {1000, 2000, 3000}, 1},
+        {"one phase, all ranges", 1, 4, 4, 0, {1000, 2000, 3000}, 1},
+    };
+    struct Values {
+        const char* what;
+        int16_t voltage, current, zero;
+    };
+    const Values values[] = {
+        {"both at the lowest", -32768, -32768, 0},
+        {"both at the highest", 32767, 32767, 0},
+        {"voltage lowest, current highest", -32768, 32767, 0},
+        {"voltage highest, current lowest", 32767, -32768, 0},
+        {"the zero wraps both to the highest", -32768, -32768, 1},
+        {"the zero wraps both to the lowest", 32767, 32767, -1},
+        {"voltage lowest, current -1", -32768, -1, 0},
+        {"voltage wrapped to the lowest, current 255", 32767, 254, -1},
+    };
+    for (const Layout& layout : layouts) {
+        for (const Values& value : values) {
+            SCOPED_TRACE(std::string(layout.what) + ", " + value.what);
+            int16_t zeros[12];
+            std::fill(std::begin(zeros), std::end(zeros), value.zero);
+            const scan_settings settings = settingsOf(layout, zeros);
+            constexpr int32_t n = 6144;
+            std::vector<int16_t> data(static_cast<std::size_t>(n) * layout.channels, value.current);
+            for (int p = 0; p < layout.phases; ++p)
+                for (int k = 0; k < n; ++k)
+                    data[static_cast<std::size_t>(k * layout.channels + positionOf(layout, p, 0))] = value.voltage;
+            expectPlainReading(layout, settings, data, n);
         }
     }
 }
