@@ -153,7 +153,7 @@ void gatherQuarters(std::span<const int16_t> data, int32_t from, int32_t to, raw
 void gatherRun(std::span<const int16_t> data, int32_t channels, std::span<const phase_reading> readings,
                bool quarters, int32_t from, int32_t to, raw_run& run)
 {
-    static_assert(HARLO_PHASES == 3);
+    static_assert(HARLO_PHASES == 3, "a run holds three phases");
     if (quarters && readings.size() == 3)
         gatherQuarters<3>(data, from, to, run);
     else if (quarters && readings.size() == 1)
@@ -163,8 +163,8 @@ void gatherRun(std::span<const int16_t> data, int32_t channels, std::span<const 
 }
 
 // A sample as 256 high + low, low from 0 to 255: a sample's product with
-// either part of another is at most 255 * 2^15 in size, so that the sums of
-// 256 of them stay within 32 bits, which the compiler adds a pair of 16-bit
+// either part of any sample is at most 255 * 2^15 in size, so that the sums
+// of 256 of them stay within 32 bits, which the compiler adds a pair of 16-bit
 // products at a time. A pair of whole squares could reach 2^31, and 64-bit
 // sums cost the loops twice the work.
 struct sample_bytes {
