@@ -1,8 +1,9 @@
 // The cost of the channel separation alone: a window's voltages and
 // currents read from its scans, with their sums and the currents' peaks, as
 // the harmonics analysis reads every window. Three phases read from all
-// three current ranges (12 channels a scan) or from one (6 channels), and
-// one phase from all three ranges (4 channels).
+// three current ranges (12 channels a scan) or from one (each phase's
+// voltage and current side by side at the scan's start), and one phase from
+// all three ranges (4 channels).
 
 #include "BenchSignals.h"
 #include "ChannelSeparation.h"
@@ -16,7 +17,8 @@ namespace harlo::bench {
 namespace {
 
 // A current's peak below which it is too weak; the signal's currents are
-// far above it, so that every window reads its low range alone.
+// far above it, and below the low range's maximum, so that a window of all
+// three ranges reads its low range alone.
 constexpr int16_t kMinPeak = 10;
 
 void separateChannels(benchmark::State& state)
