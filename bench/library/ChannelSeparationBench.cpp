@@ -39,6 +39,12 @@ void separateChannels(benchmark::State& state)
         phases[p].v = buffers[2 * p];
         phases[p].i = buffers[2 * p + 1];
     }
+    extract_block_channels(pool.block(0), n, settings, phases);
+    for (const phase_channels& phase : phases)
+        if (phase.result != EXTRACT_NORMAL || (header.setup.cur_chan == 0 && phase.info.range != 1)) {
+            state.SkipWithError("the signal's current does not lie in the range measured");
+            return;
+        }
     int64_t block = 0;
     for (auto _ : state) {
         extract_block_channels(pool.block(block++), n, settings, phases);
