@@ -16,16 +16,13 @@ void add_to_magnitude_mean(magnitude_mean& record, double x)
 
 namespace {
 
-// True when every sample is above zero, or every one at or below it.
-bool onOneSide(std::span<const int16_t> samples)
+// True when some sample at or below zero is followed by one above it.
+bool risesAboveZero(std::span<const int16_t> samples)
 {
-    int16_t lowest = samples.front();
-    int16_t highest = samples.front();
-    for (const int16_t sample : samples) {
-        lowest = std::min(lowest, sample);
-        highest = std::max(highest, sample);
-    }
-    return lowest > 0 || highest <= 0;
+    int16_t rises = 0;
+    for (std::size_t k = 1; k < samples.size(); ++k)
+        rises |= static_cast<int16_t>((samples[k - 1] <= 0) & (samples[k] > 0));
+    return rises != 0;
 }
 
 } // namespace
@@ -51,9 +48,12 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
     // The five-sample sum around each sample j, from j - 2 to j + 2, worked
     // out a run of samples at a time in a loop the compiler vectorises; a
     // run is searched only where a sum rises above zero from the one before.
-    // A run whose sums, and the one before it, take only samples on one side
-    // of zero (above it, or at or below it) holds no crossing and is passed
-    // over: most runs of a mains wave.
+    // Such a rise needs a sample at or below zero followed by one above it
+    // among the six samples of the two sums (were they all above zero
+    // before all at or below it, the later sum could not exceed the earlier
+    // one across zero), so a run whose sums, and the one before it, take no
+    // such pair of samples holds no crossing and is passed over: all runs of
+    // a mains wave but those where it rises through zero.
     constexpr int32_t kRun = 64;
     std::array<int32_t, kRun + 1> sums{};
     const int16_t* const x = s.data();
@@ -61,7 +61,7 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
     int32_t before = n >= 7 ? fiveSum(2) : 0;
     for (int32_t from = 3; from <= n - 4; from += kRun) {
         const int32_t length = std::min(kRun, n - 3 - from);
-        if (onOneSide(std::span<const int16_t>(x + from - 3, static_cast<std::size_t>(length) + 5))) {
+        if (!risesAboveZero(std::span<const int16_t>(x + from - 3, static_cast<std::size_t>(length) + 5))) {
             before = fiveSum(from + length - 1);
             continue;
         }
