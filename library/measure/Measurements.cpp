@@ -35,16 +35,7 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
     int32_t lastIndex = 0;
     double firstPosition = 0.0;
     double lastPosition = 0.0;
-    auto addCrossing = [&](int32_t j, int32_t a, int32_t b) {
-        const double position = j + static_cast<double>(b) / (a - b);
-        if (count == 0) {
-            firstIndex = j;
-            firstPosition = position;
-        }
-        lastIndex = j;
-        lastPosition = position;
-        ++count;
-    };
+    auto positionOf = [](int32_t j, int32_t a, int32_t b) { return j + static_cast<double>(b) / (a - b); };
     // The five-sample sum around each sample j, from j - 2 to j + 2, worked
     // out a run of samples at a time in a loop the compiler vectorises; a
     // run is searched only where a sum rises above zero from the one before.
@@ -72,11 +63,27 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
         }
         int32_t rising = 0;
         for (int32_t i = 0; i < length; ++i)
-            rising |= static_cast<int32_t>(sums[i + 1] > 0) & static_cast<int32_t>(sums[i] <= 0);
-        for (int32_t i = 0; rising && i < length; ++i)
-            if (sums[i + 1] > 0 && sums[i] <= 0)
-                addCrossing(from + i, sums[i], sums[i + 1]);
+            rising += static_cast<int32_t>(sums[i + 1] > 0) & static_cast<int32_t>(sums[i] <= 0);
         before = sums[length];
+        if (rising == 0)
+            continue;
+        // Only the window's first crossing and its last are placed: a run's
+        // first is looked for only in the run that holds the window's first,
+        // its last from the run's end.
+        auto risesAt = [&sums](int32_t i) { return sums[i + 1] > 0 && sums[i] <= 0; };
+        if (count == 0) {
+            int32_t first = 0;
+            while (!risesAt(first))
+                ++first;
+            firstIndex = from + first;
+            firstPosition = positionOf(from + first, sums[first], sums[first + 1]);
+        }
+        int32_t last = length - 1;
+        while (!risesAt(last))
+            --last;
+        lastIndex = from + last;
+        lastPosition = positionOf(from + last, sums[last], sums[last + 1]);
+        count += rising;
     }
     const double spanSamples = lastPosition - firstPosition;
     const bool periodic = count >= 2 && spanSamples > 0.0;
