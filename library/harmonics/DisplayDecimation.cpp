@@ -9,17 +9,7 @@ namespace harlo {
 namespace {
 
 constexpr int32_t kMostKept = 2048;
-
-// Every third value into the first `kept` places. The values are gathered on
-// the stack first: in place the compiler cannot tell the reads from the
-// writes and moves them one at a time.
-void keepEveryThird(std::vector<int16_t>& values, int32_t kept)
-{
-    std::array<int16_t, kMostKept> every;
-    for (int32_t k = 0; k < kept; ++k)
-        every[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(3 * k)];
-    std::copy_n(every.begin(), kept, values.begin());
-}
+constexpr int32_t kDecimationStep = 3;
 
 } // namespace
 
@@ -27,11 +17,25 @@ void decimate_for_display(phase_window& w)
 {
     if (w.valid <= 6000)
         return;
-    const int32_t kept = std::min<int32_t>(kMostKept, (w.valid + 2) / 3);
-    keepEveryThird(w.v, kept);
-    keepEveryThird(w.i, kept);
-    w.valid = kept;
-    w.info.peak_index = first_largest_magnitude(std::span<const int16_t>(w.i.data(), static_cast<std::size_t>(kept))).index;
+    w.valid = std::min<int32_t>(kMostKept, (w.valid + kDecimationStep - 1) / kDecimationStep);
+    w.step = kDecimationStep;
+}
+
+shown_samples shown_voltage(const phase_window& w) { return {w.v.data(), w.valid, w.step}; }
+
+shown_samples shown_current(const phase_window& w) { return {w.i.data(), w.valid, w.step}; }
+
+// The samples shown are gathered on the stack, where the compiler moves them
+// together, and searched there in 16 bits.
+int32_t shown_peak_index(const phase_window& w)
+{
+    if (w.step == 1)
+        return w.info.peak_index;
+    std::array<int16_t, kMostKept> shown;
+    const auto count = static_cast<std::size_t>(std::min(w.valid, kMostKept));
+    for (std::size_t k = 0; k < count; ++k)
+        shown[k] = w.i[kDecimationStep * k];
+    return first_largest_magnitude(std::span<const int16_t>(shown.data(), count)).index;
 }
 
 } // namespace harlo

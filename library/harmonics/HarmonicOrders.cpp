@@ -18,6 +18,7 @@ void HarmonicOrders::plan(int32_t windowSamples, double cycles)
         chirp_ = ChirpZTransform();
         if (!fft_.planned() || fft_.size() != size)
             fft_ = RealFft(size);
+        placeOrderLines();
         return;
     }
     fft_ = RealFft();
@@ -42,6 +43,17 @@ int HarmonicOrders::reachedOrders() const
     return orders;
 }
 
+void HarmonicOrders::placeOrderLines()
+{
+    orderLine_ = {};
+    groupInReach_ = {};
+    for (int h = 0; h < orders_; ++h) {
+        const double centre = lineOf(h);
+        orderLine_[h] = static_cast<int32_t>(centre);
+        groupInReach_[h] = reaches(centre - kGroupLines) && reaches(centre + kGroupLines);
+    }
+}
+
 void HarmonicOrders::transform(std::span<const int16_t> samples, bool grouping)
 {
     if (chirp_.planned()) {
@@ -59,7 +71,7 @@ std::complex<double> HarmonicOrders::valueAt(int h, int shift) const
 {
     if (chirp_.planned())
         return chirp_.at(shift)[static_cast<std::size_t>(h)];
-    return spectrum_[static_cast<std::size_t>(static_cast<int32_t>(lineOf(h)) + shift)];
+    return spectrum_[static_cast<std::size_t>(orderLine_[h] + shift)];
 }
 
 // The lines `side` on either side of each order and its own, at
@@ -70,14 +82,15 @@ void HarmonicOrders::measureLines(int side)
     const int width = 2 * side + 1;
     std::size_t count = 0;
     for (int h = 0; h < orders_; ++h) {
-        const double centre = lineOf(h);
-        if (!chirp_.planned() && reaches(centre - side) && reaches(centre + side)) {
+        // Every order reached has its own line in reach.
+        if (!chirp_.planned() && (side == 0 || groupInReach_[h])) {
             // In a window of whole cycles an order's lines lie side by side.
-            const auto first = static_cast<std::ptrdiff_t>(centre) - side;
-            std::copy_n(spectrum_.begin() + first, width, lines_.begin() + static_cast<std::ptrdiff_t>(count));
-            count += static_cast<std::size_t>(width);
+            const auto first = static_cast<std::size_t>(orderLine_[h] - side);
+            for (std::size_t k = 0; k < static_cast<std::size_t>(width); ++k)
+                lines_[count++] = spectrum_[first + k];
             continue;
         }
+        const double centre = lineOf(h);
         for (int shift = -side; shift <= side; ++shift)
             lines_[count++] = reaches(centre + shift) ? valueAt(h, shift) : std::complex<double>{};
     }

@@ -53,6 +53,7 @@ private:
 
     bool reaches(double line) const;
     int reachedOrders() const;
+    void placeOrderLines();
     void transform(std::span<const int16_t> samples, bool grouping);
     std::complex<double> valueAt(int h, int shift) const;
     void measureLines(int side);
@@ -63,6 +64,11 @@ private:
     int32_t samples_ = 0;
     double cycles_ = 0.0;
     int orders_ = 0; // reached by the window
+    // In a window of whole cycles, the line of each order reached and
+    // whether all the lines of its harmonic group lie in reach: placed once
+    // per session rather than worked out for every window.
+    std::array<int32_t, kHarmonicOrders> orderLine_{};
+    std::array<bool, kHarmonicOrders> groupInReach_{};
     // The lines the orders' amplitudes are made of, order by order, and their
     // magnitudes: taken together rather than one by one.
     std::array<std::complex<double>, kHarmonicOrders * kGroupWidth> lines_{};

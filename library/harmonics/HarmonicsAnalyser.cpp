@@ -2,6 +2,7 @@
 
 #include "BlockEvaluation.h"
 #include "DisplayCapture.h"
+#include "DisplayDecimation.h"
 #include "TrendQuery.h"
 #include "WindowAnalysis.h"
 #include "WindowLayout.h"
@@ -143,6 +144,7 @@ void HarmonicsAnalyser::analyseBlock(SessionState& session, const int16_t* data,
         w.info = channels[static_cast<std::size_t>(p)].info;
         w.sums = channels[static_cast<std::size_t>(p)].sums;
         w.valid = n;
+        w.step = 1;
         if (st.analysisCode == 16)
             analyze_harmonics_code16(session, st, p, output);
         else
@@ -162,14 +164,14 @@ void HarmonicsAnalyser::captureFailedWaves(SessionState& session, const harlo_ou
     if (code == HARLO_FAIL_VOLTAGE || code == HARLO_FAIL_BOTH) {
         const int p = phaseOf(output.last_v_fail.phase);
         const phase_window& w = st.phases[p];
-        capture_display_wave(session.voltageWave, std::span<const int16_t>(w.v.data(), static_cast<std::size_t>(w.valid)),
-                             session.blockSamples, output.wave[p].v_scale, session.blockCount, layout);
+        capture_display_wave(session.voltageWave, shown_voltage(w), session.blockSamples, output.wave[p].v_scale,
+                             session.blockCount, layout);
     }
     if (code == HARLO_FAIL_CURRENT || code == HARLO_FAIL_BOTH) {
         const int p = phaseOf(output.last_i_fail.phase);
         const phase_window& w = st.phases[p];
-        capture_display_wave(session.currentWave, std::span<const int16_t>(w.i.data(), static_cast<std::size_t>(w.valid)),
-                             session.blockSamples, output.wave[p].i_scale, session.blockCount, layout);
+        capture_display_wave(session.currentWave, shown_current(w), session.blockSamples, output.wave[p].i_scale,
+                             session.blockCount, layout);
     }
 }
 
@@ -183,8 +185,10 @@ void HarmonicsAnalyser::replayRecord(SessionState& session, harlo_output& output
     if (st.analysisCode == 16)
         session.blockCount = output.window_no;
     st.windowsAnalysed = windowsAnalysedBy(session, output);
-    for (phase_window& w : st.phases)
+    for (phase_window& w : st.phases) {
         w.valid = session.blockSamples;
+        w.step = 1;
+    }
     session.waves.history.window = output.window_no;
     session.waves.history.time = session.blockClock;
     evaluate_harmonics_block(session, st, output, history, oh);

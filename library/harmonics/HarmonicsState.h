@@ -55,7 +55,8 @@ struct statistics_sums {
 struct phase_window {
     std::vector<int16_t> v;     // voltage, zero removed (A/D points)
     std::vector<int16_t> i;     // current of the chosen range
-    int32_t valid = 0;          // samples that hold the window (2048 once decimated)
+    int32_t valid = 0;          // samples the window shows (2048 once decimated)
+    int32_t step = 1;           // between the samples shown (3 once decimated)
     channel_info info;
     window_sums sums;           // of the whole window as extracted
     int16_t vStatus = 0;

@@ -1,5 +1,7 @@
 #include "WaveformCapture.h"
 
+#include "DisplayDecimation.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,11 +9,6 @@ namespace harlo {
 namespace {
 
 bool inRange(int32_t x, int32_t low, int32_t high) { return x >= low && x <= high; }
-
-int16_t sampleAt(const std::vector<int16_t>& samples, int32_t length, int32_t index)
-{
-    return index >= 0 && index < length ? samples[static_cast<std::size_t>(index)] : int16_t{0};
-}
 
 // The sign of the displayed waveform. A small lamp's windows of 2048 or more
 // than 8000 samples hold their sign from window to window unless the peak
@@ -51,8 +48,19 @@ void showWaveform(harlo_stats_display& display, const harlo_phase_wave& wave, fl
         display.waveform[k] = peak * points[k];
 }
 
-} // namespace
+// The first of a single phase's displayed points: the display is centred
+// on the current's peak at x where the window allows.
+int32_t startAround(int32_t x, int32_t halfWidth, int32_t n)
+{
+    int32_t start = x;
+    if (x + halfWidth > n - 1)
+        start = x - 2 * halfWidth;
+    else if (halfWidth <= x && x + halfWidth < n - 1)
+        start = x - halfWidth;
+    return std::max<int32_t>(start, 0);
+}
 
+} // namespace
 waveform_points waveformPoints(const SessionState& session, const HarmonicsState& state, int32_t valid)
 {
     const int code = state.analysisCode;
@@ -80,29 +88,28 @@ int16_t capture_phase_waveform(const SessionState& session, HarmonicsState& stat
     const phase_window& window = state.phases[phase];
     const waveform_points points = waveformPoints(session, state, window.valid);
     const int32_t n = points.length;
-    const int32_t x = std::clamp<int32_t>(window.info.peak_index, 0, std::max<int32_t>(n - 1, 0));
-    const int16_t g = displaySign(session, state, sampleAt(window.i, n, x));
+    const shown_samples voltage{window.v.data(), n, window.step};
+    const shown_samples current{window.i.data(), n, window.step};
 
-    const int32_t w = points.halfWidth;
-    int32_t start = x;
-    if (x + w > n - 1)
-        start = x - 2 * w;
-    else if (w <= x && x + w < n - 1)
-        start = x - w;
-    start = std::max<int32_t>(start, 0);
-
+    // Three phases are shown from their window's start, unsigned: the peak's
+    // place and the held sign belong to a single phase's display alone.
     const bool threePhase = session.ini.load_type > 0;
-    const int32_t first = threePhase ? 0 : start;
-    const int16_t sign = threePhase ? int16_t{1} : g;
+    int32_t first = 0;
+    int16_t sign = 1;
+    if (!threePhase) {
+        const int32_t x = std::clamp<int32_t>(shown_peak_index(window), 0, std::max<int32_t>(n - 1, 0));
+        sign = displaySign(session, state, current.at(static_cast<std::size_t>(x)));
+        first = startAround(x, points.halfWidth, n);
+    }
     const int32_t shown = std::min<int32_t>(points.m, 256);
     for (int32_t k = 0; k < shown; ++k) {
-        const int32_t index = first + points.step * k;
-        wave.v_wave[k] = static_cast<int16_t>(sign * sampleAt(window.v, n, index));
-        wave.i_wave[k] = static_cast<int16_t>(sign * sampleAt(window.i, n, index));
+        const auto index = static_cast<std::size_t>(first + points.step * k);
+        wave.v_wave[k] = static_cast<int16_t>(sign * voltage.at(index));
+        wave.i_wave[k] = static_cast<int16_t>(sign * current.at(index));
     }
     std::fill(wave.v_wave + shown, wave.v_wave + 256, int16_t{0});
     std::fill(wave.i_wave + shown, wave.i_wave + 256, int16_t{0});
-    return g;
+    return sign;
 }
 
 bool fill_phase_waves(SessionState& session, const HarmonicsState& state, int phase, const harlo_output& output)

@@ -19,8 +19,9 @@ struct waveform_points {
 
 waveform_points waveformPoints(const SessionState& session, const HarmonicsState& state, int32_t valid);
 
-// capture_phase_waveform: fills the phase's v_wave and i_wave (points beyond
-// the window and beyond m are 0) and returns the sign applied (1 or -1).
+// capture_phase_waveform: fills the phase's v_wave and i_wave from the
+// samples its window shows (points beyond them and beyond m are 0) and
+// returns the sign applied (1 or -1; always 1 for three phases).
 int16_t capture_phase_waveform(const SessionState& session, HarmonicsState& state, int phase, harlo_phase_wave& wave);
 
 // fill_phase_waves: the phase's two-cycle display (envelope, current,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -93,6 +94,19 @@ window_power measurePower(const SessionState& session, const HarmonicsState& sta
 
 float smoothedStep(float state, float value) { return kOldWeight * state + kNewWeight * value; }
 
+// `steps` smoothing steps towards one value. A step that leaves the state's
+// bits as they were leaves them so for every later step, which are skipped.
+float smoothedSteps(float state, float value, int steps)
+{
+    for (int k = 0; k < steps; ++k) {
+        const float next = smoothedStep(state, value);
+        if (std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(state))
+            break;
+        state = next;
+    }
+    return state;
+}
+
 // The powers of a 10- or 12-cycle window, with active power and RMS current
 // smoothed from window to window.
 void smoothedPowers(const SessionState& session, HarmonicsState& state, int phase, const phase_scales& scales,
@@ -104,8 +118,7 @@ void smoothedPowers(const SessionState& session, HarmonicsState& state, int phas
     powerState = first ? active : smoothedStep(powerState, active);
     values.active_power = powerState;
     float& rmsState = state.rmsState[phase];
-    for (int k = 0; k < 50; ++k)
-        rmsState = first ? values.i_rms : smoothedStep(rmsState, values.i_rms);
+    rmsState = first ? values.i_rms : smoothedSteps(rmsState, values.i_rms, 50);
     values.i_rms = rmsState;
     values.apparent_power = scales.amperes * scales.volts * power.apparent / 1000.0f;
     values.power_factor = power.factor;

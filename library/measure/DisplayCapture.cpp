@@ -29,7 +29,7 @@ int pointStep(const display_capture_layout& layout)
 
 } // namespace
 
-void capture_display_wave(wave_block& out, std::span<const int16_t> samples, int32_t n, float scale, int32_t blockNo,
+void capture_display_wave(wave_block& out, shown_samples samples, int32_t n, float scale, int32_t blockNo,
                           const display_capture_layout& layout)
 {
     out.block_no = blockNo;
@@ -38,7 +38,7 @@ void capture_display_wave(wave_block& out, std::span<const int16_t> samples, int
     const int32_t points = n <= 256 ? std::max(n, 0) / cycles : 256;
     const auto step = static_cast<std::size_t>(pointStep(layout));
     for (int32_t k = 0; k < 256; ++k)
-        out.samples[k] = k < points ? pointAt(samples, step * static_cast<std::size_t>(k)) : int16_t{0};
+        out.samples[k] = k < points ? samples.at(step * static_cast<std::size_t>(k)) : int16_t{0};
 }
 
 void capture_display_wave(event_wave_block& out, std::span<float, 400> eventWave, std::span<const int16_t> samples,

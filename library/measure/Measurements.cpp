@@ -16,16 +16,13 @@ void add_to_magnitude_mean(magnitude_mean& record, double x)
 
 namespace {
 
-// True when every sample is above zero, or every one at or below it.
-bool onOneSide(std::span<const int16_t> samples)
+// True when some sample at or below zero is followed by one above it.
+bool risesAboveZero(std::span<const int16_t> samples)
 {
-    int16_t lowest = samples.front();
-    int16_t highest = samples.front();
-    for (const int16_t sample : samples) {
-        lowest = std::min(lowest, sample);
-        highest = std::max(highest, sample);
-    }
-    return lowest > 0 || highest <= 0;
+    int16_t rises = 0;
+    for (std::size_t k = 1; k < samples.size(); ++k)
+        rises |= static_cast<int16_t>((samples[k - 1] <= 0) & (samples[k] > 0));
+    return rises != 0;
 }
 
 } // namespace
@@ -38,22 +35,16 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
     int32_t lastIndex = 0;
     double firstPosition = 0.0;
     double lastPosition = 0.0;
-    auto addCrossing = [&](int32_t j, int32_t a, int32_t b) {
-        const double position = j + static_cast<double>(b) / (a - b);
-        if (count == 0) {
-            firstIndex = j;
-            firstPosition = position;
-        }
-        lastIndex = j;
-        lastPosition = position;
-        ++count;
-    };
+    auto positionOf = [](int32_t j, int32_t a, int32_t b) { return j + static_cast<double>(b) / (a - b); };
     // The five-sample sum around each sample j, from j - 2 to j + 2, worked
     // out a run of samples at a time in a loop the compiler vectorises; a
     // run is searched only where a sum rises above zero from the one before.
-    // A run whose sums, and the one before it, take only samples on one side
-    // of zero (above it, or at or below it) holds no crossing and is passed
-    // over: most runs of a mains wave.
+    // Such a rise needs a sample at or below zero followed by one above it
+    // among the six samples of the two sums (were they all above zero
+    // before all at or below it, the later sum could not exceed the earlier
+    // one across zero), so a run whose sums, and the one before it, take no
+    // such pair of samples holds no crossing and is passed over: all runs of
+    // a mains wave but those where it rises through zero.
     constexpr int32_t kRun = 64;
     std::array<int32_t, kRun + 1> sums{};
     const int16_t* const x = s.data();
@@ -61,7 +52,7 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
     int32_t before = n >= 7 ? fiveSum(2) : 0;
     for (int32_t from = 3; from <= n - 4; from += kRun) {
         const int32_t length = std::min(kRun, n - 3 - from);
-        if (onOneSide(std::span<const int16_t>(x + from - 3, static_cast<std::size_t>(length) + 5))) {
+        if (!risesAboveZero(std::span<const int16_t>(x + from - 3, static_cast<std::size_t>(length) + 5))) {
             before = fiveSum(from + length - 1);
             continue;
         }
@@ -72,11 +63,27 @@ float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings
         }
         int32_t rising = 0;
         for (int32_t i = 0; i < length; ++i)
-            rising |= static_cast<int32_t>(sums[i + 1] > 0) & static_cast<int32_t>(sums[i] <= 0);
-        for (int32_t i = 0; rising && i < length; ++i)
-            if (sums[i + 1] > 0 && sums[i] <= 0)
-                addCrossing(from + i, sums[i], sums[i + 1]);
+            rising += static_cast<int32_t>(sums[i + 1] > 0) & static_cast<int32_t>(sums[i] <= 0);
         before = sums[length];
+        if (rising == 0)
+            continue;
+        // Only the window's first crossing and its last are placed: a run's
+        // first is looked for only in the run that holds the window's first,
+        // its last from the run's end.
+        auto risesAt = [&sums](int32_t i) { return sums[i + 1] > 0 && sums[i] <= 0; };
+        if (count == 0) {
+            int32_t first = 0;
+            while (!risesAt(first))
+                ++first;
+            firstIndex = from + first;
+            firstPosition = positionOf(from + first, sums[first], sums[first + 1]);
+        }
+        int32_t last = length - 1;
+        while (!risesAt(last))
+            --last;
+        lastIndex = from + last;
+        lastPosition = positionOf(from + last, sums[last], sums[last + 1]);
+        count += rising;
     }
     const double spanSamples = lastPosition - firstPosition;
     const bool periodic = count >= 2 && spanSamples > 0.0;

@@ -344,6 +344,50 @@ TEST(BlockProcessing, SupplyCompensationTakesOutTheCurrentTheVoltageDrives)
     EXPECT_NEAR(run.output.harmonics[0].i_harm[0], 5.0, 1e-3);
 }
 
+// A 10-cycle window's RMS current is smoothed 50 times a window, each time
+// weighting the state by 0.8752 and the window's reading by 0.1248; the
+// first window starts the state at its reading. After a step from 1 A to
+// 20 A the state has come within 19 x 0.8752^50 of 20 A, and holds there
+// from the next window on.
+TEST(BlockProcessing, TenCycleRmsCurrentIsSmoothedFiftyTimesAWindow)
+{
+    sim::SyntheticTest test;
+    test.ampsPerPoint[0] = 0.002f; // 20 A peaks near 14000 points
+    const FileHeader header = sim::makeHeader(test);
+    // The readings of whole windows of either current, each a first window.
+    auto firstReading = [&](double amperes) {
+        HarmonicsRun run(header);
+        run.useSignal(balancedSignal(50.0, mains(), {amperes, 0.0, {}}, 1));
+        EXPECT_EQ(run.open(), HARLO_OK);
+        EXPECT_EQ(run.block(), 1);
+        return run.output.phase_values[0].i_rms;
+    };
+    const float low = firstReading(1.0);
+    const float high = firstReading(20.0);
+    auto smoothed = [high](float state) {
+        for (int k = 0; k < 50; ++k)
+            state = 0.8752f * state + 0.1248f * high;
+        return state;
+    };
+
+    HarmonicsRun run(header);
+    run.useSignal(balancedSignal(50.0, mains(), {1.0, 0.0, {}}, 1));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    ASSERT_EQ(run.block(), 1);
+    EXPECT_EQ(run.output.phase_values[0].i_rms, low);
+    run.useSignal(balancedSignal(50.0, mains(), {20.0, 0.0, {}}, 1));
+    ASSERT_EQ(run.block(), 1);
+    float expected = smoothed(low);
+    EXPECT_EQ(run.output.phase_values[0].i_rms, expected);
+    EXPECT_NEAR(expected, 20.0 - 19.0 * std::pow(0.8752, 50), 2e-3);
+    for (int window = 3; window <= 5; ++window) {
+        ASSERT_EQ(run.block(), 1);
+        expected = smoothed(expected);
+        EXPECT_EQ(run.output.phase_values[0].i_rms, expected) << "window " << window;
+    }
+    EXPECT_NEAR(expected, 20.0, 2e-3);
+}
+
 TEST(BlockProcessing, SixteenCycleVoltageHarmonicsAreSmoothedByTheirWeight)
 {
     sim::SyntheticTest test;

@@ -37,20 +37,24 @@ TEST(CaptureDisplayWave, PointsFollowTheWindowLayout)
         {"16 cycles, three phases, grouping, 2048", {16, true, true, 2048, 0.0f}, 2048, 2048, 128, 16},
     };
     for (const Case& c : cases) {
-        const std::vector<int16_t> s = ramp(c.valid);
-        wave_block block{};
-        std::fill(std::begin(block.samples), std::end(block.samples), int16_t{-1});
-        capture_display_wave(block, s, c.n, 0.5f, 7, c.layout);
-        EXPECT_EQ(block.block_no, 7) << c.what;
-        EXPECT_FLOAT_EQ(block.scale, 0.5f) << c.what;
-        int taken = 0;
-        for (int k = 0; k < 256; ++k) {
-            const int expected = c.step * k < c.valid ? c.step * k + 1 : 0;
-            if (expected != 0)
-                ++taken;
-            ASSERT_EQ(block.samples[k], expected) << c.what << " point " << k;
+        // The window's samples shown whole, and as every third of a window
+        // three times as long, read in place.
+        for (const int32_t sampleStep : {1, 3}) {
+            const std::vector<int16_t> s = ramp(c.valid * sampleStep);
+            wave_block block{};
+            std::fill(std::begin(block.samples), std::end(block.samples), int16_t{-1});
+            capture_display_wave(block, shown_samples{s.data(), c.valid, sampleStep}, c.n, 0.5f, 7, c.layout);
+            EXPECT_EQ(block.block_no, 7) << c.what;
+            EXPECT_FLOAT_EQ(block.scale, 0.5f) << c.what;
+            int taken = 0;
+            for (int k = 0; k < 256; ++k) {
+                const int expected = c.step * k < c.valid ? sampleStep * c.step * k + 1 : 0;
+                if (expected != 0)
+                    ++taken;
+                ASSERT_EQ(block.samples[k], expected) << c.what << ", step " << sampleStep << ", point " << k;
+            }
+            EXPECT_EQ(taken, c.points) << c.what << ", step " << sampleStep;
         }
-        EXPECT_EQ(taken, c.points) << c.what;
     }
 }
 

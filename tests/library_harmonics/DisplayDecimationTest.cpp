@@ -1,5 +1,5 @@
-// The display's copy of a long window: every third sample, and the first
-// place of the current's largest magnitude among those kept.
+// What the display shows of a long window: every third sample, read in
+// place, and the first place of the current's largest magnitude among them.
 
 #include "DisplayDecimation.h"
 
@@ -27,7 +27,7 @@ phase_window windowOf(int32_t samples, const std::vector<std::pair<int32_t, int1
     return w;
 }
 
-TEST(DisplayDecimation, KeepsEveryThirdSampleAndFindsTheFirstLargestMagnitudeAmongThem)
+TEST(DisplayDecimation, ShowsEveryThirdSampleAndFindsTheFirstLargestMagnitudeAmongThem)
 {
     struct decimation_case {
         const char* what;
@@ -55,11 +55,19 @@ TEST(DisplayDecimation, KeepsEveryThirdSampleAndFindsTheFirstLargestMagnitudeAmo
         const std::vector<int16_t> current = w.i;
         decimate_for_display(w);
         ASSERT_EQ(w.valid, c.kept) << c.what;
-        EXPECT_EQ(w.info.peak_index, c.peakIndex) << c.what;
+        EXPECT_EQ(w.step, 3) << c.what;
+        EXPECT_EQ(shown_peak_index(w), c.peakIndex) << c.what;
+        const shown_samples shownVoltage = shown_voltage(w);
+        const shown_samples shownCurrent = shown_current(w);
         for (int32_t k = 0; k < c.kept; ++k) {
-            ASSERT_EQ(w.v[k], voltage[3 * k]) << c.what << ", sample " << k;
-            ASSERT_EQ(w.i[k], current[3 * k]) << c.what << ", sample " << k;
+            ASSERT_EQ(shownVoltage.at(k), voltage[3 * k]) << c.what << ", sample " << k;
+            ASSERT_EQ(shownCurrent.at(k), current[3 * k]) << c.what << ", sample " << k;
         }
+        EXPECT_EQ(shownVoltage.at(c.kept), 0) << c.what << ": past the samples shown";
+        EXPECT_EQ(shownCurrent.at(c.kept), 0) << c.what << ": past the samples shown";
+        // Read in place: the window's samples stay as they were.
+        EXPECT_EQ(w.v, voltage) << c.what;
+        EXPECT_EQ(w.i, current) << c.what;
     }
 }
 
@@ -67,10 +75,14 @@ TEST(DisplayDecimation, LeavesWindowsOfUpTo6000SamplesAsTheyAre)
 {
     phase_window w = windowOf(6000, {{10, 9000}});
     const std::vector<int16_t> current = w.i;
+    w.info.peak_index = 10;
     decimate_for_display(w);
     EXPECT_EQ(w.valid, 6000);
-    EXPECT_EQ(w.info.peak_index, -1);
-    EXPECT_EQ(w.i, current);
+    EXPECT_EQ(w.step, 1);
+    EXPECT_EQ(shown_peak_index(w), 10);
+    const shown_samples shownCurrent = shown_current(w);
+    for (int32_t k = 0; k < 6000; ++k)
+        ASSERT_EQ(shownCurrent.at(k), current[k]) << "sample " << k;
 }
 
 } // namespace

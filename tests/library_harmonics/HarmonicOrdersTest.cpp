@@ -235,9 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Windows of whole cycles whose last orders' groups run up to or past half
 // the window: a line there is beyond reach and adds nothing, whatever the
 // transform holds on it. Every line holds something (a fundamental and
-// noise), read against a direct transform at each line.
+// noise), read against a direct transform at each line. The lines are
+// placed when a session plans its window: one analyser planned anew for each
+// window reads them as a fresh one does.
 TEST(HarmonicOrders, GroupsThatRunPastTheWindowsReachTakeOnlyTheLinesWithinIt)
 {
+    HarmonicOrders replanned;
     struct reach_case {
         int samples;
         int cycles;
@@ -250,16 +253,19 @@ TEST(HarmonicOrders, GroupsThatRunPastTheWindowsReachTakeOnlyTheLinesWithinIt)
             const double t = 2.0 * std::numbers::pi * c.cycles * k / c.samples;
             window[k] = static_cast<int16_t>(std::lround(15000.0 * std::sin(t)) + noise(random));
         }
-        HarmonicOrders orders;
-        orders.plan(c.samples, c.cycles);
-        for (const bool grouping : {false, true}) {
-            order_amplitudes out;
-            orders.analyse(window, grouping, out);
-            const std::vector<double> direct = directOrders(window, c.cycles, grouping);
-            for (int h = 0; h < kHarmonicOrders; ++h)
-                EXPECT_NEAR(out.amplitude[h], direct[h], 1e-10 * direct[0])
-                    << c.samples << " samples, " << c.cycles << " cycles" << (grouping ? ", grouped" : "")
-                    << ", order " << h + 1;
+        HarmonicOrders fresh;
+        fresh.plan(c.samples, c.cycles);
+        replanned.plan(c.samples, c.cycles);
+        for (HarmonicOrders* orders : {&fresh, &replanned}) {
+            for (const bool grouping : {false, true}) {
+                order_amplitudes out;
+                orders->analyse(window, grouping, out);
+                const std::vector<double> direct = directOrders(window, c.cycles, grouping);
+                for (int h = 0; h < kHarmonicOrders; ++h)
+                    EXPECT_NEAR(out.amplitude[h], direct[h], 1e-10 * direct[0])
+                        << c.samples << " samples, " << c.cycles << " cycles" << (grouping ? ", grouped" : "")
+                        << (orders == &replanned ? ", planned anew" : "") << ", order " << h + 1;
+            }
         }
     }
 }

@@ -94,9 +94,10 @@ TEST(EstimateFrequency, FindsEveryCrossingOfANoisyWaveOfAnyLength)
     }
 }
 
-// Slow waves hold long stretches on one side of zero, which the search
-// passes over: a crossing must still be found wherever it falls against
-// those stretches, also where samples sit at zero or a lone sample crosses.
+// Slow waves hold long stretches on one side of zero, and stretches that
+// only fall through it, which the search passes over: a crossing must still
+// be found wherever it falls against those stretches, also where samples sit
+// at zero or a lone sample crosses.
 TEST(EstimateFrequency, FindsEveryCrossingBesideStretchesOnOneSideOfZero)
 {
     struct shape {
@@ -104,7 +105,7 @@ TEST(EstimateFrequency, FindsEveryCrossingBesideStretchesOnOneSideOfZero)
         std::vector<int16_t> period; // repeated over the window
     };
     auto stretch = [](std::vector<int16_t>& to, int count, int16_t value) { to.insert(to.end(), count, value); };
-    std::vector<shape> shapes(5);
+    std::vector<shape> shapes(7);
     shapes[0].what = "square wave";
     stretch(shapes[0].period, 150, 900);
     stretch(shapes[0].period, 150, -900);
@@ -123,6 +124,12 @@ TEST(EstimateFrequency, FindsEveryCrossingBesideStretchesOnOneSideOfZero)
     shapes[4].what = "a lone deep sample in a positive stretch";
     stretch(shapes[4].period, 69, 2);
     stretch(shapes[4].period, 1, -30);
+    shapes[5].what = "a slow rise and a sudden fall";
+    for (int k = 0; k < 300; ++k)
+        shapes[5].period.push_back(static_cast<int16_t>(6 * k - 900));
+    shapes[6].what = "a sudden rise and a slow fall";
+    for (int k = 0; k < 300; ++k)
+        shapes[6].period.push_back(static_cast<int16_t>(900 - 6 * k));
     for (const shape& c : shapes) {
         // Every shift of the wave against the search's runs of samples.
         for (int shift = 0; shift < 70; ++shift) {
