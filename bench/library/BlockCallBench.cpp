@@ -8,7 +8,7 @@
 #include "BenchSignals.h"
 #include "CallerRecords.h"
 #include "Clock.h"
-#include "RealFft.h"
+#include "TransformTimer.h"
 #include "harlo_zarnl_api.h"
 
 #include <benchmark/benchmark.h>
@@ -62,50 +62,6 @@ private:
     double longest_ = 0.0;
     int64_t calls_ = 0;
     int64_t late_ = 0;
-};
-
-// The window's transforms alone: one FFTW transform of the window for the
-// voltage and one for the current of each phase, planned as the analysis
-// plans them, run right after each call so that both figures see the
-// machine in the same state. They are the floor under a window's cost.
-class TransformTimer {
-public:
-    TransformTimer(const BlockPool& pool, int phases)
-        : fft_(static_cast<std::size_t>(pool.samples())), transforms_(2 * phases)
-    {
-        // The values do not change the transform's time; a channel of the
-        // signal keeps them those of a window.
-        const std::size_t channels = pool.values() / static_cast<std::size_t>(pool.samples());
-        const std::vector<int16_t>& block = pool.block(0);
-        std::span<double> input = fft_.input();
-        for (std::size_t k = 0; k < input.size(); ++k)
-            input[k] = block[k * channels];
-    }
-
-    void time()
-    {
-        const auto started = std::chrono::steady_clock::now();
-        for (int t = 0; t < transforms_; ++t)
-            benchmark::DoNotOptimize(fft_.execute().data());
-        total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        windows_ += 1;
-    }
-
-    // The transforms' mean time a window beside the call's.
-    void report(benchmark::State& state, double callSeconds) const
-    {
-        if (windows_ == 0)
-            return;
-        const double mean = total_ / static_cast<double>(windows_);
-        state.counters["fft_us"] = 1.0e6 * mean;
-        state.counters["call_over_fft"] = callSeconds / mean;
-    }
-
-private:
-    RealFft fft_;
-    int transforms_ = 0;
-    double total_ = 0.0;
-    int64_t windows_ = 0;
 };
 
 std::string callFile(const std::string& name)
@@ -163,8 +119,10 @@ void harm0Calls(benchmark::State& state, const HarmonicsCase& c)
     harlo_termination();
     std::filesystem::remove(file);
     timer.report(state, pool.windowSeconds());
-    if (transforms)
-        transforms->report(state, timer.mean());
+    if (transforms && transforms->mean() > 0.0) {
+        state.counters["fft_us"] = 1.0e6 * transforms->mean();
+        state.counters["call_over_fft"] = timer.mean() / transforms->mean();
+    }
     // Shows that the compensation was really worked out (its flag per phase).
     if (c.variant == HarmonicsVariant::Compensation)
         state.counters["compensated_phases"] = r->oh.comp_flag_a + r->oh.comp_flag_b + r->oh.comp_flag_c;

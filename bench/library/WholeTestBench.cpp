@@ -1,16 +1,20 @@
 // Whole tests through the live path in virtual time: a 30-minute harmonics
 // test (9000 windows) and a 2-hour flicker test, three phases at 50 Hz,
 // each writing its data file with every block kept. Each test runs twice;
-// the two data files must hold the same bytes.
+// the two data files must hold the same bytes. After each harmonics run its
+// windows' transforms run alone, so that the test's time can be read
+// against the machine's speed at that moment.
 
 #include "AnalysisBench.h"
 #include "BenchFolder.h"
 #include "BenchSignals.h"
 #include "LiveTest.h"
+#include "TransformTimer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace harlo::bench {
@@ -20,6 +24,7 @@ struct SoakSettings {
     const char* name;
     FileHeader header;
     BlockPool pool;
+    int harmonicsPhases = 0; // 0 for a flicker test
 };
 
 SoakSettings soakSettings(SoakTest test)
@@ -27,7 +32,7 @@ SoakSettings soakSettings(SoakTest test)
     if (test == SoakTest::Harmonics30Minutes) {
         const HarmonicsCase c{3, 50, false, HarmonicsVariant::Plain, 30.0f};
         FileHeader header = harmonicsHeader(c);
-        return {"harmonics-30min", header, harmonicsPool(header, c)};
+        return {"harmonics-30min", header, harmonicsPool(header, c), c.phases};
     }
     const FlickerCase c{3, 50, 120.0f};
     FileHeader header = flickerHeader(c);
@@ -51,6 +56,9 @@ void wholeTest(benchmark::State& state, SoakTest test)
     std::vector<std::filesystem::path> files;
     LiveTestResult last;
     double wallSeconds = 0.0;
+    std::optional<TransformTimer> transforms;
+    if (soak.harmonicsPhases > 0)
+        transforms.emplace(soak.pool, soak.harmonicsPhases);
     for (auto _ : state) {
         files.push_back(runPath(soak.name, static_cast<int>(files.size()) + 1));
         last = runLiveTest(soak.header, soak.pool, files.back());
@@ -60,6 +68,8 @@ void wholeTest(benchmark::State& state, SoakTest test)
         }
         state.SetIterationTime(last.wallSeconds);
         wallSeconds += last.wallSeconds;
+        for (int32_t b = 0; transforms && b < last.blocks; ++b)
+            transforms->time();
     }
     bool identical = true;
     for (std::size_t k = 1; k < files.size(); ++k) {
@@ -75,6 +85,11 @@ void wholeTest(benchmark::State& state, SoakTest test)
     state.counters["memory_growth_MiB"] = last.memoryGrowthMiB;
     state.counters["resident_MiB"] = residentMiB();
     state.counters["identical_files"] = identical ? 1.0 : 0.0;
+    if (transforms && transforms->mean() > 0.0) {
+        const double fftSeconds = transforms->mean() * last.blocks;
+        state.counters["fft_s"] = fftSeconds;
+        state.counters["test_over_fft"] = meanWall / fftSeconds;
+    }
     keepSoakFile(test, files[0]);
     if (!identical)
         state.SkipWithError("the data files of the two runs differ");

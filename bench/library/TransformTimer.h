@@ -1,0 +1,30 @@
+#pragma once
+
+#include "BenchSignals.h"
+#include "RealFft.h"
+
+#include <cstdint>
+
+namespace harlo::bench {
+
+// The window's transforms alone: one FFTW transform of the window for the
+// voltage and one for the current of each phase, planned as the analysis
+// plans them, run right after the analysis so that both figures see the
+// machine in the same state. They are the floor under a window's cost.
+class TransformTimer {
+public:
+    TransformTimer(const BlockPool& pool, int phases);
+
+    // Runs one window's transforms.
+    void time();
+    // Their mean time a window in seconds; 0 before any window.
+    double mean() const;
+
+private:
+    RealFft fft_;
+    int transforms_ = 0;
+    double total_ = 0.0;
+    int64_t windows_ = 0;
+};
+
+} // namespace harlo::bench
