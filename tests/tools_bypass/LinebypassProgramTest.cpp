@@ -39,6 +39,16 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // The answers of the next start's prompts.
+    void answerWith(const std::string& answers)
+    {
+        QProcessEnvironment environment = process.processEnvironment();
+        const fs::path script = work.path() / "answers.txt";
+        std::ofstream(script) << answers << "\n";
+        environment.insert("HARLO_PROMPT", "scripted");
+        environment.insert("HARLO_PROMPT_SCRIPT", QString::fromStdString(script.string()));
+        process.setProcessEnvironment(environment);
+    }
     void start()
     {
         process.start(QStringLiteral(HARLO_LINEBYPASS_PATH), {});
@@ -74,13 +84,38 @@ TEST_F(LinebypassProgramTest, OnNiDaqTheProgramStaysToHoldTheLine)
     process.waitForFinished(10000);
 }
 
-TEST_F(LinebypassProgramTest, OnNiDaqmxTheProgramEndsWithoutTouchingTheCard)
+TEST_F(LinebypassProgramTest, OnNiDaqmxTheProgramSaysWhichCardsItServesAndEndsWithoutTouchingTheCard)
 {
     prepare("MNI", "DAQmx");
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 0);
+    // Headless and unanswered, the message goes to standard error.
+    EXPECT_EQ(process.exitCode(), 3);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(errors.contains("linebypass serves the Exacq cards (cardtype.txt EXACQ) and the NI-DAQ cards (NI).  "
+                                "The card chosen in cardtype.txt of the program folder, an NI-DAQmx card (\"MNI\"), "
+                                "is not one of them."))
+        << errors.toStdString();
     EXPECT_EQ(callLog(), "");
+
+    answerWith("Ok");
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(callLog(), "");
+}
+
+TEST_F(LinebypassProgramTest, TheDemonstrationsExacqCardGetsItsLineSet)
+{
+    prepare("EXACQ", "Exacq");
+    fs::copy_file(HARLO_DEMO_DIR "/simcard-exacq.ini", home / Paths::SimCardFile, fs::copy_options::overwrite_existing);
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    std::ifstream in(home / "card-calls.log");
+    std::ostringstream calls;
+    calls << in.rdbuf();
+    EXPECT_EQ(calls.str(), "XDA_Board_Init(1, 0)\nXDA_Dout_Config(1, 0, -1, 0)\nXDA_Dout_Write(1, 0, 2, 0)\n");
 }
 
 TEST_F(LinebypassProgramTest, NoExacqBoardEndsWithExitCode1AfterTheMessage)
@@ -93,12 +128,7 @@ TEST_F(LinebypassProgramTest, NoExacqBoardEndsWithExitCode1AfterTheMessage)
     EXPECT_EQ(process.exitCode(), 3);
     EXPECT_NE(process.readAllStandardError().indexOf("You may need to reboot"), -1);
 
-    QProcessEnvironment environment = process.processEnvironment();
-    const fs::path script = work.path() / "answers.txt";
-    std::ofstream(script) << "Ok\n";
-    environment.insert("HARLO_PROMPT", "scripted");
-    environment.insert("HARLO_PROMPT_SCRIPT", QString::fromStdString(script.string()));
-    process.setProcessEnvironment(environment);
+    answerWith("Ok");
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitCode(), 1);

@@ -71,7 +71,11 @@ protected:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << content;
     }
-    int convert() { return FirstCalibration::ConvertOldCalibration(*database, Paths::inSystem(Paths::OldCalibrationFile), "harlol_config", now); }
+    int convert()
+    {
+        return FirstCalibration::ConvertOldCalibration(*database, Paths::inSystem(Paths::OldCalibrationFile),
+                                                       "harlol_config", now, refusal);
+    }
     int records(db::Source source = db::Source::Calibration) { return db::Recordset(*database, source).recordCount(); }
     db::Recordset last(db::Source source = db::Source::Calibration)
     {
@@ -81,6 +85,7 @@ protected:
     }
 
     const QDateTime now {QDate(2026, 12, 15), QTime(7, 8, 9)};
+    QString refusal; // of the last conversion
 };
 
 TEST_F(StartTest, ATableWithACalibrationNeedsNoImportAndNoQuestion)
@@ -295,8 +300,90 @@ TEST_P(RefusedOldFiles, AFaultyOldFileStoresNothing)
     const int headers = records(db::Source::HeaderFooter);
     installOld(GetParam().content);
     EXPECT_EQ(convert(), 0) << GetParam().why;
+    EXPECT_FALSE(refusal.isEmpty()) << GetParam().why;
     EXPECT_EQ(records(), 0);
     EXPECT_EQ(records(db::Source::HeaderFooter), headers);
+}
+
+TEST_F(StartTest, NoOldFileIsNoRefusal)
+{
+    EXPECT_EQ(convert(), 0);
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+}
+
+struct RefusedNumberCase {
+    int item;
+    const char* text;
+    const char* refusal;
+};
+
+class RefusedOldNumbers : public StartTest, public ::testing::WithParamInterface<RefusedNumberCase> {};
+
+// A number that is not finite, or that its field cannot take, is refused with
+// the line, the item and its field; nothing of the file is stored.
+TEST_P(RefusedOldNumbers, ANumberThatIsNotFiniteOrDoesNotFitItsFieldIsNamed)
+{
+    const RefusedNumberCase& c = GetParam();
+    std::string content = oldFile(oldItems(2.0f, 0.0f, 1.0f));
+    std::size_t start = 0;
+    for (int item = 0; item < c.item; ++item)
+        start = content.find_first_of(",\n", start) + 1;
+    content.replace(start, content.find_first_of(",\r", start) - start, c.text);
+    const int headers = records(db::Source::HeaderFooter);
+    installOld(content);
+
+    EXPECT_EQ(convert(), 0);
+    EXPECT_EQ(refusal.toStdString(), c.refusal);
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(records(db::Source::HeaderFooter), headers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Convert, RefusedOldNumbers,
+    ::testing::Values(
+        RefusedNumberCase{15, "nan",
+                          "line 3: item 15, the gain of channel 4 (field Chan_coef_4), is \"nan\", which is not a "
+                          "finite number"},
+        RefusedNumberCase{11, "inf",
+                          "line 2: item 11, the gain of channel 0 (field Chan_coef_0), is \"inf\", which is not a "
+                          "finite number"},
+        RefusedNumberCase{22, "-INF",
+                          "line 4: item 22, the gain of channel 11 (field Chan_coef_11), is \"-INF\", which is not a "
+                          "finite number"},
+        RefusedNumberCase{12, "1e39",
+                          "line 2: item 12, the gain of channel 1 (field Chan_coef_1), is \"1e39\", beyond the range "
+                          "of a single-precision number"},
+        RefusedNumberCase{5, "nan",
+                          "line 1: item 5, the resistance of the reference impedance (field Imp_R_0), is \"nan\", "
+                          "which is not a finite number"},
+        RefusedNumberCase{6, "inf",
+                          "line 1: item 6, the inductance of the reference impedance (field Imp_L_0), is \"inf\", "
+                          "which is not a finite number"},
+        RefusedNumberCase{1, "70000",
+                          "line 1: item 1, the impedance set-up (field System_code), is \"70000\", out of the range "
+                          "of the field"},
+        RefusedNumberCase{9, "nan",
+                          "line 2: item 9, the region of the reference impedance, is \"nan\", which is not a "
+                          "finite number"},
+        RefusedNumberCase{3, "-nan", "line 1: item 3 (not used) is \"-nan\", which is not a finite number"}));
+
+TEST_F(StartTest, AnOldFileThatIsRefusedIsNamedWithTheReasonBeforeTheQuestion)
+{
+    std::string content = oldFile(oldItems(2.0f, 0.0f, 1.0f));
+    content.replace(0, content.find(','), "nan");
+    installOld(content);
+    prompt->answer(PromptAnswer::Ok);
+    prompt->answer(PromptAnswer::No);
+
+    EXPECT_EQ(ConfigMain::firstCalibration(*database, "harlol_config"), std::nullopt);
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(),
+              "The old calibration file " + Paths::inSystem(Paths::OldCalibrationFile).string()
+                  + " is not converted, and nothing is stored: line 1: item 0 (not used) is \"nan\", which is "
+                    "not a finite number");
+    EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt->records()[1].title, "Conversion failed");
+    EXPECT_EQ(records(), 0);
 }
 
 TEST_F(StartTest, AnEmptyHeaderTableGetsARecord)

@@ -214,6 +214,56 @@ TEST_F(FrequencyTuningTest, TheResultFileIsNeverWrittenThroughALink)
     EXPECT_EQ(resultFile(), "\r\n") << "the link itself is replaced";
 }
 
+TEST_F(FrequencyTuningTest, ACardTheToolDoesNotServeIsRefusedNamingTheCardsItServes)
+{
+    const std::string served =
+        "harlol_tune serves the DATAQ and NI-DAQ cards (cardtype.txt NI) and the Exacq cards (EXACQ).  ";
+    struct Case {
+        std::optional<std::string> cardType; // nothing: no cardtype.txt
+        std::string message;
+    };
+    const std::string namesNone = served + "cardtype.txt of the program folder names no card, and with neither the "
+                                           "Exacq driver nor an NI-DAQ card found, the card is taken for an NI-DAQmx "
+                                           "card, which is not one of them.  Nothing is sought.";
+    const Case cases[] = {
+        {"MNI\r\n", served + "The card chosen in cardtype.txt of the program folder, an NI-DAQmx card (\"MNI\"), is "
+                             "not one of them.  Nothing is sought."},
+        {std::nullopt, namesNone},
+        {"", namesNone},
+        {"MNX\r\n", served + "The card word \"MNX\" of cardtype.txt in the program folder chooses no card family, "
+                             "and so is not one of them.  Nothing is sought."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cardType.value_or("(no file)"));
+        cards = simulated(cardConfig(SimFamily::Daqmx));
+        std::filesystem::remove(program.path() / Paths::CardTypeFile);
+        if (c.cardType)
+            writeCardType(*c.cardType);
+        auto tool = tuning();
+        prompt->answer(PromptAnswer::Ok);
+        tool->seek(); // on the Exacq family, the window's default
+        EXPECT_EQ(prompt->records().back().text.toStdString(), c.message);
+        EXPECT_FALSE(tool->found());
+        EXPECT_FALSE(tool->seeking());
+        EXPECT_TRUE(cards.card->calls().entries().empty()) << "the card was touched";
+    }
+    EXPECT_TRUE(prompt->allAnswersUsed());
+}
+
+TEST_F(FrequencyTuningTest, TheDemonstrationsExacqCardIsTunedToItsClock)
+{
+    useDemonstrationCard();
+    auto tool = tuning();
+    ASSERT_EQ(tool->family, ExacqCard) << "the window's default";
+    tool->minutes = 1.0;
+    tool->seek();
+    ASSERT_TRUE(tool->found());
+    // The clock runs 25 ppm fast; the seek counts the card's 30720 points a
+    // second as 32000 points of 625 ticks, so it sees 30720 / 32000 of that.
+    EXPECT_NEAR(*tool->found(), 20000000.0 * (1.0 + 25e-6 * 30720.0 / 32000.0), 1.0);
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(FrequencyTuningTest, ExacqWithoutItsDriverFileEndsTheProgram)
 {
     useCard(cardConfig(SimFamily::Exacq, 4));

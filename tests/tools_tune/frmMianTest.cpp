@@ -60,6 +60,21 @@ TEST_F(frmMianTest, SeekNowShowsTheValueAndItsIterationsAndOffersTheUpdate)
     window.close();
 }
 
+TEST_F(frmMianTest, TheDemonstrationsExacqCardAsTheReadmeTriesIt)
+{
+    useDemonstrationCard();
+    auto tool = tuning();
+    frmMian window(*tool);
+    window.show();
+    child<QRadioButton>(window, "Opttime_0")->click();
+    child<QPushButton>(window, "cmdFind")->click();
+    EXPECT_EQ(child<QLabel>(window, "lblCap_3")->text(), "20000480") << "the figure the README gives";
+    EXPECT_EQ(child<QLabel>(window, "lblCap_4")->text(), "60");
+    screenshot(window, "frmMian_demo_exacq");
+    window.close();
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(frmMianTest, TheCalModeHasNoUpdateAndWritesTheResultLineOnClose)
 {
     useCard(cardConfig(SimFamily::Dataq));

@@ -14,7 +14,9 @@ int main(int argc, char** argv)
         QStringLiteral("Sets the card's bypass line, line 2 of digital port 0, as an output at level 0.\n"
                        "On an Exacq card the driver keeps it and the program ends; on an NI-DAQ card\n"
                        "the program stays, minimised, holding the line until its window is closed.\n"
-                       "The card is the one cardtype.txt of the program folder names.\n"),
+                       "The card is the one cardtype.txt of the program folder names; on any other card\n"
+                       "(an NI-DAQmx card) it says that it serves only these two and ends with exit\n"
+                       "code 1.\n"),
         QString()};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)

@@ -61,9 +61,18 @@ std::optional<int> ConfigMain::firstCalibration(db::Database& database, const QS
     if (db::Recordset(database, db::Source::Calibration).recordCount() > 0)
         return 1;
     int result = FirstCalibration::LoadCalibrationTextFile(database, Paths::inSystem(Paths::CalibrationImportFile));
-    if (result == 0)
-        result = FirstCalibration::ConvertOldCalibration(database, Paths::inSystem(Paths::OldCalibrationFile),
-                                                         programName, QDateTime::currentDateTime());
+    if (result == 0) {
+        const std::filesystem::path oldFile = Paths::inSystem(Paths::OldCalibrationFile);
+        QString refusal;
+        result = FirstCalibration::ConvertOldCalibration(database, oldFile, programName,
+                                                         QDateTime::currentDateTime(), refusal);
+        if (!refusal.isEmpty())
+            Prompt::instance().message(title(),
+                                       QStringLiteral("The old calibration file %1 is not converted, and nothing is "
+                                                      "stored: %2")
+                                           .arg(QString::fromStdString(oldFile.string()), refusal),
+                                       PromptButtons::Ok, PromptIcon::Warning);
+    }
     const Question& question = Questions.at(result);
     const QString text = QString::fromLatin1(question.first) + QStringLiteral("\r\n") + QString::fromLatin1(question.second);
     if (Prompt::instance().message(QString::fromLatin1(question.title), text, PromptButtons::YesNo,

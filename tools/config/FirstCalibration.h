@@ -21,10 +21,11 @@ public:
 
     // 2 when the old-format file became a new record and its header lines
     // went into the last header_footer record (a new one when there is none),
-    // both in one transaction; 0 on any failure, with neither table changed.
-    // The record names `programName` and `now` as its last update.
+    // both in one transaction; 0 on any failure, with neither table changed,
+    // and `refusal` saying why when the file is there but is not taken. The
+    // record names `programName` and `now` as its last update.
     static int ConvertOldCalibration(db::Database& database, const std::filesystem::path& file,
-                                     const QString& programName, const QDateTime& now);
+                                     const QString& programName, const QDateTime& now, QString& refusal);
 };
 
 } // namespace harlo

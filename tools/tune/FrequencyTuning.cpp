@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "Prompt.h"
 #include "Recordset.h"
+#include "ServedCards.h"
 #include "SystemFile.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,9 @@ namespace {
 namespace cf = db::calibration_field;
 
 constexpr double AllowedDeviation = 0.01;
+
+const ServedCards Served {"harlol_tune", "the DATAQ and NI-DAQ cards (cardtype.txt NI) and the Exacq cards (EXACQ)",
+                          {"NI", "EXACQ"}};
 
 std::filesystem::path resultFile() { return Paths::inSystem(Paths::TunedFrequencyFile); }
 
@@ -66,6 +70,11 @@ void FrequencyTuning::show(int32_t baseFrequency, int iterations)
 
 void FrequencyTuning::seek()
 {
+    if (const std::optional<std::string> refused =
+            Served.refusal(CardChoice::ofThisMachine(*drivers_.nidaq), "Nothing is sought.")) {
+        message(*refused);
+        return;
+    }
     card_ = ServiceCard {};
     card_.CardCode = family;
     card_.BufferSamples = CardAccess::ExacqBlock;

@@ -37,7 +37,9 @@ public:
     int32_t family = ExacqCard;
     double minutes = 2.0;
 
-    // Runs the seek; the values shown are found() and iterations().
+    // Runs the seek; the values shown are found() and iterations(). A card
+    // of cardtype.txt that the tool does not serve is refused, saying which
+    // it serves.
     void seek();
     // Stops a running seek after its block, and the card at once.
     void stopSeeking();

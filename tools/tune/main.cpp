@@ -15,7 +15,10 @@ int main(int argc, char** argv)
         QStringLiteral("Seeks the true base clock of the A/D card against the 50 Hz of the source on\n"
                        "channel 0, on the card family chosen in its window, and stores it as the base\n"
                        "frequency of the current calibration. With the one word Cal it stores nothing\n"
-                       "and writes the value found into tempfreq.dat of the system folder as it closes.\n"),
+                       "and writes the value found into tempfreq.dat of the system folder as it closes.\n"
+                       "It serves the DATAQ and NI-DAQ cards (cardtype.txt NI) and the Exacq cards\n"
+                       "(EXACQ); on any other card (an NI-DAQmx card) \"Seek now\" says so and seeks\n"
+                       "nothing.\n"),
         QStringLiteral("[Cal]")};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
