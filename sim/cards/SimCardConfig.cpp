@@ -115,6 +115,21 @@ double frequency(const std::string& value)
     return parsed;
 }
 
+// Three currents of at least 0 A.
+std::array<double, 3> calibrationLoad(const std::string& value)
+{
+    const std::vector<std::string> items = words(value);
+    if (items.size() != 3)
+        throw SimCardConfigError("\"" + value + "\" is not three currents");
+    std::array<double, 3> amps {};
+    for (std::size_t i = 0; i < amps.size(); ++i) {
+        amps[i] = number(items[i]);
+        if (!(amps[i] >= 0.0))
+            throw SimCardConfigError("the current \"" + items[i] + "\" is below zero");
+    }
+    return amps;
+}
+
 int32_t integer(const std::string& value)
 {
     const std::optional<int32_t> parsed = toInt32(value);
@@ -152,6 +167,14 @@ const std::map<std::string, Setter>& setters()
          [](SimCardConfig& c, const std::string& v) { c.signal.modulation.frequencyHz = number(v); }},
         {"signal.modulation_percent",
          [](SimCardConfig& c, const std::string& v) { c.signal.modulation.changePercent = number(v); }},
+        {"signal.current_modulation",
+         [](SimCardConfig& c, const std::string& v) { c.signal.currentModulation.shape = modulationShape(v); }},
+        {"signal.current_modulation_frequency",
+         [](SimCardConfig& c, const std::string& v) { c.signal.currentModulation.frequencyHz = number(v); }},
+        {"signal.current_modulation_percent",
+         [](SimCardConfig& c, const std::string& v) { c.signal.currentModulation.changePercent = number(v); }},
+        {"signal.calibration_load",
+         [](SimCardConfig& c, const std::string& v) { c.signal.calibrationLoad = calibrationLoad(v); }},
         {"faults.fail_call", [](SimCardConfig& c, const std::string& v) { c.failCall = v; }},
         {"faults.fail_status", [](SimCardConfig& c, const std::string& v) { c.failStatus = integer(v); }},
         {"faults.alloc_fail",
