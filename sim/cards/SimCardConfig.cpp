@@ -138,9 +138,22 @@ int32_t integer(const std::string& value)
     return *parsed;
 }
 
-const std::map<std::string, Setter>& setters()
+// The three keys of a modulation: its shape, its frequency and its change.
+void addModulationKeys(std::map<std::string, Setter>& table, const std::string& key,
+                       sim::Modulation SimSignalSettings::*modulation)
 {
-    static const std::map<std::string, Setter> table = {
+    table[key] = [=](SimCardConfig& c, const std::string& v) { (c.signal.*modulation).shape = modulationShape(v); };
+    table[key + "_frequency"] = [=](SimCardConfig& c, const std::string& v) {
+        (c.signal.*modulation).frequencyHz = number(v);
+    };
+    table[key + "_percent"] = [=](SimCardConfig& c, const std::string& v) {
+        (c.signal.*modulation).changePercent = number(v);
+    };
+}
+
+std::map<std::string, Setter> makeSetters()
+{
+    std::map<std::string, Setter> table = {
         {"card.family", [](SimCardConfig& c, const std::string& v) { c.family = familyNamed(v); }},
         {"card.device_type", [](SimCardConfig& c, const std::string& v) { c.deviceType = integer(v); }},
         {"card.max_rate", [](SimCardConfig& c, const std::string& v) { c.maxRate = number(v); }},
@@ -161,18 +174,6 @@ const std::map<std::string, Setter>& setters()
          [](SimCardConfig& c, const std::string& v) { c.signal.voltageHarmonics = harmonics(v); }},
         {"signal.current_harmonics",
          [](SimCardConfig& c, const std::string& v) { c.signal.currentHarmonics = harmonics(v); }},
-        {"signal.modulation",
-         [](SimCardConfig& c, const std::string& v) { c.signal.modulation.shape = modulationShape(v); }},
-        {"signal.modulation_frequency",
-         [](SimCardConfig& c, const std::string& v) { c.signal.modulation.frequencyHz = number(v); }},
-        {"signal.modulation_percent",
-         [](SimCardConfig& c, const std::string& v) { c.signal.modulation.changePercent = number(v); }},
-        {"signal.current_modulation",
-         [](SimCardConfig& c, const std::string& v) { c.signal.currentModulation.shape = modulationShape(v); }},
-        {"signal.current_modulation_frequency",
-         [](SimCardConfig& c, const std::string& v) { c.signal.currentModulation.frequencyHz = number(v); }},
-        {"signal.current_modulation_percent",
-         [](SimCardConfig& c, const std::string& v) { c.signal.currentModulation.changePercent = number(v); }},
         {"signal.calibration_load",
          [](SimCardConfig& c, const std::string& v) { c.signal.calibrationLoad = calibrationLoad(v); }},
         {"faults.fail_call", [](SimCardConfig& c, const std::string& v) { c.failCall = v; }},
@@ -187,6 +188,14 @@ const std::map<std::string, Setter>& setters()
         {"faults.poll_after_ms",
          [](SimCardConfig& c, const std::string& v) { c.pollAfterMs = static_cast<uint32_t>(integer(v)); }},
     };
+    addModulationKeys(table, "signal.modulation", &SimSignalSettings::modulation);
+    addModulationKeys(table, "signal.current_modulation", &SimSignalSettings::currentModulation);
+    return table;
+}
+
+const std::map<std::string, Setter>& setters()
+{
+    static const std::map<std::string, Setter> table = makeSetters();
     return table;
 }
 
