@@ -121,6 +121,31 @@ TEST_F(ReportWordModelTest, AFailedBuildFromTheCommandLineIsToldOnceAndGivesOne)
     EXPECT_EQ(reportStatus(), "unset");
 }
 
+// A report status that cannot be written: "Fail to copy file", and the
+// program ends as after a failed report, from the command line and from the
+// window; the document itself stands.
+TEST_F(ReportWordModelTest, AReportStatusThatCannotBeWrittenIsToldAndGivesOne)
+{
+    // A folder where the settings file belongs.
+    fs::create_directories(Settings::filePath("Norvale").toStdString());
+    prompt().answer(PromptAnswer::Ok);
+    EXPECT_EQ(model.start(putReport("harmonics_steady_state.rpt").string()), 1);
+    ASSERT_EQ(prompt().records().size(), 1u);
+    EXPECT_EQ(prompt().records()[0].text, "Fail to copy file");
+    EXPECT_TRUE(fs::exists(document()));
+
+    ReportWordModel manual{ReportWordModel::Hooks{{}, {}, [this] { ++finishes; }}};
+    manual.start("");
+    manual.fileSelected(putReport("harmonics_steady_state.rpt").string());
+    prompt().answer(PromptAnswer::Ok);
+    manual.generateClicked();
+    ASSERT_EQ(prompt().records().size(), 2u);
+    EXPECT_EQ(prompt().records()[1].text, "Fail to copy file");
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(manual.countdownRunning());
+    EXPECT_EQ(manual.exitCode(), 1);
+}
+
 // A path with blanks and quotes is taken as it stands.
 TEST_F(ReportWordModelTest, TheCommandLineIsThePathAsItStands)
 {

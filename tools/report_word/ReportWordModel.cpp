@@ -85,8 +85,14 @@ bool ReportWordModel::generate()
         return false;
     }
     document_ = outcome.document;
+    // The document stands, but a report status that cannot be written ends
+    // the program as a failed report would.
+    if (!Settings::resetReportStatus()) {
+        Prompt::instance().message(QString::fromLatin1(Paths::ReportProgram), QStringLiteral("Fail to copy file"),
+                                   PromptButtons::Ok, PromptIcon::Critical);
+        return false;
+    }
     documentWritten_ = true;
-    Settings::resetReportStatus();
     return true;
 }
 
