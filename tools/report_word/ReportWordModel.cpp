@@ -7,6 +7,7 @@
 #include "Settings.h"
 
 #include <chrono>
+#include <iostream>
 
 namespace harlo {
 
@@ -78,6 +79,9 @@ bool ReportWordModel::generate()
         report::ReportBuilder::build(reportPath_, Paths::inProgram(Paths::ReportTemplatesFolder),
                                      report::ReportProfile::wordProgram(voltagePageOn_),
                                      std::chrono::system_clock::now());
+    // What the input file or the template lacked goes to the debug output,
+    // not into a message: the report is made all the same.
+    report::writeNotes(outcome, std::cerr);
     if (!outcome.ok) {
         const std::string title = outcome.title.empty() ? std::string(Paths::ReportProgram) : outcome.title;
         Prompt::instance().message(QString::fromStdString(title), QString::fromStdString(outcome.text),
