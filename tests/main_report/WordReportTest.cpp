@@ -357,6 +357,55 @@ TEST(WordReport, AProfileWithoutTheVoltagePageRemovesItAndTypesInBold)
     EXPECT_FALSE(runs[0].underline);
 }
 
+// --- The third-harmonic reports of the 1.x programs ----------------------
+
+// The fixture: a single-phase Class C report of a 1.x program, its keys and
+// lines as that program wrote them, the third harmonic's line at body line
+// 82 and its four waveform lines before the frequency.
+TEST(WordReport, A1xThirdHarmonicReportTakesThePresentTemplate)
+{
+    const ReportFolder folder(golden("harmonics_1x_third_harmonic.rpt"));
+    const ReportInputFile input = ReportInputFile::read(folder.input());
+    ASSERT_TRUE(input.ok()) << input.error();
+    ASSERT_TRUE(input.ih3Layout());
+    const ReportBlock& block = firstBlock(input);
+
+    const ReportOutcome outcome = folder.build();
+    ASSERT_TRUE(outcome.ok) << outcome.title << ": " << outcome.text;
+    EXPECT_EQ(outcome.notes, std::vector<std::string>{});
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
+    EXPECT_EQ(document.faults(), std::vector<std::string>{});
+    EXPECT_TRUE(document.storyText(docx::Story::Main)->starts_with("HARLOZARNL Harmonics Test Report"));
+    EXPECT_EQ(document.storyText(docx::Story::Footer), "Norvale HARLOL V1.7.2\t\tPage {PAGE} of {NUMPAGES}\r\n");
+    // Its current table: the "Harms(%)" heading, the rows of orders 3 and 5,
+    // an empty line in place of each other row.
+    const std::vector<std::string> rows = block.rows(report::LineForm::Table::CurrentHarmonics);
+    std::string table = "Harm#\tHarms(%)\t100%Limit\t%of Limit\r\n\r\n\r\n" + rows[1] + "\r\n\r\n" + rows[3] + "\r\n";
+    for (int row = 4; row < 39; ++row)
+        table += "\r\n";
+    EXPECT_TRUE(document.textAfter("bk122")->starts_with(table)) << *document.textAfter("bk122");
+    // Every key of the file at its bookmark, the four waveform lines too.
+    for (const auto& [key, value] : block.keyLines)
+        EXPECT_TRUE(document.textAfter(key)->starts_with(value)) << key;
+    EXPECT_TRUE(document.textAfter("bk124")->starts_with("I_h3 = 82.1 %"));
+    EXPECT_TRUE(document.textAfter("bk227")->starts_with("Peak current max. phase angle = 72 degree"));
+    const std::string voltage = "Harm#\tHarmonics V-rms\tLimit V-rms\t% of Limit\tStatus\r\n\r\n" +
+                                rowsText(block.rows(report::LineForm::Table::VoltageHarmonics), 0, 39);
+    EXPECT_TRUE(document.textAfter("bk222")->starts_with(voltage));
+    EXPECT_EQ(document.pictures().size(), 2u);
+
+    // The Word report program without the voltage page: its keys and table
+    // left out, the waveform lines and the first frequency line typed.
+    const ReportOutcome program = report::ReportBuilder::build(folder.input(), folder.templates(),
+                                                               report::ReportProfile::wordProgram(false), BuildTime);
+    ASSERT_TRUE(program.ok) << program.text;
+    const DocxReadBack withoutVoltage = *DocxReadBack::fromFile(folder.document());
+    EXPECT_FALSE(withoutVoltage.hasBookmark("bk222"));
+    EXPECT_TRUE(withoutVoltage.textAfter("bk228")->starts_with("Min. Current at 60 deg"));
+    EXPECT_TRUE(withoutVoltage.textAfter("bk229")->starts_with("50.00"));
+    EXPECT_TRUE(withoutVoltage.textAfter("bk125")->starts_with("I_h5 = 55.2 %"));
+}
+
 // --- What a lab's template or a short input file lacks ----------------------
 
 // A copy of a template of the folder without some of its bookmarks, as a
