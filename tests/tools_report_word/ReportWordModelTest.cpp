@@ -146,6 +146,24 @@ TEST_F(ReportWordModelTest, AReportStatusThatCannotBeWrittenIsToldAndGivesOne)
     EXPECT_EQ(manual.exitCode(), 1);
 }
 
+// What the template or the input file lacks goes to the debug output,
+// not into a message; the document is made.
+TEST_F(ReportWordModelTest, WhatTheReportLacksGoesToTheDebugOutput)
+{
+    std::string text = golden("harmonics_steady_state.rpt");
+    text.resize(text.find("bk226 = "));
+    const fs::path input = putReport("harmonics_steady_state.rpt");
+    writeFile(input, text);
+    ::testing::internal::CaptureStderr();
+    const std::optional<int> exitCode = model.start(input.string());
+    const std::string debug = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(prompt().records().empty());
+    EXPECT_TRUE(fs::exists(document()));
+    EXPECT_NE(debug.find("R-000123.docx: Line 159 (bk226) is missing: the file ends before it"), std::string::npos)
+        << debug;
+}
+
 // A path with blanks and quotes is taken as it stands.
 TEST_F(ReportWordModelTest, TheCommandLineIsThePathAsItStands)
 {
