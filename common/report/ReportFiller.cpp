@@ -5,7 +5,9 @@
 #include "TemplateChooser.h"
 #include "WholeFile.h"
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 
 namespace harlo::report {
 

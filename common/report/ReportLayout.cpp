@@ -30,6 +30,17 @@ void typeAfter(std::vector<LineForm>& lines, int bookmark, Table table)
     key->table = table;
 }
 
+// The summary's keys and the current page's up to the current table, the
+// table, and the five keys after it.
+void addCurrentPage(std::vector<LineForm>& lines)
+{
+    addKeys(lines, 1, 20);
+    addKeys(lines, 101, 122);
+    typeAfter(lines, 122, Table::CurrentHarmonics);
+    addRows(lines, ReportLayout::HarmonicTableRows, Table::CurrentHarmonics);
+    addKeys(lines, 123, 127);
+}
+
 // The frequency lines: the second stands on the voltage page.
 void addFrequencyKeys(std::vector<LineForm>& lines, int first)
 {
@@ -55,11 +66,7 @@ std::string ReportLayout::key(std::string_view phaseLetter, int bookmark)
 std::vector<LineForm> ReportLayout::harmonicsBlock(bool classC, bool frequencyAt229)
 {
     std::vector<LineForm> lines;
-    addKeys(lines, 1, 20);
-    addKeys(lines, 101, 122);
-    typeAfter(lines, 122, Table::CurrentHarmonics);
-    addRows(lines, HarmonicTableRows, Table::CurrentHarmonics);
-    addKeys(lines, 123, 127);
+    addCurrentPage(lines);
     addKeys(lines, 201, 222, true);
     typeAfter(lines, 222, Table::VoltageHarmonics);
     addRows(lines, HarmonicTableRows, Table::VoltageHarmonics);
@@ -99,11 +106,7 @@ std::vector<std::vector<LineForm>> ReportLayout::blockShapes(int testCategory)
 std::vector<LineForm> ReportLayout::ih3Block(bool tableKey)
 {
     std::vector<LineForm> lines;
-    addKeys(lines, 1, 20);
-    addKeys(lines, 101, 122);
-    typeAfter(lines, 122, Table::CurrentHarmonics);
-    addRows(lines, HarmonicTableRows, Table::CurrentHarmonics);
-    addKeys(lines, 123, 127);
+    addCurrentPage(lines);
     addKeys(lines, 201, tableKey ? 222 : 221, true);
     lines.back().table = Table::VoltageHarmonics;
     addRows(lines, HarmonicTableRows, Table::VoltageHarmonics);
