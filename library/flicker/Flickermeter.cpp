@@ -27,12 +27,20 @@ using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
 using DoubleQuad = double __attribute__((vector_size(4 * sizeof(double))));
 #define HARLO_WIDE_LANES __attribute__((target("avx512f,avx512vl")))
 // A four-lane value is handed only to functions always inlined into the wide
-// lanes' own, so no call passes one in the base instruction set's way.
+// lanes' own, so no call passes one in the base instruction set's way. GCC
+// takes this as said; Clang refuses such calls, and builds without the wide
+// lanes.
+#if defined(__clang__)
+constexpr bool kWideLanesBuilt = false;
+#else
+constexpr bool kWideLanesBuilt = true;
 #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 bool wideLanesRun()
 {
-    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    static const bool wide =
+        kWideLanesBuilt && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
     return wide;
 }
 
@@ -446,6 +454,13 @@ void Flickermeter::runPair(std::span<Flickermeter* const> meters, std::span<cons
     }
 }
 
+#if defined(__clang__)
+// Never called: without the wide lanes no more than two meters run together.
+void Flickermeter::runWide(std::span<Flickermeter* const>, std::span<const std::span<const double>>, std::size_t,
+                           bool)
+{
+}
+#else
 // The classes of the sensations of up to four lanes, one sample at a time:
 // a lane whose sensation stays in its stretch's class is counted in a
 // register; one that leaves it is handed to its classifier. A lane without a
@@ -555,5 +570,7 @@ HARLO_WIDE_LANES void Flickermeter::runWide(std::span<Flickermeter* const> meter
         meter.sensation_ = sensation[m];
     }
 }
+
+#endif
 
 } // namespace harlo
