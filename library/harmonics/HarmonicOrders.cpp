@@ -1,5 +1,6 @@
 #include "HarmonicOrders.h"
 
+#include "AvxClones.h"
 #include "LineMagnitudes.h"
 
 #include <algorithm>
@@ -9,10 +10,9 @@
 namespace harlo {
 namespace {
 
-// The window's samples as the transform's input. A sample widens exactly in
-// any instruction set; AVX2 widens twice as many at a step, where the
-// processor has it.
-[[gnu::target_clones("avx2", "default")]] void widen(const int16_t* samples, double* input, std::size_t count)
+// The window's samples as the transform's input: a sample widens exactly in
+// any instruction set.
+HARLO_AVX2_CLONES void widen(const int16_t* samples, double* input, std::size_t count)
 {
     for (std::size_t k = 0; k < count; ++k)
         input[k] = samples[k];
