@@ -306,6 +306,25 @@ void Flickermeter::runSkewed(const Coefficients& k, Stages& s, std::span<const d
 }
 
 template <typename V>
+inline void Flickermeter::toLane(const Flickermeter& meter, std::size_t lane, CoefficientsOf<V>& k, StagesOf<V>& s,
+                                 V& sensation)
+{
+    for (std::size_t i = 0; i < k.c.size(); ++i)
+        k.c[i][lane] = meter.k_.c[i];
+    k.a[lane] = meter.k_.a;
+    k.oneMinusA[lane] = meter.k_.oneMinusA;
+    pairStages(s, meter.stages_, [lane](V& lanes, const double& one) { lanes[lane] = one; });
+    sensation[lane] = meter.sensation_;
+}
+
+template <typename V>
+inline void Flickermeter::fromLane(Flickermeter& meter, std::size_t lane, const StagesOf<V>& s, const V& sensation)
+{
+    pairStages(s, meter.stages_, [lane](const V& lanes, double& one) { one = lanes[lane]; });
+    meter.sensation_ = sensation[lane];
+}
+
+template <typename V>
 inline V Flickermeter::smoothStep(const CoefficientsOf<V>& k, V sensation, V g)
 {
     const V scaled = kFlickerSquaringGain * g;
@@ -418,12 +437,7 @@ void Flickermeter::runPair(std::span<Flickermeter* const> meters, std::span<cons
         Flickermeter& meter = *meters[m];
         classifiers[m] = &meter.classifier_;
         stretches[m] = meter.classifier_.startStretch();
-        for (std::size_t i = 0; i < k.c.size(); ++i)
-            k.c[i][m] = meter.k_.c[i];
-        k.a[m] = meter.k_.a;
-        k.oneMinusA[m] = meter.k_.oneMinusA;
-        pairStages(s, meter.stages_, [m](V& lanes, const double& one) { lanes[m] = one; });
-        sensation[m] = meter.sensation_;
+        toLane(meter, m, k, s, sensation);
         in[m] = inputs[m].data();
     }
     const std::size_t size = inputs[0].size();
@@ -447,11 +461,8 @@ void Flickermeter::runPair(std::span<Flickermeter* const> meters, std::span<cons
     if (classify)
         for (std::size_t m = 0; m < N; ++m)
             classifiers[m]->endStretch(stretches[m], size - first);
-    for (std::size_t m = 0; m < N; ++m) {
-        Flickermeter& meter = *meters[m];
-        pairStages(s, meter.stages_, [m](const V& lanes, double& one) { one = lanes[m]; });
-        meter.sensation_ = sensation[m];
-    }
+    for (std::size_t m = 0; m < N; ++m)
+        fromLane(*meters[m], m, s, sensation);
 }
 
 #if defined(__clang__)
@@ -540,13 +551,7 @@ HARLO_WIDE_LANES void Flickermeter::runWide(std::span<Flickermeter* const> meter
     std::array<const double*, N> in{};
     std::array<FlickerClassifier*, N> classifiers{};
     for (std::size_t lane = 0; lane < N; ++lane) {
-        Flickermeter& meter = *meters[std::min(lane, count - 1)];
-        for (std::size_t i = 0; i < k.c.size(); ++i)
-            k.c[i][lane] = meter.k_.c[i];
-        k.a[lane] = meter.k_.a;
-        k.oneMinusA[lane] = meter.k_.oneMinusA;
-        pairStages(s, meter.stages_, [lane](V& lanes, const double& one) { lanes[lane] = one; });
-        sensation[lane] = meter.sensation_;
+        toLane(*meters[std::min(lane, count - 1)], lane, k, s, sensation);
         in[lane] = inputs[std::min(lane, count - 1)].data();
     }
     for (std::size_t m = 0; m < count; ++m)
@@ -564,11 +569,8 @@ HARLO_WIDE_LANES void Flickermeter::runWide(std::span<Flickermeter* const> meter
         for (std::size_t n = first; n < size; ++n)
             step(k, s, V{in[0][n], in[1][n], in[2][n], in[3][n]});
     }
-    for (std::size_t m = 0; m < count; ++m) {
-        Flickermeter& meter = *meters[m];
-        pairStages(s, meter.stages_, [m](const V& lanes, double& one) { one = lanes[m]; });
-        meter.sensation_ = sensation[m];
-    }
+    for (std::size_t m = 0; m < count; ++m)
+        fromLane(*meters[m], m, s, sensation);
 }
 
 #endif

@@ -70,6 +70,14 @@ private:
     [[gnu::always_inline]] static V step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x);
     template <typename V>
     [[gnu::always_inline]] static V smoothStep(const CoefficientsOf<V>& k, V sensation, V g);
+    // A meter's coefficients, filter state and sliding mean into lane `lane`
+    // of meters side by side, and back.
+    template <typename V>
+    [[gnu::always_inline]] static void toLane(const Flickermeter& meter, std::size_t lane, CoefficientsOf<V>& k,
+                                              StagesOf<V>& s, V& sensation);
+    template <typename V>
+    [[gnu::always_inline]] static void fromLane(Flickermeter& meter, std::size_t lane, const StagesOf<V>& s,
+                                                const V& sensation);
     // Filters a lone meter's input, two of its stages at a time, handing
     // each output to emit(g).
     template <typename Emit>
