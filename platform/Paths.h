@@ -106,6 +106,10 @@ public:
     // when that is set, else the build's own folder.
     static constexpr std::string_view ShippedTemplatesFolder = "report_templates";
     static std::filesystem::path shippedTemplatesFolder();
+    // The plans of the window transforms, measured once and shipped (FFTW's
+    // wisdom); read where they are shipped, never copied.
+    static constexpr std::string_view FftWisdomFile = "harlo_zarnl.wisdom";
+    static std::filesystem::path fftWisdomFile();
     // The help pages are read where they are shipped, never copied.
     static constexpr std::string_view HelpFolder = "help";
     static std::filesystem::path helpFolder();
