@@ -18,7 +18,8 @@ int main(int argc, char** argv)
                        "and writes the value found into tempfreq.dat of the system folder as it closes.\n"
                        "It serves the DATAQ and NI-DAQ cards (cardtype.txt NI) and the Exacq cards\n"
                        "(EXACQ); on any other card (an NI-DAQmx card) \"Seek now\" says so and seeks\n"
-                       "nothing.\n"),
+                       "nothing, as it does on a family in the window that is not the card of\n"
+                       "cardtype.txt, naming the options for that card.\n"),
         QStringLiteral("[Cal]")};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
