@@ -236,9 +236,7 @@ TEST_F(FrequencyTuningTest, ACardTheToolDoesNotServeIsRefusedNamingTheCardsItSer
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cardType.value_or("(no file)"));
         cards = simulated(cardConfig(SimFamily::Daqmx));
-        std::filesystem::remove(program.path() / Paths::CardTypeFile);
-        if (c.cardType)
-            writeCardType(*c.cardType);
+        setUpMachine(c.cardType, false);
         auto tool = tuning();
         prompt->answer(PromptAnswer::Ok);
         tool->seek(); // on the Exacq family, the window's default
@@ -292,12 +290,7 @@ TEST_F(FrequencyTuningTest, AFamilyThatIsNotTheCardOfCardtypeIsRefusedNamingTheO
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        std::filesystem::remove(program.path() / Paths::CardTypeFile);
-        if (c.cardType)
-            writeCardType(*c.cardType);
-        std::filesystem::remove_all(system.path() / "Program Files");
-        if (c.exacqDriverFile)
-            installExacqDriver();
+        setUpMachine(c.cardType, c.exacqDriverFile);
         cards = simulated(c.card, testing::sineSignal(1.0));
         auto tool = tuning();
         tool->family = c.family;
