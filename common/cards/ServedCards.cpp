@@ -23,7 +23,7 @@ std::string cardOfWord(const std::string& word)
 
 std::string chosenCardText(const CardChoice& choice)
 {
-    const std::string card = cardOfWord(choice.word);
+    const std::string card = choice.card();
     if (!choice.named)
         return "cardtype.txt of the program folder names no card, and with neither the Exacq driver nor an NI-DAQ "
                "card found, the card is taken for "
@@ -40,6 +40,20 @@ CardChoice CardChoice::ofThisMachine(NiDaq& nidaq)
 {
     const std::string word = readCardWord().value_or("");
     return {resolveCardWord(word, nidaq), !word.empty()};
+}
+
+std::string CardChoice::card() const { return cardOfWord(word); }
+
+std::string CardChoice::how() const
+{
+    const std::string noCardNamed = "cardtype.txt of the program folder names no card, and ";
+    if (named)
+        return "cardtype.txt of the program folder chooses it (\"" + word + "\")";
+    if (word == "EXACQ")
+        return noCardNamed + "the Exacq driver is installed";
+    if (word == "NI")
+        return noCardNamed + "NI-DAQ device 1 answers";
+    return noCardNamed + "neither the Exacq driver nor an NI-DAQ card is found";
 }
 
 std::optional<std::string> ServedCards::refusal(const CardChoice& choice, const std::string& consequence) const

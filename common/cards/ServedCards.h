@@ -16,6 +16,13 @@ struct CardChoice {
     bool named = false; // cardtype.txt named the word itself
 
     static CardChoice ofThisMachine(NiDaq& nidaq);
+
+    // The card as the operator knows it, "an Exacq card"; empty for a word
+    // that chooses none.
+    std::string card() const;
+    // How the card came to be chosen: by cardtype.txt, or, when it names
+    // none, by what the machine has.
+    std::string how() const;
 };
 
 // The card families that a service tool serves, by the card words that

@@ -37,12 +37,7 @@ TEST_F(BypassMainTest, TheCardWordDecidesWhatIsSetAndWhetherTheLineIsHeld)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cardType.value_or("(no file)"));
-        std::filesystem::remove(program.path() / Paths::CardTypeFile);
-        if (c.cardType)
-            writeCardType(*c.cardType);
-        std::filesystem::remove_all(system.path() / "Program Files");
-        if (c.exacqDriverFile)
-            installExacqDriver();
+        setUpMachine(c.cardType, c.exacqDriverFile);
         SimulatedCards cards = simulated(c.card);
         BypassMain bypass(cards.drivers);
         EXPECT_EQ(bypass.run(), c.outcome);

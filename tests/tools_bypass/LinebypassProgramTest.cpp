@@ -15,6 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The exit code of a program stopped at a prompt or window that nobody can
+// answer.
+constexpr int UnansweredExitCode = 3;
+
 // linebypass as its own process on a simulated card, headless, with every
 // driver call it makes appended to calls.log of its program folder.
 class LinebypassProgramTest : public ::testing::Test {
@@ -49,6 +53,12 @@ protected:
         environment.insert("HARLO_PROMPT_SCRIPT", QString::fromStdString(script.string()));
         process.setProcessEnvironment(environment);
     }
+    void onPlatform(const QString& platform)
+    {
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert("QT_QPA_PLATFORM", platform);
+        process.setProcessEnvironment(environment);
+    }
     void start()
     {
         process.start(QStringLiteral(HARLO_LINEBYPASS_PATH), {});
@@ -73,6 +83,9 @@ TEST_F(LinebypassProgramTest, OnExacqTheLineIsSetAndTheProgramEnds)
 TEST_F(LinebypassProgramTest, OnNiDaqTheProgramStaysToHoldTheLine)
 {
     prepare("NI", "NI-DAQ");
+    // A platform whose windows are seen (through a VNC client): the operator
+    // can close the window.
+    onPlatform("vnc:port=0");
     start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (callLog().find("DIG_Line_Config") == std::string::npos && std::chrono::steady_clock::now() < deadline)
@@ -82,6 +95,21 @@ TEST_F(LinebypassProgramTest, OnNiDaqTheProgramStaysToHoldTheLine)
     EXPECT_EQ(process.state(), QProcess::Running);
     process.kill();
     process.waitForFinished(10000);
+}
+
+// Where no window is seen nobody can close the window that holds the line:
+// the program says so and ends, releasing the line, instead of waiting for
+// ever.
+TEST_F(LinebypassProgramTest, HeadlessOnNiDaqTheProgramEndsAsAnUnansweredMessageDoes)
+{
+    prepare("NI", "NI-DAQ");
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000)) << "the window waits for an operator who cannot come";
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), UnansweredExitCode) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("the window \"DUR OrAzez...\" waits for an operator, who cannot answer it on the "
+                                "offscreen platform"))
+        << errors.toStdString();
 }
 
 TEST_F(LinebypassProgramTest, OnNiDaqmxTheProgramSaysWhichCardsItServesAndEndsWithoutTouchingTheCard)

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QTime>
 #include <fstream>
+#include <unistd.h>
 
 namespace harlo {
 namespace {
@@ -158,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartTest, TheTextFileBecomesRecordOneAsTheMainProgramStoresIt)
 {
     installText(textFile("BEEF"));
-    ASSERT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile)), 1);
+    QString refusal;
+    ASSERT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile),
+                                                        refusal),
+              1);
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     db::Recordset record = last();
     EXPECT_EQ(record.int16(cf::CalibrationNum), 1);
     EXPECT_EQ(record.int32(cf::PcCard), 0xBEEF);
@@ -196,8 +201,12 @@ class RefusedTextFiles : public StartTest, public ::testing::WithParamInterface<
 TEST_P(RefusedTextFiles, AFileTheMainProgramRefusesStoresNothing)
 {
     installText(textFile(GetParam().serial));
-    EXPECT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile)), 0)
+    QString refusal;
+    EXPECT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile),
+                                                        refusal),
+              0)
         << GetParam().why;
+    EXPECT_TRUE(refusal.contains(QString::fromLatin1(GetParam().serial))) << refusal.toStdString();
     EXPECT_EQ(records(), 0);
 }
 
@@ -209,7 +218,11 @@ TEST_F(StartTest, TheTextFileIsReadOnlyWhenItIsARegularFileOfItsOwn)
 {
     installText(textFile(), "elsewhere.dat");
     std::filesystem::create_symlink(Paths::inSystem("elsewhere.dat"), Paths::inSystem(Paths::CalibrationImportFile));
-    EXPECT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile)), 0);
+    QString refusal;
+    EXPECT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile),
+                                                        refusal),
+              0);
+    EXPECT_EQ(refusal, "the file is a symbolic link, which is not followed");
     EXPECT_EQ(records(), 0);
 }
 
@@ -384,6 +397,88 @@ TEST_F(StartTest, AnOldFileThatIsRefusedIsNamedWithTheReasonBeforeTheQuestion)
     EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::Ok);
     EXPECT_EQ(prompt->records()[1].title, "Conversion failed");
     EXPECT_EQ(records(), 0);
+}
+
+enum class Fault { NoCardNumber, Link, AnotherUsers };
+
+struct NamedRefusalCase {
+    const char* file; // "text" or "old"
+    Fault fault;
+    const char* reason;
+};
+
+class NamedRefusals : public StartTest, public ::testing::WithParamInterface<NamedRefusalCase> {
+protected:
+    // A good file of the kind at `path`, then the fault.
+    void installFaulty(const std::filesystem::path& path, bool text, Fault fault)
+    {
+        const std::filesystem::path target = fault == Fault::Link ? Paths::inSystem("elsewhere.dat") : path;
+        if (text)
+            writeCalibrationTextFile(target, textFile(fault == Fault::NoCardNumber ? "XYZ" : "BEEF"));
+        else
+            installOld(oldFile(oldItems(2.0f, 0.0f, 1.0f)));
+        if (fault == Fault::Link) {
+            if (!text)
+                std::filesystem::rename(path, target);
+            std::filesystem::create_symlink(target, path);
+        }
+        if (fault == Fault::AnotherUsers) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+    }
+};
+
+// A calibration file that is there but is not taken is named with the reason
+// before the question, instead of "No calibration data found" alone.
+TEST_P(NamedRefusals, AFileThatIsThereButNotTakenIsNamedWithTheReasonBeforeTheQuestion)
+{
+    const NamedRefusalCase& c = GetParam();
+    if (c.fault == Fault::AnotherUsers && geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const bool text = std::string(c.file) == "text";
+    const std::filesystem::path path = Paths::inSystem(text ? Paths::CalibrationImportFile : Paths::OldCalibrationFile);
+    installFaulty(path, text, c.fault);
+    prompt->answer(PromptAnswer::Ok);
+    prompt->answer(PromptAnswer::No);
+
+    EXPECT_EQ(ConfigMain::firstCalibration(*database, "harlol_config"), std::nullopt);
+    ASSERT_EQ(prompt->records().size(), 2u);
+    const std::string intro = text ? "The calibration text file " + path.string() + " is not imported"
+                                   : "The old calibration file " + path.string() + " is not converted";
+    EXPECT_EQ(prompt->records()[0].text.toStdString(), intro + ", and nothing is stored: " + c.reason);
+    EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt->records()[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompt->records()[1].title, "Conversion failed");
+    EXPECT_EQ(records(), 0);
+}
+
+const char* const AnotherUsersFile =
+    "the file belongs to another user (user id 65534), and a file that another user could have put there is not "
+    "trusted";
+const char* const LinkedFile = "the file is a symbolic link, which is not followed";
+
+INSTANTIATE_TEST_SUITE_P(Start, NamedRefusals,
+                         ::testing::Values(NamedRefusalCase{"text", Fault::NoCardNumber,
+                                                            "the card serial \"XYZ\" is not hexadecimal"},
+                                           NamedRefusalCase{"text", Fault::Link, LinkedFile},
+                                           NamedRefusalCase{"text", Fault::AnotherUsers, AnotherUsersFile},
+                                           NamedRefusalCase{"old", Fault::Link, LinkedFile},
+                                           NamedRefusalCase{"old", Fault::AnotherUsers, AnotherUsersFile}));
+
+TEST_F(StartTest, ARefusedTextFileIsNamedAlsoWhenTheOldFileIsConvertedAfterIt)
+{
+    installText(textFile("XYZ"));
+    installOld(oldFile(oldItems(2.0f, 0.0f, 1.0f)));
+    prompt->answer(PromptAnswer::Ok);
+    prompt->answer(PromptAnswer::Yes);
+
+    EXPECT_EQ(ConfigMain::firstCalibration(*database, "harlol_config"), 2);
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(),
+              "The calibration text file " + Paths::inSystem(Paths::CalibrationImportFile).string()
+                  + " is not imported, and nothing is stored: the card serial \"XYZ\" is not hexadecimal");
+    EXPECT_EQ(prompt->records()[1].title, "Conversion completed");
+    EXPECT_EQ(records(), 1);
 }
 
 TEST_F(StartTest, AnEmptyHeaderTableGetsARecord)

@@ -46,6 +46,13 @@ void addConverted(db::Database& database, const OldCalibrationFile& file, const 
     calibration.update();
 }
 
+// Anything of that name, a link or a folder as well.
+bool isThere(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 // The reports read the header lines of the last record.
 void setHeaderLines(db::Database& database, const OldCalibrationFile& file)
 {
@@ -63,22 +70,33 @@ void setHeaderLines(db::Database& database, const OldCalibrationFile& file)
 
 } // namespace
 
-int FirstCalibration::LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile)
+std::filesystem::path FirstCalibration::textFileToRead(const std::filesystem::path& importFile)
 {
+    const std::filesystem::path source = CalibrationImportFile::source(importFile);
+    return isThere(source) || !isThere(importFile) ? source : importFile;
+}
+
+int FirstCalibration::LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile,
+                                              QString& refusal)
+{
+    refusal.clear();
+    const std::filesystem::path source = textFileToRead(importFile);
+    if (!isThere(source))
+        return 0;
     try {
-        const CalibrationImportFile file =
-            CalibrationImportFile::read(CalibrationImportFile::source(importFile), false);
+        const CalibrationImportFile file = CalibrationImportFile::read(source, false);
         db::Recordset calibration(database, db::Source::Calibration);
         calibration.addNew();
         calibration.setValue(cf::CalibrationNum, 1);
         file.setFields(calibration);
         calibration.update();
         return 1;
-    } catch (const CalibrationFileError&) {
-        return 0;
-    } catch (const db::DatabaseError&) {
-        return 0;
+    } catch (const CalibrationFileError& error) {
+        refusal = QString::fromStdString(error.what());
+    } catch (const db::DatabaseError& error) {
+        refusal = error.text();
     }
+    return 0;
 }
 
 int FirstCalibration::ConvertOldCalibration(db::Database& database, const std::filesystem::path& file,
@@ -86,9 +104,12 @@ int FirstCalibration::ConvertOldCalibration(db::Database& database, const std::f
 {
     refusal.clear();
     try {
-        const std::optional<std::string> content = readOwnedSystemFile(file);
-        if (!content)
+        std::string unread;
+        const std::optional<std::string> content = readOwnedSystemFile(file, unread);
+        if (!content) {
+            refusal = QString::fromStdString(unread);
             return 0;
+        }
         const OldCalibrationFile old = OldCalibrationFile::parse(*content);
         db::Transaction transaction(database);
         addConverted(database, old, programName, now);

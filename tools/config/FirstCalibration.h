@@ -14,10 +14,16 @@ class Database;
 // old system's calibration file.
 class FirstCalibration {
 public:
-    // 1 when the calibration text file (the importers' name, else the
-    // calibration program's) became record 1; 0 on any failure, with nothing
-    // stored.
-    static int LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile);
+    // The calibration text file to import: the importers' name, else the
+    // calibration program's, in the same folder; the importers' name again
+    // when only it is there, in a form that is not read.
+    static std::filesystem::path textFileToRead(const std::filesystem::path& importFile);
+
+    // 1 when textFileToRead(importFile) became record 1; 0 on any failure,
+    // with nothing stored, and `refusal` saying why when the file is there
+    // but is not taken.
+    static int LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile,
+                                       QString& refusal);
 
     // 2 when the old-format file became a new record and its header lines
     // went into the last header_footer record (a new one when there is none),
