@@ -23,9 +23,11 @@ timed "build $(sanitize_tree)" build_sanitize_tree
 wait_tests "All tests" build || { status=1; echo "FAILED: tests" >&2; }
 stage_done "tests in build (beside the next build)"
 
+# The fuzz targets run for a set time whatever processor they get: two jobs
+# to a core here too.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     timed "tests in $(sanitize_tree)" run_tests "Tests under the sanitizers, and the fuzz targets over their seeds" \
-    "$(sanitize_tree)" \
+    "$(sanitize_tree)" $(($(jobs) * 2)) \
     || { status=1; echo "FAILED: sanitizer tests or fuzz targets (findings in $(sanitize_tree)/fuzz/findings)" >&2; }
 
 exit "$status"
