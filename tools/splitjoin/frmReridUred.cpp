@@ -78,8 +78,10 @@ void frmReridUred::cmdGlueClicked()
                                                          QStringLiteral("Broken zip file (*.zip1)"));
     if (!name.isEmpty()) {
         const std::filesystem::path target = name.chopped(1).toStdString();
+        // A link at the target's name counts as a file there, dangling or
+        // not: the join would write where it points.
         std::error_code error;
-        if (std::filesystem::exists(target, error)) {
+        if (std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found) {
             tell(target.string() + " exists.  Please rename it before gluing.");
             ProgramEnd::now(0);
         }
