@@ -1,5 +1,4 @@
-#include "Clock.h"
-#include "ProgressPace.h"
+#include "ProgressClocks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +11,13 @@ namespace {
 std::vector<bool> dueAt(const std::vector<uint32_t>& ticks, uint32_t start)
 {
     VirtualClock clock(start);
-    Clock::install(&clock);
+    const testing::InstalledClock installed(clock);
     ProgressPace pace;
     std::vector<bool> due;
     for (uint32_t tick : ticks) {
         clock.setTick(tick);
         due.push_back(pace.due());
     }
-    Clock::install(nullptr);
     return due;
 }
 
@@ -38,7 +36,7 @@ TEST(ProgressPace, KeepsItsPaceAcrossTheWrapOfTheTick)
 TEST(ProgressPace, ALoopWithoutAPauseShowsNoMoreThanAFewTimesASecond)
 {
     VirtualClock clock(5);
-    Clock::install(&clock);
+    const testing::InstalledClock installed(clock);
     ProgressPace pace;
     int shown = 0;
     for (int window = 0; window < 36000; ++window) { // a 2-hour test in 12 s of work
@@ -46,7 +44,6 @@ TEST(ProgressPace, ALoopWithoutAPauseShowsNoMoreThanAFewTimesASecond)
         if (window % 3 == 0)
             clock.advance(1);
     }
-    Clock::install(nullptr);
     EXPECT_EQ(shown, 12000 / int(ProgressPace::IntervalMs) + 1);
 }
 

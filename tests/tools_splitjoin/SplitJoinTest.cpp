@@ -1,10 +1,10 @@
 // The split and join tool driven through its window, offscreen, with
 // scripted file dialogs.
 
-#include "Clock.h"
 #include "FileSizeLimit.h"
 #include "Paths.h"
 #include "PieceFiles.h"
+#include "ProgressClocks.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
 #include "TempFolder.h"
@@ -29,6 +29,8 @@ namespace harlo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::InstalledClock;
+using testing::JumpingClock;
 using testing::ScopedEnv;
 using testing::TempFolder;
 
@@ -40,27 +42,6 @@ std::string randomBytes(std::size_t size, unsigned seed)
         c = static_cast<char>(generator() & 0xFF);
     return bytes;
 }
-
-// A clock that a whole progress interval has passed at every look, so that
-// every block of a copy is told; and one that never moves, so that only the
-// first and the last are.
-class JumpingClock final : public Clock {
-public:
-    uint32_t tickCount() override { return tick_ += 250; }
-    TimeOfDay now() override { return {}; }
-    void sleep(uint32_t) override {}
-
-private:
-    uint32_t tick_ = 0;
-};
-
-class InstalledClock {
-public:
-    explicit InstalledClock(Clock& clock) { Clock::install(&clock); }
-    ~InstalledClock() { Clock::install(nullptr); }
-    InstalledClock(const InstalledClock&) = delete;
-    InstalledClock& operator=(const InstalledClock&) = delete;
-};
 
 class SplitJoin : public ::testing::Test {
 protected:

@@ -179,7 +179,8 @@ TEST_F(TextBytes, EveryKindOfFileKeepsItsBytes)
         RandomReplay library(c.version, c.category, c.loadType, c.frequency, 120);
         DataFileConverter converter(library, [](const std::string&) {});
         EXPECT_EQ(converter.convert(dataFile.string(), *AsciiOutputPaths::forDataFile(dataFile.string()),
-                                    c.includeVoltage),
+                                    c.includeVoltage)
+                      .windows,
                   120);
         EXPECT_EQ(digestOfTextFiles(), c.digest);
     }
