@@ -153,6 +153,29 @@ TEST_F(SplitJoin, PiecesOfASplitAndTheBytesOfTheirJoin)
 // The label is renewed by time, a few times a second, not every 10 KB: it
 // then shows the last 10 KB step reached. A 2.5 MB file in pieces of
 // 1200 KB is copied in blocks of 1 MiB: 1048576 and 151424 bytes a piece.
+// Where the kernel cannot copy between two files (here a memory file system
+// and the disk), the bytes go through the program: a source and a piece
+// linked to files of /dev/shm.
+TEST_F(SplitJoin, FilesOnAnotherFileSystemAreCopiedAsWell)
+{
+    if (!fs::is_directory("/dev/shm"))
+        GTEST_SKIP() << "no memory file system at /dev/shm";
+    const TempFolder elsewhere(fs::path("/dev/shm"));
+    const std::string bytes = randomBytes(2'500'000, 9);
+    write(elsewhere.path() / "backup.zip", bytes);
+    const fs::path source = file("backup.zip");
+    fs::create_symlink(elsewhere.path() / "backup.zip", source);
+    EXPECT_EQ(PieceFiles::split(source, 1'000'000, [](const std::string&) {}), std::nullopt);
+    EXPECT_EQ(fs::file_size(PieceFiles::piece(source, 3)), 500'000u);
+
+    fs::remove(source);
+    fs::copy_file(PieceFiles::piece(source, 2), elsewhere.path() / "backup.zip2");
+    fs::remove(PieceFiles::piece(source, 2));
+    fs::create_symlink(elsewhere.path() / "backup.zip2", PieceFiles::piece(source, 2));
+    EXPECT_EQ(PieceFiles::join(source, [](const std::string&) {}), std::nullopt);
+    EXPECT_EQ(readWholeFile(source), bytes);
+}
+
 TEST_F(SplitJoin, TheLabelCountsKilobytesOfEachPieceAsTimeGoesBy)
 {
     const fs::path source = file("large.zip");

@@ -19,9 +19,12 @@ namespace harlo::PieceFiles {
 namespace fs = std::filesystem;
 namespace {
 
-// Bytes moved by one read and one write: large enough that the calls cost
-// nothing beside the copying.
-constexpr std::size_t BlockBytes = 1 << 20;
+// Bytes moved by one call: large enough that the calls cost nothing beside
+// the copying, small enough that the progress is looked at often. Through
+// this process the bytes go in smaller blocks, which stay in the cache
+// between the read and the write.
+constexpr std::size_t CallBytes = 1 << 20;
+constexpr std::size_t BlockBytes = 128 << 10;
 
 class CopyError {
 public:
@@ -107,6 +110,45 @@ void writeAll(const Descriptor& out, const char* from, std::size_t bytes, const 
     }
 }
 
+// Moves bytes from the position of one open file to that of another: inside
+// the kernel where the file systems allow it, so that no byte passes
+// through this process, else through a block of memory.
+class Copier {
+public:
+    // Up to `bytes` bytes; fewer only at the end of `in`, none there.
+    std::size_t some(const Descriptor& in, const Descriptor& out, std::size_t bytes, const fs::path& inPath,
+                     const fs::path& outPath)
+    {
+        bytes = std::min(bytes, CallBytes);
+        while (inKernel_) {
+            const ssize_t moved = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, bytes, 0);
+            if (moved >= 0)
+                return static_cast<std::size_t>(moved);
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+                throwFailure(inPath, outPath);
+            inKernel_ = false; // the file systems cannot: through this process from now on
+        }
+        if (block_.empty())
+            block_.resize(BlockBytes);
+        const std::size_t got = readSome(in, block_.data(), std::min(bytes, block_.size()), inPath);
+        writeAll(out, block_.data(), got, outPath);
+        return got;
+    }
+
+private:
+    [[noreturn]] static void throwFailure(const fs::path& inPath, const fs::path& outPath)
+    {
+        const bool writing = errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
+        throw CopyError((writing ? outPath : inPath).string() + (writing ? " cannot be written: " : " cannot be read: ") +
+                        systemReason());
+    }
+
+    bool inKernel_ = true;
+    std::vector<char> block_;
+};
+
 void closeWritten(Descriptor& out, const fs::path& path)
 {
     if (!out.close())
@@ -155,17 +197,15 @@ private:
 
 // Copies up to `bytes` bytes (all when negative) from `in` to `out`. Returns
 // the bytes copied; fewer than asked only at the end of `in`.
-int64_t copyPiece(const Descriptor& in, const Descriptor& out, int64_t bytes, int32_t piece, std::vector<char>& block,
+int64_t copyPiece(const Descriptor& in, const Descriptor& out, int64_t bytes, int32_t piece, Copier& copier,
                   PacedProgress& progress, const fs::path& inPath, const fs::path& outPath)
 {
     int64_t copied = 0;
     while (bytes < 0 || copied < bytes) {
-        const std::size_t wanted =
-            bytes < 0 ? block.size() : static_cast<std::size_t>(std::min<int64_t>(int64_t(block.size()), bytes - copied));
-        const std::size_t got = readSome(in, block.data(), wanted, inPath);
+        const auto wanted = static_cast<std::size_t>(bytes < 0 ? int64_t(CallBytes) : bytes - copied);
+        const std::size_t got = copier.some(in, out, wanted, inPath, outPath);
         if (got == 0)
             break;
-        writeAll(out, block.data(), got, outPath);
         copied += static_cast<int64_t>(got);
         progress.copied(piece, copied);
     }
@@ -265,14 +305,14 @@ std::optional<std::string> split(const fs::path& source, int32_t pieceBytes, con
     PacedProgress paced(progress);
     try {
         const Descriptor in = openedToRead(source);
-        std::vector<char> block(BlockBytes);
+        Copier copier;
         for (int32_t k = 1;; ++k) {
             if (k > pieces)
                 throw CopyError(source.string() + " grew while it was broken.");
             const fs::path path = piece(source, k);
             Descriptor out = created(path);
             written.push_back(path);
-            const int64_t copied = copyPiece(in, out, pieceBytes, k, block, paced, source, path);
+            const int64_t copied = copyPiece(in, out, pieceBytes, k, copier, paced, source, path);
             closeWritten(out, path);
             if (copied < pieceBytes)
                 break;
@@ -305,11 +345,11 @@ std::optional<std::string> join(const fs::path& target, const Progress& progress
     try {
         Descriptor out = created(target);
         try {
-            std::vector<char> block(BlockBytes);
+            Copier copier;
             for (int32_t k = 1; k <= last; ++k) {
                 const fs::path path = piece(target, k);
                 const Descriptor in = openedToRead(path);
-                copyPiece(in, out, -1, k, block, paced, path, target);
+                copyPiece(in, out, -1, k, copier, paced, path, target);
             }
             closeWritten(out, target);
         } catch (const CopyError&) {
