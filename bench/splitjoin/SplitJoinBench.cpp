@@ -6,13 +6,10 @@
 // ratio of the two holds however fast the machine is at the moment.
 
 #include "BenchFolder.h"
-#include "OffscreenBench.h"
-#include "Paths.h"
 #include "PieceFiles.h"
-#include "ProgramEventPump.h"
+#include "ToolWindowBench.h"
 #include "frmReridUred.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
@@ -145,20 +142,11 @@ void splitAndJoin(benchmark::State& state, const fs::path& source)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    harlo::bench::prepareOffscreenBench();
-    const harlo::bench::BenchFolder folder;
-    harlo::Paths::prepareProgramFolder();
-    QApplication application(argc, argv);
-    const harlo::ProgramEventPump pump;
-    const std::filesystem::path pieces = folder.path() / "pieces";
-    std::filesystem::create_directories(pieces);
-    const std::filesystem::path source = harlo::bench::writtenSource(pieces);
-    benchmark::RegisterBenchmark("splitjoin/138MB-96pieces", harlo::bench::splitAndJoin, source)
-        ->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return harlo::bench::runToolWindowBenchmarks(argc, argv, [](const harlo::bench::BenchFolder& folder) {
+        const std::filesystem::path pieces = folder.path() / "pieces";
+        std::filesystem::create_directories(pieces);
+        const std::filesystem::path source = harlo::bench::writtenSource(pieces);
+        benchmark::RegisterBenchmark("splitjoin/138MB-96pieces", harlo::bench::splitAndJoin, source)
+            ->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
+    });
 }
