@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -133,19 +133,28 @@ std::string formatWithPattern(T value, std::string_view patternText)
 }
 
 // Writes the general form of `digits` (no trailing zeros) times
-// 10^exponent at `out`; returns the end.
+// 10^exponent at `out`; returns the end. Byte by byte: the texts are a few
+// characters long.
 char* writeGeneralDigits(char* out, bool negative, std::string_view digits, int exponent)
 {
+    const auto put = [&out](const char* from, const char* to) {
+        while (from != to)
+            *out++ = *from++;
+    };
+    const auto zeros = [&out](int count) {
+        for (; count > 0; --count)
+            *out++ = '0';
+    };
+    const char* const first = digits.data();
+    const char* const last = first + digits.size();
+    const int count = static_cast<int>(digits.size());
     if (negative)
         *out++ = '-';
-    const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
-    const auto zeros = [&out](int count) { out = std::fill_n(out, std::max(count, 0), '0'); };
-    const int count = static_cast<int>(digits.size());
     if (exponent >= 15 || exponent < -5) {
-        *out++ = digits[0];
+        *out++ = *first;
         if (count > 1) {
             *out++ = '.';
-            put(digits.substr(1));
+            put(first + 1, last);
         }
         *out++ = 'E';
         *out++ = exponent < 0 ? '-' : '+';
@@ -155,16 +164,17 @@ char* writeGeneralDigits(char* out, bool negative, std::string_view digits, int 
         return std::to_chars(out, out + 4, magnitude).ptr;
     }
     if (exponent < 0) {
-        put("0.");
+        *out++ = '0';
+        *out++ = '.';
         zeros(-exponent - 1);
-        put(digits);
+        put(first, last);
     } else if (count <= exponent + 1) {
-        put(digits);
+        put(first, last);
         zeros(exponent + 1 - count);
     } else {
-        put(digits.substr(0, exponent + 1));
+        put(first, first + exponent + 1);
         *out++ = '.';
-        put(digits.substr(exponent + 1));
+        put(first + exponent + 1, last);
     }
     return out;
 }
@@ -234,9 +244,7 @@ std::optional<std::pair<uint32_t, int>> sevenDigits(float value)
 {
     const double magnitude = std::fabs(static_cast<double>(value));
     int binary = 0; // magnitude = [0.5, 1) x 2^binary
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    if (const int field = static_cast<int>(bits >> 23 & 0xFF); field != 0)
+    if (const int field = static_cast<int>(std::bit_cast<uint32_t>(value) >> 23 & 0xFF); field != 0)
         binary = field - 126;
     else
         std::frexp(magnitude, &binary);
@@ -259,11 +267,11 @@ std::optional<std::pair<uint32_t, int>> sevenDigits(float value)
         }
         if (scaled < 1000000.001 || scaled >= 9999999.999)
             return std::nullopt;
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;
+        auto digits = static_cast<uint32_t>(scaled); // scaled is positive: the whole part
+        const double fraction = scaled - digits;
         if (std::fabs(fraction - 0.5) < 1e-6)
             return std::nullopt;
-        auto digits = static_cast<uint32_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+        digits += fraction > 0.5 ? 1u : 0u;
         if (digits == 10000000u) {
             digits = 1000000u;
             ++exponent;
@@ -312,8 +320,11 @@ char* writeGeneral(char* out, float value)
     if (!seven)
         return writeGeneralExactly(out, value);
     auto [digits, exponent] = *seven;
-    char text[8];
-    std::to_chars(text, text + 7, digits);
+    char text[7];
+    for (int place = 6; place >= 0; --place) {
+        text[place] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
     std::size_t count = 7;
     while (count > 1 && text[count - 1] == '0')
         --count;
