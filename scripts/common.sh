@@ -106,6 +106,13 @@ build_sanitize_tree() {
         qt_tests=ON targets=all
     fi
     targets=${1:-$targets}
+    # A tree that an older script configured with another compiler cannot be
+    # moved to clang in place: CMake would stop at its cache.
+    local cache="$HARLO_ROOT/$(sanitize_tree)/CMakeCache.txt"
+    if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$cache"; then
+        echo "== $(sanitize_tree) was configured with another compiler: it is made again with clang"
+        rm -rf "${HARLO_ROOT:?}/$(sanitize_tree)"
+    fi
     build_tree "$(sanitize_tree)" "$targets" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
         -DHARLO_SANITIZE=ON -DHARLO_FUZZ=ON -DHARLO_QT_TESTS=$qt_tests -DHARLO_BENCH=OFF -DHARLO_WERROR=OFF
