@@ -5,10 +5,12 @@
 #include "ConfigMain.h"
 #include "Database.h"
 #include "Destination.h"
+#include "EditPassword.h"
 #include "Form2.h"
 #include "LimitEditor.h"
 #include "PasswordCommand.h"
 #include "Paths.h"
+#include "Prompt.h"
 #include "ProgramStart.h"
 #include "frmLimit.h"
 #include "frmMain.h"
@@ -46,16 +48,29 @@ int main(int argc, char** argv)
     const harlo::ToolCommandLine commandLine{
         name,
         QStringLiteral("Edits the current calibration of the test database and the limit sets, after a\n"
-                       "login whose edit-lock password grants editing; without it, shows them. When the\n"
-                       "database holds no calibration it first imports the calibration text file, or\n"
-                       "converts the old system's cal3c.dat.\n"
+                       "login whose edit-lock password grants editing; with another password the\n"
+                       "window chosen opens for viewing only, and says so. The limit sets open from the\n"
+                       "button \"View/Update Limit information\", which shows after a double-click on\n"
+                       "the login window outside its boxes and buttons (on a caption) once a user name\n"
+                       "and the edit-lock password are typed. When the database holds no calibration\n"
+                       "it first imports the calibration text file, or converts the old system's\n"
+                       "cal3c.dat.\n"
+                       "\n"
+                       "The edit-lock password is the setting %1 of section [%2] in\n"
+                       "Norvale/%3.ini of the per-user settings ($XDG_CONFIG_HOME, else\n"
+                       "~/.config), kept as a salted hash; without it the delivered password\n"
+                       "\"%4\" applies. Case and the blanks around it do not count.\n"
                        "\n"
                        "  --set-password  asks twice for a new edit-lock password (from standard\n"
                        "                  input when it is not a terminal) and stores its hash\n"
                        "\n"
                        "exit codes: 0 the window closed or the operator ended the program, or the\n"
                        "password was changed; 1 a database that cannot be opened, or a password\n"
-                       "not changed; 2 a bad command line.\n"),
+                       "not changed; 2 a bad command line; 3 a message or the login window that\n"
+                       "nobody can answer (QT_QPA_PLATFORM=offscreen without HARLO_PROMPT=scripted\n"
+                       "answers for the messages; the login window needs a display).\n")
+            .arg(harlo::EditPassword::Key, harlo::EditPassword::Section, harlo::EditPassword::Application,
+                 harlo::EditPassword::DeliveredPassword),
         QString()};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
@@ -71,6 +86,7 @@ int main(int argc, char** argv)
     if (!viewCal)
         return harlo::ToolExitNormal;
     harlo::Form2 login(*viewCal);
+    harlo::Prompt::requireSeenWindow(login.windowTitle());
     if (login.exec() != QDialog::Accepted)
         return harlo::ToolExitNormal;
     return runWindow(*start.application, *database, login, destination.oem);
