@@ -83,6 +83,11 @@ std::optional<Docx> Docx::fromBytes(std::string_view bytes)
     pugi::xml_document* main = document.xml(word_xml::MainPart);
     if (!main || !body(*main))
         return std::nullopt;
+    // Pictures are registered in both; a list of relationships that does not
+    // parse would be replaced, and the header and footer lost with it.
+    if (!document.xml(word_xml::ContentTypesPart)
+        || (document.package_.has(word_xml::MainRelationshipsPart) && !document.xml(word_xml::MainRelationshipsPart)))
+        return std::nullopt;
     document.seek(Story::Main);
     return document;
 }

@@ -24,7 +24,9 @@ namespace harlo::docx {
 // and the paragraph properties of the paragraph it is typed in.
 class Docx {
 public:
-    // Nothing when the bytes are no document with a main part.
+    // Nothing when the bytes are no document with a main part, or when a
+    // part that filling edits (the content types, the main text's
+    // relationships) does not parse.
     static std::optional<Docx> fromBytes(std::string_view bytes);
     static std::optional<Docx> fromFile(const std::filesystem::path& file);
 

@@ -1,5 +1,6 @@
 #include "ScpiMessage.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace harlo::sim {
@@ -43,6 +44,30 @@ std::vector<std::string> splitNodes(std::string_view header)
         if (!node.empty())
             nodes.push_back(upperCase(node));
     return nodes;
+}
+
+char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+
+// Every unknown header is held against each command of the source: these
+// compare without building a string.
+bool sameIgnoringCase(std::string_view node, std::string_view mnemonic)
+{
+    return node.size() == mnemonic.size()
+        && std::equal(node.begin(), node.end(), mnemonic.begin(), [](char n, char m) { return upper(n) == upper(m); });
+}
+
+// The short form is the mnemonic's capitals and digits.
+bool matchesShortForm(std::string_view node, std::string_view mnemonic)
+{
+    size_t at = 0;
+    for (const char c : mnemonic) {
+        if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)))
+            continue;
+        if (at == node.size() || upper(node[at]) != c)
+            return false;
+        ++at;
+    }
+    return at == node.size();
 }
 
 } // namespace
@@ -95,12 +120,7 @@ std::string upperCase(std::string_view text)
 
 bool matchesMnemonic(std::string_view node, std::string_view mnemonic)
 {
-    std::string shortForm;
-    for (char c : mnemonic)
-        if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)))
-            shortForm += c;
-    const std::string wanted = upperCase(node);
-    return wanted == shortForm || wanted == upperCase(mnemonic);
+    return sameIgnoringCase(node, mnemonic) || matchesShortForm(node, mnemonic);
 }
 
 } // namespace harlo::sim

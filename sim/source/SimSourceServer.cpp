@@ -3,6 +3,7 @@
 #include "Clock.h"
 
 #include <QHostAddress>
+#include <QScopedValueRollback>
 
 namespace harlo::sim {
 namespace {
@@ -34,10 +35,14 @@ void SimSourceServer::acceptClient()
             continue;
         }
         client_ = socket;
+        toldOfUnreadReplies_ = false;
         const QString peer = peerOf(*socket);
         emit logged(QStringLiteral("client %1 connected").arg(peer));
         socket->setReadBufferSize(ReadChunk);
         connect(socket, &QTcpSocket::readyRead, this, &SimSourceServer::readClient);
+        // The commands held back while replies waited are read once the
+        // client has taken some: no new bytes may come to announce them.
+        connect(socket, &QTcpSocket::bytesWritten, this, &SimSourceServer::readClient);
         connect(socket, &QTcpSocket::disconnected, this,
                 [this, peer] { emit logged(QStringLiteral("client %1 left").arg(peer)); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -46,9 +51,12 @@ void SimSourceServer::acceptClient()
 
 void SimSourceServer::readClient()
 {
-    if (!client_)
+    // Writing a reply may tell of bytes written at once, which calls this
+    // again: the loop under way goes on with whatever the client sent.
+    if (!client_ || reading_)
         return;
-    while (client_ && client_->bytesAvailable() > 0) {
+    const QScopedValueRollback guard(reading_, true);
+    while (client_ && client_->bytesAvailable() > 0 && clientTakesReplies()) {
         const QByteArray bytes = client_->read(ReadChunk);
         keep({Clock::instance().tickCount(), bytes.toStdString()});
         const std::string reply = source_.receive(std::string_view(bytes.constData(), size_t(bytes.size())));
@@ -57,6 +65,18 @@ void SimSourceServer::readClient()
             client_->flush();
         }
     }
+}
+
+bool SimSourceServer::clientTakesReplies()
+{
+    if (client_->bytesToWrite() < MaxUnsentReplyBytes)
+        return true;
+    if (!toldOfUnreadReplies_) {
+        toldOfUnreadReplies_ = true;
+        emit logged(QStringLiteral("client %1 does not read its replies: its commands wait until it does")
+                        .arg(peerOf(*client_)));
+    }
+    return false;
 }
 
 void SimSourceServer::keep(Receipt receipt)

@@ -16,6 +16,11 @@ namespace harlo::sim {
 // serves one client at a time, and writes each reply in one piece (a reader
 // that takes whatever has arrived must get it whole). A second client is
 // refused; what happens to clients is told through logged().
+//
+// A client that sends queries and never reads the replies is not answered
+// into memory: once MaxUnsentReplyBytes of replies wait for it, the server
+// reads no more of its commands until it has taken them, so its own sending
+// stalls as it would against a real source, and no reply is lost.
 class SimSourceServer final : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +33,9 @@ public:
     // client that floods the port cannot make the server hold it all.
     static constexpr qint64 ReadChunk = 16 * 1024;
     static constexpr size_t KeptReceipts = 256;
+    // The replies that wait for the client stay under this plus the replies
+    // to one ReadChunk of its commands.
+    static constexpr qint64 MaxUnsentReplyBytes = 64 * 1024;
 
     explicit SimSourceServer(SimulatedSource& source, QObject* parent = nullptr);
 
@@ -37,6 +45,8 @@ public:
     QString errorString() const { return server_.errorString(); }
     const std::vector<Receipt>& received() const { return received_; }
     bool hasClient() const { return !client_.isNull(); }
+    // The reply bytes that the client has not taken yet.
+    qint64 unsentReplyBytes() const { return client_ ? client_->bytesToWrite() : 0; }
 
 signals:
     void logged(const QString& line);
@@ -44,11 +54,14 @@ signals:
 private:
     void acceptClient();
     void readClient();
+    bool clientTakesReplies();
     void keep(Receipt receipt);
 
     SimulatedSource& source_;
     QTcpServer server_;
     QPointer<QTcpSocket> client_;
+    bool toldOfUnreadReplies_ = false;
+    bool reading_ = false;
     std::vector<Receipt> received_;
 };
 

@@ -51,14 +51,21 @@ bool matchNodes(const std::vector<std::string>& typed, size_t t, const std::vect
         && matchNodes(typed, t + 1, pattern, p + 1);
 }
 
-bool matches(const ScpiUnit& unit, std::string_view pattern)
+// A command's pattern, taken apart once for every unit that is held
+// against it.
+struct CommandPattern {
+    std::string_view text;
+    std::vector<PatternNode> nodes;
+};
+
+bool matches(const ScpiUnit& unit, const CommandPattern& pattern)
 {
-    const bool commonPattern = !pattern.empty() && pattern.front() == '*';
+    const bool commonPattern = !pattern.text.empty() && pattern.text.front() == '*';
     if (commonPattern != unit.common)
         return false;
     if (unit.common)
-        return unit.nodes.size() == 1 && matchesMnemonic(unit.nodes[0], pattern.substr(1));
-    return matchNodes(unit.nodes, 0, patternNodes(pattern), 0);
+        return unit.nodes.size() == 1 && matchesMnemonic(unit.nodes[0], pattern.text.substr(1));
+    return matchNodes(unit.nodes, 0, pattern.nodes, 0);
 }
 
 // The event that an error's class sets: command, execution, device or
@@ -293,8 +300,15 @@ uint8_t SimulatedSource::statusByte() const
 
 void SimulatedSource::run(const ScpiUnit& unit, std::vector<std::string>& replies)
 {
-    for (const Command& command : commands()) {
-        if (!matches(unit, command.pattern))
+    static const std::vector<CommandPattern> patterns = [] {
+        std::vector<CommandPattern> taken;
+        for (const Command& command : commands())
+            taken.push_back({command.pattern, patternNodes(command.pattern)});
+        return taken;
+    }();
+    for (size_t c = 0; c < patterns.size(); ++c) {
+        const Command& command = commands()[c];
+        if (!matches(unit, patterns[c]))
             continue;
         const bool allowed = command.kind == Command::Kind::Both
             || (command.kind == Command::Kind::Query) == unit.query;

@@ -271,6 +271,19 @@ TEST(Docx, BytesThatAreNoDocumentAreRefused)
     EXPECT_FALSE(Docx::fromFile("/nonexistent/template.docx").has_value());
 }
 
+// Filling such a template would reach a part it cannot edit: adding a
+// picture took the content types for granted, and a broken list of the main
+// text's relationships was replaced, losing its header and footer.
+TEST(Docx, ADocumentWhosePackagePartsDoNotParseIsRefused)
+{
+    for (const char* part : {"[Content_Types].xml", "word/_rels/document.xml.rels"}) {
+        SCOPED_TRACE(part);
+        DocxPackage package = *DocxPackage::read(documentBytes(labelled(1, "bk1")));
+        package.put(part, "<Types><unclosed");
+        EXPECT_FALSE(Docx::fromBytes(package.bytes()).has_value());
+    }
+}
+
 class DocxSave : public ::testing::Test {
 protected:
     fs::path file() const { return folder_.path() / "R-000123.docx"; }
