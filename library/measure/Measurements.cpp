@@ -23,7 +23,7 @@ bool risesAboveZero(std::span<const int16_t> samples)
 {
     int16_t rises = 0;
     for (std::size_t k = 1; k < samples.size(); ++k)
-        rises |= static_cast<int16_t>((samples[k - 1] <= 0) & (samples[k] > 0));
+        rises |= static_cast<int16_t>(int{samples[k - 1] <= 0} & int{samples[k] > 0});
     return rises != 0;
 }
 
