@@ -45,10 +45,10 @@ public:
 
     // The installed prompt. Without one, HARLO_PROMPT=scripted selects a
     // scripted prompt (answers from the file HARLO_PROMPT_SCRIPT, each prompt
-    // echoed to standard error, an unexpected one ends the program with exit
-    // code 3). Otherwise the Qt dialogs, except on the offscreen and minimal
-    // platforms, where no one sees them: there every prompt is echoed to
-    // standard error and ends the program with exit code 3.
+    // echoed to standard error, an unexpected one ends the program with
+    // ExitFailed). Otherwise the Qt dialogs, except on the offscreen and
+    // minimal platforms, where no one sees them: there every prompt is echoed
+    // to standard error and ends the program with ExitFailed.
     static Prompt& instance();
     // Takes the given prompt for the rest of the run (nullptr: back to the
     // choice above).

@@ -128,7 +128,7 @@ void frmHARLOMain::Form_Load()
         // An unattended run whose setup was not taken over would test with
         // a blank one, or wait for ever: nobody is there to mend it.
         if (!takenOver && !state_.Interactive)
-            ProgramEnd::now(ExitUnattendedFailed);
+            ProgramEnd::now(ExitFailed);
         if (!loadedPart)
             return;
     } else {

@@ -160,7 +160,7 @@ TEST_F(MainWindow, AnUnattendedRunWhoseSetupIsNotTakenOverEndsAtOnce)
             w->setCaption("HARLOL");
             ADD_FAILURE() << "an unattended run must not go on without its setup";
         } catch (const ProgramEndRequested& end) {
-            EXPECT_EQ(end.exitCode(), ExitUnattendedFailed);
+            EXPECT_EQ(end.exitCode(), ExitFailed);
         }
         if (c.lastMessage) {
             EXPECT_EQ(promptTexts().back(), c.lastMessage);
@@ -279,8 +279,8 @@ TEST_F(MainWindow, ClosingTheProgramWithAnExitCodeGoesThroughTheNormalClose)
     QMdiSubWindow* sub = w->mdiArea()->addSubWindow(new QWidget);
     sub->show();
     w->Timer1().start();
-    w->closeProgram(ExitUnattendedFailed);
-    EXPECT_EQ(endedWith, ExitUnattendedFailed);
+    w->closeProgram(ExitFailed);
+    EXPECT_EQ(endedWith, ExitFailed);
     EXPECT_FALSE(sub->isVisible()) << "the windows inside closed first";
     EXPECT_FALSE(w->Timer1().isActive());
 }
@@ -300,7 +300,7 @@ TEST_F(MainWindow, AProgramCloseThatARunningTestRefusesKeepsTheNormalExitCode)
     w->showWindow();
     auto* test = new RunningTestWindow;
     w->mdiArea()->addSubWindow(test)->show();
-    w->closeProgram(ExitUnattendedFailed);
+    w->closeProgram(ExitFailed);
     EXPECT_FALSE(endedWith.has_value());
     test->running = false;
     w->close();

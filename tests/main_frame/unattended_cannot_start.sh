@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The main program run unattended, headless, on the simulated card, where
-# its test cannot start: no calibration file, a calibration file that is a
-# symbolic link, setup values that no form can give, a data file that cannot
-# be made. Each run tells why and ends with exit code 2, instead of waiting
-# for an operator who is not there; no test result is written.
+# its test cannot start: no card file (its message answered by the script or
+# by nobody), no calibration file, a calibration file that is a symbolic
+# link, setup values that no form can give, a data file that cannot be made.
+# Each run tells why and ends with the one exit code of a run that could not
+# do its work, 1, whatever the cause and the answers, instead of waiting for
+# an operator who is not there; no test result is written.
 set -euo pipefail
 program=$1 demo=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$work/answers"
-printf 'Ok\nOk\nOk\nOk\n' >"$work/answers"
+export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
 failures=0
 
 # run NAME EXPECTED-TEXT SETUP-SED-EXPRESSION PREPARATION...
@@ -18,7 +19,9 @@ run() {
     shift 3
     local folder="$work/$name"
     export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
+    export HARLO_PROMPT_SCRIPT="$folder/answers"
     mkdir -p "$HARLO_HOME" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
+    printf 'Ok\nOk\nOk\nOk\n' >"$HARLO_PROMPT_SCRIPT"
     printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
     cp "$demo/simcard.ini" "$demo/commands.lst" "$HARLO_HOME/"
     cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
@@ -28,8 +31,8 @@ run() {
     local status=0
     # The guard only ends a run that hangs; a sound run ends within seconds.
     timeout 120 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
-    if [ "$status" -ne 2 ]; then
-        echo "$name: exit code $status, not 2"; cat "$folder/stderr"; failures=$((failures + 1))
+    if [ "$status" -ne 1 ]; then
+        echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif ! grep -qF -- "$expected" "$folder/stderr"; then
         echo "$name: the run did not say: $expected"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ -e "$HARLO_HOME/output.dat" ]; then
@@ -37,6 +40,8 @@ run() {
     fi
 }
 
+no_card_file() { rm "$HARLO_HOME/cardtype.txt"; }
+unanswered_no_card_file() { no_card_file; : >"$HARLO_PROMPT_SCRIPT"; }
 no_calibration() { rm "$HARLO_SYSTEM_DIR/HARLO calibration.dat"; }
 linked_calibration() {
     mv "$HARLO_SYSTEM_DIR/HARLO calibration.dat" "$folder/elsewhere.dat"
@@ -45,6 +50,8 @@ linked_calibration() {
 # A folder where the first test's data file belongs.
 data_file_blocked() { mkdir -p "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"; }
 
+run no-card-file "Required a selected A/D card" "" no_card_file
+run no-card-file-unanswered "Required a selected A/D card" "" unanswered_no_card_file
 run no-calibration "Calibration data missing" "" no_calibration
 run linked-calibration "Calibration data missing" "" linked_calibration
 run current-channel 'The line "Current chan = 7" holds a value outside 0 to 3.' 's/^Current chan = .*/Current chan = 7\r/' true

@@ -1,3 +1,4 @@
+#include "ExitCodes.h"
 #include "Paths.h"
 #include "TempFolder.h"
 
@@ -89,8 +90,8 @@ TEST_F(LinebypassProgramTest, NoExacqBoardEndsWithExitCode1AfterTheMessage)
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
     // Nobody can answer the message headless: the prompt layer ends the
-    // program with 3 unless a script answers it.
-    EXPECT_EQ(process.exitCode(), 3);
+    // program, with the same code as when a script answers it.
+    EXPECT_EQ(process.exitCode(), ExitFailed);
     EXPECT_NE(process.readAllStandardError().indexOf("You may need to reboot"), -1);
 
     QProcessEnvironment environment = process.processEnvironment();
@@ -101,7 +102,7 @@ TEST_F(LinebypassProgramTest, NoExacqBoardEndsWithExitCode1AfterTheMessage)
     process.setProcessEnvironment(environment);
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.exitCode(), ExitFailed);
 }
 
 } // namespace

@@ -282,7 +282,7 @@ TEST_F(Procedure, EarlyEndsStoreNothing)
             procedure->Calibrate();
             FAIL() << "the program went on";
         } catch (const ProgramEndRequested& end) {
-            EXPECT_EQ(end.exitCode(), ToolExitFatal);
+            EXPECT_EQ(end.exitCode(), ExitFailed);
         }
         EXPECT_EQ(promptTexts().back(), c.message);
         EXPECT_EQ(calibrateRecords(), 1);

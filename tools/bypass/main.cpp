@@ -23,6 +23,6 @@ int main(int argc, char** argv)
     harlo::SimulatedCards cards = harlo::installedCardDrivers();
     harlo::BypassMain bypass(cards.drivers);
     if (bypass.run() == harlo::BypassMain::Outcome::End)
-        return harlo::ToolExitNormal;
+        return harlo::ExitNormal;
     return harlo::frmPCIByPass::holdUntilClosed();
 }

@@ -51,11 +51,7 @@ int main(int argc, char** argv)
                        "converts the old system's cal3c.dat.\n"
                        "\n"
                        "  --set-password  asks twice for a new edit-lock password (from standard\n"
-                       "                  input when it is not a terminal) and stores its hash\n"
-                       "\n"
-                       "exit codes: 0 the window closed or the operator ended the program, or the\n"
-                       "password was changed; 1 a database that cannot be opened, or a password\n"
-                       "not changed; 2 a bad command line.\n"),
+                       "                  input when it is not a terminal) and stores its hash\n"),
         QString()};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
@@ -66,12 +62,12 @@ int main(int argc, char** argv)
         harlo::ConfigMain::databaseFile(harlo::readBackupDir(harlo::Paths::ToolsBackupRedirect));
     const std::unique_ptr<harlo::db::Database> database = harlo::ConfigMain::openDatabase(file);
     if (!database)
-        return harlo::ToolExitFatal;
+        return harlo::ExitFailed;
     const std::optional<int> viewCal = harlo::ConfigMain::firstCalibration(*database, name);
     if (!viewCal)
-        return harlo::ToolExitNormal;
+        return harlo::ExitNormal;
     harlo::Form2 login(*viewCal);
     if (login.exec() != QDialog::Accepted)
-        return harlo::ToolExitNormal;
+        return harlo::ExitNormal;
     return runWindow(*start.application, *database, login, destination.oem);
 }

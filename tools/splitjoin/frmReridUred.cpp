@@ -81,7 +81,7 @@ void frmReridUred::cmdGlueClicked()
         std::error_code error;
         if (std::filesystem::exists(target, error)) {
             tell(target.string() + " exists.  Please rename it before gluing.");
-            ProgramEnd::now(0);
+            ProgramEnd::now(ExitFailed);
         }
         if (const auto problem = PieceFiles::join(target, [this](const std::string& text) { showProgress(text); }))
             tell(*problem);

@@ -77,7 +77,7 @@ void ConverterModel::fail(const std::string& cause)
                              "\nThe text files written so far are incomplete.";
     Prompt::instance().message(QString::fromLatin1(Caption), QString::fromStdString(text), PromptButtons::Ok,
                                PromptIcon::Critical);
-    ProgramEnd::now(1);
+    ProgramEnd::now(ExitFailed);
 }
 
 void ConverterModel::changed() const

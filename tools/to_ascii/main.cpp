@@ -16,10 +16,7 @@ int main(int argc, char** argv)
                        "the two-cycle samples and the failed waveforms. With a data file it converts\n"
                        "at once and ends; without one its window waits for the operator to pick one.\n"
                        "The rest of the command line is the data file's path, blanks included; \"--\"\n"
-                       "before it lets a path beginning with \"-\" through.\n"
-                       "\n"
-                       "exit codes: 0 converted, or the window closed; 1 a conversion failed; 2 a bad\n"
-                       "command line.\n"),
+                       "before it lets a path beginning with \"-\" through.\n"),
         QStringLiteral("[--] [data file]")};
     const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
     if (start.exitCode)
@@ -29,5 +26,5 @@ int main(int argc, char** argv)
     harlo::Form1 window(library);
     window.show();
     const bool converted = window.model().start(harlo::toolWords(start.words).toStdString());
-    return converted ? harlo::ToolExitNormal : start.application->exec();
+    return converted ? harlo::ExitNormal : start.application->exec();
 }
