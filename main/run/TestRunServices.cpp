@@ -82,6 +82,9 @@ std::string TestRun::source_name()
     return clsSourceControl::NotAvailable.toStdString();
 }
 
+// A link gone matters only to a setup whose source is under control.
+bool TestRun::linkLost() { return parts_.app.setup.Interface_method > 0 && parts_.sourceLink.LinkLost; }
+
 // ---- The card.
 
 void TestRun::Prepare()

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The main program run unattended with its source under control on the LAN
+# (the simulated source, harlo_simsource, on the simulated bench), where the
+# source is lost during the first test of two: it freezes (its process
+# stopped, its connection left open) or it ends. Either way the operator is
+# told once which link stopped answering, the second test does not start,
+# and the run ends with exit code 1 well within its time-out.
+set -euo pipefail
+program=$1 simsource=$2 demo=$3
+work=$(mktemp -d)
+source_pid=
+cleanup() {
+    [ -z "$source_pid" ] || { kill -CONT "$source_pid" 2>/dev/null; kill "$source_pid" 2>/dev/null; } || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
+failures=0
+
+# run NAME SIGNAL: the source gets SIGNAL once the first test has begun.
+run() {
+    local name=$1 signal=$2
+    local folder="$work/$name"
+    export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
+    export HARLO_PROMPT_SCRIPT="$folder/answers"
+    mkdir -p "$HARLO_HOME" "$XDG_CONFIG_HOME/Norvale" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
+    printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
+    cp "$demo/simcard.ini" "$HARLO_HOME/"
+    cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
+    printf 'Ok\nOk\nOk\nOk\n' >"$HARLO_PROMPT_SCRIPT"
+    # Two groups, each switching the source's output on for its test.
+    printf '2,0\r\nVOLT 230\r\nOUTP 1\r\n2,0\r\nVOLT 230\r\nOUTP 1\r\n0\r\n' >"$HARLO_HOME/commands.lst"
+    sed -e 's/^Wait Time = .*/Wait Time = 0\r/' -e 's/^Default duration = .*/Default duration = 0.1\r/' \
+        -e 's/^Interface method = .*/Interface method = 5\r/' "$demo/Steady_A.harlo_setup" >"$folder/setup.harlo_setup"
+
+    "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
+    source_pid=$!
+    local port=
+    for _ in $(seq 100); do
+        port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$folder/source.out")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || { echo "$name: the simulated source did not start"; failures=$((failures + 1)); return; }
+    printf '[HARLO%%20Settings]\nIP%%20Address=127.0.0.1\nSource%%20TCP%%20Port=%s\n' "$port" \
+        >"$XDG_CONFIG_HOME/Norvale/Norvale.ini"
+
+    local status=0
+    timeout 200 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
+    local program_pid=$!
+    local first="$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"
+    while [ ! -e "$first" ] && kill -0 "$program_pid" 2>/dev/null; do sleep 0.1; done
+    kill "-$signal" "$source_pid"
+    wait "$program_pid" || status=$?
+    kill -CONT "$source_pid" 2>/dev/null || true
+    kill "$source_pid" 2>/dev/null || true
+    wait "$source_pid" 2>/dev/null || true
+    source_pid=
+
+    local told
+    told=$(grep -c "The link to the source at IP address 127.0.0.1, port $port stopped answering." \
+        "$folder/stderr" || true)
+    if [ "$status" -ne 1 ]; then
+        echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ "$told" -ne 1 ]; then
+        echo "$name: the lost link was told $told times"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ -e "$HARLO_HOME/data_files/HARLOL_H-000002.harlo_data" ]; then
+        echo "$name: the second test started"; failures=$((failures + 1))
+    fi
+}
+
+run frozen STOP
+run ended KILL
+[ "$failures" -eq 0 ]
