@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The main program run unattended with its source under control on the LAN
-# (the simulated source, harlo_simsource, on the simulated bench), where the
-# source is lost during the first test of two: it freezes (its process
-# stopped, its connection left open) or it ends. Either way the operator is
-# told once which link stopped answering, the second test does not start,
-# and the run ends with exit code 1 well within its time-out.
+# (the simulated source, harlo_simsource, on the simulated bench), where
+# the first test of two goes wrong at the source: the source freezes (its
+# process stopped, its connection left open) or ends during the test, or
+# its output is never switched on. Each time the operator is told once what
+# went wrong (which link stopped answering, or that the signal is too weak),
+# a test without supply ends aborted with its output.dat line saying so,
+# the second test does not start, and the run ends with exit code 1 well
+# within its time-out.
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
 work=$(mktemp -d)
@@ -17,9 +20,13 @@ trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
 failures=0
 
-# run NAME SIGNAL: the source gets SIGNAL once the first test has begun.
+# run NAME SIGNAL OUTPUT-ON EXPECTED-TEXT ABORTED-LINE: the source gets
+# SIGNAL (none when empty) once the first test has begun; each group
+# switches its output on when OUTPUT-ON is yes; the program must tell
+# EXPECTED-TEXT once, and output.dat hold an aborted line when ABORTED-LINE
+# is yes.
 run() {
-    local name=$1 signal=$2
+    local name=$1 signal=$2 output_on=$3 expected=$4 aborted_line=$5
     local folder="$work/$name"
     export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
     export HARLO_PROMPT_SCRIPT="$folder/answers"
@@ -28,8 +35,12 @@ run() {
     cp "$demo/simcard.ini" "$HARLO_HOME/"
     cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
     printf 'Ok\nOk\nOk\nOk\n' >"$HARLO_PROMPT_SCRIPT"
-    # Two groups, each switching the source's output on for its test.
-    printf '2,0\r\nVOLT 230\r\nOUTP 1\r\n2,0\r\nVOLT 230\r\nOUTP 1\r\n0\r\n' >"$HARLO_HOME/commands.lst"
+    # Two groups, each switching the source's output on for its test, or not.
+    if [ "$output_on" = yes ]; then
+        printf '2,0\r\nVOLT 230\r\nOUTP 1\r\n2,0\r\nVOLT 230\r\nOUTP 1\r\n0\r\n' >"$HARLO_HOME/commands.lst"
+    else
+        printf '1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n' >"$HARLO_HOME/commands.lst"
+    fi
     sed -e 's/^Wait Time = .*/Wait Time = 0\r/' -e 's/^Default duration = .*/Default duration = 0.1\r/' \
         -e 's/^Interface method = .*/Interface method = 5\r/' "$demo/Steady_A.harlo_setup" >"$folder/setup.harlo_setup"
 
@@ -49,26 +60,32 @@ run() {
     timeout 200 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
     local program_pid=$!
     local first="$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"
-    while [ ! -e "$first" ] && kill -0 "$program_pid" 2>/dev/null; do sleep 0.1; done
-    kill "-$signal" "$source_pid"
+    if [ -n "$signal" ]; then
+        while [ ! -e "$first" ] && kill -0 "$program_pid" 2>/dev/null; do sleep 0.1; done
+        kill "-$signal" "$source_pid"
+    fi
     wait "$program_pid" || status=$?
     kill -CONT "$source_pid" 2>/dev/null || true
     kill "$source_pid" 2>/dev/null || true
     wait "$source_pid" 2>/dev/null || true
     source_pid=
 
-    local told
-    told=$(grep -c "The link to the source at IP address 127.0.0.1, port $port stopped answering." \
-        "$folder/stderr" || true)
+    local told ends
+    told=$(grep -cF "${expected//PORT/$port}" "$folder/stderr" || true)
+    ends=$(tr -d '\r' <"$HARLO_HOME/output.dat" 2>/dev/null | sed -e 's/.*\t//' | tr '\n' '|')
     if [ "$status" -ne 1 ]; then
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ "$told" -ne 1 ]; then
-        echo "$name: the lost link was told $told times"; cat "$folder/stderr"; failures=$((failures + 1))
+        echo "$name: \"$expected\" was told $told times"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ -e "$HARLO_HOME/data_files/HARLOL_H-000002.harlo_data" ]; then
         echo "$name: the second test started"; failures=$((failures + 1))
+    elif [ "$aborted_line" = yes ] && [ "$ends" != "Aborted|" ]; then
+        echo "$name: output.dat lines end: [$ends]"; failures=$((failures + 1))
     fi
 }
 
-run frozen STOP
-run ended KILL
+lost="The link to the source at IP address 127.0.0.1, port PORT stopped answering."
+run frozen STOP yes "$lost" no
+run ended KILL yes "$lost" no
+run output-off "" no "Signal too weak or frequency too low! Please check the system and the cables." yes
 [ "$failures" -eq 0 ]
