@@ -7,6 +7,7 @@
 #include "FlickerTables.h"
 #include "SourcedRunFixture.h"
 #include "LimitFields.h"
+#include "NumberText.h"
 #include "TestFileNames.h"
 #include "WholeFile.h"
 #include "clsAllPlots.h"
@@ -225,6 +226,47 @@ TEST_F(LiveRunTest, ASecondTestTakesTheNextNumberAndFile)
     EXPECT_EQ(fs::path(app.DataFileName).filename(), "HARLOL_H-000002.harlo_data");
     EXPECT_TRUE(fs::exists(Paths::inProgram("data_files") / "HARLOL_H-000001.harlo_data"));
     EXPECT_EQ(rows(db::Source::TestSummary).size(), 2u);
+}
+
+// The test numbers the database holds, whatever row holds them, and the
+// data files kept: the next test takes one past the highest of them, and
+// never a number below 1. A last row with a negative number (a row edited
+// by hand) does not turn the numbering back.
+TEST_F(LiveRunTest, TheNextTestNumberIsOnePastTheHighestSeenAnywhere)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> rows; // test_num, in the order of the table
+        int next;
+    } cases[] = {
+        {"a negative last row after higher ones", {40, 12, -5}, 41},
+        {"only a negative row", {-5}, 1},
+        {"rows in order", {3, 4}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (;;) {
+            db::Recordset tests(*database, db::Source::TestSummary);
+            if (tests.recordCount() == 0)
+                break;
+            tests.moveFirst();
+            tests.deleteCurrent();
+        }
+        {
+            db::Recordset tests(*database, db::Source::TestSummary);
+            for (int number : c.rows) {
+                tests.addNew();
+                tests.setValue(QStringLiteral("test_num"), number);
+                tests.update();
+            }
+        }
+        acceptSetup(0, 0.05f);
+        runLiveTest();
+        EXPECT_EQ(app.CurrentTestNum, c.next);
+        EXPECT_EQ(fs::path(app.DataFileName).filename(),
+                  "HARLOL_H-" + formatNumber(double(c.next), "000000") + ".harlo_data");
+        fs::remove(app.DataFileName);
+    }
 }
 
 TEST_F(LiveRunTest, StopEndsTheTestAsAborted)
