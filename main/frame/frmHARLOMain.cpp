@@ -149,8 +149,9 @@ bool frmHARLOMain::loadPart(int part, const std::function<void()>& steps)
         throw;
     } catch (const UnexpectedPrompt&) {
         throw;
-    } catch (const std::exception&) {
-        tell(QStringLiteral("MDIForm_Load_Label%1").arg(part));
+    } catch (const std::exception& error) {
+        // The part's name, as the lab's notes know it, and what went wrong.
+        tell(QStringLiteral("MDIForm_Load_Label%1\r\n%2").arg(part).arg(QString::fromLocal8Bit(error.what())));
         return false;
     }
 }
@@ -193,7 +194,7 @@ void frmHARLOMain::showRunModeAndSettings()
                                           QStringLiteral("Send RST CMD"), QStringLiteral("0"));
     const std::optional<int16_t> rst = toInt16(sendRst.toStdString());
     if (!rst)
-        throw std::runtime_error("Send RST CMD is not a number");
+        throw std::runtime_error("The setting \"Send RST CMD\" is not a number: \"" + sendRst.toStdString() + "\"");
     state_.SendRST = *rst;
     const std::string_view icon = state_.defaults.HelpFileName == "kalto.chm" ? Paths::OemIcon : Paths::ProgramIcon;
     setWindowIcon(QIcon(QString::fromStdString(Paths::inProgram(icon).string())));

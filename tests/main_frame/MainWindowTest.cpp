@@ -145,7 +145,7 @@ TEST_F(MainWindow, AnUnattendedRunWhoseSetupIsNotTakenOverEndsAtOnce)
         const char* lastMessage;
     } cases[] = {
         {false, "", nullptr},
-        {true, "no such table: Test_summary", "HARLOL: MDIForm_Load_Label1"},
+        {true, "no such table: Test_summary", "HARLOL: MDIForm_Load_Label1\r\nno such table: Test_summary"},
     };
     for (const Case& c : cases) {
         log.clear();
@@ -185,18 +185,19 @@ TEST_F(MainWindow, ModePanelSettingsAndIcon)
     EXPECT_FALSE(replayOnly->sbStatusBar()->panelVisible(6));
 }
 
+// The part is named, and so is what went wrong in it.
 TEST_F(MainWindow, AnErrorInAPartOfTheLoadIsNamedAndEndsTheLoad)
 {
     Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "yes");
     prompt().answer(PromptAnswer::Ok);
     auto w = loaded();
-    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label4");
+    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label4\r\nThe setting \"Send RST CMD\" is not a number: \"yes\"");
 
     database().readFailure = "no such table: Test_summary";
     state.ModeText = "REAL TEST";
     prompt().answer(PromptAnswer::Ok);
     auto broken = loaded(QStringLiteral("/lab/a.harlo_setup"));
-    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label1");
+    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label1\r\nno such table: Test_summary");
     EXPECT_EQ(broken->sbStatusBar()->panelText(6), QString()) << "the load ended in part 1";
     broken->showWindow();
     EXPECT_TRUE(broken->isVisible()) << "the window still opens";

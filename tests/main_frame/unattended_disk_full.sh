@@ -2,11 +2,11 @@
 # The main program run unattended while its data file can grow no further:
 # on a disk that fills (data_files a tmpfs of 64 KiB, mounted in a user and
 # mount namespace of the test's own) and under a file-size limit (ulimit -f),
-# which alike fail the write. In each, the first test of two stops as aborted
-# with the message that its data file could not be written, its results line
-# is added to output.dat marked "Aborted", and the run ends with exit code 1
-# without starting the second test. The full disk is left out where no such
-# namespace can be made.
+# which alike fail the write. In each, the first test of two stops as
+# aborted with the message that its data file could not be written and why,
+# its results line is added to output.dat marked "Aborted", and the run ends
+# with exit code 1 without starting the second test. The full disk is left
+# out where no such namespace can be made.
 set -euo pipefail
 program=$1 demo=$2
 work=$(mktemp -d)
@@ -30,10 +30,11 @@ status=0
 ls "$HARLO_HOME/data_files" >"$HARLO_HOME/../data_files.txt"
 exit $status'
 
-# run NAME HOW...: the program run by HOW with the setup as its argument.
+# run NAME WHY HOW...: the program run by HOW with the setup as its
+# argument; the write fails for WHY.
 run() {
-    local name=$1
-    shift
+    local name=$1 why=$2
+    shift 2
     local folder="$work/$name"
     export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
     export HARLO_PROMPT_SCRIPT="$folder/prompt-answers.txt"
@@ -56,7 +57,7 @@ run() {
     lines=$(tr -d '\r' <"$HARLO_HOME/output.dat" 2>/dev/null | sed -e 's/^\(.\{14\}\).*\t\(.*\)$/\1|\2/' | tr -s ' ')
     if [ "$status" -ne 1 ]; then
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
-    elif ! grep -q "The test was stopped: the file .*HARLOL_H-000001.harlo_data could not be written (is the disk full?)" \
+    elif ! grep -q "The test was stopped: the file .*HARLOL_H-000001.harlo_data could not be written: $why" \
         "$folder/stderr"; then
         echo "$name: the operator was not told"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ "$lines" != " 1 |Aborted" ]; then
@@ -67,9 +68,10 @@ run() {
 }
 
 if unshare -rm true 2>/dev/null; then
-    run full-disk unshare -rm bash -c "$inside_full_disk" inside
+    run full-disk "No space left on device." unshare -rm bash -c "$inside_full_disk" inside
 else
     echo "full-disk: left out, no user and mount namespaces here"
 fi
-run size-limit bash -c "$inside_size_limit" inside
+run size-limit "File too large (the file-size limit of the program is 262144 bytes)." \
+    bash -c "$inside_size_limit" inside
 [ "$failures" -eq 0 ]

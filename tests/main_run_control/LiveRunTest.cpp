@@ -772,7 +772,8 @@ TEST_F(LiveRunTest, AFullDiskStopsTheTestAsAbortedAndEndsTheUnattendedRun)
         << host.statusText(1);
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text.toStdString(),
-              "The test was stopped: the file " + app.DataFileName + " could not be written (is the disk full?).");
+              "The test was stopped: the file " + app.DataFileName + " could not be written: File too large (the "
+              "file-size limit of the program is " + std::to_string(room) + " bytes).");
 
     db::Recordset tests(*database, db::Source::TestSummary);
     ASSERT_EQ(tests.recordCount(), 1);
