@@ -178,8 +178,16 @@ void frmHARLOMain::screenCheck()
     if (screen_.widthPixels() < 800)
         tell(QStringLiteral("This software is best with 800x600 or higher resolution.  Please make adjustment if "
                             "possible."));
-    move(0, 0);
-    resize(800, 620);
+    // The window takes the screen's area, so that the test windows inside
+    // it show whole; one that is left to the operator to enlarge cuts them.
+    const QRect available = screen_.availableGeometry();
+    if (available.isEmpty()) {
+        move(0, 0);
+        resize(800, 620);
+        return;
+    }
+    setGeometry(available);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void frmHARLOMain::showRunModeAndSettings()
@@ -188,6 +196,10 @@ void frmHARLOMain::showRunModeAndSettings()
     statusBar_->setPanelVisible(6, !replayOnly);
     if (!replayOnly)
         statusBar_->setPanelText(6, QString::fromStdString(state_.ModeText));
+    // "REAL TEST" on a simulated card must not pass for a test of the lab's
+    // card.
+    statusBar_->showSimulatedCard(!replayOnly && state_.RealAD && services_.acquisition &&
+                                  services_.acquisition->cardSimulated());
     if (!state_.Interactive)
         timer1_.start();
     const QString sendRst = Settings::get(QStringLiteral("Norvale"), QStringLiteral("HARLO Settings"),

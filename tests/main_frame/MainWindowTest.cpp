@@ -41,6 +41,7 @@ using testing::FrameFixture;
 class FixedScreen final : public ScreenInfo {
 public:
     int widthPixels() const override { return width; }
+    QRect availableGeometry() const override { return QRect(0, 28, width, width * 3 / 4 - 28); }
     int width = 1024;
 };
 
@@ -91,8 +92,9 @@ TEST_F(MainWindow, LoadWithoutArgumentPlacesTheWindowAndOpensANewTest)
             EXPECT_EQ(prompt().records().back().text.toStdString(),
                       "This software is best with 800x600 or higher resolution.  Please make adjustment if possible.");
         }
-        EXPECT_EQ(w->pos(), QPoint(0, 0));
-        EXPECT_EQ(w->size(), QSize(800, 620));
+        // The screen's area, without its panel: the test windows show whole.
+        EXPECT_EQ(w->geometry(), screen.availableGeometry());
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(log, CallLog{"setup.FileAction 1"});
         EXPECT_TRUE(state.Interactive);
         EXPECT_FALSE(w->Timer1().isActive());
@@ -183,6 +185,40 @@ TEST_F(MainWindow, ModePanelSettingsAndIcon)
     state.ModeText = "REPLAY ONLY";
     auto replayOnly = loaded();
     EXPECT_FALSE(replayOnly->sbStatusBar()->panelVisible(6));
+}
+
+// A real test on the simulated card says so beside its run mode; the mode's
+// text, which the test's files keep, stays as it was.
+TEST_F(MainWindow, ARealTestOnASimulatedCardIsMarked)
+{
+    struct Case {
+        const char* mode;
+        bool realAD;
+        bool simulated;
+        int16_t simuMode;
+        bool marked;
+    } cases[] = {
+        {"REAL TEST", true, true, 0, true},
+        {"REAL TEST", true, false, 0, false},
+        {"SIMU. OR REPLAY", false, false, 1, false},
+        {"REPLAY ONLY", false, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode + std::string(c.simulated ? " on a simulated card" : ""));
+        state.ModeText = c.mode;
+        state.RealAD = c.realAD;
+        state.SimuMode = c.simuMode;
+        acquisition().simulated = c.simulated;
+        auto w = loaded();
+        EXPECT_EQ(w->sbStatusBar()->simulatedCardShown(), c.marked);
+        if (c.simuMode != 2) {
+            EXPECT_EQ(w->sbStatusBar()->panelText(6), QString::fromLatin1(c.mode));
+        }
+        if (c.marked) {
+            w->show();
+            savePicture(w.get(), "real-test-on-a-simulated-card");
+        }
+    }
 }
 
 // The part is named, and so is what went wrong in it.
