@@ -167,14 +167,19 @@ void AD_Process::refreshDisplay(bool flicker)
 
 // The supply is absent from a phase whose voltage peak stays below the
 // analysis's own level of no signal, the minimum voltage peak (in A/D points)
-// below which the flicker analysis finds none.
+// below which the flicker analysis finds none. Settings without that level
+// or without the voltage's scale judge nothing.
 bool AD_Process::supplyAbsent() const
 {
     const harlo_ini& ini = app_.ini;
     const float minimumPeak = ini.misc[HARLO_MISC_FLICKER_MIN_PEAK];
+    if (!(minimumPeak > 0.0f))
+        return false;
     const int lastPhase = ini.load_type == 0 ? 0 : 2;
     for (int p = 0; p <= lastPhase; ++p) {
         const float voltsPerPoint = ini.chan_scale[VoltageChannelsApart * p];
+        if (!(voltsPerPoint > 0.0f))
+            continue;
         const float peakPoints = run_.records->output.phase_values[p].v_rms * std::numbers::sqrt2_v<float> /
                                  voltsPerPoint;
         if (!(peakPoints >= minimumPeak))

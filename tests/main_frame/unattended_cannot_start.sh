@@ -8,6 +8,7 @@
 # an operator who is not there; no test result is written.
 set -euo pipefail
 program=$1 demo=$2
+source "$(dirname "$0")/demo_folder.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
@@ -18,15 +19,7 @@ run() {
     local name=$1 expected=$2 edit=$3
     shift 3
     local folder="$work/$name"
-    export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
-    export HARLO_PROMPT_SCRIPT="$folder/answers"
-    mkdir -p "$HARLO_HOME" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
-    printf 'Ok\nOk\nOk\nOk\n' >"$HARLO_PROMPT_SCRIPT"
-    printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
-    cp "$demo/simcard.ini" "$demo/commands.lst" "$HARLO_HOME/"
-    cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
-    sed -e 's/^Wait Time = .*/Wait Time = 0\r/' -e 's/^Default duration = .*/Default duration = 0.02\r/' \
-        -e "$edit" "$demo/Steady_A.harlo_setup" >"$folder/setup.harlo_setup"
+    demo_folder "$folder" "$demo" $'Ok\nOk\nOk\nOk\n' 's/^Default duration = .*/Default duration = 0.02\r/' "$edit"
     "$@"
     local status=0
     # The guard only ends a run that hangs; a sound run ends within seconds.

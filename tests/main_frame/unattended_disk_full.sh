@@ -9,6 +9,7 @@
 # out where no such namespace can be made.
 set -euo pipefail
 program=$1 demo=$2
+source "$(dirname "$0")/demo_folder.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
@@ -36,19 +37,10 @@ run() {
     local name=$1 why=$2
     shift 2
     local folder="$work/$name"
-    export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
-    export HARLO_PROMPT_SCRIPT="$folder/prompt-answers.txt"
-    mkdir -p "$HARLO_HOME/data_files" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
-    printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
-    cp "$demo/simcard.ini" "$demo/commands.lst" "$HARLO_HOME/"
-    cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
-    # The one prompt: the test's stop.
-    printf 'Ok\n' >"$HARLO_PROMPT_SCRIPT"
-    # No countdown, and a test of 6 s, which outgrows the room.
-    sed -e 's/^Wait Time = .*/Wait Time = 0\r/' -e 's/^Default duration = .*/Default duration = 0.1\r/' \
-        "$demo/Steady_A.harlo_setup" >"$folder/Steady_A.harlo_setup"
+    # The one prompt: the test's stop. A test of 6 s, which outgrows the room.
+    demo_folder "$folder" "$demo" $'Ok\n' 's/^Default duration = .*/Default duration = 0.1\r/'
     local status=0
-    timeout 300 "$@" "$program" "$folder/Steady_A.harlo_setup" 2>"$folder/stderr" || status=$?
+    timeout 300 "$@" "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
     if [ "$status" -eq 77 ]; then
         echo "$name: left out, no tmpfs can be mounted here"
         return

@@ -10,6 +10,7 @@
 # within its time-out.
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
+source "$(dirname "$0")/demo_folder.sh"
 work=$(mktemp -d)
 source_pid=
 cleanup() {
@@ -28,21 +29,15 @@ failures=0
 run() {
     local name=$1 signal=$2 output_on=$3 expected=$4 aborted_line=$5
     local folder="$work/$name"
-    export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
-    export HARLO_PROMPT_SCRIPT="$folder/answers"
-    mkdir -p "$HARLO_HOME" "$XDG_CONFIG_HOME/Norvale" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
-    printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
-    cp "$demo/simcard.ini" "$HARLO_HOME/"
-    cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
-    printf 'Ok\nOk\nOk\nOk\n' >"$HARLO_PROMPT_SCRIPT"
+    demo_folder "$folder" "$demo" $'Ok\nOk\nOk\nOk\n' 's/^Default duration = .*/Default duration = 0.1\r/' \
+        's/^Interface method = .*/Interface method = 5\r/'
+    mkdir -p "$XDG_CONFIG_HOME/Norvale"
     # Two groups, each switching the source's output on for its test, or not.
     if [ "$output_on" = yes ]; then
         printf '2,0\r\nVOLT 230\r\nOUTP 1\r\n2,0\r\nVOLT 230\r\nOUTP 1\r\n0\r\n' >"$HARLO_HOME/commands.lst"
     else
         printf '1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n' >"$HARLO_HOME/commands.lst"
     fi
-    sed -e 's/^Wait Time = .*/Wait Time = 0\r/' -e 's/^Default duration = .*/Default duration = 0.1\r/' \
-        -e 's/^Interface method = .*/Interface method = 5\r/' "$demo/Steady_A.harlo_setup" >"$folder/setup.harlo_setup"
 
     "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
     source_pid=$!

@@ -273,14 +273,7 @@ TEST_F(LiveRunTest, StopEndsTheTestAsAborted)
 {
     acceptSetup(0, 1.0f);
     run->Start();
-    for (int tick = 0; tick < 3; ++tick) {
-        clock.advance(250);
-        run->AD_timer_tick();
-    }
-    // The acquisition runs inside a tick: Stop comes from the interface
-    // while it runs, here straight after the countdown.
-    run->Stop();
-    ticksToTheEnd();
+    stopAfterThreeTicks();
     EXPECT_EQ(app.TestStatus, 7);
     db::Recordset tests(*database, db::Source::TestSummary);
     tests.moveLast();
@@ -624,8 +617,7 @@ TEST_P(AbsentSupplyTest, EndsTheTestOnTheWeakSignalWithoutAVerdict)
     if (c.offAfterBlocks < 0)
         host.checkedMenus.erase(RunMenu::AutoOnAndOff);
     acceptSetup(c.category, 0.5f, 2);
-    std::ofstream(Paths::inProgram("commands.lst")) << "1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n";
-    ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    openTwoCommandGroups();
     prompt->answer(PromptAnswer::Ok);
     // The test runs inside one tick; the switch is thrown while it lets
     // events run.
@@ -671,15 +663,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AbsentSupplyTest,
 TEST_F(LiveRunTest, AStoppedTestEndsTheUnattendedRunAsFailed)
 {
     acceptSetup(0, 1.0f);
-    std::ofstream(Paths::inProgram("commands.lst")) << "1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n";
-    ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    openTwoCommandGroups();
     ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
-    for (int tick = 0; tick < 3; ++tick) {
-        clock.advance(250);
-        run->AD_timer_tick();
-    }
-    run->Stop();
-    ticksToTheEnd();
+    stopAfterThreeTicks();
 
     EXPECT_EQ(app.TestStatus, 7);
     EXPECT_TRUE(outputDat().ends_with("Aborted\r\n")) << outputDat();
@@ -756,8 +742,7 @@ TEST_F(LiveRunTest, AnUnattendedRunFailsAtAGroupItCannotRun)
 TEST_F(LiveRunTest, AFullDiskStopsTheTestAsAbortedAndEndsTheUnattendedRun)
 {
     acceptSetup(0, 0.5f);
-    std::ofstream(Paths::inProgram("commands.lst")) << "1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n";
-    ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    openTwoCommandGroups();
     prompt->answer(PromptAnswer::Ok);
     // Every file of the process may grow a little more than the test
     // database is now: the data file, of 150 windows, outgrows it.
