@@ -45,8 +45,9 @@ run() {
         echo "$name: left out, no tmpfs can be mounted here"
         return
     fi
-    local lines
-    lines=$(tr -d '\r' <"$HARLO_HOME/output.dat" 2>/dev/null | sed -e 's/^\(.\{14\}\).*\t\(.*\)$/\1|\2/' | tr -s ' ')
+    local lines=
+    [ ! -e "$HARLO_HOME/output.dat" ] ||
+        lines=$(tr -d '\r' <"$HARLO_HOME/output.dat" | sed -e 's/^\(.\{14\}\).*\t\(.*\)$/\1|\2/' | tr -s ' ')
     if [ "$status" -ne 1 ]; then
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif ! grep -q "The test was stopped: the file .*HARLOL_H-000001.harlo_data could not be written: $why" \

@@ -65,9 +65,9 @@ run() {
     wait "$source_pid" 2>/dev/null || true
     source_pid=
 
-    local told ends
+    local told ends=
     told=$(grep -cF "${expected//PORT/$port}" "$folder/stderr" || true)
-    ends=$(tr -d '\r' <"$HARLO_HOME/output.dat" 2>/dev/null | sed -e 's/.*\t//' | tr '\n' '|')
+    [ ! -e "$HARLO_HOME/output.dat" ] || ends=$(tr -d '\r' <"$HARLO_HOME/output.dat" | sed -e 's/.*\t//' | tr '\n' '|')
     if [ "$status" -ne 1 ]; then
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ "$told" -ne 1 ]; then
