@@ -23,7 +23,8 @@ new_demo_folder() {
 }
 
 install_missing
-build_main_tree
+# The programs only: the tests and benchmarks are ./test.sh's.
+build_programs
 
 # The program folder: HARLO_HOME when set, else a new demonstration folder
 # for this run, so that the lab's real one is never touched and the
@@ -61,6 +62,8 @@ export QT_QPA_PLATFORM=offscreen
 # one without an answer ends the run.
 export HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$HARLO_ROOT/scripts/demo/prompt-answers.txt"
 
+database="$HARLO_HOME/database/test_summary.db"
+tests_before=$(python3 scripts/verdicts.py --last "$database")
 echo "== Running HARLOL headless in $HARLO_HOME"
 echo "   with the setup file $setup_file and commands.lst (unattended run)"
 status=0
@@ -71,7 +74,7 @@ case $status in
        echo "   Data files:  $(ls "$HARLO_HOME"/data_files/*.harlo_data 2>/dev/null | tr '\n' ' ')"
        echo "   Results:     tables Test_summary, Harmonics_summary, Rms_summary and Harmonics of" \
             "$HARLO_HOME/database/test_summary.db"
-       echo "   output.dat:  $HARLO_HOME/output.dat"
+       echo "   output.dat:  $HARLO_HOME/output.dat (its columns: README.md, \"The demonstration's output.dat\")"
        tr -d '\r' <"$HARLO_HOME/output.dat" | cut -c1-100 | sed 's/^/     /' ;;
     1) echo "== HARLOL could not do its work: a test could not start or ended aborted, start-up stopped, or"
        echo "   it showed a message that the demonstration has no answer for (see its message above)." ;;
@@ -79,4 +82,8 @@ case $status in
     124) echo "== HARLOL did not end within 600 seconds." ;;
     *) echo "== HARLOL failed with exit code $status." ;;
 esac
+if [ -e "$database" ]; then
+    echo "== The verdicts of the tests this run made (table Test_summary of $database)"
+    python3 scripts/verdicts.py "$database" "$tests_before" 2>&1 | sed 's/^/   /' || true
+fi
 [ "$status" -eq 0 ]

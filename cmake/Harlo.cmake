@@ -57,10 +57,14 @@ endfunction()
 # One GoogleTest executable, its cases registered with CTest one by one.
 # Tests with QT get a QApplication on the offscreen platform, so that no
 # display is needed, and scripted prompts: a dialog that no test expected
-# fails instead of waiting for a click.
+# fails instead of waiting for a click. Every test executable is part of the
+# target harlo_tests, which builds the tests of a tree and nothing else.
+add_custom_target(harlo_tests)
+
 function(harlo_add_test name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  add_dependencies(harlo_tests ${name})
   harlo_target_defaults(${name})
   if(T_QT)
     # Widgets need an application object: this main makes one.

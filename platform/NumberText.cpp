@@ -1,12 +1,15 @@
 #include "NumberText.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace harlo {
 namespace {
@@ -129,40 +132,153 @@ std::string formatWithPattern(T value, std::string_view patternText)
     return out;
 }
 
+// Writes the general form of `digits` (no trailing zeros) times
+// 10^exponent at `out`; returns the end. Byte by byte: the texts are a few
+// characters long.
+char* writeGeneralDigits(char* out, bool negative, std::string_view digits, int exponent)
+{
+    const auto put = [&out](const char* from, const char* to) {
+        while (from != to)
+            *out++ = *from++;
+    };
+    const auto zeros = [&out](int count) {
+        for (; count > 0; --count)
+            *out++ = '0';
+    };
+    const char* const first = digits.data();
+    const char* const last = first + digits.size();
+    const int count = static_cast<int>(digits.size());
+    if (negative)
+        *out++ = '-';
+    if (exponent >= 15 || exponent < -5) {
+        *out++ = *first;
+        if (count > 1) {
+            *out++ = '.';
+            put(first + 1, last);
+        }
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *out++ = '0';
+        return std::to_chars(out, out + 4, magnitude).ptr;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        zeros(-exponent - 1);
+        put(first, last);
+    } else if (count <= exponent + 1) {
+        put(first, last);
+        zeros(exponent + 1 - count);
+    } else {
+        put(first, first + exponent + 1);
+        *out++ = '.';
+        put(first + exponent + 1, last);
+    }
+    return out;
+}
+
+char* writeSpecial(char* out, double value)
+{
+    const std::string_view text = std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
+    return std::copy(text.begin(), text.end(), out);
+}
+
+// The general form through the correctly rounded scientific form of the
+// standard library: any value, any number of significant digits.
 template <typename T>
-std::string formatGeneralOf(T value, int significant)
+char* writeGeneralRounded(char* out, T value, int significant)
 {
     if (!std::isfinite(value))
-        return std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
-    if (value == 0)
-        return "0";
+        return writeSpecial(out, value);
+    if (value == 0) {
+        *out = '0';
+        return out + 1;
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                       std::chars_format::scientific, significant - 1);
     const std::string_view text(buffer, result.ptr - buffer);
     const std::size_t e = text.find('e');
-    std::string digits;
+    char digits[32];
+    std::size_t count = 0;
     for (char c : text.substr(0, e))
         if (c != '.')
-            digits += c;
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    const int exponent = std::stoi(std::string(text.substr(e + 1)));
+            digits[count++] = c;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    int exponent = 0;
+    const std::string_view exponentText = text.substr(e + 1 + (text[e + 1] == '+'));
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    return writeGeneralDigits(out, value < 0, std::string_view(digits, count), exponent);
+}
 
-    std::string out = value < 0 ? "-" : "";
-    if (exponent >= 15 || exponent < -5) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += '.' + digits.substr(1);
-        char exp[16];
-        std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        return out + exp;
+template <typename T>
+std::string formatGeneralOf(T value, int significant)
+{
+    char buffer[64];
+    return std::string(buffer, writeGeneralRounded(buffer, value, significant));
+}
+
+// 10^k for k from -PowerBias to PowerBias: exact up to 10^22, and within a
+// few parts in 10^15 beyond, which sevenDigits allows for.
+constexpr int PowerBias = 60;
+constexpr auto PowersOfTen = [] {
+    std::array<double, 2 * PowerBias + 1> powers{};
+    powers[PowerBias] = 1.0;
+    for (int k = 1; k <= PowerBias; ++k)
+        powers[PowerBias + k] = powers[PowerBias + k - 1] * 10.0;
+    for (int k = 1; k <= PowerBias; ++k)
+        powers[PowerBias - k] = 1.0 / powers[PowerBias + k];
+    return powers;
+}();
+
+// A single's seven significant digits, rounded as the standard library's
+// scientific form rounds them, worked out in double precision: the value is
+// scaled into [10^6, 10^7) and rounded to a whole number. The scaling errs by
+// a few parts in 10^15, so a result is only trusted away from a half and
+// from the ends of the range; elsewhere, nothing, and the caller takes the
+// exact way. `value` is finite and not zero.
+std::optional<std::pair<uint32_t, int>> sevenDigits(float value)
+{
+    const double magnitude = std::fabs(static_cast<double>(value));
+    int binary = 0; // magnitude = [0.5, 1) x 2^binary
+    if (const int field = static_cast<int>(std::bit_cast<uint32_t>(value) >> 23 & 0xFF); field != 0)
+        binary = field - 126;
+    else
+        std::frexp(magnitude, &binary);
+    // floor(log10(2^(binary - 1))), one below the decimal exponent at most.
+    int exponent = ((binary - 1) * 78913) >> 18;
+    if (magnitude >= PowersOfTen[PowerBias + exponent + 1])
+        ++exponent;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int scale = 6 - exponent;
+        if (scale < -PowerBias || scale > PowerBias)
+            return std::nullopt;
+        const double scaled = magnitude * PowersOfTen[PowerBias + scale];
+        if (scaled < 999999.999) {
+            --exponent;
+            continue;
+        }
+        if (scaled >= 10000000.001) {
+            ++exponent;
+            continue;
+        }
+        if (scaled < 1000000.001 || scaled >= 9999999.999)
+            return std::nullopt;
+        auto digits = static_cast<uint32_t>(scaled); // scaled is positive: the whole part
+        const double fraction = scaled - digits;
+        if (std::fabs(fraction - 0.5) < 1e-6)
+            return std::nullopt;
+        digits += fraction > 0.5 ? 1u : 0u;
+        if (digits == 10000000u) {
+            digits = 1000000u;
+            ++exponent;
+        }
+        return std::pair{digits, exponent};
     }
-    if (exponent < 0)
-        return out + "0." + std::string(-exponent - 1, '0') + digits;
-    if (int(digits.size()) <= exponent + 1)
-        return out + digits + std::string(exponent + 1 - digits.size(), '0');
-    return out + digits.substr(0, exponent + 1) + '.' + digits.substr(exponent + 1);
+    return std::nullopt;
 }
 
 std::string_view trimBlanks(std::string_view text)
@@ -189,7 +305,33 @@ std::optional<Int> roundToInt(double value)
 std::string formatNumber(double value, std::string_view pattern) { return formatWithPattern(value, pattern); }
 std::string formatNumber(float value, std::string_view pattern) { return formatWithPattern(value, pattern); }
 std::string formatGeneral(double value) { return formatGeneralOf(value, 15); }
-std::string formatGeneral(float value) { return formatGeneralOf(value, 7); }
+
+std::string formatGeneral(float value)
+{
+    char buffer[GeneralSingleChars];
+    return std::string(buffer, writeGeneral(buffer, value));
+}
+
+char* writeGeneral(char* out, float value)
+{
+    if (!std::isfinite(value) || value == 0.0f)
+        return writeGeneralExactly(out, value);
+    const auto seven = sevenDigits(value);
+    if (!seven)
+        return writeGeneralExactly(out, value);
+    auto [digits, exponent] = *seven;
+    char text[7];
+    for (int place = 6; place >= 0; --place) {
+        text[place] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    std::size_t count = 7;
+    while (count > 1 && text[count - 1] == '0')
+        --count;
+    return writeGeneralDigits(out, value < 0, std::string_view(text, count), exponent);
+}
+
+char* writeGeneralExactly(char* out, float value) { return writeGeneralRounded(out, value, 7); }
 
 std::string printedNumber(std::string_view numberText)
 {
@@ -198,8 +340,42 @@ std::string printedNumber(std::string_view numberText)
     return printed + ' ';
 }
 
-std::string printedNumber(float value) { return printedNumber(formatGeneral(value)); }
-std::string printedNumber(int32_t value) { return printedNumber(std::to_string(value)); }
+std::string printedNumber(float value)
+{
+    std::string printed;
+    appendPrintedNumber(printed, value);
+    return printed;
+}
+
+std::string printedNumber(int32_t value)
+{
+    std::string printed;
+    appendPrintedNumber(printed, value);
+    return printed;
+}
+
+void appendPrintedNumber(std::string& text, float value)
+{
+    char buffer[GeneralSingleChars + 2];
+    char* const number = buffer + 1;
+    char* end = writeGeneral(number, value);
+    char* begin = number;
+    if (*number != '-')
+        *--begin = ' ';
+    *end++ = ' ';
+    text.append(begin, static_cast<std::size_t>(end - begin));
+}
+
+void appendPrintedNumber(std::string& text, int32_t value)
+{
+    char buffer[16];
+    char* begin = buffer + 1;
+    char* end = std::to_chars(begin, buffer + sizeof buffer - 1, value).ptr;
+    if (value >= 0)
+        *--begin = ' ';
+    *end++ = ' ';
+    text.append(begin, static_cast<std::size_t>(end - begin));
+}
 
 std::optional<double> parseNumber(std::string_view text)
 {

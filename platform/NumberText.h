@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,15 @@ std::string formatNumber(float value, std::string_view pattern);
 // below 1E-05.
 std::string formatGeneral(double value);
 std::string formatGeneral(float value);
+// The general form of a single written at `out`, which has room for
+// GeneralSingleChars characters; returns the end. For text files of
+// millions of numbers: nothing is allocated.
+inline constexpr std::size_t GeneralSingleChars = 24;
+char* writeGeneral(char* out, float value);
+// The same text the slow way, through the standard library's correctly
+// rounded scientific form: what writeGeneral falls back on, and is checked
+// against.
+char* writeGeneralExactly(char* out, float value);
 
 // A number as the system's text files print it: a sign place (a blank, or
 // the minus sign of a negative number), the number's text, one blank
@@ -33,6 +43,9 @@ std::string formatGeneral(float value);
 std::string printedNumber(std::string_view numberText);
 std::string printedNumber(float value);
 std::string printedNumber(int32_t value);
+// The same, appended to a text.
+void appendPrintedNumber(std::string& text, float value);
+void appendPrintedNumber(std::string& text, int32_t value);
 
 // The whole text must be one number; blanks around it are allowed, as is a
 // leading '+'. Infinity and NaN are refused.

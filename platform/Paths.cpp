@@ -86,6 +86,12 @@ fs::path Paths::shippedTemplatesFolder()
 
 fs::path Paths::helpFolder() { return shippedDataFolder() / HelpFolder; }
 
+fs::path Paths::fftWisdomFile()
+{
+    const fs::path shipped = shippedDataFolder();
+    return shipped.empty() ? fs::path() : shipped / FftWisdomFile;
+}
+
 fs::path Paths::inProgram(std::string_view name) { return programFolder() / name; }
 fs::path Paths::inSystem(std::string_view name) { return systemFolder() / name; }
 

@@ -31,6 +31,8 @@ public:
     static constexpr std::string_view ProgramIcon = "database/harlol.ico";
     static constexpr std::string_view OemIcon = "database/Orsolan_Pellor.ico";
     static constexpr std::string_view OemPicture = "database/Orsolan_Pellor.bmp";
+    // The report window's icon where the help file is "harlo30.chm".
+    static constexpr std::string_view Harlo30Icon = "database/harlo.ico";
     // The brand's picture in the harmonics test window.
     static constexpr std::string_view LogoPicture = "database/harlo_logo.bmp";
     static constexpr std::string_view OemLogoPicture = "database/orsolan_Pellor_big.jpg";
@@ -104,6 +106,10 @@ public:
     // when that is set, else the build's own folder.
     static constexpr std::string_view ShippedTemplatesFolder = "report_templates";
     static std::filesystem::path shippedTemplatesFolder();
+    // The plans of the window transforms, measured once and shipped (FFTW's
+    // wisdom); read where they are shipped, never copied.
+    static constexpr std::string_view FftWisdomFile = "harlo_zarnl.wisdom";
+    static std::filesystem::path fftWisdomFile();
     // The help pages are read where they are shipped, never copied.
     static constexpr std::string_view HelpFolder = "help";
     static std::filesystem::path helpFolder();

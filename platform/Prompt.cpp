@@ -116,6 +116,16 @@ Prompt& Prompt::instance()
 
 void Prompt::install(std::unique_ptr<Prompt> prompt) { installedPrompt() = std::move(prompt); }
 
+void Prompt::requireSeenWindow(const QString& windowTitle)
+{
+    if (!windowsAreUnseen())
+        return;
+    printLine(QStringLiteral("harlo: the window \"%1\" waits for an operator, who cannot answer it on the %2 "
+                             "platform, where no window is seen; stopping")
+                  .arg(windowTitle, QGuiApplication::platformName()));
+    std::exit(ExitFailed);
+}
+
 ScriptedPrompt::ScriptedPrompt()
     : ScriptedPrompt([](const QString& description) { throw UnexpectedPrompt(description.toStdString()); })
 {

@@ -53,6 +53,11 @@ public:
     // Takes the given prompt for the rest of the run (nullptr: back to the
     // choice above).
     static void install(std::unique_ptr<Prompt> prompt);
+    // A window that waits for the operator (a login, a form) would wait for
+    // ever where no window is seen, on the offscreen and minimal platforms:
+    // there it is named on standard error and the program ends with
+    // ExitFailed, as at an unanswered prompt. Elsewhere it returns at once.
+    static void requireSeenWindow(const QString& windowTitle);
 
 protected:
     virtual PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons,

@@ -28,16 +28,18 @@ QString Settings::get(const QString& application, const QString& section, const 
     return store.value(keyPath(section, key), defaultValue).toString();
 }
 
-void Settings::save(const QString& application, const QString& section, const QString& key,
+bool Settings::save(const QString& application, const QString& section, const QString& key,
                     const QString& value)
 {
     QSettings store(filePath(application), QSettings::IniFormat);
     store.setValue(keyPath(section, key), value);
+    store.sync();
+    return store.status() == QSettings::NoError;
 }
 
-void Settings::resetReportStatus()
+bool Settings::resetReportStatus()
 {
-    save(QStringLiteral("Norvale"), QStringLiteral("HARLOZARNL Settings"), QStringLiteral("Report Status"),
+    return save(QStringLiteral("Norvale"), QStringLiteral("HARLOZARNL Settings"), QStringLiteral("Report Status"),
          QStringLiteral("0"));
 }
 

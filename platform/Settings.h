@@ -12,14 +12,17 @@ class Settings {
 public:
     static QString get(const QString& application, const QString& section, const QString& key,
                        const QString& defaultValue = QString());
-    static void save(const QString& application, const QString& section, const QString& key,
+    // False when the value did not reach the file (a folder or file in the
+    // way, no room, no right to write).
+    static bool save(const QString& application, const QString& section, const QString& key,
                      const QString& value);
     static void remove(const QString& application, const QString& section, const QString& key);
     static QString filePath(const QString& application);
 
     // "Report Status" back to "0": a set-up settled, or a report written.
-    // The main program and the report program share the flag.
-    static void resetReportStatus();
+    // The main program and the report program share the flag. False when it
+    // could not be written.
+    static bool resetReportStatus();
 };
 
 } // namespace harlo

@@ -1,6 +1,7 @@
 #include "SystemFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,20 @@ std::optional<std::string> readWhole(std::FILE* file)
     return content;
 }
 
+std::string systemReason(int error) { return std::strerror(error); }
+
+// Why openSystemFileForRead failed, by its errno; empty when there is no
+// file of that name.
+std::string openRefusal(int error)
+{
+    switch (error) {
+    case ENOENT: return {};
+    case ELOOP: return "the file is a symbolic link, which is not followed";
+    case EINVAL: return "the file is not a regular file";
+    default: return "the file cannot be opened: " + systemReason(error);
+    }
+}
+
 } // namespace
 
 FilePtr openSystemFileForWrite(const std::filesystem::path& path, CreateMode mode)
@@ -63,13 +78,32 @@ std::optional<std::string> readSystemFile(const std::filesystem::path& path)
 
 std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path)
 {
+    std::string refusal;
+    return readOwnedSystemFile(path, refusal);
+}
+
+std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path, std::string& refusal)
+{
+    refusal.clear();
     FilePtr file = openSystemFileForRead(path);
-    if (!file)
+    if (!file) {
+        refusal = openRefusal(errno);
         return std::nullopt;
+    }
     struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0 || (info.st_uid != geteuid() && info.st_uid != 0))
+    if (fstat(fileno(file.get()), &info) != 0) {
+        refusal = "the file cannot be examined: " + systemReason(errno);
         return std::nullopt;
-    return readWhole(file.get());
+    }
+    if (info.st_uid != geteuid() && info.st_uid != 0) {
+        refusal = "the file belongs to another user (user id " + std::to_string(info.st_uid)
+                + "), and a file that another user could have put there is not trusted";
+        return std::nullopt;
+    }
+    std::optional<std::string> content = readWhole(file.get());
+    if (!content)
+        refusal = "the file cannot be read: " + systemReason(errno);
+    return content;
 }
 
 bool removeSystemFile(const std::filesystem::path& path)

@@ -34,6 +34,10 @@ std::optional<std::string> readSystemFile(const std::filesystem::path& path);
 // The same, only when the file belongs to this user or to root: a file that
 // another local user could have planted is not trusted.
 std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path);
+// The same, and, when there is a file of that name but it is not read, why
+// not in `refusal` (a link, not a regular file, another user's, or the
+// system's reason); `refusal` is empty when it is read or is not there.
+std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path, std::string& refusal);
 
 // Removes the file when it is a regular file or a link (the link itself);
 // true when nothing of that name is left.

@@ -99,4 +99,17 @@ std::string getFixedField(std::span<const char> field)
     return cp1252ToUtf8(std::string_view(field.data(), end));
 }
 
+std::size_t findIgnoringCase(std::string_view text, std::string_view word, std::size_t from)
+{
+    if (from > text.size())
+        return std::string_view::npos;
+    const auto same = [](char a, char b) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(a) == lower(b);
+    };
+    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), word.begin(),
+                                   word.end(), same);
+    return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
+}
+
 } // namespace harlo

@@ -25,6 +25,10 @@ void putFixedField(char (&field)[N], std::string_view utf8)
     putFixedField(std::span<char>(field, N), utf8);
 }
 
+// Where `word` first stands in `text` from `from` on, with the case of
+// ASCII letters ignored; npos when nowhere.
+std::size_t findIgnoringCase(std::string_view text, std::string_view word, std::size_t from = 0);
+
 // Reads a fixed-width byte field back as UTF-8: up to the first NUL (fields
 // written by C code), without the trailing blanks that pad it.
 std::string getFixedField(std::span<const char> field);

@@ -72,25 +72,59 @@ install_missing() {
 # HARLO_JOBS limits the parallel build and test jobs on a shared machine.
 jobs() { echo "${HARLO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
-# build_tree DIR [cmake options...]
+# build_tree DIR TARGETS [cmake options...]: configures the tree and builds
+# the targets (a space-separated list; "all" for everything).
 build_tree() {
-    local dir=$1; shift
+    local dir=$1 targets=$2; shift 2
     step "configure $dir" cmake -S "$HARLO_ROOT" -B "$HARLO_ROOT/$dir" -G Ninja "$@"
-    step "build $dir" cmake --build "$HARLO_ROOT/$dir" --parallel "$(jobs)"
+    # shellcheck disable=SC2086 # the targets are words
+    step "build $dir" cmake --build "$HARLO_ROOT/$dir" --parallel "$(jobs)" --target $targets
 }
 
+main_tree_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARLO_WERROR=ON)
+
 # The tree that run.sh and test.sh share, built as CI builds it (warnings
-# are errors), so that one build serves both scripts.
-build_main_tree() {
-    build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARLO_WERROR=ON
+# are errors), so that one build serves both scripts: everything for the
+# tests, the programs alone for a demonstration.
+build_main_tree() { build_tree build all "${main_tree_options[@]}"; }
+build_programs() { build_tree build harlo_programs "${main_tree_options[@]}"; }
+
+# The sanitizer tree, clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer: the tests of the parts without Qt (with
+# HARLO_SANITIZE_ALL=1 every test, the Qt programs' included), and the fuzz
+# targets, whose libraries are built for libFuzzer's coverage too. At -O1:
+# at -O0 the whole-test tests take several times as long under the
+# sanitizers, and -O1 keeps every check (asserts stay on). Its warnings are
+# clang's own, over code that the main tree checks with warnings as errors:
+# they are shown, not errors.
+sanitize_tree() { [ "${HARLO_SANITIZE_ALL:-0}" = 1 ] && echo build-sanitize-all || echo build-sanitize; }
+# build_sanitize_tree [TARGETS]: builds the targets given, or what test.sh
+# runs there.
+build_sanitize_tree() {
+    local qt_tests=OFF targets="harlo_tests harlo_fuzz_targets"
+    if [ "${HARLO_SANITIZE_ALL:-0}" = 1 ]; then
+        qt_tests=ON targets=all
+    fi
+    targets=${1:-$targets}
+    # A tree that an older script configured with another compiler cannot be
+    # moved to clang in place: CMake would stop at its cache.
+    local cache="$HARLO_ROOT/$(sanitize_tree)/CMakeCache.txt"
+    if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$cache"; then
+        echo "== $(sanitize_tree) was configured with another compiler: it is made again with clang"
+        rm -rf "${HARLO_ROOT:?}/$(sanitize_tree)"
+    fi
+    build_tree "$(sanitize_tree)" "$targets" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+        -DHARLO_SANITIZE=ON -DHARLO_FUZZ=ON -DHARLO_QT_TESTS=$qt_tests -DHARLO_BENCH=OFF -DHARLO_WERROR=OFF
 }
 
 # summarise_tests LOG: from CTest's output, a line per test target (the test
 # name up to its first dot: the executable of GoogleTest cases, the whole
 # name of a test of its own), the failed tests with their output in full,
-# and CTest's summary line last.
+# and CTest's summary line last. The counts go to LOG.counts as "passed
+# failed skipped".
 summarise_tests() {
-    awk -v logfile="$1" '
+    awk -v logfile="$1" -v countfile="$1.counts" '
         /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
             collecting = 0
             result = $0
@@ -107,11 +141,11 @@ summarise_tests() {
             if (number < first[target]) first[target] = number
             if (number > last) last = number
             if (result ~ / Passed +[0-9.]+ sec *$/) {
-                passed[target]++
+                passed[target]++; all_passed++
             } else if (result ~ /Skipped +[0-9.]+ sec *$/ || result ~ /Not Run \(Disabled\)/) {
-                skipped[target]++
+                skipped[target]++; all_skipped++
             } else {
-                failed[target]++
+                failed[target]++; all_failed++
                 collecting = 1
                 failures = failures $0 "\n"
             }
@@ -140,46 +174,93 @@ summarise_tests() {
             if (summary == "") {
                 print "   CTest ran no test; its output:"
                 while ((getline line < logfile) > 0) print "   " line
+                all_failed++
             }
             print "   CTest\047s whole output: " logfile
             if (total != "") print total
             if (summary != "") print summary
+            printf "%d %d %d\n", all_passed, all_failed, all_skipped > countfile
         }' "$1"
 }
 
-# run_tests TITLE DIR: runs every test of a build tree; reports them as
-# summarise_tests does, keeping CTest's whole output in a log. Fails when a
-# test fails.
-run_tests() {
-    local title=$1 dir=$2
-    local log="$HARLO_LOGS/tests_$dir.log" status=0
+# Tests passed, failed and skipped over every test run of this script.
+HARLO_PASSED=0 HARLO_FAILED=0 HARLO_SKIPPED=0
+
+# start_tests DIR [PARALLEL]: starts every test of a build tree in the
+# background, CTest's whole output going to a log. wait_tests waits for it.
+start_tests() {
+    local dir=$1 parallel=${2:-$(jobs)}
+    local log="$HARLO_LOGS/tests_$dir.log"
+    ctest --test-dir "$HARLO_ROOT/$dir" --output-on-failure --parallel "$parallel" >"$log" 2>&1 &
+    HARLO_TESTS_PID=$!
+}
+
+# wait_tests TITLE DIR: waits for the tests start_tests started, then
+# reports them as summarise_tests does and adds them to the run's counts.
+# Fails when a test fails.
+wait_tests() {
+    local title=$1 dir=$2 status=0 passed failed skipped
+    local log="$HARLO_LOGS/tests_$dir.log"
+    wait "$HARLO_TESTS_PID" || status=$?
     echo "== $title"
-    ctest --test-dir "$HARLO_ROOT/$dir" --output-on-failure --parallel "$(jobs)" >"$log" 2>&1 || status=$?
     summarise_tests "$log"
+    read -r passed failed skipped <"$log.counts"
+    HARLO_PASSED=$((HARLO_PASSED + passed)) HARLO_FAILED=$((HARLO_FAILED + failed))
+    HARLO_SKIPPED=$((HARLO_SKIPPED + skipped))
+    [ "$status" -eq 0 ] && [ "$failed" -eq 0 ]
+}
+
+# Stops tests that start_tests left running when the script ends early.
+stop_background_tests() {
+    if [ -n "${HARLO_TESTS_PID:-}" ] && kill -0 "$HARLO_TESTS_PID" 2>/dev/null; then
+        kill "$HARLO_TESTS_PID" 2>/dev/null || true
+        wait "$HARLO_TESTS_PID" 2>/dev/null || true
+    fi
+}
+
+# run_tests TITLE DIR [PARALLEL]: runs every test of a build tree and
+# reports them. Fails when a test fails.
+run_tests() {
+    start_tests "$2" "${3:-}"
+    wait_tests "$1" "$2"
+}
+
+# Every stage of a script is timed; the times are printed at its end.
+HARLO_STAGE_NAMES=() HARLO_STAGE_SECONDS=()
+HARLO_RUN_START=$SECONDS
+
+# stage_started NAME / stage_done NAME: the start and end of a stage, which
+# may overlap with others.
+declare -A HARLO_STAGE_START=()
+stage_started() { HARLO_STAGE_START[$1]=$SECONDS; }
+stage_done() {
+    HARLO_STAGE_NAMES+=("$1")
+    HARLO_STAGE_SECONDS+=($((SECONDS - HARLO_STAGE_START[$1])))
+}
+
+# timed NAME COMMAND...: runs the command as one stage.
+timed() {
+    local name=$1 status=0; shift
+    stage_started "$name"
+    "$@" || status=$?
+    stage_done "$name"
     return "$status"
 }
 
-# The fuzz build (clang, libFuzzer, the sanitizers) in build-fuzz: only the
-# fuzz targets and what they link are built.
-build_fuzz_tree() {
-    step "configure build-fuzz" cmake -S "$HARLO_ROOT" -B "$HARLO_ROOT/build-fuzz" -G Ninja \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHARLO_FUZZ=ON
-    step "build build-fuzz" cmake --build "$HARLO_ROOT/build-fuzz" --target harlo_fuzz_targets --parallel "$(jobs)"
-}
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
 
-# Runs every fuzz target over its seeds and a few seconds more, so that a
-# reader that crashes fails the run. Skipped when clang is not installed.
-fuzz_readers() {
-    if ! command -v clang++ >/dev/null; then
-        echo "== Fuzz targets skipped: clang++ is not installed"
-        return 0
-    fi
-    build_fuzz_tree
-    run_tests "Fuzz targets over their seeds" build-fuzz \
-        || { echo "FAILED: fuzz targets (findings in build-fuzz/fuzz/findings)" >&2; exit 1; }
+# print_run_summary: each stage's time, the whole run's, and last the tests
+# of the whole run in one line.
+print_run_summary() {
+    local status=$? i whole=$((SECONDS - HARLO_RUN_START))
+    stop_background_tests
+    [ "$status" -eq 0 ] || [ "$HARLO_FAILED" -gt 0 ] || echo "== The run stopped before its end (FAILED above)"
+    echo "== Times on $(nproc 2>/dev/null || echo '?') cores, $(jobs) jobs"
+    for i in "${!HARLO_STAGE_NAMES[@]}"; do
+        printf '   %-44s %6d s  (%s)\n' "${HARLO_STAGE_NAMES[$i]}" "${HARLO_STAGE_SECONDS[$i]}" \
+            "$(minutes "${HARLO_STAGE_SECONDS[$i]}")"
+    done
+    printf '   %-44s %6d s  (%s)\n' "whole run" "$whole" "$(minutes "$whole")"
+    echo "Total: $HARLO_PASSED passed, $HARLO_FAILED failed, $HARLO_SKIPPED skipped"
+    return "$status"
 }
-
-# The sanitizer build: the analysis library and the plain platform code, or
-# with HARLO_SANITIZE_ALL=1 the whole suite, Qt programs and tests included.
-sanitize_tree() { [ "${HARLO_SANITIZE_ALL:-0}" = 1 ] && echo build-sanitize-all || echo build-sanitize; }
-sanitize_with_qt() { [ "${HARLO_SANITIZE_ALL:-0}" = 1 ] && echo ON || echo OFF; }

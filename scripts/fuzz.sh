@@ -2,9 +2,9 @@
 # Runs one fuzz target for longer than the test run does:
 #   scripts/fuzz.sh TARGET MINUTES [libFuzzer options...]
 # TARGET is one of the folders of fuzz/seeds (data_file, sim_source, ...).
-# The corpus grows in build-fuzz/fuzz/corpus/TARGET and is taken up again by
+# The corpus grows in build-sanitize/fuzz/corpus/TARGET and is taken up again by
 # the next run; an input that crashes the reader is kept in
-# build-fuzz/fuzz/findings/TARGET. Options such as -jobs=2 or -max_len=N go
+# build-sanitize/fuzz/findings/TARGET. Options such as -jobs=2 or -max_len=N go
 # to libFuzzer.
 source "$(dirname "$0")/common.sh"
 cd "$HARLO_ROOT"
@@ -23,8 +23,8 @@ if [ ! -d "fuzz/seeds/$target" ]; then
 fi
 
 install_missing
-build_fuzz_tree
-out="$HARLO_ROOT/build-fuzz/fuzz"
+build_sanitize_tree "fuzz_$target"
+out="$HARLO_ROOT/$(sanitize_tree)/fuzz"
 mkdir -p "$out/corpus/$target" "$out/findings/$target"
 exec "$out/fuzz_$target" -max_total_time=$((minutes * 60)) -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$out/findings/$target/" "$@" "$out/corpus/$target" "fuzz/seeds/$target"

@@ -17,6 +17,13 @@ double harmonicValue(const Harmonic& harmonic, double fundamentalHz, double seco
         * std::sin(kTwoPi * harmonic.order * fundamentalHz * seconds + radians(harmonic.phaseDegrees));
 }
 
+// The derivative of harmonicValue over time.
+double harmonicSlope(const Harmonic& harmonic, double fundamentalHz, double seconds)
+{
+    const double omega = kTwoPi * harmonic.order * fundamentalHz;
+    return std::numbers::sqrt2 * harmonic.rms * omega * std::cos(omega * seconds + radians(harmonic.phaseDegrees));
+}
+
 double modulationValue(const Modulation& modulation, double seconds)
 {
     const double halfSwing = modulation.changePercent / 200.0;
@@ -49,10 +56,20 @@ SignalSynthesiser::SignalSynthesiser(SignalContent content, double sampleRate)
 
 double SignalSynthesiser::waveformValue(const Waveform& waveform, double seconds) const
 {
-    double value = harmonicValue(Harmonic{1, waveform.rms, waveform.phaseDegrees}, content_.frequencyHz, seconds);
+    return sumOfTerms(waveform, seconds, harmonicValue);
+}
+
+double SignalSynthesiser::waveformSlope(const Waveform& waveform, double seconds) const
+{
+    return sumOfTerms(waveform, seconds, harmonicSlope);
+}
+
+double SignalSynthesiser::sumOfTerms(const Waveform& waveform, double seconds, HarmonicTerm term) const
+{
+    double sum = term(Harmonic{1, waveform.rms, waveform.phaseDegrees}, content_.frequencyHz, seconds);
     for (const Harmonic& harmonic : waveform.harmonics)
-        value += harmonicValue(harmonic, content_.frequencyHz, seconds);
-    return value;
+        sum += term(harmonic, content_.frequencyHz, seconds);
+    return sum;
 }
 
 double SignalSynthesiser::voltageEnvelope(double seconds) const
@@ -70,10 +87,21 @@ double SignalSynthesiser::voltage(int phase, std::int64_t sample) const
     return voltageEnvelope(seconds) * waveformValue(content_.phases.at(phase).voltage, seconds);
 }
 
+double SignalSynthesiser::currentEnvelope(double seconds) const
+{
+    return 1.0 + modulationValue(content_.currentModulation, seconds);
+}
+
 double SignalSynthesiser::current(int phase, std::int64_t sample) const
 {
     const double seconds = static_cast<double>(sample) / sampleRate_;
-    return waveformValue(content_.phases.at(phase).current, seconds);
+    return currentEnvelope(seconds) * waveformValue(content_.phases.at(phase).current, seconds);
+}
+
+double SignalSynthesiser::currentSlope(int phase, std::int64_t sample) const
+{
+    const double seconds = static_cast<double>(sample) / sampleRate_;
+    return currentEnvelope(seconds) * waveformSlope(content_.phases.at(phase).current, seconds);
 }
 
 } // namespace harlo::sim

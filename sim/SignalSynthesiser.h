@@ -22,10 +22,11 @@ struct Waveform {
 
 enum class ModulationShape { None, Sinusoidal, Rectangular };
 
-// Amplitude modulation of the voltages, as a flickermeter is tested: the
-// relative change is peak to peak (the amplitude swings by half of it each
-// way). A rectangular modulation of f Hz makes 2f changes a second, so r
-// changes per minute are f = r / 120.
+// Amplitude modulation, of the voltages as a flickermeter is tested or of
+// the load currents as a fluctuating load draws them: the relative change is
+// peak to peak (the amplitude swings by half of it each way). A rectangular
+// modulation of f Hz makes 2f changes a second, so r changes per minute are
+// f = r / 120.
 struct Modulation {
     ModulationShape shape = ModulationShape::None;
     double frequencyHz = 0.0;
@@ -47,7 +48,8 @@ struct PhaseSignal {
 struct SignalContent {
     double frequencyHz = 50.0;
     std::vector<PhaseSignal> phases;
-    Modulation modulation;
+    Modulation modulation;        // of the voltages
+    Modulation currentModulation; // of the currents
     std::vector<VoltageStep> steps;
 };
 
@@ -60,14 +62,22 @@ public:
 
     double voltage(int phase, std::int64_t sample) const;
     double current(int phase, std::int64_t sample) const;
+    // The rate of change of the current (A/s) with its modulation held: what
+    // an inductance in the line drops between two changes of the load.
+    double currentSlope(int phase, std::int64_t sample) const;
 
     int phaseCount() const { return static_cast<int>(content_.phases.size()); }
     double sampleRate() const { return sampleRate_; }
     const SignalContent& content() const { return content_; }
 
 private:
+    // A term of one harmonic at a moment: its value or its slope.
+    using HarmonicTerm = double (*)(const Harmonic& harmonic, double fundamentalHz, double seconds);
+    double sumOfTerms(const Waveform& waveform, double seconds, HarmonicTerm term) const;
     double waveformValue(const Waveform& waveform, double seconds) const;
+    double waveformSlope(const Waveform& waveform, double seconds) const;
     double voltageEnvelope(double seconds) const;
+    double currentEnvelope(double seconds) const;
 
     SignalContent content_;
     double sampleRate_;

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Session.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +36,13 @@ void stampBlock(harlo_input& input, const BlockPool& pool, int32_t block, uint32
     input.second = static_cast<int16_t>(second % 60);
 }
 
+double processCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 } // namespace
 
 double residentMiB()
@@ -60,6 +68,7 @@ LiveTestResult runLiveTest(const FileHeader& header, const BlockPool& pool, cons
     std::vector<int16_t> buffer(pool.values());
 
     const auto started = WallClock::now();
+    const double cpuStarted = processCpuSeconds();
     run.result = session.initialise(header.version, header.setup, header.ini, &fn, harmonics->oh);
     if (run.result != 0)
         return run;
@@ -100,6 +109,7 @@ LiveTestResult runLiveTest(const FileHeader& header, const BlockPool& pool, cons
     run.memoryGrowthMiB = residentMiB() - memoryAfterFirstMinute;
     const int32_t ended = session.terminate();
     run.wallSeconds = std::chrono::duration<double>(WallClock::now() - started).count();
+    run.cpuSeconds = processCpuSeconds() - cpuStarted;
     run.testSeconds = run.blocks * pool.windowSeconds();
     if (run.result == 0)
         run.result = ended;

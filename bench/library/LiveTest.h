@@ -19,6 +19,7 @@ struct LiveTestResult {
     int32_t late = 0;
     int32_t withoutVoltage = 0; // flicker blocks refused for want of a voltage signal
     double wallSeconds = 0.0;  // from the session's start to its end
+    double cpuSeconds = 0.0;   // the process's CPU time over the same span
     double testSeconds = 0.0;  // the test's own duration: blocks x window
     // Resident memory at the end of the test less that after its first
     // minute: what the session holds that grows with the test's length.

@@ -42,6 +42,8 @@ ReplayResult replayDataFile(const std::filesystem::path& dataFile, int32_t histo
         const int32_t step = flicker ? harlo_flicker_replay(&f.input, &f.output, &f.stats, &f.oh, &f.of)
                                      : harlo_replay(&h.input, &h.output, &h.stats, &h.waves, history.data(), &h.oh,
                                                     &h.of);
+        if (replay.records == 0)
+            replay.startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (step == 1)
             break;
         replay.result = step;

@@ -20,6 +20,7 @@ void replay(benchmark::State& state, SoakTest test)
     }
     int64_t records = 0;
     double seconds = 0.0;
+    double startSeconds = 0.0;
     for (auto _ : state) {
         const ReplayResult result = replayDataFile(file, kHistorySize);
         if (result.result != 0) {
@@ -29,8 +30,10 @@ void replay(benchmark::State& state, SoakTest test)
         state.SetIterationTime(result.wallSeconds);
         records = result.records;
         seconds += result.wallSeconds;
+        startSeconds += result.startSeconds;
     }
     state.counters["records"] = static_cast<double>(records);
+    state.counters["start_ms"] = 1000.0 * startSeconds / static_cast<double>(state.iterations());
     state.counters["records_per_s"] = static_cast<double>(records) * static_cast<double>(state.iterations()) / seconds;
 }
 

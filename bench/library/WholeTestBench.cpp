@@ -56,6 +56,7 @@ void wholeTest(benchmark::State& state, SoakTest test)
     std::vector<std::filesystem::path> files;
     LiveTestResult last;
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
     std::optional<TransformTimer> transforms;
     if (soak.harmonicsPhases > 0)
         transforms.emplace(soak.pool, soak.harmonicsPhases);
@@ -68,6 +69,7 @@ void wholeTest(benchmark::State& state, SoakTest test)
         }
         state.SetIterationTime(last.wallSeconds);
         wallSeconds += last.wallSeconds;
+        cpuSeconds += last.cpuSeconds;
         for (int32_t b = 0; transforms && b < last.blocks; ++b)
             transforms->time();
     }
@@ -81,6 +83,7 @@ void wholeTest(benchmark::State& state, SoakTest test)
     state.counters["blocks"] = last.blocks;
     state.counters["late"] = last.late;
     state.counters["real_time_pct"] = 100.0 * meanWall / last.testSeconds;
+    state.counters["cpu_s"] = cpuSeconds / static_cast<double>(files.size());
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(files[0])) / 1.0e6;
     state.counters["memory_growth_MiB"] = last.memoryGrowthMiB;
     state.counters["resident_MiB"] = residentMiB();

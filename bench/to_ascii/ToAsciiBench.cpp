@@ -1,85 +1,146 @@
-// The converter on whole tests: a 2-hour harmonics test (36000 windows) and
-// a 2-hour flicker test (7200 blocks and the settling ones), single phase
-// at 50 Hz, every window kept in the data file. The data file is written
-// once by the live path in virtual time; each iteration converts it.
+// The converter on whole tests: 2-hour tests, every window kept in the data
+// file, written once by the live path in virtual time; each iteration
+// converts the data file through the converter's window, off screen, as the
+// program does. In the same iterations the same conversion runs with its
+// label laid out after every replay call, as the converter did before its
+// progress was paced by time. Beside them, the printing of one number the
+// fast way and the exact way, on the two-cycle samples of a data file.
 
 #include "AsciiOutputPaths.h"
-#include "BenchFolder.h"
-#include "BenchSignals.h"
+#include "BenchDataFiles.h"
 #include "DataFileConverter.h"
+#include "Form1.h"
 #include "LiveTest.h"
+#include "NumberText.h"
 #include "Paths.h"
+#include "ProgressClocks.h"
+#include "ReplayLibrary.h"
+#include "ToolWindowBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace harlo::bench {
 namespace {
 
 namespace fs = std::filesystem;
+using WallClock = std::chrono::steady_clock;
 
-constexpr float TestMinutes = 120.0f;
-
-fs::path writtenTest(bool flicker)
+double secondsSince(WallClock::time_point start)
 {
-    const fs::path file = Paths::inProgram(Paths::DataFilesFolder) /
-                          (flicker ? "HARLOL_F-000001.harlo_data" : "HARLOL_H-000001.harlo_data");
-    if (fs::exists(file))
-        return file;
-    if (flicker) {
-        const FlickerCase c{1, 50, TestMinutes};
-        const FileHeader header = flickerHeader(c);
-        runLiveTest(header, flickerPool(header, c), file);
-    } else {
-        const HarmonicsCase c{1, 50, false, HarmonicsVariant::Plain, TestMinutes};
-        const FileHeader header = harmonicsHeader(c);
-        runLiveTest(header, harmonicsPool(header, c), file);
-    }
-    return file;
+    return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
-// The bytes of every text file the conversion wrote.
-double outputBytes()
+// The bytes of every text file the conversion of the data file wrote: the
+// files named after it.
+double outputBytes(const fs::path& dataFile)
 {
+    const std::string base = dataFile.stem().string() + ".";
     double bytes = 0.0;
     for (const auto& entry : fs::recursive_directory_iterator(Paths::inProgram(Paths::AsciiFolder)))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().filename().string().starts_with(base))
             bytes += static_cast<double>(entry.file_size());
     return bytes;
 }
 
-void convertWholeTest(benchmark::State& state, bool flicker)
+double convertedThroughWindow(Form1& window, const fs::path& file)
 {
-    const fs::path file = writtenTest(flicker);
-    const AsciiOutputPaths paths = *AsciiOutputPaths::forDataFile(file.string());
+    const auto start = WallClock::now();
+    if (window.model().start(file.string()) != ConverterModel::Outcome::Converted)
+        throw std::runtime_error("the conversion of " + file.string() + " did not end well");
+    return secondsSince(start);
+}
+
+// What the conversion holds that grows with the test's length: the resident
+// memory at its end less that after its first thousand windows.
+double memoryGrowthMiB(ReplayLibrary& library, const fs::path& file)
+{
+    testing::JumpingClock everyCall;
+    const testing::InstalledClock installed(everyCall);
+    double atFirstThousand = 0.0;
+    DataFileConverter converter(library, [&](const std::string& text) {
+        if (text.starts_with("Converting Win#1000:"))
+            atFirstThousand = residentMiB();
+    });
+    converter.convert(file.string(), *AsciiOutputPaths::forDataFile(file.string()), false);
+    return residentMiB() - atFirstThousand;
+}
+
+void convertWholeTest(benchmark::State& state, const BenchDataFile& test)
+{
+    const fs::path file = test.written();
     ZarnlReplay library;
-    int32_t windows = 0;
+    Form1 window(library);
+    window.show();
     double seconds = 0.0;
-    double memoryAtFirstThousand = 0.0;
+    double everyCallSeconds = 0.0;
     for (auto _ : state) {
-        DataFileConverter converter(library, [&](const std::string& text) {
-            if (text.starts_with("Converting Win#1000:"))
-                memoryAtFirstThousand = residentMiB();
-        });
-        const auto started = std::chrono::steady_clock::now();
-        windows = converter.convert(file.string(), paths, false);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        state.SetIterationTime(elapsed);
-        seconds += elapsed;
+        const double paced = convertedThroughWindow(window, file);
+        {
+            testing::JumpingClock everyCall;
+            const testing::InstalledClock installed(everyCall);
+            everyCallSeconds += convertedThroughWindow(window, file);
+        }
+        state.SetIterationTime(paced);
+        seconds += paced;
     }
     const double perIteration = seconds / static_cast<double>(state.iterations());
+    const double windows = static_cast<double>(
+        DataFileConverter(library, [](const std::string&) {})
+            .convert(file.string(), *AsciiOutputPaths::forDataFile(file.string()), false)
+            .windows);
     state.counters["windows"] = windows;
     state.counters["windows_per_s"] = windows / perIteration;
-    state.counters["output_MB"] = outputBytes() / 1.0e6;
-    state.counters["output_MB_per_s"] = outputBytes() / 1.0e6 / perIteration;
+    state.counters["output_MB"] = outputBytes(file) / 1.0e6;
+    state.counters["output_MB_per_s"] = outputBytes(file) / 1.0e6 / perIteration;
     state.counters["data_file_MB"] = static_cast<double>(fs::file_size(file)) / 1.0e6;
+    state.counters["label_every_call_s"] = everyCallSeconds / static_cast<double>(state.iterations());
+    state.counters["over_label_every_call"] = everyCallSeconds / seconds;
+    state.counters["memory_growth_MiB"] = memoryGrowthMiB(library, file);
     state.counters["resident_MiB"] = residentMiB();
-    // What the conversion holds that grows with the test's length: the
-    // resident memory at its end less that after its first thousand windows.
-    state.counters["memory_growth_MiB"] = residentMiB() - memoryAtFirstThousand;
+}
+
+// Two-cycle samples as the text files print them: 16-bit counts times a
+// channel's scale.
+std::vector<float> twoCycleValues()
+{
+    std::mt19937 generator(3);
+    std::uniform_int_distribution<int> counts(-32768, 32767);
+    const float scales[] = {0.0106f, 0.02f, 0.00153f, 0.3075f};
+    std::vector<float> values;
+    for (int k = 0; k < 1 << 20; ++k)
+        values.push_back(static_cast<float>(counts(generator)) * scales[k % 4]);
+    return values;
+}
+
+void printNumbers(benchmark::State& state)
+{
+    const std::vector<float> values = twoCycleValues();
+    char text[GeneralSingleChars];
+    double fast = 0.0;
+    double exact = 0.0;
+    for (auto _ : state) {
+        auto start = WallClock::now();
+        for (float value : values)
+            benchmark::DoNotOptimize(writeGeneral(text, value));
+        const double fastSeconds = secondsSince(start);
+        start = WallClock::now();
+        for (float value : values)
+            benchmark::DoNotOptimize(writeGeneralExactly(text, value));
+        exact += secondsSince(start);
+        fast += fastSeconds;
+        state.SetIterationTime(fastSeconds);
+    }
+    const double numbers = static_cast<double>(values.size() * state.iterations());
+    state.counters["ns_per_number"] = fast / numbers * 1e9;
+    state.counters["exact_ns_per_number"] = exact / numbers * 1e9;
+    state.counters["exact_over_fast"] = exact / fast;
 }
 
 } // namespace
@@ -87,16 +148,11 @@ void convertWholeTest(benchmark::State& state, bool flicker)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const harlo::bench::BenchFolder folder;
-    harlo::Paths::prepareProgramFolder();
-    benchmark::RegisterBenchmark("to_ascii/harmonics-2h", harlo::bench::convertWholeTest, false)
-        ->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
-    benchmark::RegisterBenchmark("to_ascii/flicker-2h", harlo::bench::convertWholeTest, true)
-        ->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return harlo::bench::runToolWindowBenchmarks(argc, argv, [](const harlo::bench::BenchFolder&) {
+        for (const harlo::bench::BenchDataFile& test : harlo::bench::benchDataFiles())
+            benchmark::RegisterBenchmark(("to_ascii/" + test.name).c_str(), harlo::bench::convertWholeTest, test)
+                ->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
+        benchmark::RegisterBenchmark("print_number/two-cycle-samples", harlo::bench::printNumbers)
+            ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    });
 }

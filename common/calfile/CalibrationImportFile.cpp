@@ -63,9 +63,10 @@ std::filesystem::path CalibrationImportFile::source(const std::filesystem::path&
 
 CalibrationImportFile CalibrationImportFile::read(const std::filesystem::path& file, bool exacqCard)
 {
-    const std::optional<std::string> content = readOwnedSystemFile(file);
+    std::string refusal;
+    const std::optional<std::string> content = readOwnedSystemFile(file, refusal);
     if (!content)
-        throw CalibrationFileError("the calibration file cannot be read");
+        throw CalibrationFileError(refusal.empty() ? "the file is not there" : refusal);
     CalibrationImportFile result;
     result.text = CalibrationTextFile::parse(*content);
     result.cardNumber = cardNumberOf(result.text, exacqCard);

@@ -31,9 +31,10 @@ struct CalibrationImportFile {
     // Reads a file of this user (or root) only: it changes every
     // measurement. The card number is the quoted serial in hexadecimal, or
     // an unquoted serial in decimal; for an Exacq card a serial without any
-    // digit stands for card 0. Throws CalibrationFileError for a file that
-    // cannot be read or is malformed, or a serial that is no card number, and
-    // db::DatabaseError for a date or time that its field refuses.
+    // digit stands for card 0. Throws CalibrationFileError, saying why, for a
+    // file that cannot be read or is malformed, or a serial that is no card
+    // number, and db::DatabaseError for a date or time that its field
+    // refuses.
     static CalibrationImportFile read(const std::filesystem::path& file, bool exacqCard);
 
     // True when the record holds this calibration: the same card, date and

@@ -11,12 +11,13 @@ const std::string NoLabel;
 
 bool usable(double value) { return std::isfinite(value); }
 
-// A range of one value gets a span that can be seen.
-Range withSpan(double lower, double upper)
+// A range of one value gets a span that can be seen; a fixed foot stays
+// the lowest value drawn.
+Range withSpan(double lower, double upper, bool fixedFoot)
 {
     if (lower == upper) {
         const double widen = std::max(std::abs(lower) * 0.1, 1.0);
-        return {lower - widen, upper + widen};
+        return {fixedFoot ? lower : lower - widen, upper + widen};
     }
     return {lower, upper};
 }
@@ -152,7 +153,7 @@ Range ChartModel::resolve(const Axis& axis, bool rightAxis, Range previous) cons
     }
     if (!usable(lower) || !usable(upper) || lower > upper)
         return previous;
-    return withSpan(lower, upper);
+    return withSpan(lower, upper, axis.ScaleMode == FixedMinimum);
 }
 
 } // namespace harlo::chart

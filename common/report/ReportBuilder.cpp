@@ -88,15 +88,19 @@ ReportOutcome ReportBuilder::build(const fs::path& input, const fs::path& templa
         outcome.text = "The template is no Word document (it may be damaged): " + templateFile.string();
         return outcome;
     }
+    outcome.notes = file.notes();
     // The pictures lie beside the input file: its name up to the type's dot.
     const std::string base = document->string().substr(0, document->string().size() - std::string("docx").size());
+    ReportFiller filler(*filled, file, profile, templateFile.filename().string(), base);
     try {
-        ReportFiller(*filled, file, profile, templateFile.filename().string(), base).fill(now);
+        filler.fill(now);
     } catch (const FillFailure& failure) {
         outcome.title = failure.title;
         outcome.text = failure.what();
-        return outcome;
     }
+    outcome.notes.insert(outcome.notes.end(), filler.notes().begin(), filler.notes().end());
+    if (!outcome.title.empty())
+        return outcome;
 
     const std::string error = filled->save(*document);
     if (!error.empty()) {

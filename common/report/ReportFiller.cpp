@@ -5,7 +5,9 @@
 #include "TemplateChooser.h"
 #include "WholeFile.h"
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 
 namespace harlo::report {
 
@@ -29,19 +31,29 @@ constexpr std::string_view EditionOf1998Heading =
     "\tHarms\tSS Limit\t% time >SS Limit\tTR Limit\t% of TR Limit\tStatus\r\n\r\n";
 constexpr std::string_view VoltageHeading = "\tHarmonics V-rms\tLimit V-rms\t% of Limit\tStatus\r\n\r\n";
 constexpr std::string_view ClassCHeading = "Harm#\tHarms(avg)\t100%Limit\t%of Limit\tStatus\r\n\r\n";
+constexpr std::string_view Ih3Heading = "\tHarms(%)\t100%Limit\t%of Limit\r\n\r\n";
 constexpr std::string_view WaveformFails = "Waveform fails phase angle requirement :";
 
-// Where the rows of each table stand among a harmonics block's table lines.
-constexpr std::size_t CurrentRows = 0;
-constexpr std::size_t VoltageRows = ReportLayout::HarmonicTableRows;
-constexpr std::size_t ClassCH3H5Rows = 2 * ReportLayout::HarmonicTableRows;
-constexpr std::size_t ClassCSixRows = ClassCH3H5Rows + ReportLayout::ClassCH3H5Rows;
-
-// The keys of an inrush or 24 x dmax block that are left untyped.
-bool untypedInSpecialBlock(int bookmark)
+// The key lines of an inrush or 24 x dmax block that are left untyped, by
+// their place in the block.
+bool untypedInSpecialBlock(std::size_t position)
 {
-    return bookmark == 16 || (bookmark >= 18 && bookmark <= 21) || (bookmark >= 24 && bookmark <= 27);
+    return position == 15 || (position >= 17 && position <= 20) || (position >= 23 && position <= 26);
 }
+
+// Key lines 14 to 16 of a harmonics block are emphasised when they hold
+// something; in a flicker block 14 (the standard) and 15 (the charts).
+constexpr std::size_t FirstEmphasised = 14;
+constexpr std::size_t LastEmphasised = 16;
+constexpr std::size_t StandardPosition = 14;
+constexpr std::size_t ChartCountPosition = 15;
+constexpr std::size_t TitlePosition = 0;
+constexpr std::size_t TestKindPosition = 3;
+constexpr std::size_t VerdictPosition = 12;
+
+// The rows of orders 3 and 5 of a current table that the 1.x programs gave
+// in percent of the fundamental; the others' places stay empty.
+constexpr std::size_t Ih3Rows[] = {1, 3};
 
 std::string chartCaption(const std::string& count)
 {
@@ -52,12 +64,6 @@ std::string chartCaption(const std::string& count)
     if (count == "2")
         return "Plt and limit line";
     return count;
-}
-
-int bookmarkOf(const std::string& key)
-{
-    const std::size_t digits = key.find_first_of("0123456789");
-    return digits == std::string::npos ? 0 : toInt32(std::string_view(key).substr(digits)).value_or(0);
 }
 
 std::string shownTime(std::chrono::system_clock::time_point now, const char* format)
@@ -89,8 +95,8 @@ void ReportFiller::fill(std::chrono::system_clock::time_point now)
         const ReportBlock& block = file_.blocks()[phase];
         if (!flicker) {
             harmonicsPictures(block, static_cast<int>(phase));
-        } else if (!TemplateChooser::specialFlicker(block.value(4).value_or(""))) {
-            flickerPictures(block, static_cast<int>(phase), toInt32(block.value(16).value_or("")).value_or(0));
+        } else if (!TemplateChooser::specialFlicker(block.valueAt(TestKindPosition))) {
+            flickerPictures(block, static_cast<int>(phase), toInt32(block.valueAt(ChartCountPosition)).value_or(0));
         }
     }
 }
@@ -127,87 +133,131 @@ void ReportFiller::typeEmphasised(const std::string& text)
     bold ? document_.setBold(false) : document_.setUnderline(false);
 }
 
-void ReportFiller::typeAt(const std::string& key, const std::string& value, bool emphasised)
+bool ReportFiller::typeAt(const std::string& key, const std::string& value, bool emphasised)
 {
-    go(key);
+    if (!document_.gotoBookmark(key)) {
+        notes_.push_back("The template " + templateName_ + " has no bookmark " + key + ": its value \"" + value +
+                         "\" is left out.");
+        return false;
+    }
     emphasised ? typeEmphasised(value) : document_.type(value);
+    return true;
 }
 
-void ReportFiller::typeRows(const std::vector<std::string>& rows, std::size_t first, std::size_t count)
+void ReportFiller::typeRows(const std::vector<std::string>& rows)
 {
-    for (std::size_t row = first; row < first + count; ++row)
-        document_.type(rows[row] + std::string(Enter));
+    for (const std::string& row : rows)
+        document_.type(row + std::string(Enter));
 }
 
 std::string ReportFiller::harmonicsHeading(const ReportBlock& block) const
 {
     if (file_.header().testCategory == ReportLayout::SteadyStateCategory)
         return std::string(SteadyStateHeading);
+    const std::string title = block.valueAt(TitlePosition);
+    if (file_.ih3Layout() && ReportLayout::a14Marked(title))
+        return std::string(Ih3Heading);
     const bool classC = TemplateChooser::classCBlock(block);
-    if (!classC && !TemplateChooser::editionMarked(block.value(1).value_or("")))
+    if (!classC && !TemplateChooser::editionMarked(title))
         return std::string(EditionOf1998Heading);
-    const std::string verdict = block.value(13).value_or("");
+    const std::string verdict = block.valueAt(VerdictPosition);
     const bool rule200 = verdict.size() > 2 && verdict.find("200%", 2) != std::string::npos;
     return std::string(rule200 && !classC ? Rule200Heading : PresentHeading);
+}
+
+// A table is typed where the insertion point stands after the value of its
+// key, with its heading; a table the file ended before is left out.
+void ReportFiller::typeTable(const ReportBlock& block, LineForm::Table table)
+{
+    using Table = LineForm::Table;
+    const std::vector<std::string> rows = block.rows(table);
+    if (table == Table::None || rows.empty())
+        return;
+    switch (table) {
+    case Table::CurrentHarmonics:
+        document_.type(harmonicsHeading(block));
+        if (file_.ih3Layout()) {
+            for (std::size_t row = 0; row < rows.size(); ++row) {
+                const bool kept = std::find(std::begin(Ih3Rows), std::end(Ih3Rows), row) != std::end(Ih3Rows);
+                document_.type((kept ? rows[row] : std::string()) + std::string(Enter));
+            }
+            return;
+        }
+        break;
+    case Table::VoltageHarmonics: document_.type(std::string(VoltageHeading)); break;
+    case Table::ClassCH3H5:
+    case Table::ClassC: document_.type(std::string(ClassCHeading)); break;
+    case Table::Dmax24: typeDmaxTable(rows); return;
+    case Table::None: return;
+    }
+    typeRows(rows);
+}
+
+// The 24 x dmax table, after the last value of the block: its 24 rows, then
+// the three summary values after their labels.
+void ReportFiller::typeDmaxTable(const std::vector<std::string>& rows)
+{
+    document_.type("\r\n\r\n\r\n\tTest Number\tDmax\r\n\r\n");
+    const std::size_t tableRows = std::min<std::size_t>(rows.size(), ReportLayout::Dmax24Rows);
+    typeRows({rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(tableRows)});
+    document_.type("\r\n\r\n");
+    const char* summaries[] = {"\tAverage of 22 Dmax", "\tLowest Dmax", "\tHighest Dmax"};
+    for (std::size_t i = 0; i + tableRows < rows.size() && i < std::size(summaries); ++i)
+        document_.type(summaries[i] + rows[tableRows + i] + std::string(Enter));
+}
+
+// Without the voltage page its keys are not typed; a template without the
+// page's two bookmarks keeps the page, empty.
+void ReportFiller::removeVoltagePage(const ReportBlock& block)
+{
+    const std::string start = ReportTemplates::voltagePageStart(block.phaseLetter);
+    const std::string end = ReportTemplates::voltagePageEnd(block.phaseLetter);
+    if (!document_.removeBetweenBookmarks(start, end))
+        notes_.push_back("The template " + templateName_ + " has no voltage page between the bookmarks " + start +
+                         " and " + end + ": the page stays, empty.");
 }
 
 void ReportFiller::harmonicsBlock(const ReportBlock& block)
 {
     const bool classC = TemplateChooser::classCBlock(block);
-    const bool frequencyAt229 = block.value(229).has_value();
-    if (!profile_.voltagePage &&
-        !document_.removeBetweenBookmarks(ReportTemplates::voltagePageStart(block.phaseLetter),
-                                          ReportTemplates::voltagePageEnd(block.phaseLetter)))
-        throw FillFailure(std::string(FillTitle), "The template " + templateName_ + " has no voltage page of phase " +
-                                                      (block.phaseLetter.empty() ? "1" : block.phaseLetter) + ".");
-    for (const auto& [key, value] : block.keyLines) {
-        const int bookmark = bookmarkOf(key);
-        if (!profile_.voltagePage && ReportTemplates::onVoltagePage(bookmark, frequencyAt229))
+    if (!profile_.voltagePage)
+        removeVoltagePage(block);
+    const std::vector<LineForm> forms = block.keyForms();
+    for (std::size_t position = 0; position < block.keyLines.size(); ++position) {
+        const auto& [key, value] = block.keyLines[position];
+        if (!profile_.voltagePage && forms[position].voltagePage)
             continue;
-        const bool emphasised = ((bookmark >= 15 && bookmark <= 17) && !value.empty()) ||
+        const bool emphasised = (position >= FirstEmphasised && position <= LastEmphasised && !value.empty()) ||
                                 (classC && value == WaveformFails);
         typeAt(key, value, emphasised);
-        if (bookmark == 122) {
-            document_.type(harmonicsHeading(block));
-            typeRows(block.tableRows, CurrentRows, ReportLayout::HarmonicTableRows);
-        } else if (bookmark == 222) {
-            document_.type(std::string(VoltageHeading));
-            typeRows(block.tableRows, VoltageRows, ReportLayout::HarmonicTableRows);
-        } else if (classC && bookmark == 225) {
-            document_.type(std::string(ClassCHeading));
-            typeRows(block.tableRows, ClassCH3H5Rows, ReportLayout::ClassCH3H5Rows);
-        } else if (classC && bookmark == 237) {
-            document_.type(std::string(ClassCHeading));
-            typeRows(block.tableRows, ClassCSixRows, ReportLayout::ClassCRows);
-        }
+        typeTable(block, forms[position].table);
     }
 }
 
 void ReportFiller::flickerBlock(const ReportBlock& block)
 {
-    const bool special = TemplateChooser::specialFlicker(block.value(4).value_or(""));
-    for (const auto& [key, value] : block.keyLines) {
-        const int bookmark = bookmarkOf(key);
-        if (special && untypedInSpecialBlock(bookmark))
-            continue;
-        if (bookmark == 15)
-            typeAt(key, value, special || profile_.standardAlwaysEmphasised);
-        else if (bookmark == 16)
-            typeAt(key, chartCaption(value), true);
-        else
-            typeAt(key, value);
-    }
-    if (block.tableRows.empty())
+    if (flickerBodyEnded_)
         return;
-    // The 24 x dmax table, after the last value of the block.
-    const std::vector<std::string>& rows = block.tableRows;
-    document_.type("\r\n\r\n\r\n\tTest Number\tDmax\r\n\r\n");
-    typeRows(rows, 0, ReportLayout::Dmax24Rows);
-    document_.type("\r\n\r\n");
-    const char* summaries[] = {"\tAverage of 22 Dmax", "\tLowest Dmax", "\tHighest Dmax"};
-    for (int i = 0; i < ReportLayout::Dmax24SummaryRows; ++i)
-        document_.type(summaries[i] + rows[ReportLayout::Dmax24Rows + static_cast<std::size_t>(i)] +
-                       std::string(Enter));
+    const bool special = TemplateChooser::specialFlicker(block.valueAt(TestKindPosition));
+    const std::vector<LineForm> forms = block.keyForms();
+    for (std::size_t position = 0; position < block.keyLines.size(); ++position) {
+        const auto& [key, value] = block.keyLines[position];
+        if (special && untypedInSpecialBlock(position))
+            continue;
+        bool typed = true;
+        if (position == StandardPosition)
+            typed = typeAt(key, value, special || profile_.standardAlwaysEmphasised);
+        else if (position == ChartCountPosition)
+            typed = typeAt(key, chartCaption(value), true);
+        else
+            typed = typeAt(key, value);
+        if (!typed && profile_.flickerBodyEndsAtMissingBookmark) {
+            notes_.push_back("The rest of the flicker body is left out after the missing bookmark " + key + ".");
+            flickerBodyEnded_ = true;
+            return;
+        }
+        typeTable(block, forms[position].table);
+    }
 }
 
 void ReportFiller::addPicture(const std::string& bookmark, const std::string& word, int phase, int64_t heightEmu)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace harlo::report {
 
@@ -19,14 +20,18 @@ struct FillFailure : std::runtime_error {
 
 // Types one report into its opened template: the page header and footer,
 // every phase block, and the chart pictures beside the input file
-// (`pictureBase` + "wmf_top" + "_a"). Throws FillFailure naming the
-// bookmark or picture at fault.
+// (`pictureBase` + "wmf_top" + "_a"). A value whose bookmark the template
+// lacks is left out and noted, so that a lab's own template still gives its
+// report; a missing page header or footer, chart bookmark or picture throws
+// FillFailure naming it.
 class ReportFiller {
 public:
     ReportFiller(docx::Docx& document, const ReportInputFile& file, const ReportProfile& profile,
                  std::string templateName, std::string pictureBase);
 
     void fill(std::chrono::system_clock::time_point now);
+    // What the template lacked, one line each.
+    const std::vector<std::string>& notes() const { return notes_; }
 
 private:
     void writePageNumbers(std::chrono::system_clock::time_point now);
@@ -36,9 +41,13 @@ private:
     void flickerPictures(const ReportBlock& block, int phase, int chartCount);
 
     void go(const std::string& bookmark);
-    void typeAt(const std::string& key, const std::string& value, bool emphasised = false);
+    // False, with a note, when the template has no such bookmark.
+    bool typeAt(const std::string& key, const std::string& value, bool emphasised = false);
     void typeEmphasised(const std::string& text);
-    void typeRows(const std::vector<std::string>& rows, std::size_t first, std::size_t count);
+    void typeRows(const std::vector<std::string>& rows);
+    void typeTable(const ReportBlock& block, LineForm::Table table);
+    void typeDmaxTable(const std::vector<std::string>& rows);
+    void removeVoltagePage(const ReportBlock& block);
     std::string harmonicsHeading(const ReportBlock& block) const;
     void addPicture(const std::string& bookmark, const std::string& word, int phase, int64_t heightEmu);
 
@@ -47,6 +56,8 @@ private:
     ReportProfile profile_;
     std::string templateName_;
     std::string pictureBase_;
+    bool flickerBodyEnded_ = false;
+    std::vector<std::string> notes_;
 };
 
 } // namespace harlo::report

@@ -5,6 +5,7 @@
 #include "Text.h"
 #include "WholeFile.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace harlo::report {
@@ -19,29 +20,40 @@ struct LayoutError : std::runtime_error {
     }
 };
 
-std::vector<std::string> splitLines(const std::string& text)
-{
+// The lines of a file; the last may lack its line end when the file was cut
+// short.
+struct FileLines {
     std::vector<std::string> lines;
+    bool lastCutShort = false;
+};
+
+FileLines splitLines(const std::string& text)
+{
+    FileLines file;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find(ReportLayout::LineEnd, start);
         if (end == std::string::npos) {
-            // The last line lacks its line end: a file cut short.
-            lines.push_back(text.substr(start));
-            throw LayoutError(lines.size() - 1, "the line has no line end; the file is cut short.");
+            file.lines.push_back(text.substr(start));
+            file.lastCutShort = true;
+            break;
         }
-        lines.push_back(text.substr(start, end - start));
+        file.lines.push_back(text.substr(start, end - start));
         start = end + ReportLayout::LineEnd.size();
     }
-    return lines;
+    return file;
 }
 
+// "key = value"; a line that ends right after " =" has an empty value.
 std::optional<std::pair<std::string, std::string>> splitKeyLine(const std::string& line)
 {
     const std::size_t separator = line.find(ReportLayout::KeySeparator);
-    if (separator == std::string::npos)
-        return std::nullopt;
-    return std::pair{line.substr(0, separator), line.substr(separator + ReportLayout::KeySeparator.size())};
+    if (separator != std::string::npos)
+        return std::pair{line.substr(0, separator), line.substr(separator + ReportLayout::KeySeparator.size())};
+    constexpr std::string_view BareSeparator = " =";
+    if (line.size() > BareSeparator.size() && line.ends_with(BareSeparator))
+        return std::pair{line.substr(0, line.size() - BareSeparator.size()), std::string()};
+    return std::nullopt;
 }
 
 std::string shown(const std::string& line)
@@ -49,9 +61,17 @@ std::string shown(const std::string& line)
     return line.empty() ? "an empty line" : "\"" + line + "\"";
 }
 
+// How the notes name a line of the layout.
+std::string described(const LineForm& form, const std::string& letter, bool keysChecked)
+{
+    if (form.kind == LineForm::Kind::TableRow)
+        return "a table row";
+    return keysChecked ? ReportLayout::key(letter, form.bookmark) : "a key line";
+}
+
 class Parser {
 public:
-    explicit Parser(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    explicit Parser(FileLines file) : lines_(std::move(file.lines)), lastCutShort_(file.lastCutShort) {}
 
     ReportHeader header()
     {
@@ -77,7 +97,15 @@ public:
         return header;
     }
 
-    std::vector<ReportBlock> blocks(const ReportHeader& header)
+    bool ih3Layout(const ReportHeader& header) const
+    {
+        if (header.testCategory == ReportLayout::FlickerCategory)
+            return false;
+        return ReportLayout::ih3Layout(header.footer, valueOfLine(ReportLayout::HeaderLines),
+                                       valueOfLine(ReportLayout::HeaderLines + ReportLayout::Ih3ProbeLine));
+    }
+
+    std::vector<ReportBlock> blocks(const ReportHeader& header, bool ih3, std::vector<std::string>& notes)
     {
         std::vector<ReportBlock> blocks;
         std::size_t next = ReportLayout::HeaderLines;
@@ -85,13 +113,37 @@ public:
             const bool last = phase + 1 == header.phaseCount;
             const std::string letter = ReportLayout::phaseLetter(header.phaseCount, phase);
             const std::string following = last ? std::string() : ReportLayout::phaseLetter(header.phaseCount, phase + 1);
-            blocks.push_back(block(header.testCategory, letter, following, last, next));
+            Attempt read = ih3 ? ih3Block(letter, next) : block(header.testCategory, letter, following, last, next);
+            if (read.endOfFile) {
+                notes.push_back(missingLines(read, !ih3));
+                // Later blocks stand wholly after the end, where the whole
+                // block would have ended.
+                read.end = read.start + read.block.shape.size();
+            }
+            next = read.end;
+            blocks.push_back(std::move(read.block));
         }
         return blocks;
     }
 
 private:
+    // A block read by one shape from a line on: up to where it stopped, and
+    // why when it did not fit whole.
+    struct Attempt {
+        ReportBlock block;
+        std::size_t start = 0;
+        std::size_t end = 0;
+        std::optional<LayoutError> error;
+        bool endOfFile = false; // the file ended before the block did
+    };
+
     std::string lineAt(std::size_t index) const { return index < lines_.size() ? lines_[index] : "the end of the file"; }
+
+    std::string valueOfLine(std::size_t index) const
+    {
+        const auto keyLine = index < lines_.size() ? splitKeyLine(lines_[index]) : std::nullopt;
+        return keyLine ? keyLine->second : std::string();
+    }
 
     int headerNumber(std::size_t index, const std::string& value, int lowest, int highest) const
     {
@@ -103,67 +155,127 @@ private:
         return *number;
     }
 
-    // The block at `next` in the first shape it fits whole, followed by the
-    // first key of the next block or, after the last, by nothing; `next`
-    // moves past it. Without a fit the error is the one of the shape that
-    // fitted longest.
-    ReportBlock block(int category, const std::string& letter, const std::string& following, bool last,
-                      std::size_t& next)
+    Attempt attempt(const std::vector<LineForm>& shape, const std::string& letter, std::size_t start,
+                    bool keysChecked) const
     {
-        std::optional<LayoutError> furthest;
-        std::size_t furthestIndex = 0;
-        for (const std::vector<LineForm>& shape : ReportLayout::blockShapes(category)) {
-            ReportBlock candidate{letter, {}, {}};
-            std::size_t index = next;
-            try {
-                for (const LineForm& form : shape)
-                    take(form, letter, index++, candidate);
-                checkFollowing(following, last, index);
-                next = index;
-                return candidate;
-            } catch (const LayoutError& error) {
-                if (!furthest || index >= furthestIndex) {
-                    furthest = error;
-                    furthestIndex = index;
-                }
+        Attempt read{ReportBlock{letter, shape, {}, {}}, start, start, std::nullopt, false};
+        for (const LineForm& form : shape) {
+            if (read.end >= lines_.size()) {
+                read.error = LayoutError(read.end, "the file ends inside a phase block.");
+                read.endOfFile = true;
+                return read;
             }
+            if (const std::optional<std::string> why = take(form, letter, lines_[read.end], read.block, keysChecked)) {
+                read.error = LayoutError(read.end, *why);
+                // A last line cut short is as good as no line.
+                read.endOfFile = lastCutShort_ && read.end + 1 == lines_.size();
+                return read;
+            }
+            ++read.end;
         }
-        throw *furthest;
+        return read;
     }
 
-    void take(const LineForm& form, const std::string& letter, std::size_t index, ReportBlock& block) const
+    // The block at `next` in the first shape it fits whole, followed by the
+    // first key of the next block or, after the last, by nothing. Without a
+    // fit the shape that fitted longest counts: read as far as the file
+    // goes when the file ended, else its error is the file's.
+    Attempt block(int category, const std::string& letter, const std::string& following, bool last,
+                  std::size_t next) const
     {
-        if (index >= lines_.size())
-            throw LayoutError(index, "the file ends inside a phase block.");
-        const std::string& line = lines_[index];
+        std::optional<Attempt> furthest;
+        for (const std::vector<LineForm>& shape : ReportLayout::blockShapes(category)) {
+            Attempt read = attempt(shape, letter, next, true);
+            if (!read.error)
+                checkFollowing(following, last, read);
+            if (!read.error)
+                return read;
+            if (!furthest || read.end > furthest->end)
+                furthest = std::move(read);
+        }
+        if (!furthest->endOfFile)
+            throw *furthest->error;
+        return std::move(*furthest);
+    }
+
+    // By position: the 27th key line stands in the block when one of the
+    // 26 before the voltage table is a table key.
+    Attempt ih3Block(const std::string& letter, std::size_t next) const
+    {
+        constexpr std::size_t FirstKeyOfGroup = 42 + ReportLayout::HarmonicTableRows;
+        bool tableKey = false;
+        for (std::size_t i = next + FirstKeyOfGroup; i < std::min(next + FirstKeyOfGroup + 26, lines_.size()); ++i) {
+            const auto keyLine = splitKeyLine(lines_[i]);
+            for (const char* key : {"bk123", "bka123", "bkb123", "bkc123"})
+                tableKey = tableKey || (keyLine && keyLine->first == key);
+        }
+        Attempt read = attempt(ReportLayout::ih3Block(tableKey), letter, next, false);
+        if (read.error && !read.endOfFile)
+            throw *read.error;
+        return read;
+    }
+
+    // Nothing when the line fits, else why not.
+    static std::optional<std::string> take(const LineForm& form, const std::string& letter, const std::string& line,
+                                           ReportBlock& block, bool keysChecked)
+    {
         if (form.kind == LineForm::Kind::TableRow) {
             if (!line.starts_with(ReportLayout::Tab))
-                throw LayoutError(index, "a table line was expected, not " + shown(line) + ".");
+                return "a table line was expected, not " + shown(line) + ".";
             block.tableRows.push_back(line);
-            return;
+            return std::nullopt;
         }
-        const std::string expected = ReportLayout::key(letter, form.bookmark);
         const auto keyLine = splitKeyLine(line);
-        if (!keyLine || keyLine->first != expected)
-            throw LayoutError(index, "the key " + expected + " was expected, not " + shown(line) + ".");
+        if (!keysChecked) {
+            if (!keyLine || keyLine->first.empty() || keyLine->first.starts_with(ReportLayout::Tab))
+                return "a key line was expected, not " + shown(line) + ".";
+        } else {
+            const std::string expected = ReportLayout::key(letter, form.bookmark);
+            if (!keyLine || keyLine->first != expected)
+                return "the key " + expected + " was expected, not " + shown(line) + ".";
+        }
         block.keyLines.push_back(*keyLine);
+        return std::nullopt;
     }
 
-    void checkFollowing(const std::string& following, bool last, std::size_t index) const
+    void checkFollowing(const std::string& following, bool last, Attempt& read) const
     {
+        const std::size_t index = read.end;
         if (last) {
             if (index < lines_.size())
-                throw LayoutError(index, "the last phase block has ended, but " + shown(lines_[index]) + " follows.");
+                read.error =
+                    LayoutError(index, "the last phase block has ended, but " + shown(lines_[index]) + " follows.");
             return;
         }
+        // A file that ends here lacks the next blocks, which say so.
+        if (index >= lines_.size())
+            return;
         const std::string expected = ReportLayout::key(following, 1);
-        const auto keyLine = index < lines_.size() ? splitKeyLine(lines_[index]) : std::nullopt;
+        const auto keyLine = splitKeyLine(lines_[index]);
         if (!keyLine || keyLine->first != expected)
-            throw LayoutError(index, "the next phase block, from " + expected + ", was expected, not " +
-                                         shown(lineAt(index)) + ".");
+            read.error = LayoutError(index, "the next phase block, from " + expected + ", was expected, not " +
+                                                shown(lineAt(index)) + ".");
+    }
+
+    // The note of a block that the file ended inside of: its lines from
+    // where the reading stopped.
+    static std::string missingLines(const Attempt& read, bool keysChecked)
+    {
+        const ReportBlock& block = read.block;
+        const std::size_t present = block.keyLines.size() + block.tableRows.size();
+        const std::size_t missing = block.shape.size() - present;
+        const std::size_t first = read.start + present + 1;
+        const std::string firstLine =
+            std::to_string(first) + " (" + described(block.shape[present], block.phaseLetter, keysChecked) + ")";
+        if (missing == 1)
+            return "Line " + firstLine + " is missing: the file ends before it; nothing is typed for it.";
+        const std::string lastLine = std::to_string(first + missing - 1) + " (" +
+                                     described(block.shape.back(), block.phaseLetter, keysChecked) + ")";
+        return "Lines " + firstLine + " to " + lastLine + " are missing: the file ends before them; nothing is typed for them.";
     }
 
     std::vector<std::string> lines_;
+    bool lastCutShort_ = false;
 };
 
 } // namespace
@@ -175,6 +287,35 @@ std::optional<std::string> ReportBlock::value(int bookmark) const
         if (key == wanted)
             return value;
     return std::nullopt;
+}
+
+std::string ReportBlock::valueAt(std::size_t position) const
+{
+    return position < keyLines.size() ? keyLines[position].second : std::string();
+}
+
+std::vector<LineForm> ReportBlock::keyForms() const
+{
+    std::vector<LineForm> forms;
+    std::copy_if(shape.begin(), shape.end(), std::back_inserter(forms),
+                 [](const LineForm& form) { return form.kind == LineForm::Kind::Key; });
+    return forms;
+}
+
+std::vector<std::string> ReportBlock::rows(LineForm::Table table) const
+{
+    std::vector<std::string> found;
+    std::size_t row = 0;
+    for (const LineForm& form : shape) {
+        if (form.kind != LineForm::Kind::TableRow)
+            continue;
+        if (row >= tableRows.size())
+            break;
+        if (form.table == table)
+            found.push_back(tableRows[row]);
+        ++row;
+    }
+    return found;
 }
 
 ReportInputFile ReportInputFile::read(const std::filesystem::path& file)
@@ -192,9 +333,16 @@ ReportInputFile ReportInputFile::parse(std::string_view bytes)
 {
     ReportInputFile file;
     try {
-        Parser parser(splitLines(cp1252ToUtf8(bytes)));
+        FileLines lines = splitLines(cp1252ToUtf8(bytes));
+        const bool cutShort = lines.lastCutShort;
+        const std::size_t count = lines.lines.size();
+        Parser parser(std::move(lines));
         file.header_ = parser.header();
-        file.blocks_ = parser.blocks(file.header_);
+        file.ih3Layout_ = parser.ih3Layout(file.header_);
+        if (cutShort)
+            file.notes_.push_back("Line " + std::to_string(count) +
+                                  ", the last of the file, has no line end: the file is cut short.");
+        file.blocks_ = parser.blocks(file.header_, file.ih3Layout_, file.notes_);
     } catch (const LayoutError& error) {
         file = ReportInputFile();
         file.error_ = error.what();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportLayout.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,23 +22,37 @@ struct ReportHeader {
     int phaseCount = 1; // 1 or 3
 };
 
-// One phase block as read: its key lines in file order (keys with their
-// phase letter, "bkb115") and its table lines without their line ends.
+// One phase block as read: the layout it was read by, its key lines in file
+// order (keys with their phase letter, "bkb115") and its table lines
+// without their line ends. A file that ends inside the block leaves the
+// lines of the layout from there on out.
 struct ReportBlock {
     std::string phaseLetter;
+    std::vector<LineForm> shape;
     std::vector<std::pair<std::string, std::string>> keyLines;
     std::vector<std::string> tableRows;
 
     // The value of a bookmark of this block; nothing when the block has no
     // such key line.
     std::optional<std::string> value(int bookmark) const;
+    // The value of the block's key line at `position` (from 0); empty past
+    // the last one read.
+    std::string valueAt(std::size_t position) const;
+    // The layout's form of each key line, in order.
+    std::vector<LineForm> keyForms() const;
+    // The lines read of one table, in order.
+    std::vector<std::string> rows(LineForm::Table table) const;
 };
 
 // A report input file, read and checked against its layout (ReportLayout):
 // the header keys in order with an empty line after them, then for each
 // phase a block of one of the shapes its test category allows, keys of that
 // phase only, and nothing after the last block. A file that does not fit is
-// refused whole, with the number of the first line that does not fit.
+// refused whole, with the number of the first line that does not fit. A
+// file that only ends early is read as far as it goes: each block names the
+// lines it lacks in the notes. The harmonics files of the 1.x programs that
+// report the third harmonic (ReportLayout::ih3Block) are read by position,
+// their keys as they stand.
 class ReportInputFile {
 public:
     static ReportInputFile read(const std::filesystem::path& file);
@@ -48,10 +64,16 @@ public:
 
     const ReportHeader& header() const { return header_; }
     const std::vector<ReportBlock>& blocks() const { return blocks_; }
+    // The layout of the 1.x programs' third-harmonic reports.
+    bool ih3Layout() const { return ih3Layout_; }
+    // What the file lacks, one line of text each, for the debug output.
+    const std::vector<std::string>& notes() const { return notes_; }
 
 private:
     ReportHeader header_;
     std::vector<ReportBlock> blocks_;
+    bool ih3Layout_ = false;
+    std::vector<std::string> notes_;
     std::string error_;
 };
 

@@ -11,8 +11,14 @@ namespace harlo::report {
 // line (text that starts with a tab).
 struct LineForm {
     enum class Kind { Key, TableRow };
+    enum class Table { None, CurrentHarmonics, VoltageHarmonics, ClassCH3H5, ClassC, Dmax24 };
     Kind kind = Kind::Key;
     int bookmark = 0; // key lines only
+    // A table line: its table. A key line: the table typed right after its
+    // value, wherever the table's lines stand in the file.
+    Table table = Table::None;
+    // A key line on the harmonics report's voltage page.
+    bool voltagePage = false;
     bool operator==(const LineForm&) const = default;
 };
 
@@ -63,6 +69,25 @@ public:
 
     // Every block shape a file of the test category may hold.
     static std::vector<std::vector<LineForm>> blockShapes(int testCategory);
+
+    // The harmonics block of the files of the 1.x programs that report the
+    // third harmonic in percent of the fundamental (I_h3): read by position,
+    // its keys as the file names them. 42 keys, the current table (of which
+    // the rows of orders 3 and 5 count), 26 keys and a 27th when one of them
+    // is the table key 123, the voltage table, 2 keys, the 4 keys of the
+    // third harmonic's waveform, the 2 frequency keys. The bookmark numbers
+    // are the ones the templates carry for it.
+    static std::vector<LineForm> ih3Block(bool tableKey);
+    // A file is of that layout when its Footer names a 1.x version, the
+    // first title of its body an edition of A-14 and its body line 82 I_h3.
+    static constexpr std::size_t Ih3ProbeLine = 82;
+    static bool ih3Layout(std::string_view footer, std::string_view firstTitle, std::string_view probeValue);
+    // The n of the first "1.n" (n from 1 to 99) in the Footer from its third
+    // character, case ignored; 0 without one.
+    static int footerMinor(std::string_view footer);
+    // A title naming A-14 or the second or third edition, from its third
+    // character, case ignored.
+    static bool a14Marked(std::string_view title);
 };
 
 } // namespace harlo::report

@@ -15,6 +15,9 @@ struct ReportProfile {
     // A flicker block's standard name is emphasised always, not only in an
     // inrush or 24 x dmax block.
     bool standardAlwaysEmphasised = false;
+    // A key of a flicker block without its bookmark in the template ends the
+    // typing of the flicker body; else only that value is left out.
+    bool flickerBodyEndsAtMissingBookmark = false;
 
     // The builder inside the main program: underlines, always the voltage
     // page.
@@ -23,7 +26,7 @@ struct ReportProfile {
     // ask.
     static ReportProfile wordProgram(bool voltagePageOn)
     {
-        return {Emphasis::Bold, voltagePageOn, voltagePageOn, true};
+        return {Emphasis::Bold, voltagePageOn, voltagePageOn, true, true};
     }
 };
 

@@ -43,12 +43,15 @@ std::vector<std::vector<LineForm>> ReportTemplate::blockShapes() const
             // Steady-state tests of 10 or 12 cycles put their frequency
             // lines at 229, the others at 225.
             return {ReportLayout::harmonicsBlock(false, false), ReportLayout::harmonicsBlock(false, true)};
+        // The present-edition templates also take the third-harmonic
+        // reports of the 1.x programs.
         case Serves::Present:
-            return {ReportLayout::harmonicsBlock(false, true)};
+            return {ReportLayout::harmonicsBlock(false, true), ReportLayout::ih3Block(true)};
         case Serves::ClassC:
             return {ReportLayout::harmonicsBlock(true, true)};
         case Serves::PresentAndClassC:
-            return {ReportLayout::harmonicsBlock(false, true), ReportLayout::harmonicsBlock(true, true)};
+            return {ReportLayout::harmonicsBlock(false, true), ReportLayout::harmonicsBlock(true, true),
+                    ReportLayout::ih3Block(true)};
         case Serves::Flicker:
             return {ReportLayout::flickerBlock(false)};
         case Serves::FlickerSpecial:

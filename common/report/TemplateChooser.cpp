@@ -1,10 +1,10 @@
 #include "TemplateChooser.h"
 
 #include "ReportTemplates.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace harlo::report {
 
@@ -12,19 +12,6 @@ namespace {
 
 constexpr std::array<std::string_view, 7> EditionMarks = {
     "per A-14", "Ed. 2.", "Ed. 3.", "Ed. 4.", "Ed. 5.", "IEC 61000-3-2:2018/AMD1:2020", "JIS C 61000-3-2:2019"};
-
-// Where the word first stands in the text from `from` on, case ignored.
-std::size_t findIgnoringCase(std::string_view text, std::string_view word, std::size_t from)
-{
-    if (from > text.size())
-        return std::string_view::npos;
-    const auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    };
-    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), word.begin(),
-                                   word.end(), same);
-    return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
-}
 
 bool holdsFromThird(std::string_view text, std::string_view word)
 {
@@ -58,14 +45,14 @@ std::string_view TemplateChooser::templateId(const ReportInputFile& file, const 
     const bool single = file.header().phaseCount == 1;
     const ReportBlock& first = file.blocks().front();
     if (file.header().testCategory == ReportLayout::FlickerCategory) {
-        const bool special = specialFlicker(first.value(4).value_or(""));
+        const bool special = specialFlicker(first.valueAt(3));
         if (single)
             return special ? "F1100000" : "F1000000";
         return special ? "F3300000" : "F3000000";
     }
     if (single && classCBlock(first))
         return "HA141000";
-    if (classCBlock(first) || editionMarked(first.value(1).value_or(""))) {
+    if (classCBlock(first) || editionMarked(first.valueAt(0))) {
         if (single)
             return profile.voltageTemplates ? "HA140000V" : "HA140000";
         return profile.voltageTemplates ? "HA143000V" : "HA143000";

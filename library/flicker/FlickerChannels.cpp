@@ -1,5 +1,7 @@
 #include "FlickerChannels.h"
 
+#include "AvxClones.h"
+
 #include "Measurements.h"
 
 #include <algorithm>
@@ -49,7 +51,7 @@ PhaseChannels flickerPhaseChannels(int phase, int curChan, int channels, int pha
     return result;
 }
 
-float extractVoltageChannel(std::span<int16_t> block, int channels, int position, std::span<int16_t> out,
+HARLO_AVX2_CLONES float extractVoltageChannel(std::span<int16_t> block, int channels, int position, std::span<int16_t> out,
                             ChannelPeak& peak)
 {
     const std::size_t n = out.size();
@@ -86,7 +88,7 @@ float extractVoltageChannel(std::span<int16_t> block, int channels, int position
     return mean;
 }
 
-void extractCurrentChannel(std::span<const int16_t> block, int channels, int position, int16_t zero,
+HARLO_AVX2_CLONES void extractCurrentChannel(std::span<const int16_t> block, int channels, int position, int16_t zero,
                            std::span<int16_t> out, ChannelPeak& peak)
 {
     if (position < 0) {

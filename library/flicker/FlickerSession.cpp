@@ -1,5 +1,6 @@
 #include "FlickerSession.h"
 
+#include "AvxClones.h"
 #include "FlickerDump.h"
 #include "DisplayCapture.h"
 #include "Measurements.h"
@@ -10,6 +11,24 @@
 
 namespace harlo {
 namespace {
+
+// The flickermeter's input of a voltage channel: the square of the voltage
+// in units of the nominal peak, less a half.
+HARLO_AVX2_CLONES void squareLessHalf(const int16_t* voltage, double perCount, double* input, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        const double u = perCount * voltage[k];
+        input[k] = u * u - 0.5;
+    }
+}
+
+// The flickermeter's input of a current channel: the drop it makes across
+// the reference impedance, rectified.
+HARLO_AVX2_CLONES void rectifiedDrop(const int16_t* current, double perCount, double* input, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k)
+        input[k] = std::abs(perCount * current[k]);
+}
 
 // The compensation arrangement turns the current into the voltage drop of a
 // reference impedance through this factor.
@@ -210,15 +229,11 @@ void FlickerSession::formInput(int p, std::size_t n)
         // The drop of the reference impedance, rectified.
         const double perCount =
             scale(phase.channels.currentCalibration()) * kCompensationFactor * settings_.impedance;
-        for (std::size_t k = 0; k < n; ++k)
-            phase.input[k] = std::abs(perCount * phase.current[k]);
+        rectifiedDrop(phase.current.data(), perCount, phase.input.data(), n);
         return;
     }
-    const double perCount = scale(phase.channels.voltageCalibration()) / settings_.nominalPeak;
-    for (std::size_t k = 0; k < n; ++k) {
-        const double u = perCount * phase.voltage[k];
-        phase.input[k] = u * u - 0.5;
-    }
+    squareLessHalf(phase.voltage.data(), scale(phase.channels.voltageCalibration()) / settings_.nominalPeak,
+                   phase.input.data(), n);
 }
 
 void FlickerSession::runMeters(int phases, const FlickerBlock& block)

@@ -1,6 +1,8 @@
 #include "Flickermeter.h"
 
 #include <algorithm>
+#include <immintrin.h>
+#include <limits>
 
 namespace harlo {
 namespace {
@@ -15,6 +17,32 @@ constexpr std::size_t kRun = 256;
 // gives alone. The compiler pairs a loop's running values this way only
 // when told.
 using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
+
+// Four doubles in one register, the same way: up to four meters side by
+// side. Their state and coefficients need more than the sixteen registers of
+// the base instruction set and of AVX2, so the four lanes run only with
+// AVX-512's thirty-two, chosen when the processor has them. No product is
+// fused into a sum (the file is built without contraction), so each lane
+// keeps the meter's bits.
+using DoubleQuad = double __attribute__((vector_size(4 * sizeof(double))));
+#define HARLO_WIDE_LANES __attribute__((target("avx512f,avx512vl")))
+// A four-lane value is handed only to functions always inlined into the wide
+// lanes' own, so no call passes one in the base instruction set's way. GCC
+// takes this as said; Clang refuses such calls, and builds without the wide
+// lanes.
+#if defined(__clang__)
+constexpr bool kWideLanesBuilt = false;
+#else
+constexpr bool kWideLanesBuilt = true;
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+bool wideLanesRun()
+{
+    static const bool wide =
+        kWideLanesBuilt && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return wide;
+}
 
 // Applies f to every stage value of the lanes and of one meter, pair by pair.
 template <typename LaneStages, typename MeterStages, typename F>
@@ -179,7 +207,7 @@ double Flickermeter::prime(Stages& s, double x)
 // sections. Every sum keeps its order of terms, so the outputs keep their
 // bits.
 template <typename V>
-V Flickermeter::step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x)
+inline V Flickermeter::step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x)
 {
     const auto& c = k.c;
     const V a = demodulationPass(c, x, s.x1, s.x2, s.a1, s.a2);
@@ -278,7 +306,26 @@ void Flickermeter::runSkewed(const Coefficients& k, Stages& s, std::span<const d
 }
 
 template <typename V>
-V Flickermeter::smoothStep(const CoefficientsOf<V>& k, V sensation, V g)
+inline void Flickermeter::toLane(const Flickermeter& meter, std::size_t lane, CoefficientsOf<V>& k, StagesOf<V>& s,
+                                 V& sensation)
+{
+    for (std::size_t i = 0; i < k.c.size(); ++i)
+        k.c[i][lane] = meter.k_.c[i];
+    k.a[lane] = meter.k_.a;
+    k.oneMinusA[lane] = meter.k_.oneMinusA;
+    pairStages(s, meter.stages_, [lane](V& lanes, const double& one) { lanes[lane] = one; });
+    sensation[lane] = meter.sensation_;
+}
+
+template <typename V>
+inline void Flickermeter::fromLane(Flickermeter& meter, std::size_t lane, const StagesOf<V>& s, const V& sensation)
+{
+    pairStages(s, meter.stages_, [lane](const V& lanes, double& one) { one = lanes[lane]; });
+    meter.sensation_ = sensation[lane];
+}
+
+template <typename V>
+inline V Flickermeter::smoothStep(const CoefficientsOf<V>& k, V sensation, V g)
 {
     const V scaled = kFlickerSquaringGain * g;
     return k.oneMinusA * sensation + k.a * scaled * scaled;
@@ -317,26 +364,34 @@ std::size_t Flickermeter::runPriming(std::span<const double> input, bool classif
     return n;
 }
 
+std::size_t Flickermeter::lanesTogether(std::span<Flickermeter* const> meters,
+                                        std::span<const std::span<const double>> inputs)
+{
+    const std::size_t lanes = std::min<std::size_t>(wideLanesRun() ? 4 : 2, std::min(meters.size(), inputs.size()));
+    std::size_t together = 1;
+    while (together < lanes && inputs[together].size() == inputs[0].size()
+           && meters[together]->samplesToPrime_ == meters[0]->samplesToPrime_)
+        ++together;
+    return together;
+}
+
 void Flickermeter::runTogether(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
                                bool classify)
 {
     const std::size_t count = std::min(meters.size(), inputs.size());
     std::size_t m = 0;
     while (m < count) {
-        // Two side by side where their blocks are of one length and they are
-        // as far in their priming: the state of two meters fills the
-        // registers.
-        const bool pair = m + 1 < count && inputs[m + 1].size() == inputs[m].size()
-                          && meters[m + 1]->samplesToPrime_ == meters[m]->samplesToPrime_;
-        const std::size_t first = meters[m]->runPriming(inputs[m], classify);
-        if (pair) {
-            meters[m + 1]->runPriming(inputs[m + 1], classify);
+        const std::size_t together = lanesTogether(meters.subspan(m, count - m), inputs.subspan(m, count - m));
+        std::size_t first = 0;
+        for (std::size_t j = m; j < m + together; ++j)
+            first = meters[j]->runPriming(inputs[j], classify);
+        if (together > 2)
+            runWide(meters.subspan(m, together), inputs.subspan(m, together), first, classify);
+        else if (together == 2)
             runPair(meters.subspan(m, 2), inputs.subspan(m, 2), first, classify);
-            m += 2;
-        } else {
+        else
             meters[m]->runAlone(inputs[m], first, classify);
-            m += 1;
-        }
+        m += together;
     }
 }
 
@@ -382,12 +437,7 @@ void Flickermeter::runPair(std::span<Flickermeter* const> meters, std::span<cons
         Flickermeter& meter = *meters[m];
         classifiers[m] = &meter.classifier_;
         stretches[m] = meter.classifier_.startStretch();
-        for (std::size_t i = 0; i < k.c.size(); ++i)
-            k.c[i][m] = meter.k_.c[i];
-        k.a[m] = meter.k_.a;
-        k.oneMinusA[m] = meter.k_.oneMinusA;
-        pairStages(s, meter.stages_, [m](V& lanes, const double& one) { lanes[m] = one; });
-        sensation[m] = meter.sensation_;
+        toLane(meter, m, k, s, sensation);
         in[m] = inputs[m].data();
     }
     const std::size_t size = inputs[0].size();
@@ -411,11 +461,118 @@ void Flickermeter::runPair(std::span<Flickermeter* const> meters, std::span<cons
     if (classify)
         for (std::size_t m = 0; m < N; ++m)
             classifiers[m]->endStretch(stretches[m], size - first);
-    for (std::size_t m = 0; m < N; ++m) {
-        Flickermeter& meter = *meters[m];
-        pairStages(s, meter.stages_, [m](const V& lanes, double& one) { one = lanes[m]; });
-        meter.sensation_ = sensation[m];
-    }
+    for (std::size_t m = 0; m < N; ++m)
+        fromLane(*meters[m], m, s, sensation);
 }
+
+#if defined(__clang__)
+// Never called: without the wide lanes no more than two meters run together.
+void Flickermeter::runWide(std::span<Flickermeter* const>, std::span<const std::span<const double>>, std::size_t,
+                           bool)
+{
+}
+#else
+// The classes of the sensations of up to four lanes, one sample at a time:
+// a lane whose sensation stays in its stretch's class is counted in a
+// register; one that leaves it is handed to its classifier. A lane without a
+// meter has a class that takes every value.
+class WideStretches {
+public:
+    using V = DoubleQuad;
+    using Count = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
+
+    HARLO_WIDE_LANES WideStretches(std::span<FlickerClassifier* const> classifiers) : classifiers_(classifiers)
+    {
+        low_ = V{} - kInfinity;
+        high_ = V{} + kInfinity;
+        for (std::size_t m = 0; m < classifiers_.size(); ++m)
+            start(m, classifiers_[m]->startStretch());
+    }
+
+    [[gnu::always_inline]] HARLO_WIDE_LANES void add(V sensation)
+    {
+        const Count inside = (low_ <= sensation) & (sensation < high_);
+        counted_ -= inside;
+        if (_mm256_movemask_pd(reinterpret_cast<__m256d>(inside)) != 0xF) [[unlikely]]
+            leave(inside, sensation);
+    }
+
+    HARLO_WIDE_LANES void end(std::size_t samples)
+    {
+        for (std::size_t m = 0; m < classifiers_.size(); ++m) {
+            stretches_[m].count += counted_[m];
+            classifiers_[m]->endStretch(stretches_[m], samples);
+        }
+    }
+
+private:
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+    HARLO_WIDE_LANES void start(std::size_t m, const FlickerClassifier::Stretch& stretch)
+    {
+        stretches_[m] = stretch;
+        low_[m] = stretch.low;
+        high_[m] = stretch.high;
+    }
+
+    [[gnu::noinline]] HARLO_WIDE_LANES void leave(Count inside, V sensation)
+    {
+        for (std::size_t m = 0; m < classifiers_.size(); ++m) {
+            if (inside[m] != 0)
+                continue;
+            FlickerClassifier::Stretch& stretch = stretches_[m];
+            stretch.count += counted_[m];
+            counted_[m] = 0;
+            classifiers_[m]->add(stretch, sensation[m]);
+            start(m, stretch);
+        }
+    }
+
+    std::span<FlickerClassifier* const> classifiers_;
+    std::array<FlickerClassifier::Stretch, 4> stretches_{};
+    V low_, high_;
+    Count counted_{};
+};
+
+// As runPair, in four lanes, with the sliding mean and the classes in the
+// filter's loop: the four lanes' filter is bound by its arithmetic, the mean
+// by its own wait, so each fills the other's time. A lane without a meter
+// repeats the last meter's work and is dropped.
+HARLO_WIDE_LANES void Flickermeter::runWide(std::span<Flickermeter* const> meters,
+                                            std::span<const std::span<const double>> inputs, std::size_t first,
+                                            bool classify)
+{
+    constexpr std::size_t N = 4;
+    using V = DoubleQuad;
+    const std::size_t count = std::min(meters.size(), N);
+    CoefficientsOf<V> k;
+    StagesOf<V> s;
+    V sensation{};
+    std::array<const double*, N> in{};
+    std::array<FlickerClassifier*, N> classifiers{};
+    for (std::size_t lane = 0; lane < N; ++lane) {
+        toLane(*meters[std::min(lane, count - 1)], lane, k, s, sensation);
+        in[lane] = inputs[std::min(lane, count - 1)].data();
+    }
+    for (std::size_t m = 0; m < count; ++m)
+        classifiers[m] = &meters[m]->classifier_;
+    const std::size_t size = inputs[0].size();
+    if (classify) {
+        WideStretches stretches(std::span<FlickerClassifier* const>(classifiers.data(), count));
+        for (std::size_t n = first; n < size; ++n) {
+            const V g = step(k, s, V{in[0][n], in[1][n], in[2][n], in[3][n]});
+            sensation = smoothStep(k, sensation, g);
+            stretches.add(sensation);
+        }
+        stretches.end(size - first);
+    } else {
+        for (std::size_t n = first; n < size; ++n)
+            step(k, s, V{in[0][n], in[1][n], in[2][n], in[3][n]});
+    }
+    for (std::size_t m = 0; m < count; ++m)
+        fromLane(*meters[m], m, s, sensation);
+}
+
+#endif
 
 } // namespace harlo

@@ -29,8 +29,9 @@ public:
     // Filters a block; when `classify`, also squares, smooths and classifies
     // every output.
     void run(std::span<const double> input, bool classify);
-    // Runs meters over their blocks, two at a time side by side, each with
-    // the results run() would give it.
+    // Runs meters over their blocks side by side, two at a time, or up to
+    // four where the processor has the registers for them, each with the
+    // results run() would give it.
     static void runTogether(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
                             bool classify);
 
@@ -64,10 +65,19 @@ private:
     using Stages = StagesOf<double>;
 
     static double prime(Stages& s, double x);
+    // Always inlined, so that each runs in the instructions of its caller.
     template <typename V>
-    static V step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x);
+    [[gnu::always_inline]] static V step(const CoefficientsOf<V>& k, StagesOf<V>& s, V x);
     template <typename V>
-    static V smoothStep(const CoefficientsOf<V>& k, V sensation, V g);
+    [[gnu::always_inline]] static V smoothStep(const CoefficientsOf<V>& k, V sensation, V g);
+    // A meter's coefficients, filter state and sliding mean into lane `lane`
+    // of meters side by side, and back.
+    template <typename V>
+    [[gnu::always_inline]] static void toLane(const Flickermeter& meter, std::size_t lane, CoefficientsOf<V>& k,
+                                              StagesOf<V>& s, V& sensation);
+    template <typename V>
+    [[gnu::always_inline]] static void fromLane(Flickermeter& meter, std::size_t lane, const StagesOf<V>& s,
+                                                const V& sensation);
     // Filters a lone meter's input, two of its stages at a time, handing
     // each output to emit(g).
     template <typename Emit>
@@ -79,6 +89,13 @@ private:
     // Two meters side by side from sample `first` of their blocks on.
     static void runPair(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
                         std::size_t first, bool classify);
+    // Three or four meters side by side, in the wide lanes.
+    static void runWide(std::span<Flickermeter* const> meters, std::span<const std::span<const double>> inputs,
+                        std::size_t first, bool classify);
+    // How many meters from the first can run side by side: of one block
+    // length and as far in their priming, as many as the lanes take.
+    static std::size_t lanesTogether(std::span<Flickermeter* const> meters,
+                                     std::span<const std::span<const double>> inputs);
 
     Coefficients k_{{}, 0.0, 1.0};
     int samplesToPrime_ = 0;

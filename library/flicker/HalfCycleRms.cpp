@@ -1,5 +1,7 @@
 #include "HalfCycleRms.h"
 
+#include "AvxClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,7 +23,7 @@ double acRms(double count, double sum, double squares)
 // Adds samples `from` to `to` to a half-cycle's sums. Its squares are whole
 // numbers far below 2^53, which a double adding them one by one would hold
 // exactly too.
-void addSamples(std::span<const int16_t> v, std::span<const int16_t> i, std::int64_t from, std::int64_t to,
+HARLO_AVX2_CLONES void addSamples(std::span<const int16_t> v, std::span<const int16_t> i, std::int64_t from, std::int64_t to,
                 HalfCycleSums& sums)
 {
     std::int64_t voltageSquares = 0;

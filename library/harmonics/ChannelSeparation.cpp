@@ -1,5 +1,7 @@
 #include "ChannelSeparation.h"
 
+#include "AvxClones.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -338,8 +340,10 @@ bool scanSettingsUsable(const scan_settings& settings, int highestPhase)
     return lastPosition < settings.channels;
 }
 
-void extract_block_channels(std::span<const int16_t> data, int32_t n, const scan_settings& settings,
-                            std::span<phase_channels> phases)
+// Whole numbers only: the AVX2 clone gathers and sums twice the samples at a
+// step, with the same results. Everything it calls is built into each clone.
+HARLO_AVX2_CLONES [[gnu::flatten]] void extract_block_channels(std::span<const int16_t> data, int32_t n, const scan_settings& settings,
+                                              std::span<phase_channels> phases)
 {
     const std::size_t count = std::min<std::size_t>(phases.size(), HARLO_PHASES);
     std::array<phase_reading, HARLO_PHASES> readings{};

@@ -58,13 +58,14 @@ void ChirpZTransform::PlanRelease::operator()(void* plan) const noexcept
     fftw_destroy_plan(static_cast<fftw_plan>(plan));
 }
 
-ChirpZTransform::ChirpZTransform(std::size_t size, double first, double step, int count, int maxShift)
+ChirpZTransform::ChirpZTransform(std::size_t size, double first, double step, int count, int maxShift,
+                                 const FftWisdom& wisdom)
     : size_(size), count_(count), maxShift_(maxShift)
 {
     if (size == 0 || count < 1 || maxShift < 0 || !(step > 0.0))
         throw std::bad_alloc();
     length_ = fastLength(size + static_cast<std::size_t>(count) - 1);
-    planTransforms();
+    planTransforms(wisdom);
     // p n = first n + step (n^2 + k'^2 - (k' - n)^2) / 2 with k' = k + shift / step:
     // the window is chirped on the way in, convolved with the chirp of its
     // shift and chirped again on the way out.
@@ -87,17 +88,19 @@ ChirpZTransform::ChirpZTransform(std::size_t size, double first, double step, in
     }
 }
 
-void ChirpZTransform::planTransforms()
+void ChirpZTransform::planTransforms(const FftWisdom& wisdom)
 {
     work_.reset(reinterpret_cast<std::complex<double>*>(fftw_alloc_complex(length_)));
     spectrum_.reset(reinterpret_cast<std::complex<double>*>(fftw_alloc_complex(length_)));
     if (!work_ || !spectrum_)
         throw std::bad_alloc();
-    // Estimated plans leave the buffers alone and come out the same on
-    // every run, so a window always gives the same bits.
     const int length = static_cast<int>(length_);
-    forward_.reset(fftw_plan_dft_1d(length, asFftw(work_.get()), asFftw(spectrum_.get()), FFTW_FORWARD, FFTW_ESTIMATE));
-    inverse_.reset(fftw_plan_dft_1d(length, asFftw(work_.get()), asFftw(work_.get()), FFTW_BACKWARD, FFTW_ESTIMATE));
+    forward_.reset(wisdom.plan([&](unsigned flags) {
+        return fftw_plan_dft_1d(length, asFftw(work_.get()), asFftw(spectrum_.get()), FFTW_FORWARD, flags);
+    }));
+    inverse_.reset(wisdom.plan([&](unsigned flags) {
+        return fftw_plan_dft_1d(length, asFftw(work_.get()), asFftw(work_.get()), FFTW_BACKWARD, flags);
+    }));
     if (!forward_ || !inverse_)
         throw std::bad_alloc();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FftWisdom.h"
+
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +19,16 @@ namespace harlo {
 // convolution of the chirped window, done with FFTW's complex transforms;
 // the window's forward transform serves every shift, so that a shift costs
 // one inverse transform. The chirps are worked out and the transforms
-// planned once; executing allocates nothing. Planning is not thread-safe; a
+// planned once, from the wisdom given or else by estimate (see FftWisdom);
+// executing allocates nothing. Planning is not thread-safe; a
 // session plans at its start.
 class ChirpZTransform {
 public:
     ChirpZTransform() = default;
     // Throws std::bad_alloc when the plans or their buffers cannot be made,
     // or when there is no window or no line to plan them for.
-    ChirpZTransform(std::size_t size, double first, double step, int count, int maxShift);
+    ChirpZTransform(std::size_t size, double first, double step, int count, int maxShift,
+                    const FftWisdom& wisdom = {});
 
     bool planned() const { return forward_ != nullptr; }
     std::size_t size() const { return size_; }
@@ -46,7 +50,7 @@ private:
     };
     using Buffer = std::unique_ptr<std::complex<double>[], FftwRelease>;
 
-    void planTransforms();
+    void planTransforms(const FftWisdom& wisdom);
     void transformKernel(double step, int shift);
     std::size_t kernelOffset(int shift) const;
     std::size_t valueOffset(int shift) const;

@@ -1,5 +1,6 @@
 #include "HarmonicOrders.h"
 
+#include "AvxClones.h"
 #include "LineMagnitudes.h"
 
 #include <algorithm>
@@ -7,24 +8,37 @@
 #include <numbers>
 
 namespace harlo {
+namespace {
 
-void HarmonicOrders::plan(int32_t windowSamples, double cycles)
+// The window's samples as the transform's input: a sample widens exactly in
+// any instruction set.
+HARLO_AVX2_CLONES void widen(const int16_t* samples, double* input, std::size_t count)
 {
+    for (std::size_t k = 0; k < count; ++k)
+        input[k] = samples[k];
+}
+
+} // namespace
+
+void HarmonicOrders::plan(int32_t windowSamples, double cycles, const FftWisdom& wisdom)
+{
+    const bool sameWisdom = wisdom == wisdom_;
+    wisdom_ = wisdom;
     samples_ = windowSamples;
     cycles_ = cycles;
     const auto size = static_cast<std::size_t>(std::max(windowSamples, 0));
     orders_ = reachedOrders();
     if (cycles == std::trunc(cycles)) {
         chirp_ = ChirpZTransform();
-        if (!fft_.planned() || fft_.size() != size)
-            fft_ = RealFft(size);
+        if (!fft_.planned() || fft_.size() != size || !sameWisdom)
+            fft_ = RealFft(size, wisdom);
         placeOrderLines();
         return;
     }
     fft_ = RealFft();
     chirp_ = ChirpZTransform();
     if (orders_ > 0)
-        chirp_ = ChirpZTransform(size, cycles, cycles, orders_, kGroupLines);
+        chirp_ = ChirpZTransform(size, cycles, cycles, orders_, kGroupLines, wisdom);
 }
 
 bool HarmonicOrders::reaches(double line) const { return line > 0.0 && line < static_cast<double>(samples_ / 2); }
@@ -62,7 +76,7 @@ void HarmonicOrders::transform(std::span<const int16_t> samples, bool grouping)
     }
     std::span<double> input = fft_.input();
     const std::size_t taken = std::min(samples.size(), input.size());
-    std::copy_n(samples.begin(), taken, input.begin());
+    widen(samples.data(), input.data(), taken);
     std::fill(input.begin() + static_cast<std::ptrdiff_t>(taken), input.end(), 0.0);
     spectrum_ = fft_.execute();
 }

@@ -25,11 +25,11 @@ struct order_amplitudes {
 // each order is still read at its own frequency, on its fractional line.
 // A window of whole cycles reads the whole lines of one real FFT. Lines that
 // reach N/2 are beyond the window's reach and read 0. The transform is
-// planned by plan(), once per session.
+// planned by plan(), once per session, from the session's wisdom.
 class HarmonicOrders {
 public:
     // Throws std::bad_alloc when the transform cannot be planned.
-    void plan(int32_t windowSamples, double cycles);
+    void plan(int32_t windowSamples, double cycles, const FftWisdom& wisdom = {});
     bool planned() const { return fft_.planned() || chirp_.planned(); }
     int32_t windowSamples() const { return samples_; }
 
@@ -58,6 +58,7 @@ private:
     std::complex<double> valueAt(int h, int shift) const;
     void measureLines(int side);
 
+    FftWisdom wisdom_;        // the transform was planned from
     RealFft fft_;             // windows of whole cycles
     ChirpZTransform chirp_;   // all others
     std::span<const std::complex<double>> spectrum_; // of the last window, from fft_

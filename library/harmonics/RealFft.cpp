@@ -9,17 +9,17 @@ namespace harlo {
 // FFTW's complex type is two doubles, laid out as std::complex<double>.
 static_assert(sizeof(fftw_complex) == sizeof(std::complex<double>));
 
-RealFft::RealFft(std::size_t size) : size_(size)
+RealFft::RealFft(std::size_t size, const FftWisdom& wisdom) : size_(size)
 {
     if (size == 0)
         throw std::bad_alloc();
     input_ = fftw_alloc_real(size);
     spectrum_ = reinterpret_cast<std::complex<double>*>(fftw_alloc_complex(size / 2 + 1));
     if (input_ && spectrum_) {
-        // Estimated plans leave the buffers alone and come out the same on
-        // every run, so a window always gives the same bits.
-        plan_ = fftw_plan_dft_r2c_1d(static_cast<int>(size), input_, reinterpret_cast<fftw_complex*>(spectrum_),
-                                     FFTW_ESTIMATE);
+        plan_ = wisdom.plan([&](unsigned flags) {
+            return fftw_plan_dft_r2c_1d(static_cast<int>(size), input_, reinterpret_cast<fftw_complex*>(spectrum_),
+                                        flags);
+        });
     }
     if (!plan_) {
         release();

@@ -2,21 +2,24 @@
 
 #include "harlo_zarnl.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace harlo {
 
 // The trend history of a replayed test: a ring of the last `size` entries,
 // read out oldest first. Appending costs one entry's copy however long the
-// history is.
+// history is. Only entries stored are ever read, so the ring is not cleared
+// when it is made: a replay pays for the entries it stores, not for the
+// history's size.
 class TrendHistory {
 public:
     // Makes room for `size` entries and empties the history. Throws
     // std::bad_alloc.
     void reserve(int32_t size);
-    int32_t capacity() const { return static_cast<int32_t>(entries_.size()); }
+    int32_t capacity() const { return static_cast<int32_t>(size_); }
 
     // Appends the entry that is number `count` (from 0) of the history.
     void store(int32_t count, const history_struct& entry);
@@ -29,7 +32,8 @@ public:
     std::optional<index_group> lastQuery;
 
 private:
-    std::vector<history_struct> entries_;
+    std::unique_ptr<history_struct[]> entries_;
+    std::size_t size_ = 0;
 };
 
 } // namespace harlo

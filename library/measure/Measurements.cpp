@@ -1,5 +1,7 @@
 #include "Measurements.h"
 
+#include "AvxClones.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,7 +29,7 @@ bool risesAboveZero(std::span<const int16_t> samples)
 
 } // namespace
 
-float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings_record* crossings)
+HARLO_AVX2_CLONES float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings_record* crossings)
 {
     const auto n = static_cast<int32_t>(s.size());
     int32_t count = 0;
@@ -167,7 +169,7 @@ int32_t largestOfRun(std::span<const int16_t> samples)
 
 // The place is searched for only in the first run of samples that reaches
 // the largest magnitude.
-largest_magnitude first_largest_magnitude(std::span<const int16_t> samples)
+HARLO_AVX2_CLONES largest_magnitude first_largest_magnitude(std::span<const int16_t> samples)
 {
     largest_magnitude largest;
     std::size_t runOfLargest = 0;

@@ -31,7 +31,7 @@ class AdditionalInfo {
 public:
     // The fixed-values frames, each also the kind of values it shows.
     enum Frame : int16_t { ClassCAverage = 0, ClassCPerPhase = 1, ClassDAverage = 2, ClassDPerPhase = 3 };
-    static constexpr int InfoLines = 6;
+    static constexpr int InfoLines = 12;
     static constexpr int FirstValueLines = 8;
     static constexpr int SecondValueLines = 4;
 
@@ -58,9 +58,21 @@ public:
     std::optional<Frame> shownFrame() const { return shownFrame_; }
     int16_t fixedInfoKind() const { return FixedInfoKind; }
 
-    // Test number, date, status, power source, start time, end time. The
-    // time lines keep their last texts while the status is below 5.
-    std::array<std::string, InfoLines> lblInfo{"", "", "", "", "Start time :", "Projected end time :"};
+    // Test number, date, status, power source, start time, end time, and
+    // the summary's six fixed lines, which nothing rewrites. The time lines
+    // keep their last texts while the status is below 5.
+    std::array<std::string, InfoLines> lblInfo{"",
+                                               "",
+                                               "",
+                                               "",
+                                               "Start time :",
+                                               "Projected end time :",
+                                               "Last test failure time:",
+                                               "Last source failure time:",
+                                               "Current harmonic #0 is 0% of steady state limits",
+                                               "Voltage harmonic #0 is 0% of the specified limits",
+                                               "Voltage harmonic #0 is 0% of the specified limits",
+                                               "Voltage harmonic #0 is 0% of the specified limits"};
     // The fixed values: lblFValue1 0 (frame 0), 1 to 3 (frame 1), 4 (frame
     // 2) and 5 to 7 (frame 3); lblFValue2 0 to 3 the power factors of frames
     // 0 and 1.

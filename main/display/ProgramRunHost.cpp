@@ -72,6 +72,17 @@ void ProgramRunHost::windowChanged()
         flicker_->refresh();
 }
 
+void ProgramRunHost::setHistoryChartPoints(int points)
+{
+    if (!run_)
+        return;
+    objPlots_.showHistoryPoints(run_->harmonicsWindow(), points);
+    if (graphics_) {
+        requestRedraw(app_.TestStatus, *graphics_);
+        graphics_->refresh();
+    }
+}
+
 // The harmonics window redraws and keeps the legend; the flicker form has
 // neither yet.
 void ProgramRunHost::startReshow()

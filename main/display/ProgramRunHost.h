@@ -81,6 +81,9 @@ public:
     void showMonitor() override;
 
     void windowChanged() override;
+    // History length: the harmonics window's history charts show the
+    // newest `points` entries, drawn again at once after a test.
+    void setHistoryChartPoints(int points);
     void startReshow() override;
     bool legendShown() const override;
     void showLegend(int16_t chartKind) override;

@@ -105,6 +105,14 @@ void TestChartArea::showSelectors(std::span<const TestWindowModel::Selector* con
     }
 }
 
+void TestChartArea::bringToFront(std::vector<std::string>& controls)
+{
+    for (const std::string& name : controls)
+        if (auto* control = findChild<QWidget*>(QString::fromStdString(name), Qt::FindDirectChildrenOnly))
+            control->raise();
+    controls.clear();
+}
+
 void TestChartArea::showCharts(const TestWindowModel& model)
 {
     showFrom(top_, model.PegoT);

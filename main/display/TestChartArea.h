@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -50,6 +51,9 @@ public:
     // The charts shown as the window's controls hold them; those shown drawn
     // again where their models changed.
     void showCharts(const TestWindowModel& model);
+    // The controls of the area named in `controls` raised over the others,
+    // in that order; the list is emptied.
+    void bringToFront(std::vector<std::string>& controls);
 
 private:
     QVBoxLayout* layout_ = nullptr;

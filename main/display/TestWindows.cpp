@@ -76,6 +76,8 @@ TestRun& TestWindows::ensureRun()
                                                   [acquisition] { return acquisition->calibration.CalibrateNum; },
                                                   Clock::instance(), EventPump::instance()});
     host_->attach(run_.get(), nullptr);
+    if (historyChartPoints_ > 0)
+        host_->setHistoryChartPoints(historyChartPoints_);
     return *run_;
 }
 
@@ -202,7 +204,12 @@ void TestWindows::showTestNumberWindow()
         host_->showTestNumberWindow();
 }
 
-void TestWindows::setHistoryChartPoints(int) {}
+void TestWindows::setHistoryChartPoints(int points)
+{
+    historyChartPoints_ = points;
+    if (host_)
+        host_->setHistoryChartPoints(points);
+}
 
 void TestWindows::showSummaryGrid(SummaryGrid grid, const std::string& recordSource)
 {

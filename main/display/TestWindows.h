@@ -40,8 +40,8 @@ public:
     // One step of an unattended run; a command file at its end (or that
     // cannot be read) ends the program.
     void start_click(TestWindowKind window) override;
-    // The History length menu changes no chart: each run starts its
-    // histories of 5000 entries.
+    // History length: the points of the harmonics window's two history
+    // charts, kept for every test after.
     void setHistoryChartPoints(int points) override;
     void copyCharts(TestWindowKind window, bool topCharts) override;
     void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) override;
@@ -88,6 +88,8 @@ private:
     QPointer<frmGraphics> graphics_;
     QPointer<QMdiSubWindow> graphicsFrame_;
     bool harmonicsShown_ = false;
+    // The History length chosen, 0 before any choice.
+    int historyChartPoints_ = 0;
     ReportWindowSeam* report_ = nullptr;
 };
 

@@ -19,11 +19,13 @@ struct Place {
     int width;
 };
 
+// Lines 4 to 11 lie inside the summary frame.
 constexpr Place InfoPlaces[AdditionalInfo::InfoLines] = {
-    {360, 120, 1692},  {360, 480, 1812},  {2640, 480, 6492},
-    {2640, 120, 6492}, {120, 360, 4212}, {4560, 360, 4212}, // the last two inside the summary frame
+    {360, 120, 1692},  {360, 480, 1812},  {2640, 480, 6492},  {2640, 120, 6492},
+    {120, 360, 4212},  {4560, 360, 4212}, {120, 720, 4212},   {4560, 720, 4212},
+    {120, 1080, 4212}, {4560, 1080, 4212}, {120, 1440, 4212}, {120, 1800, 8292},
 };
-constexpr int FramedInfoLines = 4; // lblInfo 4 and 5 lie in the summary frame
+constexpr int FramedInfoLines = 4;
 const QRect SummaryFrame(360, 840, 8892, 2172);
 
 constexpr int FrameLeft = 360;

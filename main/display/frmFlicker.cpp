@@ -170,6 +170,7 @@ void frmFlicker::refresh()
     column_->showFrom(model_);
     refreshSelectors();
     charts_->showCharts(model_);
+    charts_->bringToFront(model_.broughtToFront);
     infoBoxes().setEditable(model_.uiEnabled && app_.TestMode == 2);
     setEnabled(model_.Enabled);
 }

@@ -192,6 +192,7 @@ void frmGraphics::refresh()
     column_->showFrom(model_);
     refreshSelectors();
     charts_->showCharts(model_);
+    charts_->bringToFront(model_.broughtToFront);
     // enable_UI: the test information is edited only for a live test.
     infoBoxes().setEditable(model_.uiEnabled && app_.TestMode == 2);
     setEnabled(model_.Enabled);

@@ -16,6 +16,7 @@ using report_text::fixed;
 namespace {
 
 constexpr const char* StandardNames[] = {"European", "Japanese", "American", "Custom"};
+constexpr const char* NotEvaluated = "not evaluated";
 constexpr const char* ParameterTexts[] = {"All parameters", "dt,dmax,dc and Pst", "dt,dmax and dc only"};
 
 std::string standardName(int16_t limitType)
@@ -42,6 +43,11 @@ std::string FlickerReport::passWord2(int16_t code)
 {
     static constexpr const char* Words[8] = {"Pass", "Fail", "Pass", "Pass", "Fail", "Fail", "Pass", "Fail"};
     return wordOfCode(code, Words);
+}
+
+bool FlickerReport::pstEvaluated(int p) const
+{
+    return context_.records.outputF.phase[p].pst_rec.count >= 1;
 }
 
 FlickerReport::Kind FlickerReport::kind() const
@@ -131,12 +137,16 @@ void FlickerReport::write_flicker_report(int phase, int chartCount, PhaseBlock& 
         v[19] = "N/A";
         v[20] = fixed(results.dc_max.value, "#0.00");
         v[21] = fixed(limits.dc, "#0.00");
+        // A test shorter than a Pst period has neither Pst nor Plt to show.
+        const auto severity = [&](float highest) {
+            return pstEvaluated(p) ? fixed(highest, "#0.000") : std::string(NotEvaluated);
+        };
         if (setup.Test_Params == 0 || setup.Test_Params == 1) {
-            v[24] = "Highest Pst (10 min. period):" + std::string(9, ' ') + fixed(results.pst_rec.maximum, "#0.000");
+            v[24] = "Highest Pst (10 min. period):" + std::string(9, ' ') + severity(results.pst_rec.maximum);
             v[25] = "Test limit:" + std::string(16, ' ') + fixed(limits.pst, "#0.000");
         }
         if (setup.Test_Params == 0) {
-            v[26] = "Highest Plt (2 hr. period):" + std::string(15, ' ') + fixed(results.plt_rec.maximum, "#0.000");
+            v[26] = "Highest Plt (2 hr. period):" + std::string(15, ' ') + severity(results.plt_rec.maximum);
             v[27] = "Test limit:" + std::string(16, ' ') + fixed(limits.plt, "#0.000");
         }
     }
@@ -158,9 +168,9 @@ void FlickerReport::fillKindValues(int p, std::map<int, std::string>& v) const
         v[29] = passWord1(codes.a);
         v[30] = passWord1(codes.b);
         if (params == 0 || params == 1)
-            v[31] = passWord2(codes.c);
+            v[31] = pstEvaluated(p) ? passWord2(codes.c) : NotEvaluated;
         if (params == 0)
-            v[32] = passWord2(codes.d);
+            v[32] = pstEvaluated(p) ? passWord2(codes.d) : NotEvaluated;
         v[33] = fixed(output.tmax_ms[p], "#0.0");
         v[34] = fixed(context_.records.setup.dt_time, "#0.0");
         v[35] = passWord2(codes.e);

@@ -28,6 +28,8 @@ public:
 private:
     enum class Kind { Standard, Inrush, Dmax24 };
     Kind kind() const;
+    // At least one Pst period of the phase ended.
+    bool pstEvaluated(int p) const;
     int codeSum(int p) const;
     std::string resultWord(int p) const;
     std::string statusText(int p) const;

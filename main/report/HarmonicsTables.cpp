@@ -42,7 +42,7 @@ void HarmonicsTables::write_steady_current_table(std::vector<std::string>& rows)
 {
     for (int k = FirstRecord; k <= LastRecord; ++k) {
         const harlo_order_row& h = harmonicRecord(phase_.records().stats, phase_.p(), k);
-        std::string line = cell(std::to_string(h.order)) + cell("") + cell(fixed(h.i_max, "0.000"));
+        std::string line = cell(std::to_string(orderOfRecord(k))) + cell("") + cell(fixed(h.i_max, "0.000"));
         if (h.i_limit != 0) {
             const char* status = h.i_max_fail == 0 ? "Pass" : h.i_max_fail == 1 ? "Fail" : "";
             line += cell(fixed(h.i_limit, "0.000")) + cell(fixed(h.i_max_pct, "0.00")) + cell(status);
@@ -56,7 +56,7 @@ void HarmonicsTables::write_current_table(std::vector<std::string>& rows) const
     const ReportRecords& r = phase_.records();
     for (int k = FirstRecord; k <= LastRecord; ++k) {
         const harlo_order_row& h = harmonicRecord(r.stats, phase_.p(), k);
-        std::string line = cell(std::to_string(h.order));
+        std::string line = cell(std::to_string(orderOfRecord(k)));
         if (phase_.presentEdition()) {
             line += cell(fixed(harmonicAverage(r.harmonicVar, phase_.p(), k), "0.000")) +
                     cell(fixed(h.i_limit, "0.000")) + cell(format_or_na(h.i_avg_pct)) + cell(fixed(h.i_max, "0.000")) +
@@ -110,7 +110,7 @@ std::string HarmonicsTables::harmonic_status(int k, float averagePercent, int16_
         return "Pass";
     if (sum >= 1 && sum <= 5)
         return "Fail";
-    throw ReportError("The pass and fail flags of harmonic order " + std::to_string(k + 1) + " add up to " +
+    throw ReportError("The pass and fail flags of harmonic order " + std::to_string(orderOfRecord(k)) + " add up to " +
                       std::to_string(sum) + ", which no result has.");
 }
 
@@ -123,7 +123,7 @@ void HarmonicsTables::write_voltage_table(std::vector<std::string>& rows) const
                               : h.v_state == 1 ? (compensation ? "Comp." : "Marg.")
                               : h.v_state == 2 ? "Dist."
                                                : "";
-        rows.push_back(cell(std::to_string(h.order)) + cell(fixed(h.v_value, "0.000")) +
+        rows.push_back(cell(std::to_string(orderOfRecord(k))) + cell(fixed(h.v_value, "0.000")) +
                        cell(fixed(h.v_limit, "0.000")) + cell(fixed(h.v_pct, "0.00")) + cell(quality));
     }
 }
@@ -135,8 +135,7 @@ std::string HarmonicsTables::classCRow(int k, int order, float limit, const char
     const float limitValue = static_cast<float>(double(reportIfundMax_) * limit / 100.0);
     const float ofLimit = static_cast<float>(double(percent) / limit * 100.0);
     const char* status = report_text::rounded(percent, "0.000") <= limit ? "Pass" : "Fail";
-    const harlo_order_row& h = harmonicRecord(phase_.records().stats, phase_.p(), k);
-    return cell(std::to_string(h.order)) + cell(fixed(value, valuePattern)) + cell(fixed(limitValue, "0.000")) +
+    return cell(std::to_string(orderOfRecord(k))) + cell(fixed(value, valuePattern)) + cell(fixed(limitValue, "0.000")) +
            cell(fixed(ofLimit, "0.0")) + cell(status) + cell("");
 }
 

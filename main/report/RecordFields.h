@@ -81,6 +81,13 @@ inline const harlo_order_row& harmonicRecord(const harlo_stats& stats, int p, in
 {
     return stats.phase[p].largest_rows[k];
 }
+// The order a record stands for, whatever its Harm_no field holds: the
+// analysis numbers a record only when its voltage harmonic first grows, so a
+// clean supply leaves some records at 0.
+inline int orderOfRecord(int k)
+{
+    return k + 1;
+}
 
 // harlo_output.
 static_assert(offsetof(harlo_output, reference_code) == 4588);

@@ -25,6 +25,15 @@ ReportWindowModel::ReportWindowModel(AppState& app, MenuModel& menus, ReportStep
 {
 }
 
+std::optional<std::string_view> ReportWindowModel::iconFile(std::string_view helpFileName)
+{
+    if (helpFileName == "harlo30.chm")
+        return Paths::Harlo30Icon;
+    if (helpFileName == "mervik.chm")
+        return Paths::OemPicture;
+    return std::nullopt;
+}
+
 void ReportWindowModel::GeneratReport()
 {
     const ReportResult prepared = steps_.prepare(testNumber_, testWindow_);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace harlo {
 
@@ -23,6 +25,10 @@ public:
 
     ReportWindowModel(AppState& app, MenuModel& menus, ReportSteps& steps, ProcessLauncher& launcher,
                       int32_t testNumber, ReportTestWindow& testWindow);
+
+    // The file in the program folder whose picture is the window's icon, by
+    // the help file's name; nothing keeps the window's own.
+    static std::optional<std::string_view> iconFile(std::string_view helpFileName);
 
     // The whole generation: the input file and the pictures, then the
     // document, then what the outcome allows. Each text of the label is

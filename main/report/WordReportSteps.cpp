@@ -3,6 +3,8 @@
 #include "ReportSources.h"
 #include "modCreatRpt.h"
 
+#include <iostream>
+
 namespace harlo {
 
 WordReportSteps::WordReportSteps(const AppState& app, const RunState& run, db::Database* database)
@@ -19,6 +21,9 @@ ReportResult WordReportSteps::prepare(int32_t, ReportTestWindow& window)
 BuildOutcome WordReportSteps::build(const std::filesystem::path& inputFile)
 {
     const report::ReportOutcome outcome = create_word_report(inputFile);
+    // What the input file or the template lacked goes to the debug output,
+    // not into a message: the report is made all the same.
+    report::writeNotes(outcome, std::cerr);
     if (outcome.ok)
         return {true, {}};
     return {false, outcome.title.empty() ? outcome.text : outcome.title + ": " + outcome.text};

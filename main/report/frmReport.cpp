@@ -1,10 +1,14 @@
 #include "frmReport.h"
 
+#include "AppState.h"
 #include "EventPump.h"
+#include "Paths.h"
 #include "ScreenUnits.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace harlo {
@@ -46,6 +50,7 @@ frmReport::frmReport(AppState& app, MenuModel& menus, ReportSteps& steps, Proces
     connect(cmdViewMS_, &QPushButton::clicked, this, [this] { model_.viewMS(); });
     connect(cmdViewOO_, &QPushButton::clicked, this, [this] { model_.viewOO(); });
 
+    showIcon(app.defaults.HelpFileName);
     model_.setObserver([this] { reshow(); });
     reshow();
 }
@@ -62,6 +67,17 @@ void frmReport::closeEvent(QCloseEvent* event)
 {
     model_.close();
     event->accept();
+}
+
+// A picture that cannot be read leaves the window's own icon.
+void frmReport::showIcon(std::string_view helpFileName)
+{
+    const std::optional<std::string_view> file = ReportWindowModel::iconFile(helpFileName);
+    if (!file)
+        return;
+    const QPixmap picture(QString::fromStdString(Paths::inProgram(*file).string()));
+    if (!picture.isNull())
+        setWindowIcon(QIcon(picture));
 }
 
 // Each text is on screen before the work it announces starts; a closed

@@ -30,6 +30,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showIcon(std::string_view helpFileName);
     void reshow();
 
     ReportWindowModel model_;

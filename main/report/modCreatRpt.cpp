@@ -16,7 +16,7 @@ report::ReportOutcome create_word_report(const std::filesystem::path& reportFile
                                          std::chrono::system_clock::time_point now)
 {
     if (reportFile.empty())
-        return {false, {}, "Report Generation Failure", "No report input file was named."};
+        return {false, {}, "Report Generation Failure", "No report input file was named.", {}};
     return report::ReportBuilder::build(reportFile, templatesFolder, report::ReportProfile::inProcess(), now);
 }
 

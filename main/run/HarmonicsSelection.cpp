@@ -17,6 +17,9 @@ constexpr int ParameterHistory = 5;
 constexpr int AllPhasesHistory = 6;
 // The top legend's kinds follow the bottom's.
 constexpr int16_t TopLegendKinds = 10;
+// Windows of these lengths show two more message lines between the charts.
+constexpr int16_t TenCycles = 10;
+constexpr int16_t TwelveCycles = 12;
 
 template <std::size_t Charts, std::size_t Items>
 void showChartOf(std::array<TestWindowModel::Chart, Charts>& charts, const std::array<int, Items>& chartOfItem,
@@ -86,12 +89,17 @@ void HarmonicsSelection::cmbTop_Click()
         return;
     window_.TopChartKind = int16_t(item);
     showChartOf(window_.PegoT, TopChartOfItem, item);
+    // The selectors and message lines over the charts stay in sight.
+    window_.bringToFront({"cmbTop", "cmbPhase", "cmbBot", "cmbRMS", "cmdBotLegend", "cmbHarm", "Display0_5"});
+    const int16_t cycles = app_.setup.window_cycles;
+    if (cycles == TenCycles || cycles == TwelveCycles)
+        window_.bringToFront({"Display0_7", "Display0_8"});
     // The last abnormal voltage and last failed current windows draw one
     // waveform, which needs no legend.
     const bool withLegend = item < 2 || item > 3;
     window_.cmdTopLegendEnabled = withLegend;
     if (withLegend) {
-        ++window_.cmdTopLegendRaised;
+        window_.bringToFront({"cmdTopLegend"});
         if (effects_.legendShown())
             effects_.reloadLegend(int16_t(item + TopLegendKinds));
     } else {
@@ -112,17 +120,21 @@ void HarmonicsSelection::cmbBot_Click()
         window_.cmbHarm.Visible = true;
         chooseFirstWhenNone(window_.cmbHarm);
         cmbHarm_Click();
+        window_.bringToFront({"cmbHarm"});
         window_.cmbRMS.Visible = false;
     } else if (item == ParameterHistory) {
         window_.cmbRMS.Visible = true;
+        window_.bringToFront({"cmbRMS"});
         chooseFirstWhenNone(window_.cmbRMS);
         cmbRMS_Click();
         window_.cmbHarm.Visible = false;
     } else {
         window_.cmbHarm.Visible = window_.cmbRMS.Visible = false;
     }
+    window_.bringToFront({"cmbBot", "Display0_4"});
     // A single-phase test's parameter histories are drawn in one colour.
     window_.cmdBotLegendEnabled = !(!window_.cmbPhase.Visible && item == ParameterHistory);
+    window_.bringToFront({"cmdBotLegend"});
     redraw();
     if (effects_.legendShown())
         effects_.reloadLegend(int16_t(item));
@@ -135,6 +147,7 @@ void HarmonicsSelection::cmbPhase_Click()
         return;
     window_.SelPhase = int16_t(item);
     window_.PlotPhase = int16_t(std::max(item, 0));
+    window_.bringToFront({"cmbPhase"});
     redraw();
 }
 

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "EventPump.h"
 #include "NumberText.h"
+#include "ReplayEnd.h"
 #include "TimeOfDay.h"
 #include "harlo_zarnl_api.h"
 
@@ -19,16 +20,6 @@ constexpr int16_t ClassDDisplayCycles = 16;
 // How long one wait between displayed windows sleeps before it lets events
 // run again.
 constexpr uint32_t PaceStepMs = 10;
-
-// What the end status adds for a file that did not end after a whole record.
-std::string endOfFileNote(int32_t result)
-{
-    switch (result) {
-    case HARLO_E_FILE_ENDS_EARLY: return "The data file ends early: its last window was cut short and is left out.";
-    case HARLO_E_BAD_FILE: return "The data file could not be read to its end.";
-    default: return {};
-    }
-}
 
 bool displayed(int32_t windowNumber, int16_t DisplayRate)
 {
@@ -109,7 +100,7 @@ void ReplayLoops::replay_flicker()
 // status says so after the ending's own text.
 void ReplayLoops::showEndOfFile(int32_t result)
 {
-    const std::string note = endOfFileNote(result);
+    const std::string note = replayEndNote(result);
     if (!note.empty())
         run_.host.setStatusText(PanelStatus, run_.host.statusText(PanelStatus) + " " + note);
 }

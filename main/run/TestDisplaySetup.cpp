@@ -168,7 +168,7 @@ void setup_test_display(RunContext& run)
         setUpFlickerReadings(window, run.state, setup.load_type);
 
     window.cmdTopLegendVisible = true;
-    ++window.cmdTopLegendRaised;
+    window.bringToFront({"cmdTopLegend"});
     selectFirstWithoutSelection(window.cmbBot);
     selectFirstWithoutSelection(window.cmbTop);
 

@@ -165,6 +165,9 @@ void TestRun::replay_timer_tick()
     }
     window().replay_timer.Enabled = false;
     applyTimers();
+    // The end of the replay set the window's controls after its last drawing
+    // (the slider, the kept and the last window's numbers, the buttons).
+    parts_.host.windowChanged();
 }
 
 // ---- The window and its buttons.

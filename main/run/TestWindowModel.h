@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,7 +90,14 @@ public:
     bool cmdTopLegendVisible = true;
     bool cmdTopLegendEnabled = true;
     bool cmdBotLegendEnabled = true;
-    int cmdTopLegendRaised = 0; // times brought to the front
+    // Controls brought to the front of the window's stacking order since
+    // the window last showed its controls, by name ("Display0_5" for a
+    // message line), in order; the window raises them and empties the list.
+    std::vector<std::string> broughtToFront;
+    void bringToFront(std::initializer_list<const char*> controls)
+    {
+        broughtToFront.insert(broughtToFront.end(), controls.begin(), controls.end());
+    }
     std::array<Chart, 5> PegoT;
     std::array<Chart, 4> PegoB;
     // The chart of each group that is shown now (the first when none is).

@@ -168,6 +168,23 @@ void clsAllPlots::Plot_ini(TestWindowModel& form)
     form.PegoB[3].setYData(0, -1, 0.0f);
 }
 
+// The whole trend history scrolled a few points at a time, or the newest
+// entries the operator chose to see, all at once.
+void clsAllPlots::shapeHistoryChart(Chart& chart) const
+{
+    const bool chosen = HistoryShown > 0;
+    chart.setPoints(chosen ? HistoryShown : HistoryPoints);
+    chart.PointsToShow = chosen ? HistoryShown : HistoryPointsShown;
+    chart.Scrolling = !chosen;
+}
+
+void clsAllPlots::showHistoryPoints(TestWindowModel& form, int points)
+{
+    HistoryShown = std::max(points, 0);
+    shapeHistoryChart(form.PegoB[2]);
+    shapeHistoryChart(form.PegoB[3]);
+}
+
 void clsAllPlots::chart_ini(Chart& chart, int16_t id, int16_t subsets)
 {
     const setup_struct& setup = app_.setup;
@@ -181,18 +198,19 @@ void clsAllPlots::chart_ini(Chart& chart, int16_t id, int16_t subsets)
     HarmCount = setup.freq == 2 ? 50 : 40;
 
     chart.setSubsets(subsets);
+    const bool history = id == HarmonicHistory || id == ParameterHistory;
     int points = count;
     if (id == AbnormalVoltage || id == FailedCurrent)
         points = WavePoints;
     else if (id >= CurrentHarmonics && id <= SkippedHarmonics)
         points = HarmCount;
-    else if (id == HarmonicHistory || id == ParameterHistory)
-        points = HistoryPoints;
     chart.setPoints(points);
-    chart.PointsToShow = (id == HarmonicHistory || id == ParameterHistory) ? HistoryPointsShown : points;
-    chart.Scrolling = id == HarmonicHistory || id == ParameterHistory;
+    chart.PointsToShow = points;
+    chart.Scrolling = false;
+    if (history)
+        shapeHistoryChart(chart);
     chart.PointLabelWidthSample = id >= CurrentHarmonics && id <= SkippedHarmonics ? "12"
-                                  : chart.Scrolling                                   ? "12345678"
+                                  : history                                           ? "12345678"
                                                                                       : "";
     chart.PlottingMethod = id >= CurrentHarmonics && id <= SkippedHarmonics ? BarsMethod : LinesMethod;
     chart.LimitLineSubsets = 0;
@@ -200,7 +218,7 @@ void clsAllPlots::chart_ini(Chart& chart, int16_t id, int16_t subsets)
     chart.left = Axis{};
     chart.right = Axis{};
 
-    const std::string history = app_.HistXLabel == 1 ? "Window time" : "Window #";
+    const std::string historyAxis = app_.HistXLabel == 1 ? "Window time" : "Window #";
     switch (id) {
     case TwoCycle: chart.left.label = "Current (Amps)"; break;
     case AbnormalVoltage:
@@ -215,7 +233,7 @@ void clsAllPlots::chart_ini(Chart& chart, int16_t id, int16_t subsets)
     default: break;
     }
     chart.XAxisLabel = id >= CurrentHarmonics && id <= SkippedHarmonics ? "Harmonic #"
-                       : chart.Scrolling                                 ? history
+                       : history                                         ? historyAxis
                                                                          : "";
     if (id == SkippedHarmonics)
         chart.XAxisLabel = "Skipped";
@@ -372,6 +390,10 @@ void clsAllPlots::flicker_chart_ini(Chart& chart, int16_t id, int16_t subsets)
         divisionsByVmax(chart.left);
         chart.left.label = "Voltage (Volts)";
     }
+    // Pst, Plt, the instantaneous flicker and the window's voltage are never
+    // below 0: their bars stand on the axis's foot.
+    if (id == PstPltBars || id == PerWindowBars)
+        chart.left.ScaleMode = FixedMinimum;
     if (id == HalfCycles) {
         for (int k = 0; k < chart.points(); ++k)
             chart.setPointLabel(k, std::to_string(k + 1));

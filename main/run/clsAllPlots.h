@@ -41,6 +41,12 @@ public:
     // rings. Reports its milliseconds in box 4 of the debug monitor.
     void plot_flicker_data(TestWindowModel& form, const AnalysisRecords& records);
 
+    // History length: the harmonics window's two history charts show the
+    // newest `points` entries of the trend history, all at once, from now
+    // on and in every test after; 0 goes back to the whole history.
+    void showHistoryPoints(TestWindowModel& form, int points);
+    int HistoryShown = 0;
+
     static bool twoKiloSampleCase(int32_t samples, int16_t cycles, bool interharmonics);
     static int twoKiloSampleCount(int16_t cycles);
 
@@ -58,6 +64,7 @@ private:
     using Chart = TestWindowModel::Chart;
 
     void chart_ini(Chart& chart, int16_t id, int16_t subsets);
+    void shapeHistoryChart(Chart& chart) const;
     void flicker_chart_ini(Chart& chart, int16_t id, int16_t subsets);
     void setUpWaveform(Chart& chart, int16_t id, int count);
     void setUpBars(Chart& chart, int16_t id);

@@ -18,6 +18,10 @@ namespace {
 using namespace chart;
 
 constexpr std::size_t LabelLength = 8;
+// A harmonic absent from the signal leaves the analysis's rounding behind,
+// some 1E-17 A; no card's range resolves a current anywhere near this, so a
+// history whose largest value stays below it is a history of zeros.
+constexpr float NoCurrent = 1e-9f;
 
 // The first chart of a group that is shown, if any.
 template <std::size_t N>
@@ -209,9 +213,12 @@ clsAllPlots::HistorySeries clsAllPlots::build_history_series(const TestWindowMod
                                                              const AnalysisRecords& records, int series) const
 {
     HistorySeries out;
-    // Only the entries the trend history holds, whatever its length says.
-    out.length = std::clamp(app_.HistoryLength, 0, int(records.TrendHistory.size()));
+    // The newest entries, as many as the operator chose or the history's
+    // length says, and only those the trend history holds.
+    const int held = int(records.TrendHistory.size());
+    out.length = std::clamp(HistoryShown > 0 ? HistoryShown : app_.HistoryLength, 0, held);
     const int L = out.length;
+    const int first = held - L;
     out.values.assign(std::size_t(series) * std::size_t(L), 0.0f);
     out.labels.assign(std::size_t(L), std::string());
     const int16_t kind = form.SelBottomChart;
@@ -219,13 +226,17 @@ clsAllPlots::HistorySeries clsAllPlots::build_history_series(const TestWindowMod
     const int16_t selPhase = clampedPhase(form.SelPhase);
     const bool allSeriesCount = !(kind == 5 && series == 1);
     int gap = 0;
-    for (int k = L - 1; k >= 0; --k) {
+    for (int k = held - 1; k >= 0; --k) {
         const history_struct& entry = records.TrendHistory[std::size_t(k)];
         if (entry.window <= 0) {
             ++gap;
             continue;
         }
-        const int point = gap + k;
+        // Filled entries land on the right end, oldest first: the older
+        // ones fall off the chart's left end.
+        const int point = gap + k - first;
+        if (point < 0)
+            break;
         float values[3] = {0, 0, 0};
         if (kind == 5) {
             const int parameter = std::clamp(index, 0, 8);
@@ -274,7 +285,8 @@ void clsAllPlots::plotHarmonicHistory(TestWindowModel& form, const AnalysisRecor
         chart.setSubsetColour(1, app_.setup.test_cat == 0 ? Red : Yellow);
         chart.setSubsetColour(2, Red);
     }
-    const int e = history.max > 0 ? -int(std::floor(std::log10(double(history.max)))) : 0;
+    const bool zeros = !(history.max >= NoCurrent);
+    const int e = zeros ? 0 : -int(std::floor(std::log10(double(history.max))));
     const double factor = std::pow(10.0, e);
     chart.left.label = "RMS (x" + formatGeneral(std::pow(10.0, -e)) + " Amps)";
     for (float& value : history.values)
@@ -283,7 +295,7 @@ void clsAllPlots::plotHarmonicHistory(TestWindowModel& form, const AnalysisRecor
     for (int k = 0; k < history.length; ++k)
         chart.setPointLabel(k, std::move(history.labels[std::size_t(k)]));
     chart.left.ManualMinY = 0.0;
-    chart.left.ManualMaxY = history.max > 0 ? 1.2 * factor * history.max : 1.0;
+    chart.left.ManualMaxY = zeros ? 1.0 : 1.2 * factor * history.max;
     chart.redraw();
 }
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The latest flicker window's results on the flicker window's charts.
@@ -25,9 +26,6 @@ constexpr std::size_t LabelLength = 8;
 // clears 594 slots when a Pst period starts: the charts follow its slots.
 constexpr int32_t RingPeriod = 594;
 constexpr int PstPltPointsShown = 24;
-// A limit drawn within this of its bar is lifted clear of it.
-constexpr float LimitClearance = 0.02f;
-constexpr float LimitLift = 0.05f;
 
 int16_t clampedPhase(int16_t phase) { return std::clamp<int16_t>(phase, 0, 2); }
 
@@ -65,25 +63,38 @@ int leadingValues(const float (&list)[N])
     return int(std::find(std::begin(list), std::end(list), 0.0f) - std::begin(list));
 }
 
-// A limit line's value beside its bar, lifted where the two would merge.
-float limitBeside(float limit, float bar)
-{
-    return std::abs(limit - bar) < LimitClearance ? limit + LimitLift : limit;
-}
-
-// The values of every subset 0 and every label empty over the chart's
-// points, ready for one drawing.
-std::vector<float> clearedValues(Chart& chart)
+// Every label empty over the chart's points, ready for one drawing.
+void clearLabels(Chart& chart)
 {
     for (int k = 0; k < chart.points(); ++k)
         chart.setPointLabel(k, "");
-    return std::vector<float>(std::size_t(std::max(chart.subsets(), 1)) * std::size_t(chart.points()), 0.0f);
 }
+
+// The values of `subsets` subsets of `points` points: 0, but for the
+// levels given, each a line across the whole chart in its subset.
+std::vector<float> withLevels(int subsets, int points, std::initializer_list<std::pair<int, float>> levels)
+{
+    std::vector<float> values(std::size_t(std::max(subsets, 1)) * std::size_t(std::max(points, 0)), 0.0f);
+    for (const auto& [subset, level] : levels)
+        std::fill_n(values.begin() + std::ptrdiff_t(subset) * points, points, level);
+    return values;
+}
+
+// Room above the largest value of a chart standing on 0, so that a limit
+// level with the bars' tops is not drawn on the frame.
+constexpr float Headroom = 1.2f;
 
 void draw(Chart& chart, std::vector<float>& values, int points)
 {
     values.resize(std::size_t(std::max(chart.subsets(), 1)) * std::size_t(points), 0.0f);
     chart.loadYData(values.data(), points);
+    if (chart.left.ScaleMode == chart::FixedMinimum) {
+        float largest = 0.0f;
+        for (float value : values)
+            if (std::isfinite(value))
+                largest = std::max(largest, value);
+        chart.left.ManualMaxY = Headroom * largest;
+    }
     chart.redraw();
 }
 
@@ -124,48 +135,47 @@ void clsAllPlots::plotFlickerTop(TestWindowModel& form, const harlo_stats_f& sta
     draw(*chart, values, pts);
 }
 
+// Pst and Plt bars from the chart's first point, under their limit drawn
+// across the whole chart.
 void clsAllPlots::plotPstPlt(TestWindowModel& form, const harlo_stats_f& stats) const
 {
     Chart& chart = form.PegoB[0];
     const flicker_history& shown = stats.history[clampedPhase(form.PlotPhase)];
-    std::vector<float> values = clearedValues(chart);
+    clearLabels(chart);
+    std::vector<float> values;
     if (form.BottomChartKind == 7) {
         // The count is phase A's whichever phase is shown.
         const int count = leadingValues(stats.history[0].pst_hist);
-        if (count > 0) {
+        if (count > 0)
             chart.setPoints(std::max(count, PstPltPointsShown));
-            const int P = chart.points();
-            values.assign(2 * std::size_t(P), 0.0f);
-            const std::vector<std::string> labels = flicker_time_labels(stats.pst_time, count);
-            for (int j = 0; j < count; ++j) {
-                values[std::size_t(j)] = shown.pst_hist[j];
-                values[std::size_t(P + j)] = limitBeside(stats.lim_pst, shown.pst_hist[j]);
-                chart.setPointLabel(j, labels[std::size_t(j)]);
-            }
+        values = withLevels(2, chart.points(), {{1, stats.lim_pst}});
+        const std::vector<std::string> labels = flicker_time_labels(stats.pst_time, count);
+        for (int j = 0; j < count; ++j) {
+            values[std::size_t(j)] = shown.pst_hist[j];
+            chart.setPointLabel(j, labels[std::size_t(j)]);
         }
         chart.left.label = "Pst";
     } else if (form.BottomChartKind == 8) {
         const int count = leadingValues(stats.history[0].plt_hist);
         chart.setPoints(PstPltPointsShown);
-        const int P = chart.points();
-        values.assign(2 * std::size_t(P), 0.0f);
+        values = withLevels(2, chart.points(), {{1, stats.lim_plt}});
         if (count > 0) {
             const std::vector<std::string> labels = flicker_time_labels(stats.plt_time, count);
-            values[std::size_t(P)] = stats.lim_plt;
             for (int j = 0; j < count; ++j) {
                 if (shown.plt_hist[j] <= 0.0f)
                     continue;
                 values[std::size_t(j)] = shown.plt_hist[j];
-                values[std::size_t(P + j)] = limitBeside(stats.lim_plt, shown.plt_hist[j]);
                 chart.setPointLabel(j, labels[std::size_t(j)]);
             }
         } else {
             // No Plt period has ended: the running value of the first one
-            // shows alone, without a limit.
+            // shows alone.
             values[0] = shown.plt_hist[0];
             chart.setPointLabel(0, flicker_time_labels(stats.plt_time, 1).front());
         }
         chart.left.label = "Plt";
+    } else {
+        values = withLevels(2, chart.points(), {});
     }
     draw(chart, values, chart.points());
 }
@@ -202,6 +212,8 @@ void clsAllPlots::plotHalfCycles(TestWindowModel& form, const AnalysisRecords& r
     draw(chart, values, h);
 }
 
+// One value per window, newest on the last point, with the limits or the
+// target drawn across the whole chart.
 void clsAllPlots::plotPerWindow(TestWindowModel& form, const harlo_stats_f& stats) const
 {
     const bool lines = form.PegoB[2].Visible;
@@ -209,25 +221,30 @@ void clsAllPlots::plotPerWindow(TestWindowModel& form, const harlo_stats_f& stat
     const flicker_history& shown = stats.history[clampedPhase(form.PlotPhase)];
     const int entries = int((stats.window_no - 1) % RingPeriod) + 1;
     const int P = chart.points();
-    std::vector<float> values = clearedValues(chart);
-    const std::vector<std::string> labels = flicker_time_labels(stats.window_time, entries);
+    clearLabels(chart);
     const int16_t kind = form.BottomChartKind;
+    const float* ring = nullptr;
+    std::vector<float> values;
+    std::size_t ringSubset = 0;
+    if (lines && (kind == 3 || kind == 4)) {
+        const float limit = kind == 3 ? stats.lim_dmax : stats.lim_dc;
+        values = withLevels(3, P, {{0, limit}, {1, -limit}});
+        ring = kind == 3 ? shown.dmax_hist : shown.dc_hist;
+        ringSubset = 2;
+    } else if (!lines && kind == 5) {
+        values = withLevels(2, P, {{1, stats.lim_pst}});
+        ring = shown.pst_run_hist;
+    } else if (!lines && kind == 6) {
+        values = withLevels(2, P, {{1, stats.u_nominal}});
+        ring = shown.rms_hist;
+    } else {
+        values = withLevels(chart.subsets(), P, {});
+    }
+    const std::vector<std::string> labels = flicker_time_labels(stats.window_time, entries);
     for (int k = std::max(P - entries, 0); k < P; ++k) {
         const std::size_t j = std::size_t(k - (P - entries));
-        const std::size_t at = std::size_t(k);
-        const std::size_t second = std::size_t(P) + at;
-        if (lines && (kind == 3 || kind == 4)) {
-            const float limit = kind == 3 ? stats.lim_dmax : stats.lim_dc;
-            values[at] = limit;
-            values[second] = -limit;
-            values[2 * std::size_t(P) + at] = kind == 3 ? shown.dmax_hist[j] : shown.dc_hist[j];
-        } else if (!lines && kind == 5) {
-            values[at] = shown.pst_run_hist[j];
-            values[second] = limitBeside(stats.lim_pst, values[at]);
-        } else if (!lines && kind == 6) {
-            values[at] = shown.rms_hist[j];
-            values[second] = stats.u_nominal;
-        }
+        if (ring)
+            values[ringSubset * std::size_t(P) + std::size_t(k)] = ring[j];
         chart.setPointLabel(k, labels[j]);
     }
     switch (kind) {

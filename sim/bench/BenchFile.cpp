@@ -50,13 +50,39 @@ std::optional<double> parseNonNegative(const std::string& word)
     return value && *value >= 0.0 ? value : std::nullopt;
 }
 
+// Numbers separated by blanks.
+std::string numbers(std::initializer_list<double> values)
+{
+    std::string text;
+    for (double value : values)
+        text += (text.empty() ? "" : " ") + formatGeneral(value);
+    return text;
+}
+
+// The next words of a line read into `values`, each a number of at least 0;
+// false when a word is missing or is not such a number.
+bool readNonNegative(std::istringstream& words, std::initializer_list<double*> values)
+{
+    std::string word;
+    for (double* value : values) {
+        const std::optional<double> number = words >> word ? parseNonNegative(word) : std::nullopt;
+        if (!number)
+            return false;
+        *value = *number;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string SourceOutput::text() const
 {
+    const auto& z = impedances;
     return std::string("output = ") + (on ? "on" : "off") + "\nfrequency = " + formatGeneral(frequency)
-        + "\nvoltage = " + formatGeneral(voltages[0]) + " " + formatGeneral(voltages[1]) + " "
-        + formatGeneral(voltages[2]) + "\n";
+        + "\nvoltage = " + numbers({voltages[0], voltages[1], voltages[2]})
+        + "\nimpedance = "
+        + numbers({z[0].resistance, z[0].reactance, z[1].resistance, z[1].reactance, z[2].resistance, z[2].reactance})
+        + "\nneutral = " + numbers({neutral.resistance, neutral.reactance}) + "\n";
 }
 
 std::optional<SourceOutput> SourceOutput::parse(std::string_view text)
@@ -80,13 +106,18 @@ std::optional<SourceOutput> SourceOutput::parse(std::string_view text)
             output.frequency = *hertz;
             frequency = true;
         } else if (name == "voltage") {
-            for (double& volts : output.voltages) {
-                const std::optional<double> value = words >> word ? parseNonNegative(word) : std::nullopt;
-                if (!value)
-                    return std::nullopt;
-                volts = *value;
-            }
+            auto& v = output.voltages;
+            if (!readNonNegative(words, {&v[0], &v[1], &v[2]}))
+                return std::nullopt;
             voltages = true;
+        } else if (name == "impedance") {
+            auto& z = output.impedances;
+            if (!readNonNegative(words, {&z[0].resistance, &z[0].reactance, &z[1].resistance, &z[1].reactance,
+                                         &z[2].resistance, &z[2].reactance}))
+                return std::nullopt;
+        } else if (name == "neutral") {
+            if (!readNonNegative(words, {&output.neutral.resistance, &output.neutral.reactance}))
+                return std::nullopt;
         } else {
             return std::nullopt;
         }

@@ -8,18 +8,34 @@
 
 namespace harlo::sim {
 
-// What the simulated source puts out at its terminals.
+// An impedance in the line between the source and the load: its
+// resistance and its reactance at the output frequency, in ohms.
+struct LineImpedance {
+    double resistance = 0.0;
+    double reactance = 0.0;
+
+    bool operator==(const LineImpedance&) const = default;
+};
+
+// What the simulated source puts out at its terminals, and the impedance
+// through which the load draws its current: each phase's own and the
+// neutral's, which the phases share.
 struct SourceOutput {
     bool on = false;
     double frequency = 50.0;           // Hz
     std::array<double, 3> voltages {}; // V RMS of phases A to C
+    std::array<LineImpedance, 3> impedances {};
+    LineImpedance neutral {};
 
     bool operator==(const SourceOutput&) const = default;
 
-    // "output = on", "frequency = 60", "voltage = 120 120 120", a line each.
+    // "output = on", "frequency = 60", "voltage = 120 120 120",
+    // "impedance = 0.24 0.15 0.24 0.15 0.24 0.15" (R and X of each phase),
+    // "neutral = 0.16 0.1", a line each.
     std::string text() const;
-    // Nothing unless every line is there and every number is a voltage or
-    // a frequency.
+    // Nothing unless the first three lines are there and every number is a
+    // voltage, a frequency or an impedance; an output without the impedance
+    // lines has none.
     static std::optional<SourceOutput> parse(std::string_view text);
 };
 

@@ -13,7 +13,14 @@ void BenchSignal::refresh()
     if (output == output_)
         return;
     output_ = output;
-    signal_ = SynthesisedSignal(contentFor(settings_, output_));
+    signal_ = SynthesisedSignal(contentFor(settings_, output_), lineOf(output_), settings_.calibrationLoad);
+}
+
+SupplyLine BenchSignal::lineOf(const std::optional<sim::SourceOutput>& output)
+{
+    if (!output)
+        return {};
+    return {output->impedances, output->neutral};
 }
 
 sim::SignalContent BenchSignal::contentFor(const SimSignalSettings& settings,

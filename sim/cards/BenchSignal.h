@@ -14,9 +14,10 @@ namespace harlo {
 // source holds the bench file, the voltages are what it puts out: its
 // frequency and the voltage of each phase, nothing while its output is off.
 // The configured load draws its current at that frequency from each phase
-// that has a voltage; the configured voltage harmonics and modulation stay
-// on the line. With no source on the bench the card samples its configured
-// signal.
+// that has a voltage, through the impedance that the source puts in the
+// line, so that a fluctuating load makes the voltage fluctuate as at a real
+// bench; the configured voltage harmonics and modulation stay on the line.
+// With no source on the bench the card samples its configured signal.
 class BenchSignal final : public SignalSource {
 public:
     BenchSignal(const SimSignalSettings& settings, std::filesystem::path benchFile);
@@ -27,6 +28,8 @@ public:
     // The configured signal as the source's output changes it.
     static sim::SignalContent contentFor(const SimSignalSettings& settings,
                                          const std::optional<sim::SourceOutput>& output);
+    // The line's impedance as the source on the bench gives it.
+    static SupplyLine lineOf(const std::optional<sim::SourceOutput>& output);
 
 private:
     SimSignalSettings settings_;

@@ -115,6 +115,21 @@ double frequency(const std::string& value)
     return parsed;
 }
 
+// Three currents of at least 0 A.
+std::array<double, 3> calibrationLoad(const std::string& value)
+{
+    const std::vector<std::string> items = words(value);
+    if (items.size() != 3)
+        throw SimCardConfigError("\"" + value + "\" is not three currents");
+    std::array<double, 3> amps {};
+    for (std::size_t i = 0; i < amps.size(); ++i) {
+        amps[i] = number(items[i]);
+        if (!(amps[i] >= 0.0))
+            throw SimCardConfigError("the current \"" + items[i] + "\" is below zero");
+    }
+    return amps;
+}
+
 int32_t integer(const std::string& value)
 {
     const std::optional<int32_t> parsed = toInt32(value);
@@ -123,9 +138,22 @@ int32_t integer(const std::string& value)
     return *parsed;
 }
 
-const std::map<std::string, Setter>& setters()
+// The three keys of a modulation: its shape, its frequency and its change.
+void addModulationKeys(std::map<std::string, Setter>& table, const std::string& key,
+                       sim::Modulation SimSignalSettings::*modulation)
 {
-    static const std::map<std::string, Setter> table = {
+    table[key] = [=](SimCardConfig& c, const std::string& v) { (c.signal.*modulation).shape = modulationShape(v); };
+    table[key + "_frequency"] = [=](SimCardConfig& c, const std::string& v) {
+        (c.signal.*modulation).frequencyHz = number(v);
+    };
+    table[key + "_percent"] = [=](SimCardConfig& c, const std::string& v) {
+        (c.signal.*modulation).changePercent = number(v);
+    };
+}
+
+std::map<std::string, Setter> makeSetters()
+{
+    std::map<std::string, Setter> table = {
         {"card.family", [](SimCardConfig& c, const std::string& v) { c.family = familyNamed(v); }},
         {"card.device_type", [](SimCardConfig& c, const std::string& v) { c.deviceType = integer(v); }},
         {"card.max_rate", [](SimCardConfig& c, const std::string& v) { c.maxRate = number(v); }},
@@ -146,12 +174,8 @@ const std::map<std::string, Setter>& setters()
          [](SimCardConfig& c, const std::string& v) { c.signal.voltageHarmonics = harmonics(v); }},
         {"signal.current_harmonics",
          [](SimCardConfig& c, const std::string& v) { c.signal.currentHarmonics = harmonics(v); }},
-        {"signal.modulation",
-         [](SimCardConfig& c, const std::string& v) { c.signal.modulation.shape = modulationShape(v); }},
-        {"signal.modulation_frequency",
-         [](SimCardConfig& c, const std::string& v) { c.signal.modulation.frequencyHz = number(v); }},
-        {"signal.modulation_percent",
-         [](SimCardConfig& c, const std::string& v) { c.signal.modulation.changePercent = number(v); }},
+        {"signal.calibration_load",
+         [](SimCardConfig& c, const std::string& v) { c.signal.calibrationLoad = calibrationLoad(v); }},
         {"faults.fail_call", [](SimCardConfig& c, const std::string& v) { c.failCall = v; }},
         {"faults.fail_status", [](SimCardConfig& c, const std::string& v) { c.failStatus = integer(v); }},
         {"faults.alloc_fail",
@@ -164,6 +188,14 @@ const std::map<std::string, Setter>& setters()
         {"faults.poll_after_ms",
          [](SimCardConfig& c, const std::string& v) { c.pollAfterMs = static_cast<uint32_t>(integer(v)); }},
     };
+    addModulationKeys(table, "signal.modulation", &SimSignalSettings::modulation);
+    addModulationKeys(table, "signal.current_modulation", &SimSignalSettings::currentModulation);
+    return table;
+}
+
+const std::map<std::string, Setter>& setters()
+{
+    static const std::map<std::string, Setter> table = makeSetters();
     return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include "SignalSynthesiser.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -28,7 +29,11 @@ struct SimSignalSettings {
     double currentAngle = 0.0;  // degrees the current lags the voltage
     std::vector<sim::Harmonic> voltageHarmonics;
     std::vector<sim::Harmonic> currentHarmonics;
-    sim::Modulation modulation; // of the voltages
+    sim::Modulation modulation;        // of the voltages
+    sim::Modulation currentModulation; // of the load's current
+    // A calibration load in place of the load: the current (A) of the range
+    // channels 4p + 1, 4p + 2 and 4p + 3, each in phase with the voltage.
+    std::optional<std::array<double, 3>> calibrationLoad;
 };
 
 // What simcard.ini in the program folder says of the simulated card:
@@ -61,6 +66,17 @@ struct SimSignalSettings {
 //   modulation = rectangular    ; none, sinusoidal or rectangular
 //   modulation_frequency = 8.8  ; Hz
 //   modulation_percent = 0.25   ; relative voltage change, peak to peak
+//   current_modulation = rectangular  ; the load fluctuates: none,
+//   current_modulation_frequency = 13.5 ; sinusoidal or rectangular, at
+//   current_modulation_percent = 20   ; this rate (Hz) and relative current
+//                                     ; change (peak to peak); through the
+//                                     ; simulated source's impedance the
+//                                     ; voltage fluctuates with it
+//   calibration_load = 30 12 3  ; A: a calibration load in place of the load,
+//                               ; giving the first, second and third current
+//                               ; channel of each phase the current that the
+//                               ; calibration program asks for on each, in
+//                               ; phase with the voltage
 //
 //   [faults]
 //   fail_call = XDA_Ain_Start ; this call returns fail_status

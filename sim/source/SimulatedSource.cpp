@@ -250,7 +250,32 @@ SourceOutput SimulatedSource::output() const
     // The phases beyond the source's outputs are not connected.
     for (size_t p = 0; p < output.voltages.size(); ++p)
         output.voltages[p] = int(p) < personality_.outputs ? state_.phases[p].voltage : 0.0;
+    addImpedances(output);
     return output;
+}
+
+void SimulatedSource::addImpedances(SourceOutput& output) const
+{
+    // The reference network of the flicker standard: inductances that make
+    // 0.24 + j0.15 ohm in each phase and 0.16 + j0.10 ohm in the neutral at
+    // 50 Hz, 0.4 + j0.25 ohm in the loop of one phase.
+    constexpr LineImpedance NetworkPhase {0.24, 0.15};
+    constexpr LineImpedance NetworkNeutral {0.16, 0.10};
+    const double reactanceScale = state_.frequency / 50.0;
+    const auto add = [&](LineImpedance& to, const LineImpedance& z, double scale) {
+        to.resistance += z.resistance;
+        to.reactance += z.reactance * scale;
+    };
+    for (size_t p = 0; p < output.impedances.size(); ++p) {
+        const Phase& phase = state_.phases[p];
+        // The programmed output impedance, as given at the output frequency.
+        if (state_.impedanceOn)
+            add(output.impedances[p], {phase.impedanceReal, phase.impedanceReactive}, 1.0);
+        if (state_.networkEngaged)
+            add(output.impedances[p], NetworkPhase, reactanceScale);
+    }
+    if (state_.networkEngaged)
+        add(output.neutral, NetworkNeutral, reactanceScale);
 }
 
 uint8_t SimulatedSource::statusByte() const

@@ -93,7 +93,8 @@ public:
     std::string execute(std::string_view message);
 
     // Puts the source on the simulated bench: from now on the bench file
-    // tells the simulated card what the source puts out. Returns why not
+    // tells the simulated card what the source puts out and through which
+    // impedance. Returns why not
     // when another source holds the bench or the file cannot be made.
     std::optional<std::string> joinBench(const std::filesystem::path& file);
     SourceOutput output() const;
@@ -124,6 +125,8 @@ public:
 
 private:
     static const std::vector<Command>& commands();
+    // The programmed impedance and the reference network, when they are in.
+    void addImpedances(SourceOutput& output) const;
     void run(const ScpiUnit& unit, std::vector<std::string>& replies);
     void keepMessage(std::string_view message);
     // Takes one byte of a line; true when it ended the line.

@@ -90,9 +90,15 @@ std::function<void(Call&)> limit(double SourcePersonality::*field)
     return [field](Call& c) { c.reply(c.personality().*field); };
 }
 
+// As the voltage, a part of the output impedance is set on every phase
+// while the outputs are coupled.
 void impedancePart(Call& c, double SimulatedSource::Phase::*part, double low, double high)
 {
     numberSetting(c, c.phase().*part, low, high);
+    if (c.query() || !c.state().coupled)
+        return;
+    for (SimulatedSource::Phase& phase : c.state().phases)
+        phase.*part = c.phase().*part;
 }
 
 void selectPhase(Call& c)

@@ -72,12 +72,7 @@ TEST_F(ServiceCardDetectionTest, FamiliesMultipliersAndSerials)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cardType.value_or("(no file)"));
-        std::filesystem::remove(program.path() / Paths::CardTypeFile);
-        if (c.cardType)
-            writeCardType(*c.cardType);
-        std::filesystem::remove_all(system.path() / "Program Files");
-        if (c.exacqDriverFile)
-            installExacqDriver();
+        setUpMachine(c.cardType, c.exacqDriverFile);
         CardDrivers drivers = withCards(c.cards);
         card = ServiceCard {};
         ServiceCardDetection detection(drivers, card);

@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"fixed minimum, data below the maximum", FixedMinimum, 0, 3, {1, 2}, {0, 3}},
                       ScaleCase{"fixed minimum, data above the maximum", FixedMinimum, 0, 3, {1, 4.5f}, {0, 4.5}},
                       ScaleCase{"fixed minimum, no bars", FixedMinimum, 0, 2.5, {0, 0}, {0, 2.5}},
+                      ScaleCase{"fixed minimum, all at the foot", FixedMinimum, 0, 0, {0, 0}, {0, 1}},
                       ScaleCase{"fixed range", FixedRange, -50, 50, {80, -90}, {-50, 50}},
                       ScaleCase{"flat range gets a span", FixedRange, 230, 230, {230}, {207, 253}},
                       ScaleCase{"flat small range", FixedRange, 0.5, 0.5, {}, {-0.5, 1.5}}),

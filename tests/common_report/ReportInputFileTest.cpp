@@ -105,7 +105,6 @@ struct BadFile {
 };
 
 const BadFile BadFiles[] = {
-    {"truncated block", [](FileLines& f) { f.lines.resize(f.indexOf("bkb1 ") - 1); }, "Line 159:"},
     {"38-row table",
      [](FileLines& f) { f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(f.indexOf("bka123 ") - 1)); },
      "Line 89:"},
@@ -148,13 +147,117 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReportInputFileRefusalTest, ::testing::ValuesIn
                              return name;
                          });
 
-TEST(ReportInputFileTest, RefusesAFileCutInsideALine)
+// A file that ends early is read as far as it goes; the notes name the
+// lines of each block that the file lacks, by number and key.
+TEST(ReportInputFileTest, ReadsAShortFileAsFarAsItGoes)
 {
-    std::string bytes = makeFile(2, 1, ReportLayout::flickerBlock(false)).bytes();
-    bytes.resize(bytes.size() - 1);
-    const ReportInputFile file = ReportInputFile::parse(bytes);
-    EXPECT_FALSE(file.ok());
-    EXPECT_TRUE(file.error().starts_with("Line 43:")) << file.error();
+    FileLines lines = makeFile(1, 3, ReportLayout::harmonicsBlock(false, true));
+    lines.lines.resize(lines.indexOf("bkb1 ") - 1); // phase A without its last line
+    const ReportInputFile file = ReportInputFile::parse(lines.bytes());
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file.blocks().size(), 3u);
+    const ReportBlock& a = file.blocks()[0];
+    EXPECT_EQ(a.keyLines.size(), 72u);
+    EXPECT_EQ(a.tableRows.size(), 78u);
+    EXPECT_EQ(a.value(229), "value of bka229");
+    EXPECT_EQ(a.value(230), std::nullopt);
+    EXPECT_EQ(a.shape, ReportLayout::harmonicsBlock(false, true));
+    EXPECT_TRUE(file.blocks()[1].keyLines.empty());
+    EXPECT_EQ(file.blocks()[2].phaseLetter, "c");
+    EXPECT_EQ(file.notes(),
+              (std::vector<std::string>{
+                  "Line 159 (bka230) is missing: the file ends before it; nothing is typed for it.",
+                  "Lines 160 (bkb1) to 310 (bkb230) are missing: the file ends before them; nothing is typed for them.",
+                  "Lines 311 (bkc1) to 461 (bkc230) are missing: the file ends before them; nothing is typed for them."}));
+}
+
+// A last line without its line end is read when it fits, and counts as
+// missing when it is cut inside its key; either way the notes say so.
+TEST(ReportInputFileTest, ALastLineCutShort)
+{
+    const std::string bytes = makeFile(2, 1, ReportLayout::flickerBlock(false)).bytes();
+    const ReportInputFile insideTheValue = ReportInputFile::parse(bytes.substr(0, bytes.size() - 5));
+    ASSERT_TRUE(insideTheValue.ok()) << insideTheValue.error();
+    EXPECT_EQ(insideTheValue.blocks()[0].value(35), "value of b");
+    EXPECT_EQ(insideTheValue.notes(),
+              std::vector<std::string>{"Line 43, the last of the file, has no line end: the file is cut short."});
+
+    const ReportInputFile insideTheKey = ReportInputFile::parse(bytes.substr(0, bytes.find("bk35 = ") + 3));
+    ASSERT_TRUE(insideTheKey.ok()) << insideTheKey.error();
+    EXPECT_EQ(insideTheKey.blocks()[0].keyLines.size(), 34u);
+    EXPECT_EQ(insideTheKey.notes(),
+              (std::vector<std::string>{
+                  "Line 43, the last of the file, has no line end: the file is cut short.",
+                  "Line 43 (bk35) is missing: the file ends before it; nothing is typed for it."}));
+}
+
+TEST(ReportInputFileTest, AKeyLineEndingRightAfterItsEqualsSignIsEmpty)
+{
+    FileLines lines = makeFile(2, 1, ReportLayout::flickerBlock(false));
+    lines.lines[lines.indexOf("bk7 ")] = "bk7 =";
+    const ReportInputFile file = ReportInputFile::parse(lines.bytes());
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ(file.blocks()[0].value(7), "");
+}
+
+// A harmonics file of a 1.x program that reports the third harmonic: read
+// by position, each key as the file names it.
+FileLines ih3File(int phases, bool tableKey)
+{
+    FileLines file = makeFile(1, phases, ReportLayout::ih3Block(tableKey));
+    file.lines[4] = "Footer = Norvale HARLOL V1.7.2";
+    for (int phase = 0; phase < phases; ++phase) {
+        const std::string letter = ReportLayout::phaseLetter(phases, phase);
+        file.lines[file.indexOf(ReportLayout::key(letter, 1) + " ")] =
+            ReportLayout::key(letter, 1) + " = Class C per A-14 (Run time)";
+        file.lines[file.indexOf(ReportLayout::key(letter, 124) + " ")] =
+            ReportLayout::key(letter, 124) + " = I_h3 = 82.1 %";
+        // Without the table key the 26 keys hold no key 123.
+        if (!tableKey)
+            file.lines[file.indexOf(ReportLayout::key(letter, 123) + " ")] = "THC_line = ";
+    }
+    return file;
+}
+
+TEST(ReportInputFileTest, ReadsTheThirdHarmonicFilesOfThe1xProgramsByPosition)
+{
+    for (const bool tableKey : {true, false}) {
+        for (const int phases : {1, 3}) {
+            SCOPED_TRACE(std::to_string(phases) + (tableKey ? " phases with the table key" : " phases"));
+            FileLines lines = ih3File(phases, tableKey);
+            // A key of the file's own, which no layout of today has.
+            lines.lines[lines.indexOf(ReportLayout::key(ReportLayout::phaseLetter(phases, 0), 226) + " ")] =
+                "Ih3_note = within the limit";
+            const ReportInputFile file = ReportInputFile::parse(lines.bytes());
+            ASSERT_TRUE(file.ok()) << file.error();
+            EXPECT_TRUE(file.ih3Layout());
+            EXPECT_TRUE(file.notes().empty());
+            ASSERT_EQ(file.blocks().size(), static_cast<std::size_t>(phases));
+            for (const ReportBlock& block : file.blocks()) {
+                EXPECT_EQ(block.shape, ReportLayout::ih3Block(tableKey));
+                EXPECT_EQ(block.keyLines.size(), tableKey ? 77u : 76u);
+                EXPECT_EQ(block.rows(LineForm::Table::CurrentHarmonics).size(), 39u);
+                EXPECT_EQ(block.rows(LineForm::Table::VoltageHarmonics).front(), "\t" + block.phaseLetter + "40\tcell");
+                EXPECT_EQ(block.valueAt(0), "Class C per A-14 (Run time)");
+            }
+            EXPECT_EQ(file.blocks()[0].keyLines[tableKey ? 72 : 71],
+                      (std::pair<std::string, std::string>{"Ih3_note", "within the limit"}));
+        }
+    }
+    // Without the 1.x Footer the same file fits no layout of today.
+    FileLines lines = ih3File(1, true);
+    lines.lines[4] = "Footer = Norvale HARLOL V2.40.3";
+    EXPECT_FALSE(ReportInputFile::parse(lines.bytes()).ok());
+}
+
+TEST(ReportInputFileTest, AShort1xThirdHarmonicFileNamesItsMissingLinesByPlace)
+{
+    FileLines lines = ih3File(1, true);
+    lines.lines.resize(lines.lines.size() - 3);
+    const ReportInputFile file = ReportInputFile::parse(lines.bytes());
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ(file.notes(), std::vector<std::string>{"Lines 161 (a key line) to 163 (a key line) are missing: the "
+                                                     "file ends before them; nothing is typed for them."});
 }
 
 TEST(ReportInputFileTest, AMissingFileIsAnError)

@@ -232,14 +232,28 @@ void PrintTo(const DigestCase& c, std::ostream* out) { *out << c.name; }
 
 class SessionDigest : public ::testing::TestWithParam<DigestCase> {};
 
-TEST_P(SessionDigest, RecordsAndDataFileStayBitForBit)
+void expectDigestsOf(const DigestCase& c)
 {
-    const DigestCase& c = GetParam();
     const Digests digests = runWholeTest(c);
     ASSERT_GT(digests.blocks, 0);
     EXPECT_EQ(digests.analysed, digests.blocks);
     EXPECT_EQ(digests.records, c.records);
     EXPECT_EQ(digests.file, c.file);
+}
+
+// With the transforms planned from the shipped wisdom.
+TEST_P(SessionDigest, RecordsAndDataFileStayBitForBit) { expectDigestsOf(GetParam()); }
+
+// Without the shipped wisdom (a data folder that lacks it, or an FFTW that
+// refuses it) every transform is planned by estimate, as when the digests
+// were taken.
+class SessionDigestByEstimate : public ::testing::TestWithParam<DigestCase> {};
+
+TEST_P(SessionDigestByEstimate, RecordsAndDataFileStayBitForBit)
+{
+    TempFolder noData;
+    const ScopedEnv data{"HARLO_DATA_DIR", noData.path().string()};
+    expectDigestsOf(GetParam());
 }
 
 constexpr int H = HARLO_TEST_HARMONICS;
@@ -268,8 +282,20 @@ const DigestCase kCases[] = {
      "b16329c0a6558fe9", "1e27366887d780f9"},
 };
 
-INSTANTIATE_TEST_SUITE_P(WholeTests, SessionDigest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DigestCase>& info) { return info.param.name; });
+auto caseName = [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(WholeTests, SessionDigest, ::testing::ValuesIn(kCases), caseName);
+
+// The harmonics tests, the only ones with transforms.
+std::vector<DigestCase> harmonicsCases()
+{
+    std::vector<DigestCase> cases;
+    std::copy_if(std::begin(kCases), std::end(kCases), std::back_inserter(cases),
+                 [](const DigestCase& c) { return c.testCategory == H; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeTests, SessionDigestByEstimate, ::testing::ValuesIn(harmonicsCases()), caseName);
 
 } // namespace
 } // namespace harlo

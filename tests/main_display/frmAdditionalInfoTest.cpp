@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "ScreenUnits.h"
+#include "WindowLook.h"
 #include "frmAdditionalInfo.h"
 
 #include <QGroupBox>
@@ -104,15 +105,42 @@ TEST_F(StatusWindow, ClassAShowsNoFrameInAShortenedWindow)
     EXPECT_LE(shown.fraAddInfo->geometry().bottom(), shown.height()) << "the summary frame shows whole";
 }
 
-// The summary keeps the start and end times only: the design's other lines
-// were never written and would misstate every test.
-TEST_F(StatusWindow, TheSummaryHoldsTheTimesAlone)
+// The summary frame holds the two time lines and the window's six fixed
+// lines, each at its place; no update rewrites the fixed ones.
+struct SummaryLine {
+    std::size_t index;
+    const char* text;
+    int left;
+    int top;
+    int width;
+};
+
+constexpr SummaryLine FixedSummaryLines[] = {
+    {6, "Last test failure time:", 120, 720, 4212},
+    {7, "Last source failure time:", 4560, 720, 4212},
+    {8, "Current harmonic #0 is 0% of steady state limits", 120, 1080, 4212},
+    {9, "Voltage harmonic #0 is 0% of the specified limits", 4560, 1080, 4212},
+    {10, "Voltage harmonic #0 is 0% of the specified limits", 120, 1440, 4212},
+    {11, "Voltage harmonic #0 is 0% of the specified limits", 120, 1800, 8292},
+};
+
+TEST_F(StatusWindow, TheSummaryHoldsTheTimesAndTheFixedLines)
 {
     frmAdditionalInfo& shown = *open();
+    shown.show();
     const QList<QLabel*> inSummary = shown.fraAddInfo->findChildren<QLabel*>();
-    ASSERT_EQ(inSummary.size(), 2);
-    EXPECT_TRUE(inSummary.contains(shown.lblInfo[4]));
-    EXPECT_TRUE(inSummary.contains(shown.lblInfo[5]));
+    EXPECT_EQ(inSummary.size(), 8);
+    for (std::size_t line = 4; line < 12; ++line)
+        EXPECT_TRUE(inSummary.contains(shown.lblInfo[line])) << line;
+    facts.testStatus = 6;
+    shown.info_update();
+    for (const SummaryLine& line : FixedSummaryLines) {
+        const QLabel* label = shown.lblInfo[line.index];
+        EXPECT_EQ(text(label), line.text) << line.index;
+        EXPECT_TRUE(label->isVisibleTo(&shown)) << line.index;
+        EXPECT_EQ(label->geometry(), fromTwips(QRect(line.left, line.top, line.width, 252))) << line.index;
+    }
+    savePicture(shown, "frmAdditionalInfo_summary");
 }
 
 TEST_F(StatusWindow, IsMarkedOpenFromItsLoadToItsClose)

@@ -299,6 +299,10 @@ TEST_F(HarmonicsWindowTest, AReplaysHistoriesAndTheSliderAtTheNewestKeptWindow)
 {
     replayTheTest();
     frmGraphics& w = window();
+    const RecallRings& kept = program.testWindows().run()->runState().recall;
+    // The counter as the replay's end leaves it, before anything else runs.
+    EXPECT_EQ(w.lblProgress(1)->text().toStdString(), std::to_string(kept.newestKeptWindow(true)));
+    EXPECT_EQ(w.lblProgress(2)->text().toStdString(), std::to_string(kept.newestKeptWindow(true)));
     pick(w.cmbBot(), 4);
     QTest::qWait(60);
     EXPECT_FALSE(w.PegoB(2)->isHidden());
@@ -324,6 +328,67 @@ TEST_F(HarmonicsWindowTest, AReplaysHistoriesAndTheSliderAtTheNewestKeptWindow)
                                            program.state.RecallSize);
     EXPECT_EQ(program.testWindows().run()->records().output.window_no, rings.RecallStore[std::size_t(k)].output.window_no);
     EXPECT_EQ(w.lblProgress(1)->text().toStdString(), std::to_string(rings.RecallStore[std::size_t(k)].output.window_no));
+}
+
+// The widgets the chart area draws last, from the bottom of the pile up.
+std::vector<std::string> stackedLast(const QWidget& area, std::size_t count)
+{
+    std::vector<std::string> names;
+    for (const QObject* child : area.children())
+        if (child->isWidgetType())
+            names.push_back(child->objectName().toStdString());
+    names.erase(names.begin(), names.end() - std::ptrdiff_t(std::min(count, names.size())));
+    return names;
+}
+
+TEST_F(HarmonicsWindowTest, ASelectionRaisesTheSelectorsAndLinesOverTheCharts)
+{
+    frmGraphics& w = window();
+    const QWidget& area = *w.cmbTop()->parentWidget();
+    pick(w.cmbTop(), 1);
+    std::vector<std::string> expected{"cmbTop", "cmbPhase", "cmbBot", "cmbRMS", "cmdBotLegend", "cmbHarm", "Display0_5"};
+    const int16_t cycles = program.state.setup.window_cycles;
+    if (cycles == 10 || cycles == 12)
+        expected.insert(expected.end(), {"Display0_7", "Display0_8"});
+    expected.push_back("cmdTopLegend");
+    EXPECT_EQ(stackedLast(area, expected.size()), expected);
+    EXPECT_TRUE(model().broughtToFront.empty()) << "raised once";
+
+    pick(w.cmbBot(), 5);
+    EXPECT_EQ(stackedLast(area, 4), (std::vector<std::string>{"cmbRMS", "cmbBot", "Display0_4", "cmdBotLegend"}));
+    pick(w.cmbPhase(), 2);
+    EXPECT_EQ(stackedLast(area, 1), std::vector<std::string>{"cmbPhase"});
+}
+
+// Options > History length after a replay: both history charts hold and
+// show that many of the newest windows, now and after the next redraw; the
+// choice holds for the replay run again.
+TEST_F(HarmonicsWindowTest, HistoryLengthSetsThePointsOfBothHistoryCharts)
+{
+    replayTheTest();
+    frmGraphics& w = window();
+    program.window().menuAction("mnuHistLen_n_1")->trigger();
+    for (std::size_t chart : {2u, 3u}) {
+        EXPECT_EQ(model().PegoB[chart].points(), 100) << chart;
+        EXPECT_EQ(model().PegoB[chart].PointsToShow, 100) << chart;
+        EXPECT_FALSE(model().PegoB[chart].Scrolling) << chart;
+    }
+    pick(w.cmbBot(), 4);
+    QTest::qWait(60);
+    const auto& history = model().PegoB[2];
+    ASSERT_EQ(history.points(), 100);
+    const int32_t last = program.testWindows().run()->records().output.window_no;
+    EXPECT_EQ(history.pointLabel(99), (std::to_string(last) + "        ").substr(0, 8)) << "the newest window last";
+    windowPicture(QStringLiteral("history_length_100"));
+    pick(w.cmbBot(), 5);
+    QTest::qWait(60);
+    EXPECT_EQ(model().PegoB[3].points(), 100);
+
+    w.cmdGraphics(StartButton)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus != 6; }, 10000));
+    runUntil(6);
+    EXPECT_EQ(model().PegoB[2].points(), 100) << "the next run keeps the choice";
+    EXPECT_EQ(model().PegoB[3].points(), 100);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main program run unattended, headless, on the simulated card: two
 # command groups run a short test each, the empty group ends the program
-# with exit code 0, and output.dat holds one results line per test of the
-# single-phase setup, numbered 1 and 2.
+# with exit code 0, output.dat holds one results line per test of the
+# single-phase setup, numbered 1 and 2, and the test database a verdict for
+# each.
 set -euo pipefail
 program=$1 demo=$2
 work=$(mktemp -d)
@@ -23,3 +24,10 @@ timeout 300 "$program" "$work/Steady_A.harlo_setup" || status=$?
 lines=$(tr -d '\r' <"$HARLO_HOME/output.dat" | cut -c1-14 | tr -s ' ')
 [ "$lines" = "$(printf ' 1 \n 2 ')" ] || { echo "output.dat lines start: [$lines]"; exit 1; }
 ls "$HARLO_HOME"/data_files/HARLOL_H-000001.harlo_data "$HARLO_HOME"/data_files/HARLOL_H-000002.harlo_data
+# The verdicts that ./run.sh prints at its end, one per test of the run.
+verdicts=$(/usr/bin/python3 "$demo/../verdicts.py" "$HARLO_HOME/database/test_summary.db")
+echo "$verdicts"
+[ "$(echo "$verdicts" | grep -cE '^Test [12] \(harmonics\): Completed, (Pass|Fail)')" -eq 2 ] \
+    || { echo "the verdicts are not one completed test 1 and test 2"; exit 1; }
+[ "$(/usr/bin/python3 "$demo/../verdicts.py" --last "$HARLO_HOME/database/test_summary.db")" = 2 ] \
+    || { echo "the last test number is not 2"; exit 1; }

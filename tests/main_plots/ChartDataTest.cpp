@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Amperes, HistoryScale,
                          ::testing::Values(HistoryScaleCase{0.05f, 0.04f, "RMS (x0.01 Amps)", 100.0f, 6.0},
                                            HistoryScaleCase{12.0f, 10.0f, "RMS (x10 Amps)", 0.1f, 1.44},
                                            HistoryScaleCase{0.0f, 0.0f, "RMS (x1 Amps)", 1.0f, 1.0},
+                                           // An absent harmonic: the analysis's rounding, no current.
+                                           HistoryScaleCase{1.2e-17f, 0.0f, "RMS (x1 Amps)", 1.0f, 1.0},
                                            HistoryScaleCase{-1.0f, -2.0f, "RMS (x1 Amps)", 1.0f, 1.0}));
 
 TEST_F(ChartData, EmptyHistoriesClearTheChartsAndKeepTheirScale)
@@ -155,6 +157,63 @@ TEST_F(ChartData, HistoriesReadOnlyTheEntriesTheTrendHistoryHolds)
     plot();
     EXPECT_EQ(window.PegoB[2].points(), 100);
     EXPECT_EQ(window.PegoB[2].pointLabel(99), "102     ");
+}
+
+// History length: both history charts hold the newest entries chosen, all
+// in view, through every drawing and the next test's set-up.
+struct ShownCase {
+    int points;
+    int firstFilled; // the point of entry 0, or less when it fell off
+};
+
+class HistoryLength : public ChartData, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(HistoryLength, TheHistoryChartsShowTheNewestEntriesChosen)
+{
+    const ShownCase c = GetParam();
+    fillHistory(30, 0.05f);
+    plots.showHistoryPoints(window, c.points);
+    for (std::size_t b : {2u, 3u}) {
+        EXPECT_EQ(window.PegoB[b].points(), c.points) << b;
+        EXPECT_EQ(window.PegoB[b].PointsToShow, c.points) << b;
+        EXPECT_FALSE(window.PegoB[b].Scrolling) << b;
+    }
+    plots.Plot_ini(window);
+    for (int16_t kind : {4, 5}) {
+        window.SelBottomChart = kind;
+        const std::size_t b = kind == 4 ? 2 : 3;
+        show(-1, int(b));
+        plot();
+        const auto& chart = window.PegoB[b];
+        ASSERT_EQ(chart.points(), c.points) << kind;
+        EXPECT_EQ(chart.PointsToShow, c.points) << kind;
+        EXPECT_EQ(chart.pointLabel(c.points - 1), "130     ") << "the newest entry last";
+        for (int k = 0; k < c.points; ++k) {
+            const int entry = k - c.firstFilled;
+            const std::string label = entry >= 0 ? std::to_string(101 + entry) + "     " : "";
+            ASSERT_EQ(chart.pointLabel(k), label) << kind << " point " << k;
+        }
+    }
+    EXPECT_FLOAT_EQ(window.PegoB[2].YData(0, c.points - 1), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, HistoryLength,
+                         ::testing::Values(ShownCase{1, -29}, ShownCase{20, -10}, ShownCase{30, 0},
+                                           ShownCase{100, 70}, ShownCase{2000, 1970}));
+
+TEST_F(ChartData, WithoutAChoiceTheHistoryChartsHoldTheWholeHistoryScrolled)
+{
+    plots.showHistoryPoints(window, 100);
+    plots.showHistoryPoints(window, 0);
+    plots.Plot_ini(window);
+    EXPECT_EQ(window.PegoB[2].points(), 5000);
+    EXPECT_EQ(window.PegoB[2].PointsToShow, 20);
+    EXPECT_TRUE(window.PegoB[2].Scrolling);
+    fillHistory(30, 0.05f);
+    window.SelBottomChart = 4;
+    show(-1, 2);
+    plot();
+    EXPECT_EQ(window.PegoB[2].points(), 5000);
 }
 
 TEST_F(ChartData, AllThreePhasesAndASteadyStateLimitFollowTheLegendsColours)

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <functional>
 
 namespace harlo::testing {
 namespace {
@@ -126,6 +127,15 @@ constexpr Shown FlickerCharts[] = {
     {"flicker_bottom_plt", -1, 0, 0, 8, 0, 0},
 };
 
+int pixelsWhere(const QImage& image, const std::function<bool(QRgb)>& wanted)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += wanted(image.pixel(x, y));
+    return count;
+}
+
 using FlickerChartPictures = ModulatedSupplyTest;
 
 TEST_F(FlickerChartPictures, TheFlickerChartsOfATenMinuteTest)
@@ -160,7 +170,11 @@ TEST_F(FlickerChartPictures, TheFlickerChartsOfATenMinuteTest)
     EXPECT_GT(pixelsOf(pictures["flicker_bottom_rms_of_window"], Greenish), 200);
     EXPECT_GT(pixelsOf(pictures["flicker_bottom_rms_of_window"], Reddish), 200);
     EXPECT_GT(pixelsOf(pictures["flicker_bottom_pst"], Greenish), 500);
-    EXPECT_GT(pixelsOf(pictures["flicker_bottom_pst"], Reddish), 20);
+    // The limit is a level line: drawn between pixel rows it blends into
+    // the black, so its pixels are counted by their red alone.
+    EXPECT_GT(pixelsWhere(pictures["flicker_bottom_pst"],
+                          [](QRgb p) { return qRed(p) > 100 && qGreen(p) < 40 && qBlue(p) < 40; }),
+              500);
     // The Plt chart, drawn last, before the first two-hour period.
     EXPECT_EQ(window.PegoB[0].points(), 24);
     EXPECT_EQ(window.PegoB[0].left.label, "Plt");

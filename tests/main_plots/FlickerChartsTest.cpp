@@ -199,9 +199,11 @@ TEST_P(FlickerRings, NewestEntryOnTheLastPoint)
     const Chart& chart = window.PegoB[2];
     ASSERT_EQ(chart.points(), 600);
     EXPECT_EQ(chart.left.label, "dmax (%)");
+    // The limits are level lines across the whole chart.
     for (int k = 0; k < c.firstPoint; ++k) {
-        for (int s = 0; s < 3; ++s)
-            ASSERT_EQ(chart.YData(s, k), 0.0f) << "point " << k << " subset " << s;
+        ASSERT_EQ(chart.YData(2, k), 0.0f) << "point " << k;
+        ASSERT_FLOAT_EQ(chart.YData(0, k), 4.0f) << "point " << k;
+        ASSERT_FLOAT_EQ(chart.YData(1, k), -4.0f) << "point " << k;
         ASSERT_EQ(chart.pointLabel(k), "") << "point " << k;
     }
     for (int k = c.firstPoint; k < 600; ++k) {
@@ -230,8 +232,9 @@ TEST_F(FlickerPlots, InstantPstBarsWithTheirLimit)
     EXPECT_FLOAT_EQ(chart.YData(0, 598), 0.5f);
     EXPECT_FLOAT_EQ(chart.YData(1, 598), 1.0f);
     EXPECT_FLOAT_EQ(chart.YData(0, 599), 0.99f);
-    EXPECT_FLOAT_EQ(chart.YData(1, 599), 1.05f);
-    EXPECT_FLOAT_EQ(chart.YData(1, 597), 0.0f);
+    EXPECT_FLOAT_EQ(chart.YData(1, 599), 1.0f);
+    EXPECT_FLOAT_EQ(chart.YData(0, 597), 0.0f);
+    EXPECT_FLOAT_EQ(chart.YData(1, 597), 1.0f);
     EXPECT_EQ(chart.left.label, "Instant Pst");
 }
 
@@ -303,7 +306,7 @@ TEST_F(PstPlt, FewValuesFillTheFirstOfTwentyFourPoints)
     }
     for (int j = 5; j < 24; ++j) {
         EXPECT_FLOAT_EQ(bars().YData(0, j), 0.0f);
-        EXPECT_FLOAT_EQ(bars().YData(1, j), 0.0f);
+        EXPECT_FLOAT_EQ(bars().YData(1, j), 1.0f);
         EXPECT_EQ(bars().pointLabel(j), "");
     }
     EXPECT_EQ(bars().left.label, "Pst");
@@ -330,22 +333,21 @@ TEST_F(PstPlt, PhaseACountsWhicheverPhaseIsShown)
     EXPECT_FLOAT_EQ(bars().YData(0, 2), 0.0f);
     EXPECT_FLOAT_EQ(bars().YData(1, 2), 1.0f);
     EXPECT_NE(bars().pointLabel(2), "");
-    EXPECT_FLOAT_EQ(bars().YData(1, 3), 0.0f);
+    EXPECT_FLOAT_EQ(bars().YData(1, 3), 1.0f);
     EXPECT_EQ(bars().pointLabel(3), "");
 }
 
-TEST_F(PstPlt, LimitCloseToItsBarIsLifted)
+TEST_F(PstPlt, ALimitStaysLevelBesideABarOfItsHeight)
 {
     show(0, 0, 7);
     pst(0, 3);
     putPhaseValue(records->stats_f, 0, stats_f::PstList, 1, 0.99f);
     plot();
-    EXPECT_FLOAT_EQ(bars().YData(1, 0), 1.0f);
-    EXPECT_FLOAT_EQ(bars().YData(1, 1), 1.05f);
-    EXPECT_FLOAT_EQ(bars().YData(1, 2), 1.0f);
+    for (int j = 0; j < 24; ++j)
+        EXPECT_FLOAT_EQ(bars().YData(1, j), 1.0f) << j;
 }
 
-TEST_F(PstPlt, NoPltYetShowsTheShownPhasesFirstValueWithoutLimit)
+TEST_F(PstPlt, NoPltYetShowsTheShownPhasesFirstValueUnderItsLimit)
 {
     show(0, 0, 8);
     window.PlotPhase = 2;
@@ -356,7 +358,7 @@ TEST_F(PstPlt, NoPltYetShowsTheShownPhasesFirstValueWithoutLimit)
     EXPECT_FLOAT_EQ(bars().YData(0, 0), 0.3f);
     EXPECT_EQ(bars().pointLabel(0), "11:05:07");
     for (int j = 0; j < 24; ++j)
-        EXPECT_FLOAT_EQ(bars().YData(1, j), 0.0f);
+        EXPECT_FLOAT_EQ(bars().YData(1, j), 0.65f);
     EXPECT_EQ(bars().left.label, "Plt");
 }
 
@@ -374,9 +376,50 @@ TEST_F(PstPlt, PltPointsOfTheShownPhaseWithoutValueStayEmpty)
     EXPECT_FLOAT_EQ(bars().YData(1, 0), 0.65f);
     EXPECT_EQ(bars().pointLabel(0), "9:00:00 ");
     EXPECT_FLOAT_EQ(bars().YData(0, 1), 0.0f);
-    EXPECT_FLOAT_EQ(bars().YData(1, 1), 0.0f);
+    EXPECT_FLOAT_EQ(bars().YData(1, 1), 0.65f);
     EXPECT_EQ(bars().pointLabel(1), "");
 }
+
+// Each limit or target, whatever the values drawn: a level line across the
+// whole chart from its first point. The quantities that cannot be negative
+// have their axis start at 0, also before any value is there.
+struct LevelCase {
+    int bottom;
+    int16_t kind;
+    int subset;
+    float level;
+    bool footAtZero;
+};
+
+class LimitLines : public FlickerPlots, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LimitLines, ALimitIsALevelLineAcrossTheChart)
+{
+    const LevelCase c = GetParam();
+    setUpCharts();
+    show(0, c.bottom, c.kind);
+    put<float>(records->stats_f, stats_f::DmaxLimit, 4.0f);
+    put<float>(records->stats_f, stats_f::DcLimit, 3.3f);
+    put<float>(records->stats_f, stats_f::PstLimit, 1.0f);
+    put<float>(records->stats_f, stats_f::PltLimit, 0.65f);
+    put<float>(records->stats_f, stats_f::TargetVoltage, 230.0f);
+    put<int32_t>(records->stats_f, stats_f::RingCount, 1);
+    plot();
+    const Chart& chart = window.PegoB[std::size_t(c.bottom)];
+    ASSERT_GT(chart.points(), 1);
+    for (int k = 0; k < chart.points(); ++k)
+        ASSERT_FLOAT_EQ(chart.YData(c.subset, k), c.level) << "point " << k;
+    if (c.footAtZero) {
+        EXPECT_EQ(chart.shownRange(false).lower, 0.0);
+        EXPECT_GE(chart.shownRange(false).upper, c.level);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LimitLines,
+                         ::testing::Values(LevelCase{2, 3, 0, 4.0f, false}, LevelCase{2, 3, 1, -4.0f, false},
+                                           LevelCase{2, 4, 0, 3.3f, false}, LevelCase{2, 4, 1, -3.3f, false},
+                                           LevelCase{3, 5, 1, 1.0f, true}, LevelCase{3, 6, 1, 230.0f, true},
+                                           LevelCase{0, 7, 1, 1.0f, true}, LevelCase{0, 8, 1, 0.65f, true}));
 
 TEST_F(FlickerPlots, DrawingLeavesTheHistoryAxisChoiceAlone)
 {

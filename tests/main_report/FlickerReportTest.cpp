@@ -97,6 +97,36 @@ TEST(FlickerReportTest, DataFileNameOfALiveTestUnderAnyBrandIsTheFileTheRunNamed
     EXPECT_EQ(valueOf(block.text(), "bk10"), "HARLOL_F-000123.harlo_data");
 }
 
+// A test that ended before its first 10-minute period has no Pst and no
+// Plt: the highest values and their verdicts say so instead of 0.000 and
+// Pass; from the first Pst on they show their values.
+TEST(FlickerReportTest, APhaseWithoutAPstSaysItWasNotEvaluated)
+{
+    struct Case {
+        int16_t pstCount;
+        const char* pst;
+        const char* plt;
+        const char* pstVerdict;
+        const char* pltVerdict;
+    };
+    const Case cases[] = {{0, "not evaluated", "not evaluated", "not evaluated", "not evaluated"},
+                          {1, "0.734", "0.512", "Pass", "Fail"}};
+    for (const Case& c : cases) {
+        auto context = testing::reportContext(2, 0);
+        flicker_phase& phase = context->records.outputF.phase[0];
+        phase.pst_rec.count = c.pstCount;
+        phase.pst_rec.maximum = 0.734f;
+        phase.plt_rec.maximum = 0.512f;
+        context->records.outputF.fail_plt[0] = 1;
+        PhaseBlock block("");
+        FlickerReport(*context).write_flicker_report(-1, 0, block);
+        EXPECT_EQ(valueOf(block.text(), "bk24"), "Highest Pst (10 min. period):" + std::string(9, ' ') + c.pst);
+        EXPECT_EQ(valueOf(block.text(), "bk26"), "Highest Plt (2 hr. period):" + std::string(15, ' ') + c.plt);
+        EXPECT_EQ(valueOf(block.text(), "bk31"), c.pstVerdict);
+        EXPECT_EQ(valueOf(block.text(), "bk32"), c.pltVerdict);
+    }
+}
+
 TEST(FlickerReportTest, Dmax24TableMarksLowestOnATie)
 {
     auto context = testing::reportContext(2, 0);

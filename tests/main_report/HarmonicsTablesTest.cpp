@@ -224,5 +224,33 @@ TEST_F(TablesFixture, VoltageQualityWords)
     EXPECT_EQ(statusOf(rows[1]), "Comp.");
 }
 
+// Every row of every table names its order by its place, also where the
+// analysis left a record's order unset (0): a clean supply never lets the
+// voltage of orders 6, 12, 18, ... grow, and the record keeps its 0.
+TEST_F(TablesFixture, EveryRowNamesItsOrderWhateverTheRecordHolds)
+{
+    for (int p = 0; p < HARLO_PHASES; ++p)
+        for (int k = 0; k < HARLO_ORDERS; ++k)
+            r.stats.phase[p].largest_rows[k].order = r.stats.phase[p].order_rows[k].order = 0;
+    r.ini.class_code = HARLO_CLASS_C_25W;
+    const auto orderOf = [](const std::string& row) { return row.substr(1, row.find('\t', 1) - 1); };
+    using Writer = void (HarmonicsTables::*)(std::vector<std::string>&) const;
+    for (const Writer writer : {&HarmonicsTables::write_steady_current_table, &HarmonicsTables::write_current_table,
+                                &HarmonicsTables::write_voltage_table}) {
+        for (const int16_t code : {10, 16}) {
+            r.setup.window_cycles = code;
+            const auto rows = rowsOf(writer);
+            ASSERT_EQ(rows.size(), 39u);
+            for (std::size_t row = 0; row < rows.size(); ++row)
+                EXPECT_EQ(orderOf(rows[row]), std::to_string(row + 2)) << rows[row];
+        }
+    }
+    std::vector<std::string> orders;
+    for (const Writer writer : {&HarmonicsTables::write_classc_h3h5_table, &HarmonicsTables::write_classc_table})
+        for (const std::string& row : rowsOf(writer, 0.2f))
+            orders.push_back(orderOf(row));
+    EXPECT_EQ(orders, (std::vector<std::string>{"3", "5", "2", "3", "5", "7", "9", "11"}));
+}
+
 } // namespace
 } // namespace harlo

@@ -1,3 +1,4 @@
+#include "Docx.h"
 #include "DocxPackage.h"
 #include "ReportTemplates.h"
 #include "WordReportFixture.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -83,9 +85,15 @@ protected:
     }
 
     // The PDF of the golden file's document.
-    fs::path render(const std::string& goldenFile)
+    fs::path render(const std::string& goldenFile) { return renderText(golden(goldenFile)); }
+
+    // The PDF of the document of an input file's text, made from the folder
+    // as `spoil` leaves it.
+    fs::path renderText(const std::string& inputText, const std::function<void(const ReportFolder&)>& spoil = {})
     {
-        const ReportFolder folder(golden(goldenFile));
+        const ReportFolder folder(inputText);
+        if (spoil)
+            spoil(folder);
         const report::ReportOutcome outcome = folder.build();
         EXPECT_TRUE(outcome.ok) << outcome.text;
         fs::copy_file(folder.document(), output_ / "R-000123.docx");
@@ -150,6 +158,72 @@ TEST_F(RenderedReport, AThreePhase24TimesDmaxReport)
           "Dmax", "Average of 22 Dmax", "Lowest dmax (Disregarded)", "3.139", "3.900", "24 x dmax Test"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(images(pdf), 0u);
+}
+
+// The third-harmonic report of a 1.x program in the present-edition
+// template: H3 and H5 under "Harms(%)", the waveform lines.
+TEST_F(RenderedReport, A1xThirdHarmonicReport)
+{
+    const fs::path pdf = render("harmonics_1x_third_harmonic.rpt");
+    EXPECT_EQ(pages(pdf), templatePages("HA140000"));
+    const std::string text = run({"pdftotext", pdf.string(), "-"}).value_or("");
+    for (const char* expected :
+         {"HARLOZARNL Harmonics Test Report", "Norvale HARLOL V1.7.2", "Class C ( <= 25W ) per A-14(Run time)",
+          "Harms(%)", "82.100", "55.200", "I_h3 = 82.1 % of the fundamental", "Waveform meets phase angle spec :",
+          "Peak current max. phase angle = 72 degree", "Harmonics V-rms"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(images(pdf), 2u);
+}
+
+// A lab's template without one bookmark: the report all the same, without
+// that value.
+TEST_F(RenderedReport, ATemplateWithoutABookmark)
+{
+    const std::string input = golden("harmonics_class_a_rule200.rpt");
+    const fs::path pdf = renderText(input, [](const ReportFolder& folder) {
+        const fs::path file = folder.templates() / report::ReportTemplates::fileName(false, "HA140000");
+        docx::Docx document = *docx::Docx::fromBytes(*readWholeFile(file));
+        ASSERT_TRUE(document.removeBetweenBookmarks("bk3", "bk3"));
+        testing::writeFile(file, document.bytes());
+    });
+    EXPECT_EQ(pages(pdf), templatePages("HA140000"));
+    const std::string text = run({"pdftotext", pdf.string(), "-"}).value_or("");
+    EXPECT_EQ(count(text, "J. Smith"), 2u) << "the tester's name on the current and voltage pages only";
+    EXPECT_NE(text.find("Lamp driver 12 W"), std::string::npos);
+    EXPECT_EQ(images(pdf), 2u);
+}
+
+// The flicker report of a test too short for a Pst and of a ten-minute
+// test: every verdict labelled, no empty page, the charts after the
+// verdicts where the test has them.
+TEST_F(RenderedReport, FlickerReportsOfAShortAndATenMinuteTest)
+{
+    std::string shortTest = golden("flicker_all_parameters.rpt");
+    const auto replace = [&shortTest](const std::string& from, const std::string& to) {
+        shortTest.replace(shortTest.find(from), from.size(), to);
+    };
+    replace("bk16 = 2", "bk16 = 0");
+    replace("0.456\r\n", "not evaluated\r\n");
+    replace("0.321\r\n", "not evaluated\r\n");
+    replace("bk31 = Pass", "bk31 = not evaluated");
+    replace("bk32 = Fail", "bk32 = not evaluated");
+    const fs::path shortPdf = renderText(shortTest);
+    EXPECT_EQ(pages(shortPdf), 1);
+    EXPECT_EQ(images(shortPdf), 0u);
+    const std::string shortText = run({"pdftotext", "-layout", shortPdf.string(), "-"}).value_or("");
+    for (const char* expected : {"Time is too short for Pst and Plt plots", "not evaluated", "Verdicts", "dt:", "dc:",
+                                 "dmax:", "Pst:", "Plt:", "Tmax:"})
+        EXPECT_NE(shortText.find(expected), std::string::npos) << expected;
+    // The short test's pages stay beside the ten-minute test's.
+    fs::remove_all(output_.string() + "_short");
+    fs::rename(output_, output_.string() + "_short");
+    fs::create_directories(output_ / "profile");
+
+    const fs::path tenMinutes = render("flicker_all_parameters.rpt");
+    EXPECT_EQ(images(tenMinutes), 2u);
+    const std::string text = run({"pdftotext", "-layout", tenMinutes.string(), "-"}).value_or("");
+    EXPECT_NE(text.find("0.456"), std::string::npos);
+    EXPECT_EQ(text.find("not evaluated"), std::string::npos);
 }
 
 } // namespace

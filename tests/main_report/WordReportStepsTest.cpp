@@ -1,3 +1,4 @@
+#include "Docx.h"
 #include "DocxReadBack.h"
 #include "FakeProcessLauncher.h"
 #include "FakeReportTestWindow.h"
@@ -78,6 +79,32 @@ TEST_F(WordReportStepsTest, ABuilderFailureNamesItsCause)
     EXPECT_TRUE(built.description.starts_with("Fail to Activate Document: ")) << built.description;
     EXPECT_NE(built.description.find(reportFile(".wmf_bot").string()), std::string::npos) << built.description;
     EXPECT_FALSE(fs::exists(reportFile(".docx")));
+}
+
+// A lab's template without a bookmark: the report is made, the value left
+// out is named on the program's debug output and in no message.
+TEST_F(WordReportStepsTest, ATemplateWithoutABookmarkStillGivesTheReport)
+{
+    runHarmonicsTest();
+    const fs::path file = Paths::inProgram(Paths::ReportTemplatesFolder) / "HARLOZARNL_HA140000.docx";
+    std::optional<docx::Docx> lab = docx::Docx::fromFile(file);
+    ASSERT_TRUE(lab.has_value());
+    ASSERT_TRUE(lab->removeBetweenBookmarks("bk11", "bk11"));
+    ASSERT_EQ(lab->save(file), "");
+    WordReportSteps steps(app, run->runState(), database.get());
+    ReportWindowModel report(app, menus, steps, launcher, app.CurrentTestNum, window);
+
+    ::testing::internal::CaptureStderr();
+    report.GeneratReport();
+    const std::string debug = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(report.viewMSEnabled());
+    EXPECT_EQ(app.LastReportTestNum, app.CurrentTestNum);
+    EXPECT_TRUE(fs::exists(reportFile(".docx")));
+    EXPECT_NE(debug.find(reportFile(".docx").filename().string() +
+                         ": The template HARLOZARNL_HA140000.docx has no bookmark bk11: its value \"Simulated steady-state harmonics test\""),
+              std::string::npos)
+        << debug;
 }
 
 } // namespace

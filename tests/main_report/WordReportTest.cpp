@@ -357,6 +357,154 @@ TEST(WordReport, AProfileWithoutTheVoltagePageRemovesItAndTypesInBold)
     EXPECT_FALSE(runs[0].underline);
 }
 
+// --- The third-harmonic reports of the 1.x programs ----------------------
+
+// The fixture: a single-phase Class C report of a 1.x program, its keys and
+// lines as that program wrote them, the third harmonic's line at body line
+// 82 and its four waveform lines before the frequency.
+TEST(WordReport, A1xThirdHarmonicReportTakesThePresentTemplate)
+{
+    const ReportFolder folder(golden("harmonics_1x_third_harmonic.rpt"));
+    const ReportInputFile input = ReportInputFile::read(folder.input());
+    ASSERT_TRUE(input.ok()) << input.error();
+    ASSERT_TRUE(input.ih3Layout());
+    const ReportBlock& block = firstBlock(input);
+
+    const ReportOutcome outcome = folder.build();
+    ASSERT_TRUE(outcome.ok) << outcome.title << ": " << outcome.text;
+    EXPECT_EQ(outcome.notes, std::vector<std::string>{});
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
+    EXPECT_EQ(document.faults(), std::vector<std::string>{});
+    EXPECT_TRUE(document.storyText(docx::Story::Main)->starts_with("HARLOZARNL Harmonics Test Report"));
+    EXPECT_EQ(document.storyText(docx::Story::Footer), "Norvale HARLOL V1.7.2\t\tPage {PAGE} of {NUMPAGES}\r\n");
+    // Its current table: the "Harms(%)" heading, the rows of orders 3 and 5,
+    // an empty line in place of each other row.
+    const std::vector<std::string> rows = block.rows(report::LineForm::Table::CurrentHarmonics);
+    std::string table = "Harm#\tHarms(%)\t100%Limit\t%of Limit\r\n\r\n\r\n" + rows[1] + "\r\n\r\n" + rows[3] + "\r\n";
+    for (int row = 4; row < 39; ++row)
+        table += "\r\n";
+    EXPECT_TRUE(document.textAfter("bk122")->starts_with(table)) << *document.textAfter("bk122");
+    // Every key of the file at its bookmark, the four waveform lines too.
+    for (const auto& [key, value] : block.keyLines)
+        EXPECT_TRUE(document.textAfter(key)->starts_with(value)) << key;
+    EXPECT_TRUE(document.textAfter("bk124")->starts_with("I_h3 = 82.1 %"));
+    EXPECT_TRUE(document.textAfter("bk227")->starts_with("Peak current max. phase angle = 72 degree"));
+    const std::string voltage = "Harm#\tHarmonics V-rms\tLimit V-rms\t% of Limit\tStatus\r\n\r\n" +
+                                rowsText(block.rows(report::LineForm::Table::VoltageHarmonics), 0, 39);
+    EXPECT_TRUE(document.textAfter("bk222")->starts_with(voltage));
+    EXPECT_EQ(document.pictures().size(), 2u);
+
+    // The Word report program without the voltage page: its keys and table
+    // left out, the waveform lines and the first frequency line typed.
+    const ReportOutcome program = report::ReportBuilder::build(folder.input(), folder.templates(),
+                                                               report::ReportProfile::wordProgram(false), BuildTime);
+    ASSERT_TRUE(program.ok) << program.text;
+    const DocxReadBack withoutVoltage = *DocxReadBack::fromFile(folder.document());
+    EXPECT_FALSE(withoutVoltage.hasBookmark("bk222"));
+    EXPECT_TRUE(withoutVoltage.textAfter("bk228")->starts_with("Min. Current at 60 deg"));
+    EXPECT_TRUE(withoutVoltage.textAfter("bk229")->starts_with("50.00"));
+    EXPECT_TRUE(withoutVoltage.textAfter("bk125")->starts_with("I_h5 = 55.2 %"));
+}
+
+// --- What a lab's template or a short input file lacks ----------------------
+
+// A copy of a template of the folder without some of its bookmarks, as a
+// lab's own template may be.
+void removeBookmarks(const ReportFolder& folder, const std::string& templateId, const std::vector<std::string>& names)
+{
+    const fs::path file = folder.templates() / report::ReportTemplates::fileName(false, templateId);
+    docx::Docx document = *docx::Docx::fromBytes(*readWholeFile(file));
+    for (const std::string& name : names)
+        ASSERT_TRUE(document.removeBetweenBookmarks(name, name)) << name;
+    writeFile(file, document.bytes());
+}
+
+// The report is made; the values of missing bookmarks are left out and named
+// in the notes, every other value stands at its bookmark.
+TEST(WordReport, ATemplateWithoutABookmarkStillGivesItsReport)
+{
+    const ReportFolder folder(golden("harmonics_class_d_below_range.rpt"));
+    removeBookmarks(folder, "H3000000", {"bkb115", "bkc222"});
+    const ReportOutcome outcome = folder.build();
+    ASSERT_TRUE(outcome.ok) << outcome.title << ": " << outcome.text;
+    const ReportInputFile input = ReportInputFile::read(folder.input());
+    const ReportBlock& b = input.blocks()[1];
+    EXPECT_EQ(outcome.notes,
+              (std::vector<std::string>{"The template HARLOZARNL_H3000000.docx has no bookmark bkb115: its value \"" +
+                                            *b.value(115) + "\" is left out.",
+                                        "The template HARLOZARNL_H3000000.docx has no bookmark bkc222: its value \"" +
+                                            *input.blocks()[2].value(222) + "\" is left out."}));
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
+    EXPECT_EQ(document.faults(), std::vector<std::string>{});
+    for (const int bookmark : {114, 116})
+        EXPECT_TRUE(document.textAfter(ReportLayout::key("b", bookmark))->starts_with(*b.value(bookmark))) << bookmark;
+    // The voltage table of phase C stands where its key's value would have
+    // stood: after the value typed before it.
+    EXPECT_NE(document.textAfter("bkc221")->find("Harmonics V-rms"), std::string::npos);
+    EXPECT_EQ(document.pictures().size(), 6u);
+}
+
+// The Word report program ends a flicker body at its first missing
+// bookmark; the builder in the main program leaves out that value alone.
+// Either way the document is made, with its charts.
+TEST(WordReport, AFlickerTemplateWithoutABookmark)
+{
+    const ReportFolder folder(golden("flicker_all_parameters.rpt"));
+    removeBookmarks(folder, "F1000000", {"bk7"});
+    const ReportInputFile input = ReportInputFile::read(folder.input());
+    const ReportBlock& block = input.blocks()[0];
+    const std::string missing =
+        "The template HARLOZARNL_F1000000.docx has no bookmark bk7: its value \"" + *block.value(7) + "\" is left out.";
+
+    const ReportOutcome inProcess = folder.build();
+    ASSERT_TRUE(inProcess.ok) << inProcess.text;
+    EXPECT_EQ(inProcess.notes, std::vector<std::string>{missing});
+    DocxReadBack document = *DocxReadBack::fromFile(folder.document());
+    EXPECT_TRUE(document.textAfter("bk8")->starts_with(*block.value(8)));
+    EXPECT_EQ(document.pictures().size(), 2u);
+
+    const ReportOutcome program = report::ReportBuilder::build(folder.input(), folder.templates(),
+                                                               report::ReportProfile::wordProgram(false), BuildTime);
+    ASSERT_TRUE(program.ok) << program.text;
+    EXPECT_EQ(program.notes,
+              (std::vector<std::string>{missing, "The rest of the flicker body is left out after the missing bookmark bk7."}));
+    document = *DocxReadBack::fromFile(folder.document());
+    EXPECT_TRUE(document.textAfter("bk6")->starts_with(*block.value(6)));
+    EXPECT_FALSE(document.textAfter("bk8")->starts_with(*block.value(8)));
+    EXPECT_EQ(document.pictures().size(), 2u);
+}
+
+// A file that ends early gives the report of what it holds; the notes name
+// the lines it lacks.
+TEST(WordReport, AShortInputFileStillGivesItsReport)
+{
+    const std::string good = golden("harmonics_class_d_below_range.rpt");
+    const std::string cut = good.substr(0, good.find("bkb116 = "));
+    const ReportFolder folder(cut);
+    const ReportOutcome outcome = folder.build();
+    ASSERT_TRUE(outcome.ok) << outcome.title << ": " << outcome.text;
+    EXPECT_EQ(outcome.notes,
+              (std::vector<std::string>{"Lines 195 (bkb116) to 310 (bkb230) are missing: the file ends before them; "
+                                        "nothing is typed for them.",
+                                        "Lines 311 (bkc1) to 461 (bkc230) are missing: the file ends before them; "
+                                        "nothing is typed for them."}));
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
+    EXPECT_EQ(document.faults(), std::vector<std::string>{});
+    const ReportInputFile full = ReportInputFile::parse(good);
+    EXPECT_TRUE(document.textAfter("bkb115")->starts_with(*full.blocks()[1].value(115)));
+    EXPECT_FALSE(document.textAfter("bkb116")->starts_with(*full.blocks()[1].value(116)));
+    EXPECT_TRUE(document.textAfter("bkc1")->starts_with("\r\n")) << "nothing typed in phase C's heading";
+    EXPECT_EQ(document.storyText(docx::Story::Main)->find("Harmonics V-rms", document.storyText(docx::Story::Main)->find("(Phase B")),
+              std::string::npos);
+    EXPECT_EQ(document.pictures().size(), 6u);
+
+    // Cut inside a line: the line counts as missing when it does not fit.
+    const ReportFolder insideALine(good.substr(0, good.find("bkb116 = ") + 3));
+    const ReportOutcome cutInside = insideALine.build();
+    ASSERT_TRUE(cutInside.ok) << cutInside.text;
+    EXPECT_EQ(cutInside.notes.front(), "Line 195, the last of the file, has no line end: the file is cut short.");
+}
+
 // --- Bad inputs -----------------------------------------------------------
 
 std::string withoutLine(std::string text, const std::string& line)
@@ -389,22 +537,12 @@ std::vector<BadCase> badCases()
              text.replace(text.find("Norvale HARLOL"), 14, "Norvale");
              return text;
          }()},
-        {"truncated_file", [](ReportFolder&) {}, "Line ", "R-000123.rpt_runtime", good.substr(0, good.size() / 2)},
         {"table_of_38_rows", [](ReportFolder&) {}, "Line ", "R-000123.rpt_runtime",
          withoutLine(good, "\t7\t0.000\t0.000\tN/A\t0.000\tN/A\tPass")},
         {"extra_block", [](ReportFolder&) {}, "Line ", "R-000123.rpt_runtime",
          good + good.substr(good.find("bka1 = "), 200)},
         {"type_in_capitals", [](ReportFolder&) {}, "R-000123.RPT_RUNTIME", "R-000123.RPT_RUNTIME", good},
         {"no_type_in_the_name", [](ReportFolder&) {}, "R-000123.txt", "x.rpt_runtime/R-000123.txt", good},
-        {"missing_key_bookmark",
-         [](ReportFolder& f) {
-             // A template of the lab's without bk115 of phase B.
-             std::string bytes = *readWholeFile(f.templates() / "HARLOZARNL_H3000000.docx");
-             docx::Docx document = *docx::Docx::fromBytes(bytes);
-             ASSERT_TRUE(document.removeBetweenBookmarks("bkb115", "bkb115"));
-             writeFile(f.templates() / "HARLOZARNL_H3000000.docx", document.bytes());
-         },
-         "bookmark bkb115"},
     };
 }
 

@@ -5,6 +5,8 @@
 #include "frmReport.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -55,6 +57,40 @@ TEST_F(frmReportTest, IsTheSmallTopmostReportGenerationWindow)
     EXPECT_EQ(window->cmdViewOO()->text().toStdString(), "View Report with LibreOffice");
     EXPECT_FALSE(window->cmdViewMS()->isEnabled());
     EXPECT_FALSE(window->cmdViewOO()->isEnabled());
+}
+
+// The icon by the help file: "harlo30.chm" takes database/harlo.ico,
+// "mervik.chm" the OEM picture database/Orsolan_Pellor.bmp; any other help
+// file, or a picture that cannot be read, leaves the window's own icon.
+TEST_F(frmReportTest, TheIconFollowsTheHelpFile)
+{
+    const std::filesystem::path database = Paths::inProgram(Paths::DatabaseFolder);
+    std::filesystem::create_directories(database);
+    const auto solid = [](QColor colour) {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    };
+    ASSERT_TRUE(solid(Qt::red).save(QString::fromStdString(Paths::inProgram(Paths::Harlo30Icon).string()), "ICO"));
+    ASSERT_TRUE(solid(Qt::green).save(QString::fromStdString(Paths::inProgram(Paths::OemPicture).string()), "BMP"));
+    struct Case {
+        const char* helpFile;
+        std::optional<QColor> icon; // nothing: the window's own
+    };
+    const Case cases[] = {{"harlo30.chm", QColor(Qt::red)}, {"mervik.chm", QColor(Qt::green)},
+                          {"harlozarnl.chm", std::nullopt}, {"kalto.chm", std::nullopt}, {"", std::nullopt}};
+    for (const Case& c : cases) {
+        app.defaults.HelpFileName = c.helpFile;
+        const std::unique_ptr<frmReport> shown(new frmReport(app, menus, steps, launcher, 7, harmonicsWindow));
+        EXPECT_EQ(shown->testAttribute(Qt::WA_SetWindowIcon), c.icon.has_value()) << c.helpFile;
+        if (c.icon) {
+            EXPECT_EQ(shown->windowIcon().pixmap(32).toImage().pixelColor(16, 16), *c.icon) << c.helpFile;
+        }
+    }
+    std::filesystem::remove(Paths::inProgram(Paths::Harlo30Icon));
+    app.defaults.HelpFileName = "harlo30.chm";
+    const std::unique_ptr<frmReport> withoutFile(new frmReport(app, menus, steps, launcher, 7, harmonicsWindow));
+    EXPECT_FALSE(withoutFile->testAttribute(Qt::WA_SetWindowIcon));
 }
 
 TEST_F(frmReportTest, AGoodReportShowsEachTextAndEnablesTheViewButtons)

@@ -165,6 +165,52 @@ TEST_F(SelectionFixture, OnlyATestNoLongerRunningRedrawsAndTheRememberedItemDoes
     EXPECT_EQ(effects.calls, std::vector<std::string>{"reshow"});
 }
 
+// What each selection brings to the front, in order: the selectors, legend
+// buttons and message lines over the charts.
+struct FrontCase {
+    HarmonicsSelector selector;
+    int item;
+    int16_t windowCycles;
+    std::vector<std::string> front;
+};
+
+const std::vector<std::string> OverTheTopChart{"cmbTop",       "cmbPhase", "cmbBot",    "cmbRMS",
+                                               "cmdBotLegend", "cmbHarm",  "Display0_5"};
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+class BringToFront : public SelectionFixture, public ::testing::WithParamInterface<FrontCase> {};
+
+TEST_P(BringToFront, EachSelectionRaisesItsControlsInOrder)
+{
+    const FrontCase& c = GetParam();
+    f.app.setup.window_cycles = c.windowCycles;
+    window.TopChartKind = window.BottomChartKind = window.PlotPhase = -1;
+    window.broughtToFront.clear();
+    selection.select(c.selector, c.item);
+    EXPECT_EQ(window.broughtToFront, c.front);
+    window.broughtToFront.clear();
+    selection.select(c.selector, c.item);
+    EXPECT_EQ(window.broughtToFront, std::vector<std::string>{}) << "the item already chosen changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, BringToFront,
+    ::testing::Values(FrontCase{HarmonicsSelector::Top, 0, 16, joined(OverTheTopChart, {"cmdTopLegend"})},
+                      FrontCase{HarmonicsSelector::Top, 2, 16, OverTheTopChart},
+                      FrontCase{HarmonicsSelector::Top, 4, 10,
+                                joined(OverTheTopChart, {"Display0_7", "Display0_8", "cmdTopLegend"})},
+                      FrontCase{HarmonicsSelector::Top, 3, 12, joined(OverTheTopChart, {"Display0_7", "Display0_8"})},
+                      FrontCase{HarmonicsSelector::Bottom, 0, 16, {"cmbBot", "Display0_4", "cmdBotLegend"}},
+                      FrontCase{HarmonicsSelector::Bottom, 4, 16,
+                                {"cmbHarm", "cmbBot", "Display0_4", "cmdBotLegend"}},
+                      FrontCase{HarmonicsSelector::Bottom, 5, 16, {"cmbRMS", "cmbBot", "Display0_4", "cmdBotLegend"}},
+                      FrontCase{HarmonicsSelector::Phase, 1, 16, {"cmbPhase"}}));
+
 TEST_F(SelectionFixture, APhaseSelectorWithoutAnItemDrawsPhaseA)
 {
     selection.select(HarmonicsSelector::Phase, 2);

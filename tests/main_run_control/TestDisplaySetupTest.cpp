@@ -203,7 +203,7 @@ TEST(TestDisplaySetup, ButtonsReadingsChartsAndSelections)
         for (const auto& chart : window.PegoB)
             EXPECT_TRUE(emptied(chart));
         EXPECT_TRUE(window.cmdTopLegendVisible);
-        EXPECT_EQ(window.cmdTopLegendRaised, 1);
+        EXPECT_EQ(window.broughtToFront, std::vector<std::string>{"cmdTopLegend"});
         EXPECT_FALSE(window.ProgressBar.Visible);
         EXPECT_EQ(window.ProgressBar.value, 0);
     }

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <random>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace harlo {
 namespace {
@@ -69,6 +76,71 @@ TEST(NumberText, PrintedNumbers)
     EXPECT_EQ(printedNumber(-0.5f), "-0.5 ");
     EXPECT_EQ(printedNumber(1.0f / 3.0f), " 0.3333333 ");
     EXPECT_EQ(printedNumber(std::string_view("1.525879E-04")), " 1.525879E-04 ");
+}
+
+// Seven significant digits of the single's exact value, rounded as the
+// standard library rounds them (exact halves to the even digit), then laid
+// out in the general form.
+TEST(NumberText, SinglesInTheGeneralForm)
+{
+    struct Case {
+        float value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1234567.5f, "1234568"},       // an exact half: to the even digit
+        {1234568.5f, "1234568"},
+        {16777216.0f, "16777220"},     // seven digits, then zeros
+        {99999992.0f, "99999990"},
+        {9999999.0f, "9999999"},
+        {123456.7f, "123456.7"},
+        {0.3f, "0.3"},
+        {1e-5f, "0.00001"},            // 9.99999974E-06 rounds up into the next decade
+        {9.999999e-6f, "9.999999E-06"},
+        {1e14f, "100000000000000"},
+        {1e15f, "1E+15"},              // 999999986991104 rounds up to the exponent form
+        {3.4028235e38f, "3.402823E+38"},
+        {1.17549435e-38f, "1.175494E-38"},
+        {1.4e-45f, "1.401298E-45"},    // the smallest denormal
+        {-0.0f, "0"},
+        {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+        {-std::numeric_limits<float>::infinity(), "-Inf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatGeneral(c.value), c.expected) << c.expected;
+    std::string printed;
+    appendPrintedNumber(printed, std::numeric_limits<int32_t>::min());
+    appendPrintedNumber(printed, 0.25f);
+    EXPECT_EQ(printed, "-2147483648  0.25 ");
+}
+
+// The fast way to the general form of a single gives the text of the exact
+// way: on random bit patterns (all sizes, denormals, NaN and infinities) and
+// around every power of ten, where a decade starts.
+TEST(NumberText, TheFastGeneralFormOfASingleIsTheExactOne)
+{
+    std::vector<float> values;
+    std::mt19937 generator(61);
+    for (int k = 0; k < 500000; ++k)
+        values.push_back(std::bit_cast<float>(static_cast<uint32_t>(generator())));
+    for (int exponent = -45; exponent <= 38; ++exponent) {
+        float up = static_cast<float>(std::pow(10.0, exponent));
+        float down = up;
+        for (int k = 0; k < 500; ++k) {
+            values.push_back(up = std::nextafter(up, std::numeric_limits<float>::infinity()));
+            values.push_back(down = std::nextafter(down, 0.0f));
+        }
+    }
+    int mismatches = 0;
+    for (float value : values) {
+        char fast[GeneralSingleChars];
+        char exact[GeneralSingleChars];
+        const std::string_view fastText(fast, writeGeneral(fast, value) - fast);
+        const std::string_view exactText(exact, writeGeneralExactly(exact, value) - exact);
+        if (fastText != exactText && ++mismatches <= 10)
+            ADD_FAILURE() << std::bit_cast<uint32_t>(value) << ": " << fastText << " where " << exactText;
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << values.size();
 }
 
 TEST(NumberText, Parsing)

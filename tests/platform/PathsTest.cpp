@@ -87,6 +87,19 @@ TEST(Paths, PrepareCreatesTheTreeAndKeepsTheLabsFiles)
     EXPECT_EQ(readFile(Paths::inProgram(Paths::DefaultsFile)), "the lab's own defaults\n");
 }
 
+// The transforms' wisdom is read where the data are shipped: an
+// installation's data folder, else the source tree's.
+TEST(Paths, TheTransformsWisdomLiesWithTheShippedData)
+{
+    {
+        ScopedEnv data("HARLO_DATA_DIR", "/opt/harlo/data");
+        EXPECT_EQ(Paths::fftWisdomFile(), fs::path("/opt/harlo/data/harlo_zarnl.wisdom"));
+    }
+    ScopedEnv noData("HARLO_DATA_DIR", "");
+    EXPECT_EQ(Paths::fftWisdomFile(), fs::path(HARLO_SHIPPED_DATA_DIR) / "harlo_zarnl.wisdom");
+    EXPECT_TRUE(fs::is_regular_file(Paths::fftWisdomFile()));
+}
+
 // Programs start each other from the folder of the running executable,
 // wherever the program folder lies.
 TEST(Paths, AProgramBesideThisOneIsInTheExecutablesFolder)

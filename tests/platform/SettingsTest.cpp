@@ -1,6 +1,7 @@
 #include "Settings.h"
 #include "TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,19 @@ TEST(Settings, SavedValuesComeBackAndDefaultsFillTheGaps)
 
     Settings::remove("Norvale", "HARLO Settings", "Send RST CMD");
     EXPECT_EQ(Settings::get("Norvale", "HARLO Settings", "Send RST CMD", "default"), QStringLiteral("default"));
+}
+
+// A value that cannot reach its file says so: here a folder stands where
+// the file belongs, which no right to write gets past.
+TEST(Settings, AValueThatCannotBeWrittenIsReported)
+{
+    TempFolder config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.path().string());
+    EXPECT_TRUE(Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "0"));
+    QFile::remove(Settings::filePath("Norvale"));
+    ASSERT_TRUE(QDir().mkpath(Settings::filePath("Norvale")));
+    EXPECT_FALSE(Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "1"));
+    EXPECT_FALSE(Settings::resetReportStatus());
 }
 
 } // namespace

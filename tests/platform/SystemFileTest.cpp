@@ -96,5 +96,40 @@ TEST(SystemFile, AFileOfAnotherUserIsNotTrusted)
     EXPECT_EQ(readSystemFile(path), "mine");
 }
 
+TEST(SystemFile, AFileThatIsThereButNotReadSaysWhy)
+{
+    TempFolder folder;
+    const fs::path mine = folder.path() / "mine.dat";
+    {
+        FilePtr file = openSystemFileForWrite(mine, CreateMode::Exclusive);
+        write(file, "mine");
+    }
+    fs::create_symlink(mine, folder.path() / "link.dat");
+    fs::create_directory(folder.path() / "folder.dat");
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"mine.dat", "mine", ""},
+        {"absent.dat", std::nullopt, ""},
+        {"link.dat", std::nullopt, "the file is a symbolic link, which is not followed"},
+        {"folder.dat", std::nullopt, "the file is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        std::string refusal = "left from before";
+        EXPECT_EQ(readOwnedSystemFile(folder.path() / c.name, refusal), c.content) << c.name;
+        EXPECT_EQ(refusal, c.refusal) << c.name;
+    }
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_EQ(::chown(mine.c_str(), 65534, 65534), 0);
+    std::string refusal;
+    EXPECT_FALSE(readOwnedSystemFile(mine, refusal).has_value());
+    EXPECT_EQ(refusal, "the file belongs to another user (user id 65534), and a file that another user could have "
+                       "put there is not trusted");
+}
+
 } // namespace
 } // namespace harlo

@@ -54,5 +54,14 @@ TEST(Text, FixedFieldReadStopsAtNul)
     EXPECT_EQ(getFixedField(field), "ab");
 }
 
+TEST(Text, FindIgnoringCaseFromAPlace)
+{
+    EXPECT_EQ(findIgnoringCase("Class A per a-14 (Run time)", "per A-14"), 8u);
+    EXPECT_EQ(findIgnoringCase("ED. 3. test", "Ed. 3.", 0), 0u);
+    EXPECT_EQ(findIgnoringCase("ED. 3. test", "Ed. 3.", 2), std::string_view::npos);
+    EXPECT_EQ(findIgnoringCase("24 x dmax Test", "x Dmax", 1), 3u);
+    EXPECT_EQ(findIgnoringCase("short", "x", 9), std::string_view::npos);
+}
+
 } // namespace
 } // namespace harlo

@@ -2,9 +2,10 @@
 # A program of the system answers --help and --version on standard output
 # with exit code 0, and refuses an unknown option on standard error with
 # exit code 2; all of it without a display, so no window may be opened. Its
-# --help ends with the exit codes of every program, as README.md lists them.
+# --help ends with the exit codes of every program, as README.md lists them;
+# --version gives the system's one version.
 set -uo pipefail
-program=$1 readme=$2
+program=$1 version=$2 readme=$3
 name=$(basename "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +38,7 @@ $(diff "$work/codes" "$work/help-codes")"
 
 run --version
 [ "$code" -eq 0 ] || fail "--version: exit code $code, not 0"
-grep -Eq "^$name [0-9]+(\.[0-9]+)+$" "$work/out" || fail "--version: standard output is: $(cat "$work/out")"
+[ "$(cat "$work/out")" = "$name $version" ] || fail "--version: standard output is \"$(cat "$work/out")\", not \"$name $version\""
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--version: not one line"
 [ ! -s "$work/err" ] || fail "--version: standard error holds: $(cat "$work/err")"
 

@@ -140,6 +140,30 @@ TEST(SignalSynthesiser, RectangularModulationAndStepsSetTheAmplitudeLevels)
     EXPECT_NEAR(crestAt(3.2), crest * 0.90 * 0.98, 1e-9);
 }
 
+// A fluctuating load: its current's amplitude changes as the voltage's does
+// under a modulation, and the slope is the derivative of the current between
+// two changes.
+TEST(SignalSynthesiser, TheCurrentModulationChangesTheCurrentAndItsSlopeAlone)
+{
+    SignalContent content;
+    content.frequencyHz = 50.0;
+    content.phases = {phaseOf({230.0, 90.0, {}}, {10.0, 90.0, {{3, 1.0, 0.0}}})};
+    content.currentModulation = {ModulationShape::Rectangular, 0.5, 20.0}; // one change a second
+    const double rate = 1e6;
+    const SignalSynthesiser synthesiser(content, rate);
+    const auto at = [&](double seconds) { return std::llround(seconds * rate); };
+    // At a crest of the fundamental the third harmonic (0 degrees) is at 0.
+    const double crest = 10.0 * std::numbers::sqrt2;
+    EXPECT_NEAR(synthesiser.current(0, at(0.2)), crest * 1.1, 1e-9);
+    EXPECT_NEAR(synthesiser.current(0, at(1.2)), crest * 0.9, 1e-9);
+    EXPECT_NEAR(synthesiser.voltage(0, at(1.2)), 230.0 * std::numbers::sqrt2, 1e-9) << "the voltage keeps its level";
+    for (double seconds : {0.2013, 1.0071, 1.5555}) {
+        const double h = 1e-6;
+        const double numeric = (synthesiser.current(0, at(seconds + h)) - synthesiser.current(0, at(seconds - h))) / (2 * h);
+        EXPECT_NEAR(synthesiser.currentSlope(0, at(seconds)), numeric, 1e-3 * std::abs(numeric) + 0.5) << seconds;
+    }
+}
+
 TEST(SampleGenerator, PointsCarryTheScaledSignalInScanOrderAndSaturate)
 {
     SignalContent content;

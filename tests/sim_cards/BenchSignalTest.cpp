@@ -2,7 +2,9 @@
 #include "SimCardTesting.h"
 #include "TempFolder.h"
 
+#include <complex>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace harlo {
 namespace {
@@ -84,6 +86,85 @@ TEST(BenchSignal, KeepsTheConfiguredHarmonicsAndModulationAtTheSourceFrequency)
     EXPECT_EQ(content.phases[0].current.harmonics[0].order, 3);
     EXPECT_EQ(content.modulation.shape, sim::ModulationShape::Sinusoidal);
     EXPECT_EQ(content.modulation.changePercent, 0.25);
+}
+
+// The RMS of the fundamental of a channel over `cycles` whole cycles from
+// `start`, by a direct DFT.
+double fundamentalRms(const SignalSource& signal, int channel, double hertz, double start, int cycles)
+{
+    constexpr int PointsPerCycle = 400;
+    const int n = cycles * PointsPerCycle;
+    std::complex<double> sum;
+    for (int k = 0; k < n; ++k) {
+        const double t = start + k / (hertz * PointsPerCycle);
+        sum += signal.value(channel, t) * std::polar(1.0, -2.0 * std::numbers::pi * hertz * (t - start));
+    }
+    return std::abs(sum) * 2.0 / n / std::numbers::sqrt2;
+}
+
+// A calibration load gives each range channel the current that its step of
+// a calibration asks for, in phase with the voltage, while the source's
+// output is on.
+TEST_F(BenchSignalTest, ACalibrationLoadGivesEachRangeItsCurrent)
+{
+    SimSignalSettings settings = lagging();
+    settings.calibrationLoad = std::array<double, 3> {30, 12, 3};
+    BenchSignal bench(settings, file);
+    bench.refresh();
+    const std::array<double, 3> amps = {30, 12, 3};
+    for (int p = 0; p < 3; ++p)
+        for (int range = 1; range <= 3; ++range)
+            for (double t : {0.0013, 0.004, 0.0101})
+                EXPECT_NEAR(bench.value(4 * p + range, t), testing::sineAt(amps[range - 1], 50, 120.0 * p, t), 1e-9)
+                    << "no source: the card's own supply, phase " << p << " range " << range;
+
+    auto source = std::make_unique<sim::BenchFile>(file);
+    source->publish({true, 60, {120, 0, 0}});
+    bench.refresh();
+    for (int range = 1; range <= 3; ++range) {
+        EXPECT_NEAR(bench.value(range, 0.0031), testing::sineAt(amps[range - 1], 60, 0, 0.0031), 1e-9) << range;
+        EXPECT_EQ(bench.value(4 + range, 0.0031), 0.0) << "phase B has no voltage";
+    }
+    source->publish({false, 60, {120, 0, 0}});
+    bench.refresh();
+    EXPECT_EQ(bench.value(1, 0.0031), 0.0) << "the output is off";
+}
+
+// A load whose current changes by a rectangular modulation, drawn through
+// the source's reference network: each level of the current drops its own
+// voltage, |E - Z I| with Z the loop's impedance, as a phasor sum worked out
+// here.
+TEST(BenchSignal, AFluctuatingLoadMakesTheVoltageFluctuateThroughTheSourcesImpedance)
+{
+    testing::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "simbench.txt";
+    SimSignalSettings settings;
+    settings.current = 10;
+    settings.currentAngle = 30;
+    settings.currentModulation = {sim::ModulationShape::Rectangular, 1.0, 20.0}; // 11 A, then 9 A, each 0.5 s
+    const sim::LineImpedance phaseZ {0.24, 0.15};
+    const sim::LineImpedance neutralZ {0.16, 0.10};
+    struct Case {
+        const char* name;
+        std::array<double, 3> volts;
+        std::complex<double> loop; // the impedance one phase's current sees
+    } cases[] = {
+        {"one output: the neutral carries the phase's current", {230, 0, 0}, {0.40, 0.25}},
+        {"three balanced outputs: the neutral carries nothing", {230, 230, 230}, {0.24, 0.15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::BenchFile source(file);
+        source.publish({true, 50, c.volts, {phaseZ, phaseZ, phaseZ}, neutralZ});
+        BenchSignal bench(settings, file);
+        bench.refresh();
+        const std::complex<double> lag = std::polar(1.0, -30.0 * std::numbers::pi / 180.0);
+        for (const auto& [start, amps] : {std::pair {0.1, 11.0}, std::pair {0.6, 9.0}}) {
+            const double expected = std::abs(230.0 - c.loop * amps * lag);
+            EXPECT_NEAR(fundamentalRms(bench, 0, 50, start, 10), expected, 1e-6) << amps << " A";
+        }
+        EXPECT_NEAR(fundamentalRms(bench, 1, 50, 0.1, 10), 11.0, 1e-6) << "the current's own level";
+    }
 }
 
 } // namespace

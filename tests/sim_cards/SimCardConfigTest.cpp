@@ -26,6 +26,10 @@ current_harmonics = 3:1.5:180, 5:0.5:10
 modulation = Rectangular
 modulation_frequency = 8.8
 modulation_percent = 0.25
+current_modulation = rectangular
+current_modulation_frequency = 13.5
+current_modulation_percent = 20
+calibration_load = 30, 12 3.5
 [faults]
 fail_call = DAQmxStartTask
 fail_status = -50103
@@ -50,6 +54,10 @@ poll_after_ms = 600
     EXPECT_EQ(config.signal.modulation.shape, sim::ModulationShape::Rectangular);
     EXPECT_EQ(config.signal.modulation.frequencyHz, 8.8);
     EXPECT_EQ(config.signal.modulation.changePercent, 0.25);
+    EXPECT_EQ(config.signal.currentModulation.shape, sim::ModulationShape::Rectangular);
+    EXPECT_EQ(config.signal.currentModulation.frequencyHz, 13.5);
+    EXPECT_EQ(config.signal.currentModulation.changePercent, 20.0);
+    EXPECT_EQ(config.signal.calibrationLoad, (std::array<double, 3> {30.0, 12.0, 3.5}));
     EXPECT_EQ(config.failCall, "DAQmxStartTask");
     EXPECT_EQ(config.failStatus, -50103);
     EXPECT_EQ(config.allocFailSizes, (std::vector<int32_t> {65532, 32760}));
@@ -62,6 +70,7 @@ TEST(SimCardConfig, DefaultsFollowTheFamily)
     EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = NI-DAQ\n").deviceType, 39);
     EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = exacq\n").deviceType, 4);
     EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = DATAQ\nserial=12\n").serialText, "12");
+    EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = DATAQ\n").signal.calibrationLoad, std::nullopt);
 }
 
 TEST(SimCardConfig, RefusesWhatItDoesNotUnderstand)
@@ -78,6 +87,11 @@ TEST(SimCardConfig, RefusesWhatItDoesNotUnderstand)
         "[card]\nfamily = DAQmx\n[signal]\nmodulation = square\n",
         "[card]\nfamily = DAQmx\n[signal]\nfrequency = 0\n",   // no signal at all
         "[card]\nfamily = DAQmx\n[signal]\nfrequency = -50\n",
+        "[card]\nfamily = DAQmx\n[signal]\ncurrent_modulation = square\n",
+        "[card]\nfamily = DAQmx\n[signal]\ncalibration_load = 30 12\n", // a current a range
+        "[card]\nfamily = DAQmx\n[signal]\ncalibration_load = 30 12 3 1\n",
+        "[card]\nfamily = DAQmx\n[signal]\ncalibration_load = 30 -12 3\n",
+        "[card]\nfamily = DAQmx\n[signal]\ncalibration_load = 30 x 3\n",
     };
     for (const char* text : cases)
         EXPECT_THROW(SimCardConfig::parse(text), SimCardConfigError) << text;

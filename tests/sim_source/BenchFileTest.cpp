@@ -13,8 +13,16 @@ namespace fs = std::filesystem;
 TEST(SourceOutput, ReadsBackWhatItWrites)
 {
     const SourceOutput output {true, 59.5, {120, 119.25, 0}};
-    EXPECT_EQ(output.text(), "output = on\nfrequency = 59.5\nvoltage = 120 119.25 0\n");
+    EXPECT_EQ(output.text(), "output = on\nfrequency = 59.5\nvoltage = 120 119.25 0\n"
+                             "impedance = 0 0 0 0 0 0\nneutral = 0 0\n");
     EXPECT_EQ(SourceOutput::parse(output.text()), output);
+
+    const SourceOutput network {true, 50, {230, 0, 0}, {{{0.24, 0.15}, {0.24, 0.15}, {0.5, 0}}}, {0.16, 0.1}};
+    EXPECT_EQ(network.text(), "output = on\nfrequency = 50\nvoltage = 230 0 0\n"
+                              "impedance = 0.24 0.15 0.24 0.15 0.5 0\nneutral = 0.16 0.1\n");
+    EXPECT_EQ(SourceOutput::parse(network.text()), network);
+    EXPECT_EQ(SourceOutput::parse("output = on\nfrequency = 59.5\nvoltage = 120 119.25 0\n"), output)
+        << "an output without impedance lines has none";
 }
 
 TEST(SourceOutput, RefusesAnythingButAWholeOutput)
@@ -30,6 +38,10 @@ TEST(SourceOutput, RefusesAnythingButAWholeOutput)
              "output = on\nfrequency = 60\nvoltage = 1 2 3 4\n",
              "output = on\nfrequency = 60\nvoltage = 1 2 3\ncolour = red\n",
              "output on\nfrequency = 60\nvoltage = 1 2 3\n",
+             "output = on\nfrequency = 60\nvoltage = 1 2 3\nimpedance = 0.4 0.25\n",
+             "output = on\nfrequency = 60\nvoltage = 1 2 3\nimpedance = 0.4 0.25 0.4 0.25 0.4 -0.25\n",
+             "output = on\nfrequency = 60\nvoltage = 1 2 3\nneutral = 0.16 0.1 0\n",
+             "output = on\nfrequency = 60\nvoltage = 1 2 3\nneutral = 0.16 inf\n",
          })
         EXPECT_EQ(SourceOutput::parse(text), std::nullopt) << text;
 }

@@ -213,6 +213,33 @@ TEST(SimulatedSource, OutputFollowsTheStateOnItsOutputsOnly)
     EXPECT_EQ(source.output(), (SourceOutput {false, 50, {0, 0, 0}}));
 }
 
+// The impedance through which the load draws: the programmed output
+// impedance of each phase, and the reference network of the flicker
+// standard (0.24 + j0.15 ohm a phase, 0.16 + j0.10 ohm in the neutral at
+// 50 Hz), whose reactances follow the output frequency.
+TEST(SimulatedSource, OutputNamesTheImpedanceInTheLine)
+{
+    SourcePersonality personality;
+    personality.outputs = 3;
+    SimulatedSource source(personality);
+    const std::array<LineImpedance, 3> none {};
+    EXPECT_EQ(source.output().impedances, none);
+    source.execute("outp:imp:real 0.5;reac 0.3");
+    EXPECT_EQ(source.output().impedances, none) << "programmed, not yet in";
+    source.execute("outp:imp on");
+    EXPECT_EQ(source.output().impedances[2], (LineImpedance {0.5, 0.3}));
+    EXPECT_EQ(source.output().neutral, LineImpedance {});
+    source.execute("outp:imp off;:outp:lumet eng");
+    for (const LineImpedance& phase : source.output().impedances)
+        EXPECT_EQ(phase, (LineImpedance {0.24, 0.15}));
+    EXPECT_EQ(source.output().neutral, (LineImpedance {0.16, 0.10}));
+    source.execute("freq 60");
+    EXPECT_DOUBLE_EQ(source.output().impedances[0].reactance, 0.18);
+    EXPECT_DOUBLE_EQ(source.output().neutral.reactance, 0.12);
+    source.execute("outp:lumet byp");
+    EXPECT_EQ(source.output().impedances, none);
+}
+
 TEST(SimulatedSource, MeasuresWhatItPutsOutOnlyWhileTheOutputIsOn)
 {
     SourcePersonality personality;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,17 @@ protected:
         const std::filesystem::path marker = Paths::inSystem(Paths::ExacqDriverFile);
         std::filesystem::create_directories(marker.parent_path());
         std::ofstream(marker) << "";
+    }
+    // What the machine tells of its card: cardtype.txt with `cardType`
+    // (nothing: no file) and the Exacq driver file, or not.
+    void setUpMachine(const std::optional<std::string>& cardType, bool exacqDriverFile)
+    {
+        std::filesystem::remove(program.path() / Paths::CardTypeFile);
+        if (cardType)
+            writeCardType(*cardType);
+        std::filesystem::remove_all(system.path() / "Program Files");
+        if (exacqDriverFile)
+            installExacqDriver();
     }
     // The simulated card of `config` in place of its family's driver.
     SimulatedCards simulated(const SimCardConfig& config, std::shared_ptr<SignalSource> signal = nullptr)

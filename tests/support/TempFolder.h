@@ -10,9 +10,10 @@ namespace harlo::testing {
 // A fresh folder removed at the end of the test.
 class TempFolder {
 public:
-    TempFolder()
+    // In the system's folder for temporary files, or in `parent`.
+    explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "harlo-test-XXXXXX").string();
+        std::string pattern = (parent / "harlo-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~TempFolder()

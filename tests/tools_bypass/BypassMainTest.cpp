@@ -34,18 +34,10 @@ TEST_F(BypassMainTest, TheCardWordDecidesWhatIsSetAndWhetherTheLineIsHeld)
         // An empty word asks NI-DAQ device 1 first.
         {"", false, cardConfig(SimFamily::NiDaq), BypassMain::Outcome::HoldLine,
          {"Init_DA_Brds(1)", "Init_DA_Brds(1)", "DIG_Line_Config(1, 0, 2, 1)"}},
-        {"MNI", true, cardConfig(SimFamily::Daqmx), BypassMain::Outcome::End, {}},
-        {"MNI", false, cardConfig(SimFamily::NiDaq), BypassMain::Outcome::End, {}},
-        {"ni", false, cardConfig(SimFamily::NiDaq), BypassMain::Outcome::End, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cardType.value_or("(no file)"));
-        std::filesystem::remove(program.path() / Paths::CardTypeFile);
-        if (c.cardType)
-            writeCardType(*c.cardType);
-        std::filesystem::remove_all(system.path() / "Program Files");
-        if (c.exacqDriverFile)
-            installExacqDriver();
+        setUpMachine(c.cardType, c.exacqDriverFile);
         SimulatedCards cards = simulated(c.card);
         BypassMain bypass(cards.drivers);
         EXPECT_EQ(bypass.run(), c.outcome);
@@ -69,7 +61,21 @@ TEST_F(BypassMainTest, WhatEndsTheProgramWithItsMessage)
         std::optional<SimCardConfig> card; // nothing: no driver installed
         std::string message;
     };
+    const std::string served = "linebypass serves the Exacq cards (cardtype.txt EXACQ) and the NI-DAQ cards (NI).  ";
+    const std::string notSet = "  The bypass line is not set.";
+    const std::string daqmx =
+        served + "The card chosen in cardtype.txt of the program folder, an NI-DAQmx card (\"MNI\"), is not one of "
+                 "them." + notSet;
     const Case cases[] = {
+        // A card the tool does not serve is named, and the card is not touched.
+        {"MNI", cardConfig(SimFamily::Daqmx), daqmx},
+        {"MNI", cardConfig(SimFamily::NiDaq), daqmx},
+        {"ni", cardConfig(SimFamily::NiDaq),
+         served + "The card word \"ni\" of cardtype.txt in the program folder chooses no card family, and so is "
+                  "not one of them." + notSet},
+        {"", cardConfig(SimFamily::Daqmx),
+         served + "cardtype.txt of the program folder names no card, and with neither the Exacq driver nor an "
+                  "NI-DAQ card found, the card is taken for an NI-DAQmx card, which is not one of them." + notSet},
         {"EXACQ", noBoard, NoExacqBoardMessage},
         {"EXACQ", std::nullopt, NoExacqBoardMessage},
         {"NI", failing("Init_DA_Brds"), "The bypass line could not be set (Init_DA_Brds status -10403)."},
@@ -90,6 +96,9 @@ TEST_F(BypassMainTest, WhatEndsTheProgramWithItsMessage)
             EXPECT_EQ(end.exitCode(), 1);
         }
         EXPECT_EQ(prompt->records().back().text.toStdString(), c.message);
+        if (c.cardType == "MNI" || c.cardType == "ni") {
+            EXPECT_TRUE(cards.card->calls().entries().empty()) << "the card was touched";
+        }
     }
 }
 

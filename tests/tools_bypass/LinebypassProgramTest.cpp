@@ -16,6 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The exit code of a program stopped at a prompt or window that nobody can
+// answer.
+constexpr int UnansweredExitCode = 3;
+
 // linebypass as its own process on a simulated card, headless, with every
 // driver call it makes appended to calls.log of its program folder.
 class LinebypassProgramTest : public ::testing::Test {
@@ -39,6 +43,22 @@ protected:
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+    // The answers of the next start's prompts.
+    void answerWith(const std::string& answers)
+    {
+        QProcessEnvironment environment = process.processEnvironment();
+        const fs::path script = work.path() / "answers.txt";
+        std::ofstream(script) << answers << "\n";
+        environment.insert("HARLO_PROMPT", "scripted");
+        environment.insert("HARLO_PROMPT_SCRIPT", QString::fromStdString(script.string()));
+        process.setProcessEnvironment(environment);
+    }
+    void onPlatform(const QString& platform)
+    {
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert("QT_QPA_PLATFORM", platform);
+        process.setProcessEnvironment(environment);
     }
     void start()
     {
@@ -64,6 +84,9 @@ TEST_F(LinebypassProgramTest, OnExacqTheLineIsSetAndTheProgramEnds)
 TEST_F(LinebypassProgramTest, OnNiDaqTheProgramStaysToHoldTheLine)
 {
     prepare("NI", "NI-DAQ");
+    // A platform whose windows are seen (through a VNC client): the operator
+    // can close the window.
+    onPlatform("vnc:port=0");
     start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (callLog().find("DIG_Line_Config") == std::string::npos && std::chrono::steady_clock::now() < deadline)
@@ -75,13 +98,53 @@ TEST_F(LinebypassProgramTest, OnNiDaqTheProgramStaysToHoldTheLine)
     process.waitForFinished(10000);
 }
 
-TEST_F(LinebypassProgramTest, OnNiDaqmxTheProgramEndsWithoutTouchingTheCard)
+// Where no window is seen nobody can close the window that holds the line:
+// the program says so and ends, releasing the line, instead of waiting for
+// ever.
+TEST_F(LinebypassProgramTest, HeadlessOnNiDaqTheProgramEndsAsAnUnansweredMessageDoes)
+{
+    prepare("NI", "NI-DAQ");
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000)) << "the window waits for an operator who cannot come";
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), UnansweredExitCode) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("the window \"DUR OrAzez...\" waits for an operator, who cannot answer it on the "
+                                "offscreen platform"))
+        << errors.toStdString();
+}
+
+TEST_F(LinebypassProgramTest, OnNiDaqmxTheProgramSaysWhichCardsItServesAndEndsWithoutTouchingTheCard)
 {
     prepare("MNI", "DAQmx");
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 0);
+    // Headless and unanswered, the message goes to standard error.
+    EXPECT_EQ(process.exitCode(), 3);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(errors.contains("linebypass serves the Exacq cards (cardtype.txt EXACQ) and the NI-DAQ cards (NI).  "
+                                "The card chosen in cardtype.txt of the program folder, an NI-DAQmx card (\"MNI\"), "
+                                "is not one of them."))
+        << errors.toStdString();
     EXPECT_EQ(callLog(), "");
+
+    answerWith("Ok");
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(callLog(), "");
+}
+
+TEST_F(LinebypassProgramTest, TheDemonstrationsExacqCardGetsItsLineSet)
+{
+    prepare("EXACQ", "Exacq");
+    fs::copy_file(HARLO_DEMO_DIR "/simcard-exacq.ini", home / Paths::SimCardFile, fs::copy_options::overwrite_existing);
+    start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    std::ifstream in(home / "card-calls.log");
+    std::ostringstream calls;
+    calls << in.rdbuf();
+    EXPECT_EQ(calls.str(), "XDA_Board_Init(1, 0)\nXDA_Dout_Config(1, 0, -1, 0)\nXDA_Dout_Write(1, 0, 2, 0)\n");
 }
 
 TEST_F(LinebypassProgramTest, NoExacqBoardEndsWithExitCode1AfterTheMessage)
@@ -94,12 +157,7 @@ TEST_F(LinebypassProgramTest, NoExacqBoardEndsWithExitCode1AfterTheMessage)
     EXPECT_EQ(process.exitCode(), ExitFailed);
     EXPECT_NE(process.readAllStandardError().indexOf("You may need to reboot"), -1);
 
-    QProcessEnvironment environment = process.processEnvironment();
-    const fs::path script = work.path() / "answers.txt";
-    std::ofstream(script) << "Ok\n";
-    environment.insert("HARLO_PROMPT", "scripted");
-    environment.insert("HARLO_PROMPT_SCRIPT", QString::fromStdString(script.string()));
-    process.setProcessEnvironment(environment);
+    answerWith("Ok");
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitCode(), ExitFailed);

@@ -355,5 +355,39 @@ TEST_F(Procedure, OneRunAddsOneRecordAndClosingInStateOneAsks)
     EXPECT_EQ(kept.pcCard, 0) << "the pending record as it stood";
 }
 
+// The operator closes the window while the seek lets the window's events
+// run: the close ends the program, as a close does, and nothing is stored.
+class ClosingPump final : public EventPump {
+public:
+    void pump() override
+    {
+        if (procedure && !closed) {
+            closed = true;
+            procedure->unload();
+        }
+    }
+    CalibrationProcedure* procedure = nullptr;
+    bool closed = false;
+};
+
+TEST_F(Procedure, ClosingTheWindowDuringTheSeekEndsTheProgram)
+{
+    ClosingPump closing;
+    auto procedure = std::make_unique<CalibrationProcedure>(
+        CalibrationProcedure::Services {cards.drivers, printer, beeper, clock, closing});
+    procedure->load(view);
+    procedure->seekMinutesText = QStringLiteral("0.2");
+    answerCalibrationStart();
+    closing.procedure = procedure.get();
+    try {
+        procedure->Calibrate();
+        FAIL() << "the program went on";
+    } catch (const ProgramEndRequested& end) {
+        EXPECT_EQ(end.exitCode(), ExitNormal);
+    }
+    EXPECT_TRUE(closing.closed);
+    EXPECT_EQ(calibrateRecords(), 1);
+}
+
 } // namespace
 } // namespace harlo

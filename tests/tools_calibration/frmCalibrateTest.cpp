@@ -3,6 +3,7 @@
 #include "frmCalibrate.h"
 #include "frmEntry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <cstdlib>
 
 namespace harlo {
 namespace {
@@ -119,6 +122,56 @@ TEST_F(Window, AScriptedCalibrationRunsFromTheAnswersAlone)
     EXPECT_EQ(calibrateRecords(), 2);
 }
 
+// Tab position 4: after a calibration the fifth stop of the Tab key, from
+// the first box on, is Accept.
+TEST_F(Window, AfterACalibrationAcceptIsTheFifthStopOfTheTabKey)
+{
+    frmCalibrate window(*procedure);
+    window.show();
+    answerCalibrationStart();
+    for (const char* value : {"230", "5", "5", "5"})
+        prompt->answerInput(QLatin1String(value));
+    child<QLineEdit>(window, "txtFDura")->setText(QStringLiteral("0.2"));
+    child<QPushButton>(window, "Command1")->click();
+    ASSERT_TRUE(child<QPushButton>(window, "Command2")->isEnabled());
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    child<QLineEdit>(window, "txtUI_0")->setFocus();
+    const auto focused = [] {
+        const QWidget* widget = QApplication::focusWidget();
+        return widget ? widget->objectName().toStdString() : std::string("(none)");
+    };
+    std::vector<std::string> stops {focused()};
+    for (int tab = 0; tab < 4 && QApplication::focusWidget(); ++tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(focused());
+    }
+    EXPECT_EQ(stops, (std::vector<std::string> {"txtUI_0", "txtUI_1", "txtUI_2", "Command1", "Command2"}));
+    savePicture(window, "frmCalibrate_accept_focused");
+}
+
+// Where no one sees the windows and no script answers them, the
+// calibration stops at its first question, which goes to standard error
+// with the exit code of a prompt that no one answered, instead of waiting
+// for ever on the equipment list. (A watchdog ends a child that waits.)
+TEST_F(Window, OffscreenWithoutAnswersTheCalibrationEndsAtItsFirstQuestion)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    frmCalibrate window(*procedure);
+    window.show();
+    EXPECT_EXIT(
+        {
+            unsetenv("HARLO_PROMPT");
+            Prompt::install(nullptr);
+            ProgramEnd::install(nullptr);
+            QTimer::singleShot(60000, [] { std::_Exit(99); });
+            window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "Please set the source to be 230 volt at 50 Hz");
+}
+
 TEST(EntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)
 {
     auto scripted = std::make_unique<ScriptedPrompt>();
@@ -151,6 +204,24 @@ TEST(EntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)
     } cases[] = {{"", std::nullopt}, {"230", 230.0f}, {"4.98", 4.98f}, {".", 0.0f}, {"1.2.3", 1.2f}};
     for (const Case& c : cases)
         EXPECT_EQ(frmEntry::entryValue(QLatin1String(c.text)), c.value) << c.text;
+}
+
+// The dialog has no Cancel: Escape leaves it open wherever the focus is, and
+// only its close box delivers nothing.
+TEST(EntryDialog, EscapeLeavesItOpen)
+{
+    frmEntry dialog(0);
+    dialog.show();
+    for (const char* name : {"txtValue", "Command1"}) {
+        QWidget* focus = dialog.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(focus, nullptr) << name;
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible()) << name;
+    }
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.value(), std::nullopt);
 }
 
 TEST_F(Window, TheEquipmentFormEditsTheListInItsGrid)

@@ -128,14 +128,31 @@ TEST_F(LoginTest, TheServiceUserIsTheSettingsNameInAnyCase)
     EXPECT_FALSE(EditSession::viewOnly(QStringLiteral("brume")).isServiceUser());
 }
 
+TEST_F(LoginTest, TheDeliveredPasswordAppliesWhileTheSettingIsNotThere)
+{
+    EXPECT_TRUE(Settings::get(EditPassword::Application, EditPassword::Section, EditPassword::Key).isEmpty());
+    EXPECT_TRUE(EditPassword::accepts(EditPassword::DeliveredPassword));
+    EXPECT_EQ(EditPassword::DeliveredPassword, "mip_gate");
+}
+
 class Form2Test : public LoginTest {
 protected:
+    void SetUp() override
+    {
+        auto scripted = std::make_unique<ScriptedPrompt>();
+        prompt = scripted.get();
+        Prompt::install(std::move(scripted));
+    }
+    void TearDown() override { Prompt::install(nullptr); }
+
     void type(Form2& window, const QString& name, const QString& password)
     {
         child<QLineEdit>(window, QStringLiteral("txtName_0"))->setText(name);
         child<QLineEdit>(window, QStringLiteral("txtName_1"))->setText(password);
     }
     void doubleClick(Form2& window) { QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    ScriptedPrompt* prompt = nullptr;
 };
 
 TEST_F(Form2Test, TheCalibrationButtonNeedsACalibration)
@@ -166,6 +183,15 @@ TEST_F(Form2Test, TheLimitButtonShowsOnlyAfterADoubleClickWithValidEntries)
     testing::screenshot(window, "Form2");
 }
 
+TEST_F(Form2Test, ADoubleClickOnACaptionCountsAsOneOnTheWindow)
+{
+    Form2 window(1);
+    window.show();
+    type(window, QStringLiteral("ann"), QStringLiteral("mip_gate"));
+    QTest::mouseDClick(child<QWidget>(window, QStringLiteral("lblUser_1")), Qt::LeftButton);
+    EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("Command1"))->isVisible());
+}
+
 TEST_F(Form2Test, EachButtonOpensItsWindowWithTheLoginsRights)
 {
     struct Case {
@@ -181,6 +207,8 @@ TEST_F(Form2Test, EachButtonOpensItsWindowWithTheLoginsRights)
         window.show();
         type(window, QStringLiteral(" ann "), QString::fromLatin1(c.password));
         doubleClick(window);
+        if (!c.canEdit)
+            prompt->answer(PromptAnswer::Ok); // the view-only notice
         child<QPushButton>(window, QString::fromLatin1(c.button))->click();
         EXPECT_EQ(window.result(), QDialog::Accepted) << c.button;
         EXPECT_EQ(window.choice(), c.choice);
@@ -188,6 +216,59 @@ TEST_F(Form2Test, EachButtonOpensItsWindowWithTheLoginsRights)
         EXPECT_EQ(window.session()->canEdit(), c.canEdit);
         EXPECT_EQ(window.session()->user(), "ann");
     }
+}
+
+struct NoticeCase {
+    const char* name;
+    const char* password;
+    const char* notice; // empty: none
+};
+
+class ViewOnlyNotices : public Form2Test, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(ViewOnlyNotices, APasswordThatGrantsNoEditRightsIsToldBeforeTheCalibrationOpens)
+{
+    const NoticeCase& c = GetParam();
+    Form2 window(1);
+    window.show();
+    type(window, QString::fromUtf8(c.name), QString::fromUtf8(c.password));
+    const bool notice = *c.notice != '\0';
+    if (notice)
+        prompt->answer(PromptAnswer::Ok);
+    child<QPushButton>(window, QStringLiteral("cmdView"))->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    ASSERT_EQ(prompt->records().size(), notice ? 1u : 0u);
+    if (notice) {
+        EXPECT_EQ(prompt->records()[0].title, "Enter user information");
+        EXPECT_EQ(prompt->records()[0].text.toStdString(), c.notice);
+        EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::Ok);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Login, ViewOnlyNotices,
+    ::testing::Values(NoticeCase{"ann", "nope",
+                                 "The password is not the edit-lock password.  The calibration information opens for "
+                                 "viewing only; nothing can be changed."},
+                      NoticeCase{"  ", "mip_gate",
+                                 "Editing needs a user name.  The calibration information opens for viewing only; "
+                                 "nothing can be changed."},
+                      NoticeCase{"ann", "", ""}, NoticeCase{"ann", "   ", ""}, NoticeCase{"ann", "Mip_Gate", ""}));
+
+TEST_F(Form2Test, ThePasswordChangedAfterTheDoubleClickOpensTheLimitsForViewingOnlyAndSaysSo)
+{
+    Form2 window(0);
+    window.show();
+    type(window, QStringLiteral("ann"), QStringLiteral("mip_gate"));
+    doubleClick(window);
+    type(window, QStringLiteral("ann"), QStringLiteral("mip_gat"));
+    prompt->answer(PromptAnswer::Ok);
+    child<QPushButton>(window, QStringLiteral("Command1"))->click();
+    EXPECT_EQ(window.choice(), Form2::Choice::Limits);
+    EXPECT_FALSE(window.session()->canEdit());
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "The password is not the edit-lock password.  The limit information opens "
+                                         "for viewing only; nothing can be changed.");
 }
 
 TEST_F(Form2Test, CancelEndsWithoutASession)

@@ -1,9 +1,14 @@
+#include "CalibrationFileSample.h"
+#include "CalibrationTextFile.h"
 #include "ConfigTesting.h"
 #include "EditPassword.h"
+#include "Recordset.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace harlo {
 namespace {
@@ -16,18 +21,22 @@ protected:
         QString output;
         QString errors;
     };
-    Run run(const QString& program, const QStringList& arguments, const QStringList& answers = {},
-            const QByteArray& input = {})
+    // answers: none runs without HARLO_PROMPT=scripted, as an operator would.
+    Run run(const QString& program, const QStringList& arguments,
+            const std::optional<QStringList>& answers = QStringList {}, const QByteArray& input = {})
     {
         const std::filesystem::path script = work.path() / "answers";
-        std::ofstream(script) << answers.join(QLatin1Char('\n')).toStdString() << '\n';
+        std::ofstream(script) << answers.value_or(QStringList{}).join(QLatin1Char('\n')).toStdString() << '\n';
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HARLO_HOME", QString::fromStdString((work.path() / "home").string()));
         environment.insert("HARLO_SYSTEM_DIR", QString::fromStdString((work.path() / "system").string()));
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config.path().string()));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("HARLO_PROMPT", "scripted");
-        environment.insert("HARLO_PROMPT_SCRIPT", QString::fromStdString(script.string()));
+        environment.remove("HARLO_PROMPT");
+        if (answers) {
+            environment.insert("HARLO_PROMPT", "scripted");
+            environment.insert("HARLO_PROMPT_SCRIPT", QString::fromStdString(script.string()));
+        }
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(HARLO_CONFIG_PROGRAM_DIR "/") + program, arguments);
@@ -43,15 +52,75 @@ protected:
 
 TEST_F(ProgramTest, NoCalibrationAndNoAnsweredEndsTheProgram)
 {
-    const Run result = run(QStringLiteral("harlol_config"), {}, {QStringLiteral("No")});
+    const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("No")});
     EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
     EXPECT_TRUE(result.errors.contains(QStringLiteral("Conversion failed"))) << result.errors.toStdString();
+}
+
+// Headless, the login window cannot be answered: the program names it on
+// standard error and ends as an unanswered message does, instead of waiting
+// for ever. The start before it runs: the import is stored.
+TEST_F(ProgramTest, HeadlessTheLoginWindowEndsTheProgramWithExitCode3)
+{
+    const QString stop = QStringLiteral("the window \"Enter user information\" waits for an operator");
+    {
+        const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("Yes")});
+        EXPECT_EQ(result.exitCode, 3) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("Conversion failed"))) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(stop)) << result.errors.toStdString();
+    }
+    writeCalibrationTextFile(work.path() / "system" / std::string(Paths::CalibrationOutputFile),
+                             testing::calibrationFileSample("BEEF"));
+    {
+        const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("Yes")});
+        EXPECT_EQ(result.exitCode, 3) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("Calibration data loaded"))) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(stop)) << result.errors.toStdString();
+    }
+    {
+        // A calibration stored: no question, straight to the login window.
+        const Run result = run(QStringLiteral("harlol_config"), {}, std::nullopt);
+        EXPECT_EQ(result.exitCode, 3) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(stop)) << result.errors.toStdString();
+        EXPECT_FALSE(result.errors.contains(QStringLiteral("[message]"))) << result.errors.toStdString();
+    }
+    db::Database database(work.path() / "home" / "database" / "test_summary.db", db::DatabaseKind::Test);
+    EXPECT_EQ(db::Recordset(database, db::Source::Calibration).recordCount(), 1);
+}
+
+TEST_F(ProgramTest, HelpSaysWhereTheEditLockPasswordLivesAndHowTheLimitSetsOpen)
+{
+    const Run result = run(QStringLiteral("harlol_config"), {QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0);
+    const QString help = QString(result.output).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const QString& fact :
+         {QStringLiteral("setting %1 of section [%2]").arg(EditPassword::Key, EditPassword::Section),
+          QStringLiteral("Norvale/%1.ini").arg(EditPassword::Application),
+          QStringLiteral("the delivered password \"%1\" applies").arg(EditPassword::DeliveredPassword),
+          QStringLiteral("opens for viewing only, and says so"), QStringLiteral("double-click"),
+          QStringLiteral("\"View/Update Limit information\""), QStringLiteral("3 a message or the login window")})
+        EXPECT_TRUE(help.contains(fact)) << fact.toStdString() << "\n" << result.output.toStdString();
+}
+
+TEST(ConfigReadme, TheReadmeSaysWhereTheEditLockPasswordLivesAndHowTheLimitSetsOpen)
+{
+    std::ifstream in(HARLO_README);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const QString readme = QString::fromStdString(text.str()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const QString& fact :
+         {QStringLiteral("`%1` in section `[%2]`").arg(EditPassword::Key, EditPassword::Section),
+          QStringLiteral("`Norvale/%1.ini`").arg(EditPassword::Application),
+          QStringLiteral("the delivered password `%1` applies").arg(EditPassword::DeliveredPassword),
+          QStringLiteral("shows that button only after a double-click"),
+          QStringLiteral("it first says that the calibration opens for viewing only")})
+        EXPECT_TRUE(readme.contains(fact)) << fact.toStdString();
 }
 
 TEST_F(ProgramTest, ADatabaseThatCannotBeOpenedEndsWithExitCode1)
 {
     std::filesystem::create_directories(work.path() / "home" / "database" / "test_summary.db");
-    const Run result = run(QStringLiteral("harlol_config"), {}, {QStringLiteral("Ok")});
+    const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("Ok")});
     EXPECT_EQ(result.exitCode, 1) << result.errors.toStdString();
     EXPECT_TRUE(result.errors.contains(QStringLiteral("cannot be opened: "))) << result.errors.toStdString();
 }

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QTime>
 #include <fstream>
+#include <unistd.h>
 
 namespace harlo {
 namespace {
@@ -71,7 +72,11 @@ protected:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << content;
     }
-    int convert() { return FirstCalibration::ConvertOldCalibration(*database, Paths::inSystem(Paths::OldCalibrationFile), "harlol_config", now); }
+    int convert()
+    {
+        return FirstCalibration::ConvertOldCalibration(*database, Paths::inSystem(Paths::OldCalibrationFile),
+                                                       "harlol_config", now, refusal);
+    }
     int records(db::Source source = db::Source::Calibration) { return db::Recordset(*database, source).recordCount(); }
     db::Recordset last(db::Source source = db::Source::Calibration)
     {
@@ -81,6 +86,7 @@ protected:
     }
 
     const QDateTime now {QDate(2026, 12, 15), QTime(7, 8, 9)};
+    QString refusal; // of the last conversion
 };
 
 TEST_F(StartTest, ATableWithACalibrationNeedsNoImportAndNoQuestion)
@@ -153,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartTest, TheTextFileBecomesRecordOneAsTheMainProgramStoresIt)
 {
     installText(textFile("BEEF"));
-    ASSERT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile)), 1);
+    QString refusal;
+    ASSERT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile),
+                                                        refusal),
+              1);
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     db::Recordset record = last();
     EXPECT_EQ(record.int16(cf::CalibrationNum), 1);
     EXPECT_EQ(record.int32(cf::PcCard), 0xBEEF);
@@ -191,8 +201,12 @@ class RefusedTextFiles : public StartTest, public ::testing::WithParamInterface<
 TEST_P(RefusedTextFiles, AFileTheMainProgramRefusesStoresNothing)
 {
     installText(textFile(GetParam().serial));
-    EXPECT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile)), 0)
+    QString refusal;
+    EXPECT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile),
+                                                        refusal),
+              0)
         << GetParam().why;
+    EXPECT_TRUE(refusal.contains(QString::fromLatin1(GetParam().serial))) << refusal.toStdString();
     EXPECT_EQ(records(), 0);
 }
 
@@ -204,7 +218,11 @@ TEST_F(StartTest, TheTextFileIsReadOnlyWhenItIsARegularFileOfItsOwn)
 {
     installText(textFile(), "elsewhere.dat");
     std::filesystem::create_symlink(Paths::inSystem("elsewhere.dat"), Paths::inSystem(Paths::CalibrationImportFile));
-    EXPECT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile)), 0);
+    QString refusal;
+    EXPECT_EQ(FirstCalibration::LoadCalibrationTextFile(*database, Paths::inSystem(Paths::CalibrationImportFile),
+                                                        refusal),
+              0);
+    EXPECT_EQ(refusal, "the file is a symbolic link, which is not followed");
     EXPECT_EQ(records(), 0);
 }
 
@@ -295,8 +313,172 @@ TEST_P(RefusedOldFiles, AFaultyOldFileStoresNothing)
     const int headers = records(db::Source::HeaderFooter);
     installOld(GetParam().content);
     EXPECT_EQ(convert(), 0) << GetParam().why;
+    EXPECT_FALSE(refusal.isEmpty()) << GetParam().why;
     EXPECT_EQ(records(), 0);
     EXPECT_EQ(records(db::Source::HeaderFooter), headers);
+}
+
+TEST_F(StartTest, NoOldFileIsNoRefusal)
+{
+    EXPECT_EQ(convert(), 0);
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+}
+
+struct RefusedNumberCase {
+    int item;
+    const char* text;
+    const char* refusal;
+};
+
+class RefusedOldNumbers : public StartTest, public ::testing::WithParamInterface<RefusedNumberCase> {};
+
+// A number that is not finite, or that its field cannot take, is refused with
+// the line, the item and its field; nothing of the file is stored.
+TEST_P(RefusedOldNumbers, ANumberThatIsNotFiniteOrDoesNotFitItsFieldIsNamed)
+{
+    const RefusedNumberCase& c = GetParam();
+    std::string content = oldFile(oldItems(2.0f, 0.0f, 1.0f));
+    std::size_t start = 0;
+    for (int item = 0; item < c.item; ++item)
+        start = content.find_first_of(",\n", start) + 1;
+    content.replace(start, content.find_first_of(",\r", start) - start, c.text);
+    const int headers = records(db::Source::HeaderFooter);
+    installOld(content);
+
+    EXPECT_EQ(convert(), 0);
+    EXPECT_EQ(refusal.toStdString(), c.refusal);
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(records(db::Source::HeaderFooter), headers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Convert, RefusedOldNumbers,
+    ::testing::Values(
+        RefusedNumberCase{15, "nan",
+                          "line 3: item 15, the gain of channel 4 (field Chan_coef_4), is \"nan\", which is not a "
+                          "finite number"},
+        RefusedNumberCase{11, "inf",
+                          "line 2: item 11, the gain of channel 0 (field Chan_coef_0), is \"inf\", which is not a "
+                          "finite number"},
+        RefusedNumberCase{22, "-INF",
+                          "line 4: item 22, the gain of channel 11 (field Chan_coef_11), is \"-INF\", which is not a "
+                          "finite number"},
+        RefusedNumberCase{12, "1e39",
+                          "line 2: item 12, the gain of channel 1 (field Chan_coef_1), is \"1e39\", beyond the range "
+                          "of a single-precision number"},
+        RefusedNumberCase{5, "nan",
+                          "line 1: item 5, the resistance of the reference impedance (field Imp_R_0), is \"nan\", "
+                          "which is not a finite number"},
+        RefusedNumberCase{6, "inf",
+                          "line 1: item 6, the inductance of the reference impedance (field Imp_L_0), is \"inf\", "
+                          "which is not a finite number"},
+        RefusedNumberCase{1, "70000",
+                          "line 1: item 1, the impedance set-up (field System_code), is \"70000\", out of the range "
+                          "of the field"},
+        RefusedNumberCase{9, "nan",
+                          "line 2: item 9, the region of the reference impedance, is \"nan\", which is not a "
+                          "finite number"},
+        RefusedNumberCase{3, "-nan", "line 1: item 3 (not used) is \"-nan\", which is not a finite number"}));
+
+TEST_F(StartTest, AnOldFileThatIsRefusedIsNamedWithTheReasonBeforeTheQuestion)
+{
+    std::string content = oldFile(oldItems(2.0f, 0.0f, 1.0f));
+    content.replace(0, content.find(','), "nan");
+    installOld(content);
+    prompt->answer(PromptAnswer::Ok);
+    prompt->answer(PromptAnswer::No);
+
+    EXPECT_EQ(ConfigMain::firstCalibration(*database, "harlol_config"), std::nullopt);
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(),
+              "The old calibration file " + Paths::inSystem(Paths::OldCalibrationFile).string()
+                  + " is not converted, and nothing is stored: line 1: item 0 (not used) is \"nan\", which is "
+                    "not a finite number");
+    EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt->records()[1].title, "Conversion failed");
+    EXPECT_EQ(records(), 0);
+}
+
+enum class Fault { NoCardNumber, Link, AnotherUsers };
+
+struct NamedRefusalCase {
+    const char* file; // "text" or "old"
+    Fault fault;
+    const char* reason;
+};
+
+class NamedRefusals : public StartTest, public ::testing::WithParamInterface<NamedRefusalCase> {
+protected:
+    // A good file of the kind at `path`, then the fault.
+    void installFaulty(const std::filesystem::path& path, bool text, Fault fault)
+    {
+        const std::filesystem::path target = fault == Fault::Link ? Paths::inSystem("elsewhere.dat") : path;
+        if (text)
+            writeCalibrationTextFile(target, textFile(fault == Fault::NoCardNumber ? "XYZ" : "BEEF"));
+        else
+            installOld(oldFile(oldItems(2.0f, 0.0f, 1.0f)));
+        if (fault == Fault::Link) {
+            if (!text)
+                std::filesystem::rename(path, target);
+            std::filesystem::create_symlink(target, path);
+        }
+        if (fault == Fault::AnotherUsers) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+    }
+};
+
+// A calibration file that is there but is not taken is named with the reason
+// before the question, instead of "No calibration data found" alone.
+TEST_P(NamedRefusals, AFileThatIsThereButNotTakenIsNamedWithTheReasonBeforeTheQuestion)
+{
+    const NamedRefusalCase& c = GetParam();
+    if (c.fault == Fault::AnotherUsers && geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const bool text = std::string(c.file) == "text";
+    const std::filesystem::path path = Paths::inSystem(text ? Paths::CalibrationImportFile : Paths::OldCalibrationFile);
+    installFaulty(path, text, c.fault);
+    prompt->answer(PromptAnswer::Ok);
+    prompt->answer(PromptAnswer::No);
+
+    EXPECT_EQ(ConfigMain::firstCalibration(*database, "harlol_config"), std::nullopt);
+    ASSERT_EQ(prompt->records().size(), 2u);
+    const std::string intro = text ? "The calibration text file " + path.string() + " is not imported"
+                                   : "The old calibration file " + path.string() + " is not converted";
+    EXPECT_EQ(prompt->records()[0].text.toStdString(), intro + ", and nothing is stored: " + c.reason);
+    EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt->records()[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompt->records()[1].title, "Conversion failed");
+    EXPECT_EQ(records(), 0);
+}
+
+const char* const AnotherUsersFile =
+    "the file belongs to another user (user id 65534), and a file that another user could have put there is not "
+    "trusted";
+const char* const LinkedFile = "the file is a symbolic link, which is not followed";
+
+INSTANTIATE_TEST_SUITE_P(Start, NamedRefusals,
+                         ::testing::Values(NamedRefusalCase{"text", Fault::NoCardNumber,
+                                                            "the card serial \"XYZ\" is not hexadecimal"},
+                                           NamedRefusalCase{"text", Fault::Link, LinkedFile},
+                                           NamedRefusalCase{"text", Fault::AnotherUsers, AnotherUsersFile},
+                                           NamedRefusalCase{"old", Fault::Link, LinkedFile},
+                                           NamedRefusalCase{"old", Fault::AnotherUsers, AnotherUsersFile}));
+
+TEST_F(StartTest, ARefusedTextFileIsNamedAlsoWhenTheOldFileIsConvertedAfterIt)
+{
+    installText(textFile("XYZ"));
+    installOld(oldFile(oldItems(2.0f, 0.0f, 1.0f)));
+    prompt->answer(PromptAnswer::Ok);
+    prompt->answer(PromptAnswer::Yes);
+
+    EXPECT_EQ(ConfigMain::firstCalibration(*database, "harlol_config"), 2);
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(),
+              "The calibration text file " + Paths::inSystem(Paths::CalibrationImportFile).string()
+                  + " is not imported, and nothing is stored: the card serial \"XYZ\" is not hexadecimal");
+    EXPECT_EQ(prompt->records()[1].title, "Conversion completed");
+    EXPECT_EQ(records(), 1);
 }
 
 TEST_F(StartTest, AnEmptyHeaderTableGetsARecord)

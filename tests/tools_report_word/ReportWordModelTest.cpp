@@ -121,6 +121,49 @@ TEST_F(ReportWordModelTest, AFailedBuildFromTheCommandLineIsToldOnceAndGivesOne)
     EXPECT_EQ(reportStatus(), "unset");
 }
 
+// A report status that cannot be written: "Fail to copy file", and the
+// program ends as after a failed report, from the command line and from the
+// window; the document itself stands.
+TEST_F(ReportWordModelTest, AReportStatusThatCannotBeWrittenIsToldAndGivesOne)
+{
+    // A folder where the settings file belongs.
+    fs::create_directories(Settings::filePath("Norvale").toStdString());
+    prompt().answer(PromptAnswer::Ok);
+    EXPECT_EQ(model.start(putReport("harmonics_steady_state.rpt").string()), 1);
+    ASSERT_EQ(prompt().records().size(), 1u);
+    EXPECT_EQ(prompt().records()[0].text, "Fail to copy file");
+    EXPECT_TRUE(fs::exists(document()));
+
+    ReportWordModel manual{ReportWordModel::Hooks{{}, {}, [this] { ++finishes; }}};
+    manual.start("");
+    manual.fileSelected(putReport("harmonics_steady_state.rpt").string());
+    prompt().answer(PromptAnswer::Ok);
+    manual.generateClicked();
+    ASSERT_EQ(prompt().records().size(), 2u);
+    EXPECT_EQ(prompt().records()[1].text, "Fail to copy file");
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(manual.countdownRunning());
+    EXPECT_EQ(manual.exitCode(), 1);
+}
+
+// What the template or the input file lacks goes to the debug output,
+// not into a message; the document is made.
+TEST_F(ReportWordModelTest, WhatTheReportLacksGoesToTheDebugOutput)
+{
+    std::string text = golden("harmonics_steady_state.rpt");
+    text.resize(text.find("bk226 = "));
+    const fs::path input = putReport("harmonics_steady_state.rpt");
+    writeFile(input, text);
+    ::testing::internal::CaptureStderr();
+    const std::optional<int> exitCode = model.start(input.string());
+    const std::string debug = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(prompt().records().empty());
+    EXPECT_TRUE(fs::exists(document()));
+    EXPECT_NE(debug.find("R-000123.docx: Line 159 (bk226) is missing: the file ends before it"), std::string::npos)
+        << debug;
+}
+
 // A path with blanks and quotes is taken as it stands.
 TEST_F(ReportWordModelTest, TheCommandLineIsThePathAsItStands)
 {

@@ -4,6 +4,7 @@
 #include "FileSizeLimit.h"
 #include "Paths.h"
 #include "PieceFiles.h"
+#include "ProgressClocks.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
 #include "TempFolder.h"
@@ -15,7 +16,10 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -25,6 +29,8 @@ namespace harlo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::InstalledClock;
+using testing::JumpingClock;
 using testing::ScopedEnv;
 using testing::TempFolder;
 
@@ -144,18 +150,67 @@ TEST_F(SplitJoin, PiecesOfASplitAndTheBytesOfTheirJoin)
     }
 }
 
-TEST_F(SplitJoin, TheLabelCountsKilobytesOfEachPiece)
+// The label is renewed by time, a few times a second, not every 10 KB: it
+// then shows the last 10 KB step reached. A 2.5 MB file in pieces of
+// 1200 KB is copied in blocks of 1 MiB: 1048576 and 151424 bytes a piece.
+// Where the kernel cannot copy between two files (here a memory file system
+// and the disk), the bytes go through the program: a source and a piece
+// linked to files of /dev/shm.
+TEST_F(SplitJoin, FilesOnAnotherFileSystemAreCopiedAsWell)
+{
+    if (!fs::is_directory("/dev/shm"))
+        GTEST_SKIP() << "no memory file system at /dev/shm";
+    const TempFolder elsewhere(fs::path("/dev/shm"));
+    const std::string bytes = randomBytes(2'500'000, 9);
+    write(elsewhere.path() / "backup.zip", bytes);
+    const fs::path source = file("backup.zip");
+    fs::create_symlink(elsewhere.path() / "backup.zip", source);
+    EXPECT_EQ(PieceFiles::split(source, 1'000'000, [](const std::string&) {}), std::nullopt);
+    EXPECT_EQ(fs::file_size(PieceFiles::piece(source, 3)), 500'000u);
+
+    fs::remove(source);
+    fs::copy_file(PieceFiles::piece(source, 2), elsewhere.path() / "backup.zip2");
+    fs::remove(PieceFiles::piece(source, 2));
+    fs::create_symlink(elsewhere.path() / "backup.zip2", PieceFiles::piece(source, 2));
+    EXPECT_EQ(PieceFiles::join(source, [](const std::string&) {}), std::nullopt);
+    EXPECT_EQ(readWholeFile(source), bytes);
+}
+
+TEST_F(SplitJoin, TheLabelCountsKilobytesOfEachPieceAsTimeGoesBy)
 {
     const fs::path source = file("large.zip");
-    write(source, randomBytes(45'000, 7));
-    std::vector<std::string> labels;
-    PieceFiles::split(source, 30'000, [&](const std::string& text) { labels.push_back(text); });
-    EXPECT_EQ(labels, (std::vector<std::string>{"Zip1@0KB", "Zip1@10KB", "Zip1@20KB", "Zip2@0KB", "Zip2@10KB"}));
-    fs::remove(PieceFiles::piece(source, 1));
-    fs::remove(PieceFiles::piece(source, 2));
-    breakFile(source, QStringLiteral("30"), Message::None);
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblmsg"))->text(), QStringLiteral("Zip2@10KB"))
+    write(source, randomBytes(2'500'000, 7));
+    JumpingClock jumping;
+    VirtualClock still(1000);
+    struct Case {
+        const char* clock;
+        Clock& installed;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"an interval at every block", jumping,
+         {"Zip1@1040KB", "Zip1@1190KB", "Zip2@1040KB", "Zip2@1190KB", "Zip3@90KB"}},
+        {"no time at all", still, {"Zip1@1040KB", "Zip3@90KB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock);
+        const InstalledClock installed(c.installed);
+        std::vector<std::string> labels;
+        EXPECT_EQ(PieceFiles::split(source, 1'200'000, [&](const std::string& text) { labels.push_back(text); }),
+                  std::nullopt);
+        EXPECT_EQ(labels, c.labels);
+        for (int k = 1; k <= 3; ++k)
+            fs::remove(PieceFiles::piece(source, k));
+    }
+
+    const InstalledClock installed(still);
+    breakFile(source, QStringLiteral("1200"), Message::None);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblmsg"))->text(), QStringLiteral("Zip3@90KB"))
         << "the label keeps its last text";
+    fs::rename(source, fs::path(source) += ".kept");
+    std::vector<std::string> labels;
+    EXPECT_EQ(PieceFiles::join(source, [&](const std::string& text) { labels.push_back(text); }), std::nullopt);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Zip1@1040KB", "Zip3@90KB"}));
 }
 
 TEST_F(SplitJoin, RefusalsLeaveNoPieceBehind)
@@ -192,14 +247,63 @@ TEST_F(SplitJoin, RefusalsLeaveNoPieceBehind)
     EXPECT_TRUE(buttonsEnabled());
 }
 
-TEST_F(SplitJoin, AFailedSplitRemovesThePiecesItWrote)
+// A piece name taken in any form refuses the split before a byte is
+// written, naming the name: a link is never followed, another file never
+// written over, and a piece above the new ones would be glued on later.
+// 2500 bytes in pieces of 1 KB make pieces 1 to 3.
+TEST_F(SplitJoin, ASplitWritesOverNothingAndFollowsNoLink)
+{
+    const fs::path source = file("backup.zip");
+    const fs::path victim = folder.path() / "victim.txt";
+    struct Case {
+        const char* name;
+        int piece;
+        std::function<void(const fs::path&)> arrange;
+        std::string message;
+    };
+    const std::string exists = " exists.  Please rename it before breaking the file.";
+    const Case cases[] = {
+        {"a link to another file", 1, [&](const fs::path& p) { fs::create_symlink(victim, p); }, exists},
+        {"a link to nothing", 2, [&](const fs::path& p) { fs::create_symlink(folder.path() / "nothing", p); }, exists},
+        {"another file", 3, [&](const fs::path& p) { write(p, "someone else's"); }, exists},
+        {"a folder", 1, [](const fs::path& p) { fs::create_directory(p); }, exists},
+        {"a piece above the next", 5, [&](const fs::path& p) { write(p, "old"); },
+         " is left from an earlier split.  Please remove the old pieces before breaking the file again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(source, randomBytes(2500, 4));
+        write(victim, "kept");
+        const fs::path taken = PieceFiles::piece(source, c.piece);
+        c.arrange(taken);
+        breakFile(source, QStringLiteral("1"));
+        EXPECT_EQ(lastMessage(), taken.string() + c.message);
+        EXPECT_EQ(folderContents(), (std::set<std::string>{"backup.zip", taken.filename().string()}));
+        EXPECT_EQ(readWholeFile(victim), "kept");
+        EXPECT_FALSE(fs::exists(folder.path() / "nothing"));
+        fs::remove(taken);
+    }
+}
+
+// A name taken by another program while the split runs is not written
+// over either: the split fails and removes only the pieces it made.
+TEST_F(SplitJoin, AFailedSplitRemovesThePiecesItWroteAndNoOther)
 {
     const fs::path source = file("backup.zip");
     write(source, randomBytes(2500, 4));
-    fs::create_directory(PieceFiles::piece(source, 2)); // piece 2 cannot be created
-    breakFile(source, QStringLiteral("1"));
-    EXPECT_TRUE(lastMessage().starts_with("Breaking " + source.string() + " failed: ")) << lastMessage();
-    EXPECT_EQ(folderContents(), (std::set<std::string>{"backup.zip", "backup.zip2"}));
+    {
+        JumpingClock jumping;
+        const InstalledClock installed(jumping);
+        const auto failure = PieceFiles::split(source, 1000, [&](const std::string&) {
+            if (!fs::exists(PieceFiles::piece(source, 2)))
+                write(PieceFiles::piece(source, 2), "someone else's");
+        });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(*failure, "Breaking " + source.string() + " failed: " + PieceFiles::piece(source, 2).string() +
+                                " cannot be created: File exists");
+        EXPECT_EQ(folderContents(), (std::set<std::string>{"backup.zip", "backup.zip2"}));
+        EXPECT_EQ(readWholeFile(PieceFiles::piece(source, 2)), "someone else's");
+    }
 
     fs::remove(PieceFiles::piece(source, 2));
     {
@@ -208,6 +312,61 @@ TEST_F(SplitJoin, AFailedSplitRemovesThePiecesItWrote)
     }
     EXPECT_TRUE(lastMessage().starts_with("Breaking " + source.string() + " failed: ")) << lastMessage();
     EXPECT_EQ(folderContents(), std::set<std::string>{"backup.zip"});
+}
+
+// Nothing to break or glue, or a target that is a link: a message, and
+// nothing is written.
+TEST_F(SplitJoin, NothingToCopyIsToldAndWritesNothing)
+{
+    const fs::path zip = file("backup.zip");
+    const fs::path elsewhere = folder.path() / "elsewhere.zip";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> act;
+        std::string message;
+        std::set<std::string> contents;
+        bool programEnds = false;
+    };
+    const auto breakIt = [&] { breakFile(zip, QStringLiteral("1")); };
+    const auto glueIt = [&] { glue(PieceFiles::piece(zip, 1)); };
+    const Case cases[] = {
+        {"breaking a missing file", [] {}, breakIt, zip.string() + " does not exist.", {}},
+        {"breaking a folder", [&] { fs::create_directory(zip); }, breakIt, zip.string() + " is not a file.",
+         {"backup.zip"}},
+        {"breaking a FIFO", [&] { ::mkfifo(zip.c_str(), 0600); }, breakIt, zip.string() + " is not a file.",
+         {"backup.zip"}},
+        {"gluing without pieces", [] {}, glueIt, PieceFiles::piece(zip, 1).string() + " is missing.", {}},
+        {"gluing a folder as a piece",
+         [&] {
+             write(PieceFiles::piece(zip, 1), "piece");
+             fs::create_directory(PieceFiles::piece(zip, 2));
+         },
+         glueIt, PieceFiles::piece(zip, 2).string() + " is not a file.", {"backup.zip1", "backup.zip2"}},
+        {"gluing onto a link to nothing",
+         [&] {
+             write(PieceFiles::piece(zip, 1), "piece");
+             fs::create_symlink(elsewhere, zip);
+         },
+         glueIt, zip.string() + " exists.  Please rename it before gluing.", {"backup.zip", "backup.zip1"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Paths::inProgram(Paths::DataFilesFolder));
+        fs::create_directory(Paths::inProgram(Paths::DataFilesFolder));
+        c.arrange();
+        if (c.programEnds)
+            EXPECT_THROW(c.act(), ProgramEndRequested);
+        else
+            c.act();
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_EQ(folderContents(), c.contents);
+        EXPECT_FALSE(fs::exists(elsewhere));
+    }
+    // The join itself, asked past the window, makes no target through a
+    // link either.
+    EXPECT_TRUE(PieceFiles::join(zip, [](const std::string&) {}).has_value());
+    EXPECT_FALSE(fs::exists(elsewhere));
 }
 
 TEST_F(SplitJoin, AJoinStopsAtItsFirstErrorAndRemovesTheTarget)
@@ -219,12 +378,6 @@ TEST_F(SplitJoin, AJoinStopsAtItsFirstErrorAndRemovesTheTarget)
         testing::FileSizeLimit limit(1500);
         glue(PieceFiles::piece(target, 1));
     }
-    EXPECT_TRUE(lastMessage().starts_with("Gluing " + target.string() + " failed: ")) << lastMessage();
-    EXPECT_FALSE(fs::exists(target));
-
-    fs::remove(PieceFiles::piece(target, 2));
-    fs::create_directory(PieceFiles::piece(target, 2)); // a piece that cannot be read
-    glue(PieceFiles::piece(target, 1));
     EXPECT_TRUE(lastMessage().starts_with("Gluing " + target.string() + " failed: ")) << lastMessage();
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(buttonsEnabled());

@@ -7,6 +7,7 @@
 #include "DataFile.h"
 #include "Form1.h"
 #include "Paths.h"
+#include "ProgressClocks.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
 #include "SplitText.h"
@@ -180,24 +181,40 @@ TEST_F(ConverterTest, OutputFilesAreNamedAfterTheDataFile)
         run.library.testCategory = c.category;
         run.library.loadType = c.loadType;
         run.library.windows(2);
-        EXPECT_TRUE(run.model.start(dataFile(c.dataFile).string())) << c.dataFile;
+        EXPECT_EQ(run.model.start(dataFile(c.dataFile).string()), ConverterModel::Outcome::Converted) << c.dataFile;
         EXPECT_EQ(run.beeps, 1);
         all.insert(c.files.begin(), c.files.end());
         EXPECT_EQ(asciiFiles(), all) << c.dataFile;
     }
 }
 
-TEST_F(ConverterTest, APathThatIsNoDataFileLeavesTheWindowWithBothButtonsDisabled)
+// A name that is no data file's is refused with a message, from the command
+// line (the program then ends) and from the window alike; nothing is
+// written.
+TEST_F(ConverterTest, APathThatIsNoDataFileIsRefusedWithAMessage)
 {
     for (const char* name : {"HARLOL_H-000012.harlo_wave", "harlo_data", "HARLOL_H-000012.harlo_dat"}) {
-        std::ofstream(dataFile(name)) << "data";
+        SCOPED_TRACE(name);
+        const std::string path = dataFile(name).string();
+        const std::string message = path + " names no data file: the name of a data file ends in .harlo_data.";
+        std::ofstream(path) << "data";
+        const std::size_t told = prompt->records().size();
         Conversion run;
-        EXPECT_FALSE(run.model.start(dataFile(name).string())) << name;
-        EXPECT_FALSE(run.model.command1Enabled());
-        EXPECT_FALSE(run.model.command2Enabled());
+        prompt->answer(PromptAnswer::Ok);
+        EXPECT_EQ(run.model.start(path), ConverterModel::Outcome::Refused);
+        ASSERT_EQ(prompt->records().size(), told + 1);
+        EXPECT_EQ(prompt->records().back().text.toStdString(), message);
         EXPECT_FALSE(run.model.labelVisible());
-        EXPECT_TRUE(asciiFiles().empty()) << name;
-        run.model.convertClicked();
+        EXPECT_EQ(run.beeps, 0);
+
+        Conversion operated;
+        operated.model.start("");
+        operated.model.fileSelected(path);
+        prompt->answer(PromptAnswer::Ok);
+        operated.model.convertClicked();
+        ASSERT_EQ(prompt->records().size(), told + 2);
+        EXPECT_EQ(prompt->records().back().text.toStdString(), message);
+        EXPECT_TRUE(operated.model.command1Enabled()) << "the window waits for another file";
         EXPECT_TRUE(asciiFiles().empty());
     }
 }
@@ -208,19 +225,30 @@ TEST_F(ConverterTest, TheCaptionCountsTheWindowsAndTheSkippedRecords)
     struct Case {
         std::vector<int32_t> results;
         std::string caption;
+        bool cutShort = false;
     };
     for (const Case& c : {Case{{0, 0, 0}, "Coversion completed.\r\n3 windows converted."},
-                          Case{{0, HARLO_E_FILE_ENDS_EARLY}, "Coversion completed.\r\n2 windows converted."},
+                          Case{{0, HARLO_E_FILE_ENDS_EARLY}, "Coversion completed.\r\n2 windows converted.", true},
                           Case{{}, "Coversion completed.\r\n0 windows converted."}}) {
         Conversion run;
         for (int32_t result : c.results)
             run.library.steps.push_back({result, [](ConverterRecords& r) { r.waves.history.window = 1; }});
-        run.model.start("");
+        EXPECT_EQ(run.model.start(""), ConverterModel::Outcome::Waiting);
         EXPECT_TRUE(run.model.command1Enabled() && run.model.command2Enabled()) << "waiting for the operator";
         run.model.fileSelected("");
         EXPECT_EQ(run.model.dataFile(), "") << "a cancelled dialog changes nothing";
         run.model.fileSelected(dataFile("HARLOL_H-000001.harlo_data").string());
+        const std::size_t told = prompt->records().size();
+        if (c.cutShort)
+            prompt->answer(PromptAnswer::Ok);
         run.model.convertClicked();
+        EXPECT_EQ(prompt->records().size(), told + (c.cutShort ? 1u : 0u));
+        if (c.cutShort) {
+            EXPECT_EQ(prompt->records().back().text.toStdString(),
+                      "The conversion of " + dataFile("HARLOL_H-000001.harlo_data").string() +
+                          " is incomplete: The data file ends early: its last window was cut short and is left "
+                          "out.");
+        }
         EXPECT_EQ(run.model.label(), c.caption);
         EXPECT_TRUE(run.model.labelCentred());
         EXPECT_EQ(run.beeps, 0) << "only a conversion from the command line beeps";
@@ -231,25 +259,40 @@ TEST_F(ConverterTest, TheCaptionCountsTheWindowsAndTheSkippedRecords)
     }
 }
 
+// The label shows the call reached a few times a second, not after every
+// call: with an interval passing at every call it shows each; with no time
+// passing, the first only.
 TEST_F(ConverterTest, TheProgressLabelGrowsByADotAndStartsAgainEveryTenCalls)
 {
     std::ofstream(dataFile("HARLOL_H-000001.harlo_data")) << "data";
-    Conversion run;
-    run.library.windows(25);
-    run.model.start(dataFile("HARLOL_H-000001.harlo_data").string());
+    const auto labelsOf = [&](Clock& clock) {
+        const testing::InstalledClock installed(clock);
+        Conversion run;
+        run.library.windows(25);
+        run.model.start(dataFile("HARLOL_H-000001.harlo_data").string());
+        std::vector<std::string> progress;
+        for (const std::string& label : run.labels)
+            if (label.starts_with("Converting Win#"))
+                progress.push_back(label);
+        return progress;
+    };
+    testing::JumpingClock jumping;
+    const std::vector<std::string> everyCall = labelsOf(jumping);
+    ASSERT_EQ(everyCall.size(), 26u) << "the call that finds the end shows its text too";
     const auto afterCall = [&](int call) {
         const std::string prefix = "Converting Win#" + std::to_string(call) + ": ";
-        for (const std::string& label : run.labels)
-            if (label.starts_with(prefix))
-                return label.substr(prefix.size());
-        return std::string("<none>");
+        EXPECT_TRUE(everyCall[call - 1].starts_with(prefix)) << everyCall[call - 1];
+        return everyCall[call - 1].substr(prefix.size());
     };
     EXPECT_EQ(afterCall(1), ". .");
     EXPECT_EQ(afterCall(10), ".");
     EXPECT_EQ(afterCall(11), ". .");
     EXPECT_EQ(afterCall(12), ". . .");
     EXPECT_EQ(afterCall(19), ". . . . . . . . .");
-    EXPECT_EQ(afterCall(26), ". . . . . . .") << "the call that finds the end shows its text too";
+    EXPECT_EQ(afterCall(26), ". . . . . . .");
+
+    VirtualClock still(1000);
+    EXPECT_EQ(labelsOf(still), std::vector<std::string>{"Converting Win#1: . ."});
 }
 
 TEST_F(ConverterTest, EveryFailureIsToldAndEndsTheProgram)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +99,7 @@ protected:
         EXPECT_EQ(testing::writeDataFile(test, file), 0);
         ZarnlReplay library;
         ConverterModel model(library, {});
-        EXPECT_TRUE(model.start(file.string()));
+        EXPECT_EQ(model.start(file.string()), ConverterModel::Outcome::Converted);
         return model.label();
     }
 
@@ -245,7 +246,7 @@ TEST_F(GoldenConversion, TheWindowWaitsThenShowsTheCompletion)
     ZarnlReplay library;
     Form1 window(library);
     window.show();
-    EXPECT_FALSE(window.model().start(""));
+    EXPECT_EQ(window.model().start(""), ConverterModel::Outcome::Waiting);
     auto* convertButton = window.findChild<QPushButton*>(QStringLiteral("Command1"));
     auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
     EXPECT_TRUE(convertButton->isEnabled() && window.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
@@ -272,23 +273,74 @@ TEST_F(GoldenConversion, TheWindowWaitsThenShowsTheCompletion)
     Prompt::install(nullptr);
 }
 
+struct ProgramRun {
+    int exitCode = -1;
+    std::string errors;
+};
+
+// The converter program on one file, off screen, every message answered OK.
+ProgramRun runProgram(const fs::path& file, const fs::path& answers)
+{
+    std::ofstream(answers) << "Ok\nOk\n";
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HARLO_PROMPT"), QStringLiteral("scripted"));
+    environment.insert(QStringLiteral("HARLO_PROMPT_SCRIPT"), QString::fromStdString(answers.string()));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(HARLO_TO_ASCII_PROGRAM), {QString::fromStdString(file.string())});
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+        return {};
+    }
+    if (program.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {program.exitCode(), program.readAllStandardError().toStdString()};
+}
+
 // The program itself, as the main program starts it at the end of a test:
 // no window to wait on, exit code 0, the files in place.
 TEST_F(GoldenConversion, TheProgramConvertsAFileNamedOnItsCommandLine)
 {
     const fs::path file = data("HARLOL_H-000021.harlo_data");
     ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 5), file), 0);
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(HARLO_TO_ASCII_PROGRAM), {QString::fromStdString(file.string())});
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const ProgramRun run = runProgram(file, folder.path() / "answers");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("prompt"), std::string::npos) << run.errors;
     const auto rows = rowsOf(ascii("parameters/HARLOL_H-000021.harlo_parameters"));
     EXPECT_EQ(rows.size(), storedHarmonics(file).size() + 1);
     EXPECT_TRUE(fs::exists(ascii("setups/HARLOL_H-000021.harlo_setup")));
+}
+
+// What the program could not convert in full it says, and it ends with a
+// failure: a data file cut inside its last window (the whole windows before
+// are converted) and a name that is no data file's (nothing is written).
+TEST_F(GoldenConversion, TheProgramTellsWhatItCouldNotConvertAndEndsWithAFailure)
+{
+    const fs::path cut = data("HARLOL_H-000022.harlo_data");
+    ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 5), cut), 0);
+    fs::resize_file(cut, fs::file_size(cut) - 100);
+    const fs::path wave = data("HARLOL_H-000023.harlo_wave");
+    std::ofstream(wave) << "samples";
+    struct Case {
+        fs::path file;
+        std::string message;
+        std::size_t parametersRows;
+    };
+    const Case cases[] = {
+        {cut, "ends early: its last window was cut short and is left out.", storedHarmonics(cut).size() + 1},
+        {wave, "names no data file", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const ProgramRun run = runProgram(c.file, folder.path() / "answers");
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        const fs::path parameters = ascii("parameters/" + c.file.stem().string() + ".harlo_parameters");
+        EXPECT_EQ(fs::exists(parameters) ? rowsOf(parameters).size() : 0u, c.parametersRows);
+    }
+    EXPECT_EQ(storedHarmonics(cut).size(), 4u) << "the fifth window is cut";
 }
 
 } // namespace

@@ -214,6 +214,119 @@ TEST_F(FrequencyTuningTest, TheResultFileIsNeverWrittenThroughALink)
     EXPECT_EQ(resultFile(), "\r\n") << "the link itself is replaced";
 }
 
+TEST_F(FrequencyTuningTest, ACardTheToolDoesNotServeIsRefusedNamingTheCardsItServes)
+{
+    const std::string served =
+        "harlol_tune serves the DATAQ and NI-DAQ cards (cardtype.txt NI) and the Exacq cards (EXACQ).  ";
+    struct Case {
+        std::optional<std::string> cardType; // nothing: no cardtype.txt
+        std::string message;
+    };
+    const std::string namesNone = served + "cardtype.txt of the program folder names no card, and with neither the "
+                                           "Exacq driver nor an NI-DAQ card found, the card is taken for an NI-DAQmx "
+                                           "card, which is not one of them.  Nothing is sought.";
+    const Case cases[] = {
+        {"MNI\r\n", served + "The card chosen in cardtype.txt of the program folder, an NI-DAQmx card (\"MNI\"), is "
+                             "not one of them.  Nothing is sought."},
+        {std::nullopt, namesNone},
+        {"", namesNone},
+        {"MNX\r\n", served + "The card word \"MNX\" of cardtype.txt in the program folder chooses no card family, "
+                             "and so is not one of them.  Nothing is sought."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cardType.value_or("(no file)"));
+        cards = simulated(cardConfig(SimFamily::Daqmx));
+        setUpMachine(c.cardType, false);
+        auto tool = tuning();
+        prompt->answer(PromptAnswer::Ok);
+        tool->seek(); // on the Exacq family, the window's default
+        EXPECT_EQ(prompt->records().back().text.toStdString(), c.message);
+        EXPECT_FALSE(tool->found());
+        EXPECT_FALSE(tool->seeking());
+        EXPECT_TRUE(cards.card->calls().entries().empty()) << "the card was touched";
+    }
+    EXPECT_TRUE(prompt->allAnswersUsed());
+}
+
+// The window's family is checked against the card of cardtype.txt before the
+// card is touched: the operator learns which options serve that card, and the
+// program stays for another choice.
+TEST_F(FrequencyTuningTest, AFamilyThatIsNotTheCardOfCardtypeIsRefusedNamingTheOptionsForTheCard)
+{
+    const std::string niOptions = "Choose \"16 MHz (Dataq ISA Card)\" or \"20 MHz (NI E Cards)\" for it.  "
+                                  "Nothing is sought.";
+    const std::string exacqOption = "Choose \"20 MHz (Exacq CM Card)\" for it.  Nothing is sought.";
+    const std::string exacqChosen = "The card family chosen, \"20 MHz (Exacq CM Card)\", is not the card of this "
+                                    "system, an NI-DAQ or DATAQ card: ";
+    const std::string niNamed = "cardtype.txt of the program folder chooses it (\"NI\").  ";
+    struct Case {
+        std::optional<std::string> cardType; // nothing: no cardtype.txt
+        bool exacqDriverFile;
+        SimCardConfig card;
+        int32_t family;
+        std::string message;
+        std::vector<std::string> calls; // of the card, by the choice of it
+        int32_t rightFamily;            // NoCard: no card of it to try
+    };
+    const Case cases[] = {
+        {"NI\r\n", false, cardConfig(SimFamily::NiDaq), ExacqCard, exacqChosen + niNamed + niOptions, {},
+         NiDaqCard},
+        // An Exacq board beside it is not the card the programs use.
+        {"NI\r\n", true, cardConfig(SimFamily::Exacq, 4), ExacqCard, exacqChosen + niNamed + niOptions, {},
+         NoCard},
+        {"EXACQ\r\n", true, cardConfig(SimFamily::Exacq, 4), DataqCard,
+         "The card family chosen, \"16 MHz (Dataq ISA Card)\", is not the card of this system, an Exacq card: "
+         "cardtype.txt of the program folder chooses it (\"EXACQ\").  "
+             + exacqOption,
+         {}, ExacqCard},
+        {std::nullopt, false, cardConfig(SimFamily::NiDaq), ExacqCard,
+         exacqChosen + "cardtype.txt of the program folder names no card, and NI-DAQ device 1 answers.  " + niOptions,
+         {"Init_DA_Brds(1)"}, NiDaqCard},
+        {"", true, cardConfig(SimFamily::Exacq, 4), NiDaqCard,
+         "The card family chosen, \"20 MHz (NI E Cards)\", is not the card of this system, an Exacq card: "
+         "cardtype.txt of the program folder names no card, and the Exacq driver is installed.  "
+             + exacqOption,
+         {}, ExacqCard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        setUpMachine(c.cardType, c.exacqDriverFile);
+        cards = simulated(c.card, testing::sineSignal(1.0));
+        auto tool = tuning();
+        tool->family = c.family;
+        tool->minutes = 0.1;
+        const std::size_t shown = prompt->records().size();
+        prompt->answer(PromptAnswer::Ok);
+        tool->seek();
+        ASSERT_EQ(prompt->records().size(), shown + 1);
+        EXPECT_EQ(prompt->records().back().text.toStdString(), c.message);
+        EXPECT_FALSE(tool->found());
+        EXPECT_FALSE(tool->seeking());
+        EXPECT_EQ(cards.card->calls().entries(), c.calls) << "the card was started";
+        if (c.rightFamily != NoCard) {
+            // The option the message names then works on the same card.
+            tool->family = c.rightFamily;
+            tool->seek();
+            EXPECT_TRUE(tool->found());
+            EXPECT_EQ(prompt->records().size(), shown + 1);
+        }
+    }
+}
+
+TEST_F(FrequencyTuningTest, TheDemonstrationsExacqCardIsTunedToItsClock)
+{
+    useDemonstrationCard();
+    auto tool = tuning();
+    ASSERT_EQ(tool->family, ExacqCard) << "the window's default";
+    tool->minutes = 1.0;
+    tool->seek();
+    ASSERT_TRUE(tool->found());
+    // The clock runs 25 ppm fast; the seek counts the card's 30720 points a
+    // second as 32000 points of 625 ticks, so it sees 30720 / 32000 of that.
+    EXPECT_NEAR(*tool->found(), 20000000.0 * (1.0 + 25e-6 * 30720.0 / 32000.0), 1.0);
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(FrequencyTuningTest, ExacqWithoutItsDriverFileEndsTheProgram)
 {
     useCard(cardConfig(SimFamily::Exacq, 4));

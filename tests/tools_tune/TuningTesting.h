@@ -18,9 +18,28 @@ protected:
         CardsTest::SetUp();
         std::filesystem::create_directories(Paths::inProgram(Paths::DatabaseFolder));
     }
+    // The card, chosen in cardtype.txt as the lab's card selection writes it.
     void useCard(SimCardConfig config)
     {
+        writeCardType(cardWordOf(config.family) + "\r\n");
         cards = simulated(config, sineSignal(1.0));
+    }
+    // The simulated Exacq card that the README has the tool tried on, set
+    // up as the README does.
+    void useDemonstrationCard()
+    {
+        std::filesystem::copy_file(HARLO_DEMO_DIR "/simcard-exacq.ini", program.path() / Paths::SimCardFile);
+        writeCardType("EXACQ\r\n");
+        installExacqDriver();
+        cards = SimulatedCards::load(program.path(), system.path(), clock);
+    }
+    static std::string cardWordOf(SimFamily family)
+    {
+        switch (family) {
+        case SimFamily::Exacq: return "EXACQ";
+        case SimFamily::Daqmx: return "MNI";
+        default: return "NI";
+        }
     }
     std::unique_ptr<FrequencyTuning> tuning(bool calMode = false)
     {

@@ -60,6 +60,41 @@ TEST_F(frmMianTest, SeekNowShowsTheValueAndItsIterationsAndOffersTheUpdate)
     window.close();
 }
 
+TEST_F(frmMianTest, TheDemonstrationsExacqCardAsTheReadmeTriesIt)
+{
+    useDemonstrationCard();
+    auto tool = tuning();
+    frmMian window(*tool);
+    window.show();
+    child<QRadioButton>(window, "Opttime_0")->click();
+    child<QPushButton>(window, "cmdFind")->click();
+    EXPECT_EQ(child<QLabel>(window, "lblCap_3")->text(), "20000480") << "the figure the README gives";
+    EXPECT_EQ(child<QLabel>(window, "lblCap_4")->text(), "60");
+    screenshot(window, "frmMian_demo_exacq");
+    window.close();
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+TEST_F(frmMianTest, TheDefaultExacqOptionOnAnNiDaqCardNamesTheOptionsForItAndTheWindowStays)
+{
+    useCard(cardConfig(SimFamily::NiDaq));
+    auto tool = tuning();
+    frmMian window(*tool);
+    window.show();
+    prompt->answer(PromptAnswer::Ok);
+    child<QPushButton>(window, "cmdFind")->click();
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_TRUE(prompt->records()[0].text.contains("Choose \"16 MHz (Dataq ISA Card)\" or \"20 MHz (NI E Cards)\""))
+        << prompt->records()[0].text.toStdString();
+    EXPECT_TRUE(child<QPushButton>(window, "cmdFind")->isEnabled());
+
+    child<QRadioButton>(window, "OptFreq_1")->click();
+    child<QRadioButton>(window, "Opttime_0")->click();
+    child<QPushButton>(window, "cmdFind")->click();
+    EXPECT_EQ(child<QLabel>(window, "lblCap_3")->text(), "20000000");
+    window.close();
+}
+
 TEST_F(frmMianTest, TheCalModeHasNoUpdateAndWritesTheResultLineOnClose)
 {
     useCard(cardConfig(SimFamily::Dataq));

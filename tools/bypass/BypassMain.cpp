@@ -1,10 +1,9 @@
 #include "BypassMain.h"
 
 #include "CardMessages.h"
-#include "CardWord.h"
 #include "DriverUnavailable.h"
 #include "ExacqBoards.h"
-#include "ServiceCardDetection.h"
+#include "ServedCards.h"
 
 #include <functional>
 #include <string>
@@ -15,6 +14,9 @@ namespace {
 constexpr int16_t NiDevice = 1;
 constexpr int16_t BypassPort = 0;
 constexpr int16_t BypassLine = 2;
+
+const ServedCards Served {"linebypass", "the Exacq cards (cardtype.txt EXACQ) and the NI-DAQ cards (NI)",
+                          {"EXACQ", "NI"}};
 
 // An NI-DAQ call of the bypass line: a line the driver did not set is not
 // held, and the operator is told which call failed.
@@ -56,12 +58,12 @@ BypassMain::Outcome BypassMain::configureNiDaqLine()
 
 BypassMain::Outcome BypassMain::run()
 {
-    const std::string word = resolveCardWord(readCardWord().value_or(""), *drivers_.nidaq);
-    if (word == "EXACQ")
+    const CardChoice choice = CardChoice::ofThisMachine(*drivers_.nidaq);
+    if (choice.word == "EXACQ")
         return setExacqLine();
-    if (word == "NI")
+    if (choice.word == "NI")
         return configureNiDaqLine();
-    return Outcome::End;
+    endAfterCardMessage(Served.refusal(choice, "The bypass line is not set.").value_or(""));
 }
 
 } // namespace harlo

@@ -12,7 +12,7 @@ namespace harlo {
 frmPCIByPass::frmPCIByPass(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPCIByPass"));
-    setWindowTitle(QStringLiteral("DUR OrAzez..."));
+    setWindowTitle(Caption);
     // A tool window, kept out of the taskbar, with a close box only.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(2460), twipsToPixels(690));

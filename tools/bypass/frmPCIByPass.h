@@ -9,6 +9,8 @@ namespace harlo {
 class frmPCIByPass : public QWidget {
     Q_OBJECT
 public:
+    static inline const QString Caption = QStringLiteral("DUR OrAzez...");
+
     explicit frmPCIByPass(QWidget* parent = nullptr);
 
     // Shows the window minimised and lets the interface run until it is

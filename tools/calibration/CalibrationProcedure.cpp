@@ -18,6 +18,7 @@
 #include "Text.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -244,6 +245,8 @@ void CalibrationProcedure::Calibrate()
     const std::optional<ServiceBoxes> boxes = readServiceBoxes();
     if (!boxes)
         return;
+    running_ = true;
+    const auto finished = qScopeGuard([this] { running_ = false; });
     view_->showEquipment();
     try {
         if (!runProcedure(*boxes))
@@ -480,6 +483,11 @@ void CalibrationProcedure::unload()
             store_->store(pending_);
     }
     releaseCard();
+    // The seek and the measurements let the window's events in, a close
+    // among them: the program ends there, and the calibration under way
+    // goes no further on the card let go.
+    if (running_)
+        ProgramEnd::now(ExitNormal);
 }
 
 void CalibrationProcedure::releaseCard()

@@ -86,7 +86,7 @@ public:
     // A click on lblTrack: a running seek stops after its block.
     void stopSeek();
     // The window's close: asks for a calibration not accepted, then lets
-    // the card go.
+    // the card go; during a calibration it ends the program there.
     void unload();
 
     int16_t calState() const { return CalState; }
@@ -144,6 +144,7 @@ private:
     std::array<int, 2> impedanceSelected_ {0, 4};
     std::array<QString, 3> uiTexts_;
     bool acceptEnabled_ = false;
+    bool running_ = false; // inside Calibrate
     std::optional<int32_t> baseFrequency_;
     std::string FileDate;
     std::string FileTime;

@@ -126,6 +126,11 @@ frmCalibrate::frmCalibrate(CalibrationProcedure& procedure, QWidget* parent)
 
     procedure_.load(*this);
     loadChoices();
+    // The operator's path through the window: the three boxes, then
+    // Calibrate; Accept joins it after a calibration.
+    QWidget::setTabOrder(txtUI_[0], txtUI_[1]);
+    QWidget::setTabOrder(txtUI_[1], txtUI_[2]);
+    QWidget::setTabOrder(txtUI_[2], Command1_);
 }
 
 frmCalibrate::~frmCalibrate() = default;
@@ -294,6 +299,9 @@ void frmCalibrate::Command1_Click()
     readServiceBoxes();
     procedure_.Calibrate();
     Command2_->setEnabled(procedure_.acceptEnabled());
+    // Tab position 4: the stop after Calibrate.
+    if (procedure_.acceptEnabled())
+        QWidget::setTabOrder(Command1_, Command2_);
 }
 
 void frmCalibrate::Command2_Click() { procedure_.Accept(); }
@@ -332,7 +340,7 @@ void frmCalibrate::showEquipment()
 {
     Equipment form(procedure_.databaseFile(), this);
     // Without an operator there is nothing to edit, and no one to continue.
-    if (frmEntry::scriptedRun())
+    if (frmEntry::promptsWithoutWindows())
         form.show();
     else
         form.exec();

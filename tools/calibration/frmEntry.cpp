@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtGlobal>
 
 namespace harlo {
 namespace {
@@ -70,11 +69,11 @@ std::optional<float> frmEntry::entryValue(const QString& text)
     return number.toFloat();
 }
 
-bool frmEntry::scriptedRun() { return qEnvironmentVariable("HARLO_PROMPT") == QLatin1String("scripted"); }
+bool frmEntry::promptsWithoutWindows() { return dynamic_cast<QtPrompt*>(&Prompt::instance()) == nullptr; }
 
 std::optional<float> frmEntry::ask(int rowIndex, QWidget* parent)
 {
-    if (!scriptedRun()) {
+    if (!promptsWithoutWindows()) {
         frmEntry dialog(rowIndex, parent);
         dialog.exec();
         return dialog.value();
@@ -103,6 +102,15 @@ bool frmEntry::eventFilter(QObject* watched, QEvent* event)
     const QChar c = key->text().front();
     const bool allowed = c.isDigit() || c == QLatin1Char('.');
     return !allowed;
+}
+
+void frmEntry::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmEntry::Command1_Click()

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -11,7 +12,7 @@ namespace harlo {
 // The reference-value dialog: the prompt of a grid row, a box for the value
 // the external meter shows, and OK. Keys other than digits, "." and
 // Backspace are dropped; Enter is OK; an empty box is refused. Closing it
-// by its close box delivers nothing.
+// by its close box delivers nothing; Escape does nothing.
 class frmEntry : public QDialog {
     Q_OBJECT
 public:
@@ -22,17 +23,22 @@ public:
     // The value of an entry: its leading number, as the box's text reads.
     static std::optional<float> entryValue(const QString& text);
 
-    // A run whose prompts are answered from a file (HARLO_PROMPT=scripted).
-    static bool scriptedRun();
+    // A run whose prompts no operator answers in a window: answered from a
+    // script, or on a platform where no window is seen, where a prompt
+    // without an answer ends the program (exit code 3) instead of waiting.
+    static bool promptsWithoutWindows();
 
-    // The value of a row from the operator: this dialog, or in a scripted
-    // run the prompt service's input box with the same prompt and rules.
+    // The value of a row from the operator: this dialog, or in a run without
+    // windows the prompt service's input box with the same prompt and rules.
     static std::optional<float> ask(int rowIndex, QWidget* parent);
 
     std::optional<float> value() const { return value_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape does not close it: the dialog has no Cancel, and closing it
+    // ends the program.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Command1_Click();

@@ -34,6 +34,18 @@ constexpr std::array<Question, 3> Questions {{
 // The messages of the start name the program as it was started.
 QString title() { return QCoreApplication::applicationName(); }
 
+// A calibration file that is there but is not taken, named with the reason,
+// so that "No calibration data found" does not stand alone.
+void tellNotStored(const QString& whatHappened, const std::filesystem::path& file, const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return;
+    Prompt::instance().message(title(),
+                               whatHappened.arg(QString::fromStdString(file.string()))
+                                   + QStringLiteral(", and nothing is stored: ") + refusal,
+                               PromptButtons::Ok, PromptIcon::Warning);
+}
+
 } // namespace
 
 std::filesystem::path ConfigMain::databaseFile(const std::filesystem::path& backupDir)
@@ -60,10 +72,17 @@ std::optional<int> ConfigMain::firstCalibration(db::Database& database, const QS
 {
     if (db::Recordset(database, db::Source::Calibration).recordCount() > 0)
         return 1;
-    int result = FirstCalibration::LoadCalibrationTextFile(database, Paths::inSystem(Paths::CalibrationImportFile));
-    if (result == 0)
-        result = FirstCalibration::ConvertOldCalibration(database, Paths::inSystem(Paths::OldCalibrationFile),
-                                                         programName, QDateTime::currentDateTime());
+    const std::filesystem::path textFile = Paths::inSystem(Paths::CalibrationImportFile);
+    QString refusal;
+    int result = FirstCalibration::LoadCalibrationTextFile(database, textFile, refusal);
+    tellNotStored(QStringLiteral("The calibration text file %1 is not imported"),
+                  FirstCalibration::textFileToRead(textFile), refusal);
+    if (result == 0) {
+        const std::filesystem::path oldFile = Paths::inSystem(Paths::OldCalibrationFile);
+        result = FirstCalibration::ConvertOldCalibration(database, oldFile, programName,
+                                                         QDateTime::currentDateTime(), refusal);
+        tellNotStored(QStringLiteral("The old calibration file %1 is not converted"), oldFile, refusal);
+    }
     const Question& question = Questions.at(result);
     const QString text = QString::fromLatin1(question.first) + QStringLiteral("\r\n") + QString::fromLatin1(question.second);
     if (Prompt::instance().message(QString::fromLatin1(question.title), text, PromptButtons::YesNo,

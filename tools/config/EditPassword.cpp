@@ -17,7 +17,7 @@ constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
 
-// The delivered password's hash, in the form the setting holds:
+// The hash of the delivered password, in the form the setting holds:
 // scheme:iterations:salt:key, salt and key in base 64.
 const QString DeliveredHash = QStringLiteral(
     "pbkdf2-sha256:100000:TnRtvkrvmiF30H7N6GREjw==:oNpa2s6ozpu4ZHkb+q1/Nog1hNxH/iy3Am5dXlwdAcQ=");
@@ -76,6 +76,7 @@ void makePrivate(const std::filesystem::path& file)
 const QString EditPassword::Application = QStringLiteral("harlol_config");
 const QString EditPassword::Section = QStringLiteral("Login");
 const QString EditPassword::Key = QStringLiteral("EditPassword");
+const QString EditPassword::DeliveredPassword = QStringLiteral("mip_gate");
 
 QString EditPassword::normalised(const QString& typed) { return typed.trimmed().toLower(); }
 

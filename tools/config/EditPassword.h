@@ -21,10 +21,12 @@ public:
     // is refused: false, nothing stored.
     static bool store(const QString& password);
 
-    // The settings that hold it.
+    // The settings that hold it, and the password that applies while the
+    // setting is not there (the setting's default holds its hash).
     static const QString Application;
     static const QString Section;
     static const QString Key;
+    static const QString DeliveredPassword;
 
 private:
     static QString normalised(const QString& typed);

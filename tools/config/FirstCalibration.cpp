@@ -16,21 +16,6 @@ namespace cf = db::calibration_field;
 const QString NotTracked = QStringLiteral("Not Tracked");
 constexpr int OldBaseFreq = 16000000;
 constexpr int OldChannels = 12;
-constexpr int EuropeanPair = 0;
-constexpr int JapanesePair = 1;
-constexpr int ThreePhasePairs = 4;
-
-float defaultOf(int ordinal)
-{
-    return db::definition(db::Source::Calibration).columns.at(ordinal).defaultValue.toFloat();
-}
-
-// The R field of the pair that the old file's one impedance stands for.
-int resistanceField(const OldCalibrationFile& file)
-{
-    const int pair = (file.japanese() ? JapanesePair : EuropeanPair) + (file.singlePhase() ? 0 : ThreePhasePairs);
-    return cf::ImpPair + 2 * pair;
-}
 
 void addConverted(db::Database& database, const OldCalibrationFile& file, const QString& programName,
                   const QDateTime& now)
@@ -44,12 +29,12 @@ void addConverted(db::Database& database, const OldCalibrationFile& file, const 
     calibration.setValue(cf::Time, QString::fromStdString(file.timeText));
     for (int channel = 0; channel < OldChannels; ++channel) {
         calibration.setValue(cf::ChanOffset + channel, 0);
-        calibration.setValue(cf::ChanCoef + channel, defaultOf(cf::ChanCoef + channel) * file.gain(channel));
+        calibration.setValue(cf::ChanCoef + channel, file.coefficient(channel));
     }
     calibration.setValue(cf::BaseFreq, OldBaseFreq);
     calibration.setValue(cf::SystemCode, file.systemCode());
-    calibration.setValue(resistanceField(file), file.resistance());
-    calibration.setValue(resistanceField(file) + 1, file.inductance());
+    calibration.setValue(file.resistanceField(), file.resistance());
+    calibration.setValue(file.resistanceField() + 1, file.inductance());
     calibration.setValue(cf::ExternalCT, 0);
     calibration.setValue(cf::VarrowSerial, NotTracked);
     calibration.setValue(cf::SourceSerial, NotTracked);
@@ -59,6 +44,13 @@ void addConverted(db::Database& database, const OldCalibrationFile& file, const 
     calibration.setValue(cf::UpdateDate, now.date());
     calibration.setValue(cf::UpdateTime, now.time());
     calibration.update();
+}
+
+// Anything of that name, a link or a folder as well.
+bool isThere(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 // The reports read the header lines of the last record.
@@ -78,42 +70,58 @@ void setHeaderLines(db::Database& database, const OldCalibrationFile& file)
 
 } // namespace
 
-int FirstCalibration::LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile)
+std::filesystem::path FirstCalibration::textFileToRead(const std::filesystem::path& importFile)
 {
+    const std::filesystem::path source = CalibrationImportFile::source(importFile);
+    return isThere(source) || !isThere(importFile) ? source : importFile;
+}
+
+int FirstCalibration::LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile,
+                                              QString& refusal)
+{
+    refusal.clear();
+    const std::filesystem::path source = textFileToRead(importFile);
+    if (!isThere(source))
+        return 0;
     try {
-        const CalibrationImportFile file =
-            CalibrationImportFile::read(CalibrationImportFile::source(importFile), false);
+        const CalibrationImportFile file = CalibrationImportFile::read(source, false);
         db::Recordset calibration(database, db::Source::Calibration);
         calibration.addNew();
         calibration.setValue(cf::CalibrationNum, 1);
         file.setFields(calibration);
         calibration.update();
         return 1;
-    } catch (const CalibrationFileError&) {
-        return 0;
-    } catch (const db::DatabaseError&) {
-        return 0;
+    } catch (const CalibrationFileError& error) {
+        refusal = QString::fromStdString(error.what());
+    } catch (const db::DatabaseError& error) {
+        refusal = error.text();
     }
+    return 0;
 }
 
 int FirstCalibration::ConvertOldCalibration(db::Database& database, const std::filesystem::path& file,
-                                            const QString& programName, const QDateTime& now)
+                                            const QString& programName, const QDateTime& now, QString& refusal)
 {
+    refusal.clear();
     try {
-        const std::optional<std::string> content = readOwnedSystemFile(file);
-        if (!content)
+        std::string unread;
+        const std::optional<std::string> content = readOwnedSystemFile(file, unread);
+        if (!content) {
+            refusal = QString::fromStdString(unread);
             return 0;
+        }
         const OldCalibrationFile old = OldCalibrationFile::parse(*content);
         db::Transaction transaction(database);
         addConverted(database, old, programName, now);
         setHeaderLines(database, old);
         transaction.commit();
         return 2;
-    } catch (const CalibrationFileError&) {
-        return 0;
-    } catch (const db::DatabaseError&) {
-        return 0;
+    } catch (const CalibrationFileError& error) {
+        refusal = QString::fromStdString(error.what());
+    } catch (const db::DatabaseError& error) {
+        refusal = error.text();
     }
+    return 0;
 }
 
 } // namespace harlo

@@ -14,17 +14,24 @@ class Database;
 // old system's calibration file.
 class FirstCalibration {
 public:
-    // 1 when the calibration text file (the importers' name, else the
-    // calibration program's) became record 1; 0 on any failure, with nothing
-    // stored.
-    static int LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile);
+    // The calibration text file to import: the importers' name, else the
+    // calibration program's, in the same folder; the importers' name again
+    // when only it is there, in a form that is not read.
+    static std::filesystem::path textFileToRead(const std::filesystem::path& importFile);
+
+    // 1 when textFileToRead(importFile) became record 1; 0 on any failure,
+    // with nothing stored, and `refusal` saying why when the file is there
+    // but is not taken.
+    static int LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile,
+                                       QString& refusal);
 
     // 2 when the old-format file became a new record and its header lines
     // went into the last header_footer record (a new one when there is none),
-    // both in one transaction; 0 on any failure, with neither table changed.
-    // The record names `programName` and `now` as its last update.
+    // both in one transaction; 0 on any failure, with neither table changed,
+    // and `refusal` saying why when the file is there but is not taken. The
+    // record names `programName` and `now` as its last update.
     static int ConvertOldCalibration(db::Database& database, const std::filesystem::path& file,
-                                     const QString& programName, const QDateTime& now);
+                                     const QString& programName, const QDateTime& now, QString& refusal);
 };
 
 } // namespace harlo

@@ -1,6 +1,8 @@
 #include "Form2.h"
 
 #include "ControlNames.h"
+#include "EditPassword.h"
+#include "Prompt.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -59,10 +61,23 @@ void Form2::mouseDoubleClickEvent(QMouseEvent* event)
     QDialog::mouseDoubleClickEvent(event);
 }
 
+QString Form2::viewOnlyNotice() const
+{
+    const QString password = txtName_[1]->text();
+    if (session_->canEdit() || password.trimmed().isEmpty())
+        return {};
+    const QString why = EditPassword::accepts(password) ? QStringLiteral("Editing needs a user name.")
+                                                        : QStringLiteral("The password is not the edit-lock password.");
+    const QString what = choice_ == Choice::Calibration ? QStringLiteral("calibration") : QStringLiteral("limit");
+    return QStringLiteral("%1  The %2 information opens for viewing only; nothing can be changed.").arg(why, what);
+}
+
 void Form2::open(Choice choice)
 {
     choice_ = choice;
     session_ = login();
+    if (const QString notice = viewOnlyNotice(); !notice.isEmpty())
+        Prompt::instance().message(windowTitle(), notice, PromptButtons::Ok, PromptIcon::Information);
     accept();
 }
 

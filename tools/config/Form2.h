@@ -13,7 +13,8 @@ namespace harlo {
 
 // The login window "Enter user information": the user name and the
 // edit-lock password decide whether the window chosen opens for editing or
-// for viewing only. The limit button shows only after a double-click on the
+// for viewing only; a password that grants no edit rights is told so before
+// the window opens. The limit button shows only after a double-click on the
 // window with entries that grant edit rights.
 class Form2 : public QDialog {
     Q_OBJECT
@@ -33,6 +34,9 @@ protected:
 private:
     void open(Choice choice);
     EditSession login() const;
+    // Why a login with a password typed grants no edit rights; empty when it
+    // grants them, or when no password was typed (viewing was asked for).
+    QString viewOnlyNotice() const;
 
     std::array<QLineEdit*, 2> txtName_ {};
     QPushButton* cmdView_ = nullptr;

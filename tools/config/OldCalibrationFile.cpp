@@ -1,16 +1,36 @@
 #include "OldCalibrationFile.h"
 
+#include "CalibrationFields.h"
 #include "CalibrationTextFile.h"
+#include "DatabaseError.h"
+#include "FieldValue.h"
+#include "Schema.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace harlo {
 namespace {
 
+namespace cf = db::calibration_field;
+
 constexpr std::size_t PersonPrefix = 11;
 constexpr std::size_t DateLength = 12;
 constexpr std::size_t TimeLength = 8;
+constexpr int ResistanceItem = 5;
+constexpr int InductanceItem = 6;
+constexpr int RegionItem = 9;
+constexpr int SystemCodeItem = 1;
+constexpr int EuropeanPair = 0;
+constexpr int JapanesePair = 1;
+constexpr int ThreePhasePairs = 4;
+
+// An item as the file holds it, with its 1-based line.
+struct RawItem {
+    std::string_view text;
+    int line = 0;
+};
 
 std::vector<std::string_view> linesOf(std::string_view content)
 {
@@ -34,22 +54,52 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-float number(std::string_view item)
+const db::Column& column(int field) { return db::definition(db::Source::Calibration).columns.at(field); }
+
+std::string meaningOf(int item)
 {
-    item = trimmed(item);
-    float value = 0.0f;
-    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
-    if (item.empty() || error != std::errc() || end != item.data() + item.size())
-        throw CalibrationFileError("the old calibration file holds \"" + std::string(item) + "\" for a number");
-    return value;
+    if (item >= OldCalibrationFile::FirstGain)
+        return "the gain of channel " + std::to_string(item - OldCalibrationFile::FirstGain);
+    switch (item) {
+    case SystemCodeItem: return "the impedance set-up";
+    case ResistanceItem: return "the resistance of the reference impedance";
+    case InductanceItem: return "the inductance of the reference impedance";
+    case RegionItem: return "the region of the reference impedance";
+    default: return "not used";
+    }
 }
 
+// Items 5 and 6 go into the pair that items 9 and 15 to 22 choose, so those
+// are read first.
+constexpr std::array<int, OldCalibrationFile::ItemCount> ReadingOrder {
+    0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, ResistanceItem, InductanceItem};
+
 } // namespace
+
+std::optional<int> OldCalibrationFile::fieldOf(int item) const
+{
+    if (item >= FirstGain)
+        return cf::ChanCoef + item - FirstGain;
+    switch (item) {
+    case SystemCodeItem: return cf::SystemCode;
+    case ResistanceItem: return resistanceField();
+    case InductanceItem: return resistanceField() + 1;
+    default: return std::nullopt;
+    }
+}
+
+float OldCalibrationFile::fieldValue(int item) const
+{
+    if (item >= FirstGain)
+        return coefficient(item - FirstGain);
+    return item == SystemCodeItem ? systemCode() : items[item];
+}
 
 OldCalibrationFile OldCalibrationFile::parse(std::string_view content)
 {
     OldCalibrationFile file;
     const std::vector<std::string_view> lines = linesOf(content);
+    std::array<RawItem, ItemCount> raw {};
     std::size_t line = 0;
     int count = 0;
     for (; line < lines.size() && count < ItemCount; ++line) {
@@ -58,7 +108,7 @@ OldCalibrationFile OldCalibrationFile::parse(std::string_view content)
         std::string_view rest = lines[line];
         while (count < ItemCount) {
             const std::size_t comma = rest.find(',');
-            file.items[count++] = number(rest.substr(0, comma));
+            raw[count++] = {trimmed(rest.substr(0, comma)), int(line) + 1};
             if (comma == std::string_view::npos)
                 break;
             rest.remove_prefix(comma + 1);
@@ -66,6 +116,8 @@ OldCalibrationFile OldCalibrationFile::parse(std::string_view content)
     }
     if (count < ItemCount)
         throw CalibrationFileError("the old calibration file holds fewer than 23 numbers");
+    for (const int item : ReadingOrder)
+        file.readItem(item, raw[item].text, raw[item].line);
     if (lines.size() < line + 4)
         throw CalibrationFileError("the old calibration file lacks its four text lines");
     const std::string_view personLine = lines[line];
@@ -80,13 +132,44 @@ OldCalibrationFile OldCalibrationFile::parse(std::string_view content)
     return file;
 }
 
+void OldCalibrationFile::readItem(int item, std::string_view text, int line)
+{
+    const std::optional<int> field = fieldOf(item);
+    const auto refuse = [&](const std::string& why) {
+        std::string name = "item " + std::to_string(item);
+        if (field)
+            name += ", " + meaningOf(item) + " (field " + column(*field).name.toStdString() + "),";
+        else if (item == RegionItem)
+            name += ", " + meaningOf(item) + ",";
+        else
+            name += " (" + meaningOf(item) + ")";
+        throw CalibrationFileError("line " + std::to_string(line) + ": " + name + " is \"" + std::string(text)
+                                   + "\", " + why);
+    };
+    float& value = items[item];
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+        refuse("beyond the range of a single-precision number");
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        refuse("which is not a number");
+    if (!std::isfinite(value))
+        refuse("which is not a finite number");
+    if (!field)
+        return;
+    try {
+        db::toFieldValue(column(*field), double(fieldValue(item)));
+    } catch (const db::DatabaseError&) {
+        refuse("out of the range of the field");
+    }
+}
+
 float OldCalibrationFile::systemCode() const
 {
-    if (items[1] == 2.0f)
+    if (items[SystemCodeItem] == 2.0f)
         return 1.0f;
-    if (items[1] == 1.0f)
+    if (items[SystemCodeItem] == 1.0f)
         return 2.0f;
-    return items[1];
+    return items[SystemCodeItem];
 }
 
 bool OldCalibrationFile::singlePhase() const
@@ -95,6 +178,17 @@ bool OldCalibrationFile::singlePhase() const
     for (int item = 15; item <= 22; ++item)
         sum += items[item];
     return sum == 8.0f;
+}
+
+int OldCalibrationFile::resistanceField() const
+{
+    const int pair = (japanese() ? JapanesePair : EuropeanPair) + (singlePhase() ? 0 : ThreePhasePairs);
+    return cf::ImpPair + 2 * pair;
+}
+
+float OldCalibrationFile::coefficient(int channel) const
+{
+    return column(cf::ChanCoef + channel).defaultValue.toFloat() * items[FirstGain + channel];
 }
 
 } // namespace harlo

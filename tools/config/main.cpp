@@ -5,10 +5,12 @@
 #include "ConfigMain.h"
 #include "Database.h"
 #include "Destination.h"
+#include "EditPassword.h"
 #include "Form2.h"
 #include "LimitEditor.h"
 #include "PasswordCommand.h"
 #include "Paths.h"
+#include "Prompt.h"
 #include "ProgramStart.h"
 #include "frmLimit.h"
 #include "frmMain.h"
@@ -46,12 +48,27 @@ int main(int argc, char** argv)
     const harlo::ToolCommandLine commandLine{
         name,
         QStringLiteral("Edits the current calibration of the test database and the limit sets, after a\n"
-                       "login whose edit-lock password grants editing; without it, shows them. When the\n"
-                       "database holds no calibration it first imports the calibration text file, or\n"
-                       "converts the old system's cal3c.dat.\n"
+                       "login whose edit-lock password grants editing; with another password the\n"
+                       "window chosen opens for viewing only, and says so. The limit sets open from the\n"
+                       "button \"View/Update Limit information\", which shows after a double-click on\n"
+                       "the login window outside its boxes and buttons (on a caption) once a user name\n"
+                       "and the edit-lock password are typed. When the database holds no calibration\n"
+                       "it first imports the calibration text file, or converts the old system's\n"
+                       "cal3c.dat.\n"
+                       "\n"
+                       "The edit-lock password is the setting %1 of section [%2] in\n"
+                       "Norvale/%3.ini of the per-user settings ($XDG_CONFIG_HOME, else\n"
+                       "~/.config), kept as a salted hash; without it the delivered password\n"
+                       "\"%4\" applies. Case and the blanks around it do not count.\n"
                        "\n"
                        "  --set-password  asks twice for a new edit-lock password (from standard\n"
-                       "                  input when it is not a terminal) and stores its hash\n"),
+                       "                  input when it is not a terminal) and stores its hash\n"
+                       "\n"
+                       "Where no window is seen (QT_QPA_PLATFORM=offscreen) the login window cannot be\n"
+                       "answered: the program names it on standard error and ends with exit code 1,\n"
+                       "as at a message without a HARLO_PROMPT=scripted answer.\n")
+            .arg(harlo::EditPassword::Key, harlo::EditPassword::Section, harlo::EditPassword::Application,
+                 harlo::EditPassword::DeliveredPassword),
         QString()};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
@@ -67,6 +84,7 @@ int main(int argc, char** argv)
     if (!viewCal)
         return harlo::ExitNormal;
     harlo::Form2 login(*viewCal);
+    harlo::Prompt::requireSeenWindow(login.windowTitle());
     if (login.exec() != QDialog::Accepted)
         return harlo::ExitNormal;
     return runWindow(*start.application, *database, login, destination.oem);

@@ -7,6 +7,7 @@
 #include "Settings.h"
 
 #include <chrono>
+#include <iostream>
 
 namespace harlo {
 
@@ -78,6 +79,9 @@ bool ReportWordModel::generate()
         report::ReportBuilder::build(reportPath_, Paths::inProgram(Paths::ReportTemplatesFolder),
                                      report::ReportProfile::wordProgram(voltagePageOn_),
                                      std::chrono::system_clock::now());
+    // What the input file or the template lacked goes to the debug output,
+    // not into a message: the report is made all the same.
+    report::writeNotes(outcome, std::cerr);
     if (!outcome.ok) {
         const std::string title = outcome.title.empty() ? std::string(Paths::ReportProgram) : outcome.title;
         Prompt::instance().message(QString::fromStdString(title), QString::fromStdString(outcome.text),
@@ -85,8 +89,14 @@ bool ReportWordModel::generate()
         return false;
     }
     document_ = outcome.document;
+    // The document stands, but a report status that cannot be written ends
+    // the program as a failed report would.
+    if (!Settings::resetReportStatus()) {
+        Prompt::instance().message(QString::fromLatin1(Paths::ReportProgram), QStringLiteral("Fail to copy file"),
+                                   PromptButtons::Ok, PromptIcon::Critical);
+        return false;
+    }
     documentWritten_ = true;
-    Settings::resetReportStatus();
     return true;
 }
 

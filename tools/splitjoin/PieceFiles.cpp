@@ -1,17 +1,30 @@
 #include "PieceFiles.h"
 
 #include "NumberText.h"
+#include "ProgressPace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace harlo::PieceFiles {
 namespace fs = std::filesystem;
 namespace {
+
+// Bytes moved by one call: large enough that the calls cost nothing beside
+// the copying, small enough that the progress is looked at often. Through
+// this process the bytes go in smaller blocks, which stay in the cache
+// between the read and the write.
+constexpr std::size_t CallBytes = 1 << 20;
+constexpr std::size_t BlockBytes = 128 << 10;
 
 class CopyError {
 public:
@@ -21,44 +34,182 @@ public:
 
 std::string systemReason() { return std::strerror(errno); }
 
-std::string progressText(int32_t piece, int64_t byte)
-{
-    return "Zip" + std::to_string(piece) + "@" + std::to_string(byte / 1000) + "KB";
-}
-
-// Copies up to `bytes` bytes (all when negative) from `in` to `out`,
-// telling the progress at every ProgressBytes of the piece. Returns the
-// bytes copied.
-int64_t copyPiece(std::istream& in, std::ostream& out, int64_t bytes, int32_t piece, const Progress& progress,
-                  const fs::path& inPath, const fs::path& outPath)
-{
-    std::vector<char> block(ProgressBytes);
-    int64_t copied = 0;
-    while (bytes < 0 || copied < bytes) {
-        const int64_t wanted = bytes < 0 ? ProgressBytes : std::min<int64_t>(ProgressBytes, bytes - copied);
-        in.read(block.data(), wanted);
-        const std::streamsize got = in.gcount();
-        if (in.bad() || (in.fail() && !in.eof()))
-            throw CopyError(inPath.string() + " cannot be read: " + systemReason());
-        if (got == 0)
-            break;
-        out.write(block.data(), got);
-        if (!out.flush())
-            throw CopyError(outPath.string() + " cannot be written: " + systemReason());
-        progress(progressText(piece, copied));
-        copied += got;
-        if (got < wanted)
-            break;
+// An open file, closed when it goes; close() says whether the last bytes
+// reached it.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
     }
-    return copied;
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
+
+    int get() const { return fd_; }
+    bool close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Opens a file to read, refusing anything but a plain file; a FIFO is not
+// waited on.
+Descriptor openedToRead(const fs::path& path)
+{
+    Descriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (in.get() < 0)
+        throw CopyError(path.string() + " cannot be opened: " + systemReason());
+    struct stat status {};
+    if (::fstat(in.get(), &status) != 0)
+        throw CopyError(path.string() + " cannot be opened: " + systemReason());
+    if (!S_ISREG(status.st_mode))
+        throw CopyError(path.string() + " is not a file.");
+    return in;
 }
 
-std::ofstream created(const fs::path& path)
+// Creates a file that did not exist, never through a link: a name taken
+// since it was checked is not written over.
+Descriptor created(const fs::path& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    Descriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (out.get() < 0)
         throw CopyError(path.string() + " cannot be created: " + systemReason());
     return out;
+}
+
+std::size_t readSome(const Descriptor& in, char* into, std::size_t bytes, const fs::path& path)
+{
+    for (;;) {
+        const ssize_t got = ::read(in.get(), into, bytes);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throw CopyError(path.string() + " cannot be read: " + systemReason());
+    }
+}
+
+void writeAll(const Descriptor& out, const char* from, std::size_t bytes, const fs::path& path)
+{
+    while (bytes > 0) {
+        const ssize_t put = ::write(out.get(), from, bytes);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw CopyError(path.string() + " cannot be written: " + systemReason());
+        from += put;
+        bytes -= static_cast<std::size_t>(put);
+    }
+}
+
+// Moves bytes from the position of one open file to that of another: inside
+// the kernel where the file systems allow it, so that no byte passes
+// through this process, else through a block of memory.
+class Copier {
+public:
+    // Up to `bytes` bytes; fewer only at the end of `in`, none there.
+    std::size_t some(const Descriptor& in, const Descriptor& out, std::size_t bytes, const fs::path& inPath,
+                     const fs::path& outPath)
+    {
+        bytes = std::min(bytes, CallBytes);
+        while (inKernel_) {
+            const ssize_t moved = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, bytes, 0);
+            if (moved >= 0)
+                return static_cast<std::size_t>(moved);
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+                throwFailure(inPath, outPath);
+            inKernel_ = false; // the file systems cannot: through this process from now on
+        }
+        if (block_.empty())
+            block_.resize(BlockBytes);
+        const std::size_t got = readSome(in, block_.data(), std::min(bytes, block_.size()), inPath);
+        writeAll(out, block_.data(), got, outPath);
+        return got;
+    }
+
+private:
+    [[noreturn]] static void throwFailure(const fs::path& inPath, const fs::path& outPath)
+    {
+        const bool writing = errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
+        throw CopyError((writing ? outPath : inPath).string() + (writing ? " cannot be written: " : " cannot be read: ") +
+                        systemReason());
+    }
+
+    bool inKernel_ = true;
+    std::vector<char> block_;
+};
+
+void closeWritten(Descriptor& out, const fs::path& path)
+{
+    if (!out.close())
+        throw CopyError(path.string() + " cannot be written: " + systemReason());
+}
+
+// What the label says while piece `piece` has `copied` bytes: the count of
+// the last whole ProgressBytes reached, in kilobytes ("Zip2@30KB").
+std::string progressText(int32_t piece, int64_t copied)
+{
+    const int64_t reached = (copied - 1) / ProgressBytes * ProgressBytes;
+    return "Zip" + std::to_string(piece) + "@" + std::to_string(reached / 1000) + "KB";
+}
+
+// Tells the progress a few times a second, and the last text at the end.
+class PacedProgress {
+public:
+    explicit PacedProgress(const Progress& progress) : progress_(progress) {}
+
+    void copied(int32_t piece, int64_t bytes)
+    {
+        if (bytes <= 0)
+            return;
+        latest_ = progressText(piece, bytes);
+        if (pace_.due())
+            tell();
+    }
+    void finished()
+    {
+        if (latest_ != told_)
+            tell();
+    }
+
+private:
+    void tell()
+    {
+        told_ = latest_;
+        progress_(told_);
+    }
+
+    const Progress& progress_;
+    ProgressPace pace_;
+    std::string latest_;
+    std::string told_;
+};
+
+// Copies up to `bytes` bytes (all when negative) from `in` to `out`. Returns
+// the bytes copied; fewer than asked only at the end of `in`.
+int64_t copyPiece(const Descriptor& in, const Descriptor& out, int64_t bytes, int32_t piece, Copier& copier,
+                  PacedProgress& progress, const fs::path& inPath, const fs::path& outPath)
+{
+    int64_t copied = 0;
+    while (bytes < 0 || copied < bytes) {
+        const auto wanted = static_cast<std::size_t>(bytes < 0 ? int64_t(CallBytes) : bytes - copied);
+        const std::size_t got = copier.some(in, out, wanted, inPath, outPath);
+        if (got == 0)
+            break;
+        copied += static_cast<int64_t>(got);
+        progress.copied(piece, copied);
+    }
+    return copied;
 }
 
 void removeAll(const std::vector<fs::path>& files)
@@ -68,7 +219,14 @@ void removeAll(const std::vector<fs::path>& files)
         fs::remove(file, ignored);
 }
 
-// The numbers of the pieces of `file` that lie beside it.
+// True when anything, a dangling link too, has that name.
+bool nameTaken(const fs::path& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+// The numbers of the pieces of `file` that lie beside it, lowest first.
 std::vector<int64_t> pieceNumbers(const fs::path& file)
 {
     std::vector<int64_t> numbers;
@@ -82,7 +240,36 @@ std::vector<int64_t> pieceNumbers(const fs::path& file)
         if (digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0')
             numbers.push_back(std::stoll(digits));
     }
+    std::sort(numbers.begin(), numbers.end());
     return numbers;
+}
+
+// Why the source cannot be broken, before anything is written; nothing
+// when it can.
+std::optional<std::string> sourceRefusal(const fs::path& source)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(source, error);
+    if (status.type() == fs::file_type::not_found)
+        return source.string() + " does not exist.";
+    if (status.type() != fs::file_type::regular)
+        return source.string() + " is not a file.";
+    return std::nullopt;
+}
+
+// A piece name that a split into `pieces` pieces would write over, or one
+// of a higher number that a later join would append; nothing when none is
+// taken.
+std::optional<std::string> takenPieceRefusal(const fs::path& source, int64_t pieces)
+{
+    for (int32_t k = 1; k <= pieces; ++k)
+        if (const fs::path path = piece(source, k); nameTaken(path))
+            return path.string() + " exists.  Please rename it before breaking the file.";
+    for (int64_t number : pieceNumbers(source))
+        if (number > pieces)
+            return piece(source, static_cast<int32_t>(number)).string() +
+                   " is left from an earlier split.  Please remove the old pieces before breaking the file again.";
+    return std::nullopt;
 }
 
 } // namespace
@@ -99,10 +286,10 @@ fs::path piece(const fs::path& file, int32_t number) { return fs::path(file) += 
 
 std::optional<std::string> split(const fs::path& source, int32_t pieceBytes, const Progress& progress)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(source, error))
-        return std::nullopt;
+    if (auto refusal = sourceRefusal(source))
+        return refusal;
     const std::string failed = "Breaking " + source.string() + " failed: ";
+    std::error_code error;
     const auto size = static_cast<int64_t>(fs::file_size(source, error));
     if (error)
         return failed + error.message();
@@ -112,28 +299,30 @@ std::optional<std::string> split(const fs::path& source, int32_t pieceBytes, con
     if (pieces > MostPieces)
         return failed + "it would take " + std::to_string(pieces) + " pieces, more than " +
                std::to_string(MostPieces) + ".";
-    const fs::path stale = piece(source, static_cast<int32_t>(pieces + 1));
-    if (fs::exists(stale, error))
-        return stale.string() + " is left from an earlier split.  Please remove the old pieces before breaking "
-                                "the file again.";
+    if (auto refusal = takenPieceRefusal(source, pieces))
+        return refusal;
     std::vector<fs::path> written;
+    PacedProgress paced(progress);
     try {
-        std::ifstream in(source, std::ios::binary);
-        if (!in)
-            throw CopyError(source.string() + " cannot be opened: " + systemReason());
-        for (int32_t k = 1; k <= pieces; ++k) {
+        const Descriptor in = openedToRead(source);
+        Copier copier;
+        for (int32_t k = 1;; ++k) {
+            if (k > pieces)
+                throw CopyError(source.string() + " grew while it was broken.");
             const fs::path path = piece(source, k);
-            std::ofstream out = created(path);
+            Descriptor out = created(path);
             written.push_back(path);
-            copyPiece(in, out, pieceBytes, k, progress, source, path);
-            out.close();
-            if (!out)
-                throw CopyError(path.string() + " cannot be written: " + systemReason());
+            const int64_t copied = copyPiece(in, out, pieceBytes, k, copier, paced, source, path);
+            closeWritten(out, path);
+            if (copied < pieceBytes)
+                break;
         }
     } catch (const CopyError& copy) {
         removeAll(written);
+        paced.finished();
         return failed + copy.reason;
     }
+    paced.finished();
     return std::nullopt;
 }
 
@@ -141,34 +330,37 @@ std::optional<std::string> join(const fs::path& target, const Progress& progress
 {
     std::error_code error;
     int32_t last = 0;
-    while (last < MostPieces && fs::exists(piece(target, last + 1), error))
+    while (last < MostPieces && nameTaken(piece(target, last + 1)))
         ++last;
+    if (last == 0)
+        return piece(target, 1).string() + " is missing.";
     for (int64_t number : pieceNumbers(target))
         if (number > last + 1)
             return piece(target, last + 1).string() + " is missing.";
+    for (int32_t k = 1; k <= last; ++k)
+        if (const fs::path path = piece(target, k); !fs::is_regular_file(path, error))
+            return path.string() + " is not a file.";
     const std::string failed = "Gluing " + target.string() + " failed: ";
+    PacedProgress paced(progress);
     try {
-        std::ofstream out = created(target);
+        Descriptor out = created(target);
         try {
+            Copier copier;
             for (int32_t k = 1; k <= last; ++k) {
                 const fs::path path = piece(target, k);
-                if (!fs::is_regular_file(path, error))
-                    throw CopyError(path.string() + " is not a file.");
-                std::ifstream in(path, std::ios::binary);
-                if (!in)
-                    throw CopyError(path.string() + " cannot be opened: " + systemReason());
-                copyPiece(in, out, -1, k, progress, path, target);
+                const Descriptor in = openedToRead(path);
+                copyPiece(in, out, -1, k, copier, paced, path, target);
             }
-            out.close();
-            if (!out)
-                throw CopyError(target.string() + " cannot be written: " + systemReason());
+            closeWritten(out, target);
         } catch (const CopyError&) {
             removeAll({target});
             throw;
         }
     } catch (const CopyError& copy) {
+        paced.finished();
         return failed + copy.reason;
     }
+    paced.finished();
     return std::nullopt;
 }
 

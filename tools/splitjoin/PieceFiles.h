@@ -18,11 +18,12 @@ namespace PieceFiles {
 // The most pieces a split makes: their numbers are 16-bit.
 inline constexpr int32_t MostPieces = 32767;
 inline constexpr int32_t LargestPieceKb = 2147483;
-// The progress text is renewed every this many bytes of a piece.
+// The label counts the kilobytes of a piece in steps of this many bytes.
 inline constexpr int32_t ProgressBytes = 10000;
 
-// Told "Zip<k>@<kb>KB" at every ProgressBytes of piece k; the window shows
-// it and processes its events.
+// Told "Zip<k>@<kb>KB" a few times a second while piece k is copied, kb the
+// last whole step of ProgressBytes reached, and the last such text at the
+// end; the window shows it and processes its events.
 using Progress = std::function<void(const std::string& text)>;
 
 // The bytes of a piece size typed in kilobytes; nothing unless a whole
@@ -31,14 +32,18 @@ std::optional<int32_t> pieceBytes(std::string_view kilobytes);
 
 std::filesystem::path piece(const std::filesystem::path& file, int32_t number);
 
-// Nothing when all went well (a missing source is ignored), or the text
-// that tells the operator why not. A refused split writes nothing; a split
+// Nothing when all went well, or the text that tells the operator why not.
+// A source that is missing or no plain file, and a piece name that is
+// taken in any form (a link too), refuse the split before anything is
+// written: a split makes every piece anew and writes over nothing. A split
 // that fails removes the pieces it wrote.
 std::optional<std::string> split(const std::filesystem::path& source, int32_t pieceBytes, const Progress& progress);
 
 // Glues pieces 1, 2, ... of `target` into it, up to the first missing
-// number. Refused, before anything is written, when a piece numbered above
-// the gap exists; a join that fails removes the target it began.
+// number. Refused, before anything is written, when there is no piece 1,
+// when a piece numbered above the gap exists or a piece is no file; the
+// target is made anew, never through a link or over a file. A join that
+// fails removes the target it began.
 std::optional<std::string> join(const std::filesystem::path& target, const Progress& progress);
 
 } // namespace PieceFiles

@@ -58,15 +58,7 @@ void frmReridUred::cmdBreakClicked()
                                                          QStringLiteral("Zip file (*.zip)"));
     if (!name.isEmpty()) {
         repaint();
-        if (const std::optional<int32_t> bytes = PieceFiles::pieceBytes(Text1->text().toStdString())) {
-            const auto problem = PieceFiles::split(name.toStdString(), *bytes,
-                                                   [this](const std::string& text) { showProgress(text); });
-            if (problem)
-                tell(*problem);
-        } else {
-            tell("Max file size must be a whole number of KB from 1 to " + std::to_string(PieceFiles::LargestPieceKb) +
-                 ".");
-        }
+        breakFile(name);
     }
     setButtonsEnabled(true);
 }
@@ -76,17 +68,36 @@ void frmReridUred::cmdGlueClicked()
     setButtonsEnabled(false);
     const QString name = Prompt::instance().openFileName(QStringLiteral("Select a file to glue"), dataFilesFolder(),
                                                          QStringLiteral("Broken zip file (*.zip1)"));
-    if (!name.isEmpty()) {
-        const std::filesystem::path target = name.chopped(1).toStdString();
-        std::error_code error;
-        if (std::filesystem::exists(target, error)) {
-            tell(target.string() + " exists.  Please rename it before gluing.");
-            ProgramEnd::now(ExitFailed);
-        }
-        if (const auto problem = PieceFiles::join(target, [this](const std::string& text) { showProgress(text); }))
-            tell(*problem);
-    }
+    if (!name.isEmpty())
+        glueFile(name);
     setButtonsEnabled(true);
+}
+
+void frmReridUred::breakFile(const QString& source)
+{
+    if (const std::optional<int32_t> bytes = PieceFiles::pieceBytes(Text1->text().toStdString())) {
+        const auto problem =
+            PieceFiles::split(source.toStdString(), *bytes, [this](const std::string& text) { showProgress(text); });
+        if (problem)
+            tell(*problem);
+    } else {
+        tell("Max file size must be a whole number of KB from 1 to " + std::to_string(PieceFiles::LargestPieceKb) +
+             ".");
+    }
+}
+
+void frmReridUred::glueFile(const QString& firstPiece)
+{
+    const std::filesystem::path target = firstPiece.chopped(1).toStdString();
+    // A link at the target's name counts as a file there, dangling or not:
+    // the join would write where it points.
+    std::error_code error;
+    if (std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found) {
+        tell(target.string() + " exists.  Please rename it before gluing.");
+        ProgramEnd::now(ExitFailed);
+    }
+    if (const auto problem = PieceFiles::join(target, [this](const std::string& text) { showProgress(text); }))
+        tell(*problem);
 }
 
 void frmReridUred::setButtonsEnabled(bool enabled)

@@ -18,6 +18,11 @@ public:
 
     void cmdBreakClicked();
     void cmdGlueClicked();
+    // What the buttons do with the file their dialog returned: break it
+    // into pieces of the size typed, or glue the pieces of which it is the
+    // first into the name less its last character.
+    void breakFile(const QString& source);
+    void glueFile(const QString& firstPiece);
 
     static constexpr const char* Caption = "Reviz avo Rado";
 

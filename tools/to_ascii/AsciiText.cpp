@@ -3,42 +3,61 @@
 #include "NumberText.h"
 
 namespace harlo::AsciiText {
+namespace {
 
-std::string clockTime(int16_t hour, int16_t minute, int16_t second)
+// The pattern "00": two digits for the minutes and seconds a clock holds,
+// the pattern's own rendering for anything a damaged record may hold.
+void appendTwoDigits(std::string& text, int16_t value)
 {
-    return std::to_string(hour) + ':' + formatNumber(double(minute), "00") + ':' + formatNumber(double(second), "00");
+    if (value < 0 || value > 99) {
+        text += formatNumber(double(value), "00");
+        return;
+    }
+    text += static_cast<char>('0' + value / 10);
+    text += static_cast<char>('0' + value % 10);
 }
 
-std::string numberRow(std::span<const float> values)
+// Room for a row of printed numbers, so that it grows at most once.
+constexpr std::size_t PrintedNumberChars = 16;
+
+} // namespace
+
+void appendClockTime(std::string& text, int16_t hour, int16_t minute, int16_t second)
 {
-    std::string row;
+    text += std::to_string(hour);
+    text += ':';
+    appendTwoDigits(text, minute);
+    text += ':';
+    appendTwoDigits(text, second);
+}
+
+void appendNumberRow(std::string& text, std::span<const float> values)
+{
+    text.reserve(text.size() + values.size() * PrintedNumberChars);
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0)
-            row += Tab;
-        row += printedNumber(values[i]);
+            text += Tab;
+        appendPrintedNumber(text, values[i]);
     }
-    return row;
 }
 
-std::string numberCells(std::span<const float> values)
+void appendNumberCells(std::string& text, std::span<const float> values)
 {
-    std::string cells;
+    text.reserve(text.size() + values.size() * PrintedNumberChars);
     for (float value : values) {
-        cells += printedNumber(value);
-        cells += Tab;
+        appendPrintedNumber(text, value);
+        text += Tab;
     }
-    return cells;
 }
 
-std::string sampleRow(std::span<const int16_t> samples, float scale)
+void appendSampleRow(std::string& text, std::span<const int16_t> samples, float scale)
 {
-    std::string row;
+    text.reserve(text.size() + samples.size() * PrintedNumberChars);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (i > 0)
-            row += Tab;
-        row += printedNumber(sampleValue(samples[i], scale));
+            text += Tab;
+        appendPrintedNumber(text, sampleValue(samples[i], scale));
     }
-    return row;
 }
 
 } // namespace harlo::AsciiText

@@ -3,28 +3,26 @@
 #include "AsciiOutputPaths.h"
 #include "ConversionFailure.h"
 #include "ProgramEnd.h"
-#include "Prompt.h"
 
 namespace harlo {
 
 ConverterModel::ConverterModel(ReplayLibrary& library, Hooks hooks) : library_(library), hooks_(std::move(hooks)) {}
 
-bool ConverterModel::start(const std::string& commandLinePath)
+ConverterModel::Outcome ConverterModel::start(const std::string& commandLinePath)
 {
     includeVoltage_ = false;
     dataFile_ = commandLinePath;
     if (dataFile_.empty()) {
         command1Enabled_ = command2Enabled_ = true;
         changed();
-        return false;
+        return Outcome::Waiting;
     }
     command1Enabled_ = command2Enabled_ = false;
     changed();
-    if (!convert())
-        return false;
-    if (hooks_.beep)
+    const Outcome outcome = convert();
+    if (outcome != Outcome::Refused && hooks_.beep)
         hooks_.beep();
-    return true;
+    return outcome;
 }
 
 void ConverterModel::fileSelected(const std::string& path)
@@ -43,11 +41,15 @@ void ConverterModel::convertClicked()
     convert();
 }
 
-bool ConverterModel::convert()
+ConverterModel::Outcome ConverterModel::convert()
 {
     const std::optional<AsciiOutputPaths> paths = AsciiOutputPaths::forDataFile(dataFile_);
-    if (!paths)
-        return false;
+    if (!paths && dataFile_.empty())
+        return Outcome::Refused; // Convert clicked before a file was selected
+    if (!paths) {
+        tell(dataFile_ + " names no data file: the name of a data file ends in .harlo_data.", PromptIcon::Warning);
+        return Outcome::Refused;
+    }
     labelVisible_ = true;
     labelCentred_ = false;
     busy_ = true;
@@ -59,25 +61,31 @@ bool ConverterModel::convert()
             hooks_.pump();
     });
     try {
-        const int32_t windows = converter.convert(dataFile_, *paths, includeVoltage_);
+        const DataFileConverter::Result result = converter.convert(dataFile_, *paths, includeVoltage_);
         busy_ = false;
         labelCentred_ = true;
-        label_ = DataFileConverter::completionText(windows);
+        label_ = DataFileConverter::completionText(result.windows);
         changed();
-        return true;
+        if (result.endNote.empty())
+            return Outcome::Converted;
+        tell("The conversion of " + dataFile_ + " is incomplete: " + result.endNote, PromptIcon::Warning);
+        return Outcome::Incomplete;
     } catch (const ConversionFailure& failure) {
         fail(failure.what());
     }
-    return false;
+    return Outcome::Refused;
 }
 
 void ConverterModel::fail(const std::string& cause)
 {
-    const std::string text = "The conversion of " + dataFile_ + " failed: " + cause +
-                             "\nThe text files written so far are incomplete.";
-    Prompt::instance().message(QString::fromLatin1(Caption), QString::fromStdString(text), PromptButtons::Ok,
-                               PromptIcon::Critical);
+    tell("The conversion of " + dataFile_ + " failed: " + cause + "\nThe text files written so far are incomplete.",
+         PromptIcon::Critical);
     ProgramEnd::now(ExitFailed);
+}
+
+void ConverterModel::tell(const std::string& text, PromptIcon icon) const
+{
+    Prompt::instance().message(QString::fromLatin1(Caption), QString::fromStdString(text), PromptButtons::Ok, icon);
 }
 
 void ConverterModel::changed() const

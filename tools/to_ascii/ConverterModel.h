@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataFileConverter.h"
+#include "Prompt.h"
 #include "ReplayLibrary.h"
 
 #include <functional>
@@ -11,7 +12,8 @@ namespace harlo {
 // The rules of the converter's window Form1, without widgets: which buttons
 // are enabled, what Label1 says, and when a conversion runs. A failed
 // conversion is told through the Prompt and ends the program with exit
-// code 1.
+// code 1. A name that is no data file's, and a data file whose last window
+// was cut short, are told through the Prompt too.
 class ConverterModel {
 public:
     struct Hooks {
@@ -20,12 +22,19 @@ public:
         std::function<void()> beep;
     };
 
+    // How a start or a conversion ended.
+    enum class Outcome {
+        Waiting,    // no path: the operator is waited for
+        Converted,  // every window of the data file
+        Incomplete, // every whole window; the last was cut short
+        Refused,    // the path names no data file; nothing written
+    };
+
     ConverterModel(ReplayLibrary& library, Hooks hooks);
 
     // ConverterMain after the window is shown: a path converts at once when
-    // it names a data file; the result says whether the program is done.
-    // Without a path the operator is waited for.
-    bool start(const std::string& commandLinePath);
+    // it names a data file, and the program is done but when Waiting.
+    Outcome start(const std::string& commandLinePath);
     // Command2's dialog returned a name (empty: cancelled).
     void fileSelected(const std::string& path);
     void setIncludeVoltage(bool include) { includeVoltage_ = include; }
@@ -42,8 +51,8 @@ public:
     static constexpr const char* Caption = "Convert to ASCII files";
 
 private:
-    // True when the path named a data file and it was converted.
-    bool convert();
+    Outcome convert();
+    void tell(const std::string& text, PromptIcon icon) const;
     void fail(const std::string& cause);
     void changed() const;
 

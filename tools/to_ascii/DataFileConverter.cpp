@@ -3,6 +3,8 @@
 #include "ConversionFailure.h"
 #include "FlickerText.h"
 #include "HarmonicsText.h"
+#include "ProgressPace.h"
+#include "ReplayEnd.h"
 #include "SetupDump.h"
 
 #include <fstream>
@@ -26,7 +28,8 @@ DataFileConverter::DataFileConverter(ReplayLibrary& library, Progress progress)
 {
 }
 
-int32_t DataFileConverter::convert(const std::string& dataFile, const AsciiOutputPaths& paths, bool includeVoltage)
+DataFileConverter::Result DataFileConverter::convert(const std::string& dataFile, const AsciiOutputPaths& paths,
+                                                    bool includeVoltage)
 {
     requireReadable(dataFile);
     records_ = std::make_unique<ConverterRecords>();
@@ -46,26 +49,31 @@ int32_t DataFileConverter::convert(const std::string& dataFile, const AsciiOutpu
 }
 
 // A record cut short at the end of the file is skipped, as the library
-// reports it; any other error of the library would come again at every
-// call, so it stops the conversion.
+// reports it, and said at the end; any other error of the library would
+// come again at every call, so it stops the conversion.
 template <typename Writer, typename Replay>
-int32_t DataFileConverter::replayEveryWindow(Writer& writer, Replay replay)
+DataFileConverter::Result DataFileConverter::replayEveryWindow(Writer& writer, Replay replay)
 {
     int32_t counter = 0;
+    int32_t skipped = 0;
+    ProgressPace pace;
     for (;;) {
         const int32_t result = replay();
         ++counter;
-        progress_(progressText(counter));
+        if (pace.due())
+            progress_(progressText(counter));
         if (result >= 1)
             break;
         if (result == 0)
             writer.writeWindow();
-        else if (result != HARLO_E_FILE_ENDS_EARLY)
+        else if (result == HARLO_E_FILE_ENDS_EARLY)
+            skipped = result;
+        else
             throw ConversionFailure("The analysis library cannot replay the data file (code " +
                                     std::to_string(result) + ").");
     }
     writer.close();
-    return counter - 1;
+    return Result{counter - 1, replayEndNote(skipped)};
 }
 
 std::string DataFileConverter::progressText(int32_t counter)

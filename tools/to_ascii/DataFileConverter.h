@@ -17,14 +17,24 @@ namespace harlo {
 // written so far stay.
 class DataFileConverter {
 public:
-    // Told the progress text after every replay call, so that the window
-    // can show it and process its events.
+    // Told the progress text after a replay call a few times a second, so
+    // that the window can show it and process its events: laid out after
+    // every window, the label took longer than the text files.
     using Progress = std::function<void(const std::string& text)>;
 
     DataFileConverter(ReplayLibrary& library, Progress progress);
 
-    // The number of replay calls that returned a window or a skipped one.
-    int32_t convert(const std::string& dataFile, const AsciiOutputPaths& paths, bool includeVoltage);
+    struct Result {
+        // The replay calls that returned a window or a skipped one.
+        int32_t windows = 0;
+        // Why the last window is missing, as the main program's replay says
+        // it: a data file cut inside a record; empty for a whole file.
+        std::string endNote;
+    };
+
+    // Converts every whole window; a record cut short at the end is left
+    // out and said in the result.
+    Result convert(const std::string& dataFile, const AsciiOutputPaths& paths, bool includeVoltage);
 
     // "Converting Win#<n>: " and a row of dots that grows by one every call
     // and starts again every ten.
@@ -34,7 +44,7 @@ public:
 
 private:
     template <typename Writer, typename Replay>
-    int32_t replayEveryWindow(Writer& writer, Replay replay);
+    Result replayEveryWindow(Writer& writer, Replay replay);
 
     ReplayLibrary& library_;
     Progress progress_;

@@ -17,16 +17,20 @@ constexpr int EventWaveValues = 400;
 
 std::string cell(std::string_view text) { return std::string(text) + Tab; }
 
-std::string clockOf(const int16_t (&time)[3]) { return AsciiText::clockTime(time[0], time[1], time[2]); }
+void appendCell(std::string& text, std::string_view cellText)
+{
+    text += cellText;
+    text += Tab;
+}
 
 // The nine results of a phase in the order of the columns "mean Vrms" to
 // "Plt".
-std::string resultCells(const flicker_phase& f)
+void appendResultCells(std::string& text, const flicker_phase& f)
 {
     const float values[] = {f.mean_rms,        f.step_max.value,    f.dmax_peak.value,
                             f.dc_max.value,    f.dmax_event.value,  f.dc_event.value,
                             f.pst_running,     f.pst_rec.value,     f.plt_rec.value};
-    return AsciiText::numberCells(values);
+    AsciiText::appendNumberCells(text, values);
 }
 
 } // namespace
@@ -100,13 +104,16 @@ std::string FlickerText::parametersRow(const ConverterRecords& records, int phas
     const harlo_input& in = records.input;
     const flicker_phase& results = out.phase[phase];
     std::string row(LineEnd);
-    row += printedNumber(out.window_no) + Tab;
-    row += cell(AsciiText::clockTime(in.hour, in.minute, in.second));
-    row += cell(out.event_block <= 0 ? "Pass" : "Fail");
-    row += printedNumber(out.frequency[phase]) + Tab;
-    row += resultCells(results);
-    row += cell(passFailText(results.fail_bits));
-    row += AsciiText::numberCells(std::span<const float>(out.v_bank[phase].rms, static_cast<std::size_t>(rmsColumns)));
+    appendPrintedNumber(row, out.window_no);
+    row += Tab;
+    AsciiText::appendClockTime(row, in.hour, in.minute, in.second);
+    row += Tab;
+    appendCell(row, out.event_block <= 0 ? "Pass" : "Fail");
+    appendPrintedNumber(row, out.frequency[phase]);
+    row += Tab;
+    appendResultCells(row, results);
+    appendCell(row, passFailText(results.fail_bits));
+    AsciiText::appendNumberCells(row, std::span<const float>(out.v_bank[phase].rms, static_cast<std::size_t>(rmsColumns)));
     return row;
 }
 
@@ -119,7 +126,9 @@ std::string FlickerText::referenceRow(const ConverterRecords& records, int phase
 std::string FlickerText::twoCyclesRow(const ConverterRecords& records, int phase)
 {
     const flicker_wave& wave = records.outputF.wave[phase];
-    return std::string(LineEnd) + AsciiText::sampleRow(std::span(wave.v_samples, TwoCycleSamples), wave.v_scale);
+    std::string row(LineEnd);
+    AsciiText::appendSampleRow(row, std::span(wave.v_samples, TwoCycleSamples), wave.v_scale);
+    return row;
 }
 
 std::string FlickerText::waveformSection(const ConverterRecords& records)
@@ -127,9 +136,15 @@ std::string FlickerText::waveformSection(const ConverterRecords& records)
     const harlo_output_f& out = records.outputF;
     if (out.event_flag != 1)
         return {};
-    return std::string(LineEnd) + std::string(LineEnd) + "Voltage failed in window#" + printedNumber(out.event_block) +
-           " at " + clockOf(out.event_time) + std::string(LineEnd) +
-           AsciiText::numberRow(std::span<const float>(records.statsF.event_wave, EventWaveValues));
+    std::string text(LineEnd);
+    text += LineEnd;
+    text += "Voltage failed in window#";
+    appendPrintedNumber(text, out.event_block);
+    text += " at ";
+    AsciiText::appendClockTime(text, out.event_time[0], out.event_time[1], out.event_time[2]);
+    text += LineEnd;
+    AsciiText::appendNumberRow(text, std::span<const float>(records.statsF.event_wave, EventWaveValues));
+    return text;
 }
 
 std::string FlickerText::passFailText(int16_t code)

@@ -19,7 +19,19 @@ constexpr int LastHarmonicColumn = 40;
 constexpr std::string_view PhaseLetters[] = {"A", "B", "C"};
 
 std::string cell(std::string_view text) { return std::string(text) + Tab; }
-std::string numberCell(float value) { return printedNumber(value) + Tab; }
+
+void appendCell(std::string& text, std::string_view cellText)
+{
+    text += cellText;
+    text += Tab;
+}
+
+template <typename Number>
+void appendNumberCell(std::string& text, Number value)
+{
+    appendPrintedNumber(text, value);
+    text += Tab;
+}
 
 int phaseCount(const ConverterRecords& records) { return records.threePhase() ? 3 : 1; }
 
@@ -38,38 +50,48 @@ std::string layoutColumns(HarmonicsLayout layout)
 }
 
 // "OK" or "Pass" for code 0, the other word for 1 and 2.
-std::string codeWord(int16_t code, std::string_view zero, std::string_view failed, std::string_view what)
+void appendCodeWord(std::string& text, int16_t code, std::string_view zero, std::string_view failed,
+                    std::string_view what)
 {
     if (code < 0 || code > 2)
         throw ConversionFailure("The data file holds the " + std::string(what) + " code " + std::to_string(code) +
                                 ", where 0, 1 or 2 belongs.");
-    return cell(code == 0 ? zero : failed);
+    appendCell(text, code == 0 ? zero : failed);
 }
 
 // The window parameters of the layout. The library's harmonics variables
 // hold, at the places that files of the newest layout read as I-ref and
 // the 5th harmonic's phase, the phase's DC current and window verdict.
-std::string parameterCells(const ConverterRecords& records, int phase)
+void appendParameterCells(std::string& cells, const ConverterRecords& records, int phase)
 {
     const harlo_history_phase& entry = records.waves.history.phase[phase];
     const float* p = entry.values;
     const float h1 = entry.current[0];
     const float iRef = records.harmonicVar.*harmonic_var::dc_current[phase];
     const float h5Phase = records.harmonicVar.*harmonic_var::verdict[phase];
-    std::string cells;
     for (int k = 0; k < 4; ++k)
-        cells += numberCell(p[k]);
+        appendNumberCell(cells, p[k]);
     switch (harmonicsLayout(records.version)) {
     case HarmonicsLayout::Newest:
-        cells += cell(formatNumber(iRef, "000.000")) + numberCell(h1) + cell(formatNumber(h5Phase, "000.0"));
+        appendCell(cells, formatNumber(iRef, "000.000"));
+        appendNumberCell(cells, h1);
+        appendCell(cells, formatNumber(h5Phase, "000.0"));
         break;
-    case HarmonicsLayout::Phase: cells += numberCell(h1) + cell(formatNumber(h5Phase, "000.0")); break;
-    case HarmonicsLayout::CrestWithH1: cells += numberCell(h1) + numberCell(p[5]); break;
-    case HarmonicsLayout::Crest: cells += numberCell(p[4]) + numberCell(p[5]); break;
+    case HarmonicsLayout::Phase:
+        appendNumberCell(cells, h1);
+        appendCell(cells, formatNumber(h5Phase, "000.0"));
+        break;
+    case HarmonicsLayout::CrestWithH1:
+        appendNumberCell(cells, h1);
+        appendNumberCell(cells, p[5]);
+        break;
+    case HarmonicsLayout::Crest:
+        appendNumberCell(cells, p[4]);
+        appendNumberCell(cells, p[5]);
+        break;
     }
     for (int k = 6; k < 9; ++k)
-        cells += numberCell(p[k]);
-    return cells;
+        appendNumberCell(cells, p[k]);
 }
 
 std::string phaseMark(int16_t code)
@@ -80,14 +102,19 @@ std::string phaseMark(int16_t code)
 std::string section(std::string_view kind, const harlo_fail_record& failure, const float* wave,
                     const ConverterRecords& records)
 {
-    std::string text = std::string(LineEnd) + std::string(LineEnd) + std::string(kind) + " failed in window#" +
-                       printedNumber(failure.block) + " at " +
-                       AsciiText::clockTime(failure.hour, failure.minute, failure.second);
+    std::string text(LineEnd);
+    text += LineEnd;
+    text += kind;
+    text += " failed in window#";
+    appendPrintedNumber(text, failure.block);
+    text += " at ";
+    AsciiText::appendClockTime(text, failure.hour, failure.minute, failure.second);
     if (records.threePhase())
         text += phaseMark(failure.phase);
     text += LineEnd;
     const auto values = static_cast<std::size_t>(HarmonicsText::waveformValues(records.input.samples));
-    return text + AsciiText::numberRow(std::span<const float>(wave, values));
+    AsciiText::appendNumberRow(text, std::span<const float>(wave, values));
+    return text;
 }
 
 std::unique_ptr<TextOutputFile> created(const std::filesystem::path& path)
@@ -159,26 +186,29 @@ std::string HarmonicsText::parametersRow(const ConverterRecords& records, int ph
 {
     const history_struct& entry = records.waves.history;
     std::string row(LineEnd);
-    row += printedNumber(entry.window) + Tab;
-    row += cell(AsciiText::clockTime(entry.time.hour, entry.time.minute, entry.time.second));
+    appendNumberCell(row, entry.window);
+    AsciiText::appendClockTime(row, entry.time.hour, entry.time.minute, entry.time.second);
+    row += Tab;
     if (records.threePhase())
-        row += cell(PhaseLetters[phase]);
-    row += codeWord(records.stats.voltage_failed, "OK", "Dist.", "source condition");
-    row += codeWord(records.stats.test_verdict, "Pass", "Fail", "test result");
-    row += parameterCells(records, phase);
-    row += AsciiText::numberCells(std::span<const float>(entry.phase[phase].current + 1, LastHarmonicColumn - 1));
+        appendCell(row, PhaseLetters[phase]);
+    appendCodeWord(row, records.stats.voltage_failed, "OK", "Dist.", "source condition");
+    appendCodeWord(row, records.stats.test_verdict, "Pass", "Fail", "test result");
+    appendParameterCells(row, records, phase);
+    AsciiText::appendNumberCells(row, std::span<const float>(entry.phase[phase].current + 1, LastHarmonicColumn - 1));
     if (includeVoltage && !records.threePhase())
-        row += AsciiText::numberCells(records.stats.display[0].voltage_display);
+        AsciiText::appendNumberCells(row, records.stats.display[0].voltage_display);
     return row;
 }
 
 std::string HarmonicsText::twoCyclesRows(const ConverterRecords& records, int phase, bool includeVoltage)
 {
     const harlo_phase_wave& wave = records.output.wave[phase];
-    std::string rows = std::string(LineEnd) + AsciiText::sampleRow(std::span(wave.i_wave, TwoCycleSamples), wave.i_scale);
+    std::string rows(LineEnd);
+    AsciiText::appendSampleRow(rows, std::span(wave.i_wave, TwoCycleSamples), wave.i_scale);
     if (includeVoltage && !records.threePhase()) {
         const harlo_phase_wave& a = records.output.wave[0];
-        rows += std::string(LineEnd) + AsciiText::sampleRow(std::span(a.v_wave, TwoCycleSamples), a.v_scale);
+        rows += LineEnd;
+        AsciiText::appendSampleRow(rows, std::span(a.v_wave, TwoCycleSamples), a.v_scale);
     }
     return rows;
 }

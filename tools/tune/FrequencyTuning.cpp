@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "Prompt.h"
 #include "Recordset.h"
+#include "ServedCards.h"
 #include "SystemFile.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,31 @@ namespace cf = db::calibration_field;
 
 constexpr double AllowedDeviation = 0.01;
 
+const ServedCards Served {"harlol_tune", "the DATAQ and NI-DAQ cards (cardtype.txt NI) and the Exacq cards (EXACQ)",
+                          {"NI", "EXACQ"}};
+
+const std::string NothingSought = "Nothing is sought.";
+
 std::filesystem::path resultFile() { return Paths::inSystem(Paths::TunedFrequencyFile); }
+
+std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
+
+// A family chosen in the window that is not the card of cardtype.txt would
+// start a card that is not there, or one the programs do not use.
+std::optional<std::string> familyRefusal(int32_t family, const CardChoice& choice)
+{
+    using Option = FrequencyTuning::FamilyOption;
+    const Option& chosen = FrequencyTuning::FamilyOptions.at(std::size_t(family - 1));
+    if (chosen.cardWord == choice.word)
+        return std::nullopt;
+    std::string options;
+    for (const Option& option : FrequencyTuning::FamilyOptions) {
+        if (option.offered && option.cardWord == choice.word)
+            options += (options.empty() ? "" : " or ") + quoted(option.caption);
+    }
+    return "The card family chosen, " + quoted(chosen.caption) + ", is not the card of this system, "
+         + choice.card() + ": " + choice.how() + ".  Choose " + options + " for it.  " + NothingSought;
+}
 
 } // namespace
 
@@ -66,6 +91,14 @@ void FrequencyTuning::show(int32_t baseFrequency, int iterations)
 
 void FrequencyTuning::seek()
 {
+    const CardChoice choice = CardChoice::ofThisMachine(*drivers_.nidaq);
+    std::optional<std::string> refused = Served.refusal(choice, NothingSought);
+    if (!refused)
+        refused = familyRefusal(family, choice);
+    if (refused) {
+        message(*refused);
+        return;
+    }
     card_ = ServiceCard {};
     card_.CardCode = family;
     card_.BufferSamples = CardAccess::ExacqBlock;

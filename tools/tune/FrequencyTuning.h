@@ -8,6 +8,7 @@
 #include "ServiceCard.h"
 
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,23 @@ namespace harlo {
 // tempfreq.dat of the system folder.
 class FrequencyTuning final : public SeekReadout {
 public:
+    // A card family option of the window: its caption, the card word of
+    // cardtype.txt that chooses a card of the family, and whether the window
+    // offers it.
+    struct FamilyOption {
+        const char* caption;
+        const char* cardWord;
+        bool offered;
+    };
+    // By family 1 to 5; the 1 MHz cards are not offered.
+    static constexpr std::array<FamilyOption, 5> FamilyOptions {{
+        {"16 MHz (Dataq ISA Card)", "NI", true},
+        {"20 MHz (NI E Cards)", "NI", true},
+        {"1 MHz (NI DAQCard700)", "NI", false},
+        {"20 MHz (Exacq CM Card)", "EXACQ", true},
+        {"1 MHz (Exacq CM-2210)", "EXACQ", false},
+    }};
+
     // Exactly the one word "Cal" selects the Cal mode.
     static bool isCalMode(const QStringList& arguments);
     // Why a base frequency may not be stored for the family: more than 1 %
@@ -37,7 +55,10 @@ public:
     int32_t family = ExacqCard;
     double minutes = 2.0;
 
-    // Runs the seek; the values shown are found() and iterations().
+    // Runs the seek; the values shown are found() and iterations(). A card
+    // of cardtype.txt that the tool does not serve is refused, saying which
+    // it serves, and so is a family that is not that card, saying which
+    // options are; neither touches the card.
     void seek();
     // Stops a running seek after its block, and the card at once.
     void stopSeeking();

@@ -49,13 +49,15 @@ frmMian::frmMian(FrequencyTuning& tuning, QWidget* parent) : QWidget(parent), tu
     setObjectName(QStringLiteral("frmMian"));
     setWindowTitle(QStringLiteral("Frequency tuning for HARLO"));
 
-    auto* cards = optionFrame<5>(0, QStringLiteral("A/D Card Base Frequency"), "OptFreq",
-                                 {"16 MHz (Dataq ISA Card)", "20 MHz (NI E Cards)", "1 MHz (NI DAQCard700)",
-                                  "20 MHz (Exacq CM Card)", "1 MHz (Exacq CM-2210)"},
-                                 3, &OptFreq_);
-    // The 1 MHz choices are not offered.
-    OptFreq_[2]->hide();
-    OptFreq_[4]->hide();
+    std::array<const char*, FrequencyTuning::FamilyOptions.size()> families {};
+    for (std::size_t i = 0; i < families.size(); ++i)
+        families[i] = FrequencyTuning::FamilyOptions[i].caption;
+    auto* cards = optionFrame(0, QStringLiteral("A/D Card Base Frequency"), "OptFreq", families,
+                              int(tuning_.family) - 1, &OptFreq_);
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        if (!FrequencyTuning::FamilyOptions[i].offered)
+            OptFreq_[i]->hide();
+    }
     // The seek always tracks 50 Hz: the source frequency is only shown.
     auto* source = optionFrame<3>(1, QStringLiteral("Tuning Source Frequency"), "OptSFreq",
                                   {"50 Hz", "60 Hz", "400 Hz"}, 0);

@@ -4,6 +4,7 @@
 #include "InstalledCardDrivers.h"
 #include "ProgramEventPump.h"
 #include "ProgramStart.h"
+#include "Prompt.h"
 #include "frmMian.h"
 
 #include <QApplication>
@@ -15,7 +16,16 @@ int main(int argc, char** argv)
         QStringLiteral("Seeks the true base clock of the A/D card against the 50 Hz of the source on\n"
                        "channel 0, on the card family chosen in its window, and stores it as the base\n"
                        "frequency of the current calibration. With the one word Cal it stores nothing\n"
-                       "and writes the value found into tempfreq.dat of the system folder as it closes.\n"),
+                       "and writes the value found into tempfreq.dat of the system folder as it closes.\n"
+                       "It serves the DATAQ and NI-DAQ cards (cardtype.txt NI) and the Exacq cards\n"
+                       "(EXACQ); on any other card (an NI-DAQmx card) \"Seek now\" says so and seeks\n"
+                       "nothing, as it does on a family in the window that is not the card of\n"
+                       "cardtype.txt, naming the options for that card.\n"
+                       "\n"
+                       "Its window waits for an operator: where no window is seen (QT_QPA_PLATFORM\n"
+                       "offscreen) it says so on standard error and ends with the exit code of a\n"
+                       "message that nobody can answer; in the Cal mode tempfreq.dat then holds no\n"
+                       "value.\n"),
         QStringLiteral("[Cal]")};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
@@ -25,6 +35,9 @@ int main(int argc, char** argv)
     harlo::SimulatedCards cards = harlo::installedCardDrivers();
     harlo::FrequencyTuning tuning(cards.drivers, harlo::FrequencyTuning::isCalMode(start.words));
     harlo::frmMian window(tuning);
+    // After the window loaded: in the Cal mode its result file then holds no
+    // value of an earlier run.
+    harlo::Prompt::requireSeenWindow(window.windowTitle());
     window.show();
     return start.application->exec();
 }

@@ -37,9 +37,19 @@ const std::map<int, std::string_view>& flickerLabels()
         {12, "Customer:"}, {13, "Result:"}, {14, "Test status:"}, {15, "Standard:"},
         {17, "Voltage (V):"}, {18, "Maximum dt (%):"}, {19, "dt limit (%):"}, {20, "Maximum dc (%):"},
         {21, "dc limit (%):"}, {22, "Maximum dmax (%):"}, {23, "dmax limit (%):"},
-        {33, "Time dt exceeded (ms):"}, {34, "Limit (ms):"},
+        {33, "Time(m Sec) dt exceeded:"}, {34, "Test limit (m Sec):"},
     };
     return flicker;
+}
+
+// The verdicts of a standard flicker test, one per parameter, in the order
+// of the block; an inrush or 24 x dmax block holds texts of its own there.
+const std::map<int, std::string_view>& flickerVerdictLabels()
+{
+    static const std::map<int, std::string_view> verdicts = {
+        {28, "dt:"}, {29, "dc:"}, {30, "dmax:"}, {31, "Pst:"}, {32, "Plt:"}, {35, "Tmax:"},
+    };
+    return verdicts;
 }
 
 // The pages of the current and the voltage harmonics repeat the summary's
@@ -124,9 +134,15 @@ void TemplateBody::harmonicsPhase(std::string_view letter)
     table(letter, 122);
     for (int key = 123; key <= 127; ++key)
         plain(letter, key);
+    // 225 to 228: the Class C waveform block, or the third harmonic's four
+    // lines of a 1.x report; else 225 and 226 are the frequency lines.
     const bool classC = carries(231);
+    const bool waveform = carries(227);
+    if (waveform && !classC)
+        for (int key = 225; key <= 228; ++key)
+            plain(letter, key);
     for (int key : {225, 229})
-        if (carries(key) && !(key == 225 && classC) && !ReportTemplates::onVoltagePage(key, key == 229))
+        if (carries(key) && !(key == 225 && waveform) && !ReportTemplates::onVoltagePage(key, key == 229))
             labelled(letter, key);
 
     // The voltage page, which a builder may remove whole.
@@ -138,7 +154,7 @@ void TemplateBody::harmonicsPhase(std::string_view letter)
     plain(letter, 223);
     plain(letter, 224);
     for (int key : {226, 230})
-        if (carries(key) && ReportTemplates::onVoltagePage(key, key == 230) && !(key == 226 && classC))
+        if (carries(key) && ReportTemplates::onVoltagePage(key, key == 230) && !(key == 226 && waveform))
             labelled(letter, key);
     emptyWithBookmark(ReportTemplates::voltagePageEnd(letter));
 
@@ -159,25 +175,29 @@ void TemplateBody::harmonicsPhase(std::string_view letter)
 void TemplateBody::flickerPhase(std::string_view letter)
 {
     heading("Flicker test ", letter, 1);
-    for (int key = 2; key <= 35; ++key) {
+    for (int key = 2; key <= 34; ++key) {
         if (key == 24)
             paragraph("<w:pStyle w:val=\"Heading1\"/>", run("Results"));
-        if (key == 35) {
-            // The 24 x dmax table follows the last value, on its own stops;
-            // the templates without charts give it a page of its own.
-            if (!description_.pictures)
-                pageBreak();
-            const std::string stops = tabStop(567) + tabStop(3402) + tabStop(5103);
-            paragraph("<w:pStyle w:val=\"Table\"/>" + tabStops(stops), bookmark(ReportLayout::key(letter, key)));
-        } else {
+        if (description_.pictures && key == 28)
+            paragraph("<w:pStyle w:val=\"Heading1\"/>", run("Verdicts"));
+        if (description_.pictures && flickerVerdictLabels().count(key) != 0)
+            labelledAs(flickerVerdictLabels().at(key), letter, key);
+        else
             labelOf(true, key) ? labelled(letter, key) : plain(letter, key);
-        }
     }
-    if (!description_.pictures)
+    if (description_.pictures) {
+        // The standard test's charts follow its verdicts; where the test was
+        // too short for them, nothing stands there.
+        labelledAs(flickerVerdictLabels().at(35), letter, 35);
+        picture(ReportTemplates::pictureBookmark(letter, 1));
+        picture(ReportTemplates::pictureBookmark(letter, 2));
         return;
+    }
+    // The 24 x dmax table follows the last value, on its own stops, on a
+    // page of its own.
     pageBreak();
-    picture(ReportTemplates::pictureBookmark(letter, 1));
-    picture(ReportTemplates::pictureBookmark(letter, 2));
+    const std::string stops = tabStop(567) + tabStop(3402) + tabStop(5103);
+    paragraph("<w:pStyle w:val=\"Table\"/>" + tabStops(stops), bookmark(ReportLayout::key(letter, 35)));
 }
 
 void TemplateBody::paragraph(const std::string& properties, const std::string& content)
@@ -195,8 +215,12 @@ void TemplateBody::heading(const std::string& text, std::string_view letter, int
 
 void TemplateBody::labelled(std::string_view letter, int key)
 {
-    paragraph(tabStops(tabStop(ValueColumn)),
-              run(*labelOf(description_.flicker, key)) + TabRun + bookmark(ReportLayout::key(letter, key)));
+    labelledAs(*labelOf(description_.flicker, key), letter, key);
+}
+
+void TemplateBody::labelledAs(std::string_view label, std::string_view letter, int key)
+{
+    paragraph(tabStops(tabStop(ValueColumn)), run(label) + TabRun + bookmark(ReportLayout::key(letter, key)));
 }
 
 void TemplateBody::plain(std::string_view letter, int key)

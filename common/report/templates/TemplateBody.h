@@ -26,6 +26,7 @@ private:
     void title(const std::string& text);
     void heading(const std::string& text, std::string_view letter, int bookmark);
     void labelled(std::string_view letter, int bookmark);
+    void labelledAs(std::string_view label, std::string_view letter, int bookmark);
     void plain(std::string_view letter, int bookmark);
     void table(std::string_view letter, int bookmark);
     void picture(const std::string& bookmark);

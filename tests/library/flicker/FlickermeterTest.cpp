@@ -203,49 +203,63 @@ TEST_P(FlickermeterBlockLengths, RunMatchesSampleBySample)
 INSTANTIATE_TEST_SUITE_P(BlockLengths, FlickermeterBlockLengths,
                          ::testing::Values(1, 2, 3, 4, 5, 6, 7, 255, 256, 257, 259, 1000, 2600));
 
-// Three phases of different modulation, run side by side from `startedLate`
-// on a meter started a block after the others, against each run alone.
-class FlickermetersTogether : public ::testing::TestWithParam<bool> {};
+// Two to four meters of different modulation, run side by side (in the wide
+// lanes where the processor has them), from `startedLate` on a meter started
+// a block after the others, against each run alone.
+struct Together {
+    std::size_t meters;
+    bool startedLate;
+};
+
+class FlickermetersTogether : public ::testing::TestWithParam<Together> {};
 
 TEST_P(FlickermetersTogether, GiveEachMeterItsOwnResults)
 {
-    const bool startedLate = GetParam();
+    const auto [count, startedLate] = GetParam();
     const Session session{10000, 50, 230};
-    const FluctuationPoint points[] = {{8.8, 0.25}, {1.0, 1.0}, {25.0, 0.5}};
-    std::array<std::vector<double>, 3> inputs;
-    for (std::size_t p = 0; p < inputs.size(); ++p) {
+    const FluctuationPoint points[] = {{8.8, 0.25}, {1.0, 1.0}, {25.0, 0.5}, {0.5, 2.0}};
+    std::vector<std::vector<double>> inputs(count);
+    for (std::size_t p = 0; p < count; ++p) {
         const ModulatedSupply supply(session, ModulationShape::Sinusoidal, points[p]);
         inputs[p].resize(20000);
         for (std::size_t n = 0; n < inputs[p].size(); ++n)
             inputs[p][n] = supply.input(static_cast<std::int64_t>(n));
     }
-    std::array<Flickermeter, 3> alone, together;
-    for (std::size_t p = 0; p < alone.size(); ++p) {
+    std::vector<Flickermeter> alone(count), together(count);
+    std::vector<Flickermeter*> meters;
+    for (std::size_t p = 0; p < count; ++p) {
         alone[p].start(coefficientsFor(session));
         together[p].start(coefficientsFor(session));
+        meters.push_back(&together[p]);
     }
-    std::array<Flickermeter*, 3> meters{&together[0], &together[1], &together[2]};
     for (std::size_t first = 0; first < 20000; first += 10000) {
-        std::array<std::span<const double>, 3> blocks;
-        for (std::size_t p = 0; p < blocks.size(); ++p)
+        std::vector<std::span<const double>> blocks(count);
+        for (std::size_t p = 0; p < count; ++p)
             blocks[p] = std::span<const double>(inputs[p]).subspan(first, 10000);
         if (startedLate && first == 10000) {
             alone[1].start(coefficientsFor(session));
             together[1].start(coefficientsFor(session));
         }
-        for (std::size_t p = 0; p < alone.size(); ++p)
+        for (std::size_t p = 0; p < count; ++p)
             alone[p].run(blocks[p], first > 0);
         Flickermeter::runTogether(meters, blocks, first > 0);
     }
-    for (std::size_t p = 0; p < alone.size(); ++p) {
+    for (std::size_t p = 0; p < count; ++p) {
         EXPECT_EQ(together[p].sensation(), alone[p].sensation()) << "phase " << p;
         EXPECT_EQ(together[p].classifier().counters(), alone[p].classifier().counters()) << "phase " << p;
+        for (const double x : {0.25, -0.125})
+            EXPECT_EQ(together[p].filter(x), alone[p].filter(x)) << "phase " << p;
     }
     EXPECT_GT(alone[0].sensation(), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Priming, FlickermetersTogether, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "OneStartedLate" : "StartedTogether"; });
+INSTANTIATE_TEST_SUITE_P(Priming, FlickermetersTogether,
+                         ::testing::Values(Together{2, false}, Together{3, false}, Together{3, true},
+                                           Together{4, false}, Together{4, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.meters) + "Meters"
+                                    + (info.param.startedLate ? "OneStartedLate" : "StartedTogether");
+                         });
 
 } // namespace
 } // namespace harlo

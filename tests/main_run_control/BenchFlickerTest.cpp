@@ -1,0 +1,79 @@
+// Flicker as it arises at a real bench: the load's current fluctuates, and
+// the source's impedance turns that into a fluctuation of the voltage at the
+// load, which the test measures with the source connected.
+
+#include "SourcedRunFixture.h"
+
+#include "CalibrationTextFile.h"
+#include "WholeFile.h"
+
+#include <complex>
+
+namespace harlo::testing {
+namespace {
+
+// A resistive load of 10 A that changes by 22.8 % (peak to peak) 1620 times
+// a minute: a rectangular modulation of 13.5 Hz.
+constexpr double LoadAmps = 10.0;
+constexpr double ChangePercent = 22.8;
+// The reference network of the flicker standard in the loop of one phase.
+const std::complex<double> LoopImpedance {0.40, 0.25};
+// Table 5 of the flickermeter standard: 1620 rectangular changes a minute of
+// 0.407 % give a 230 V lamp a short-term severity of 1.00; the severity
+// grows in proportion to the change.
+constexpr double ChangeForPstOne = 0.407;
+
+class FluctuatingLoadTest : public SourcedRunTest {
+protected:
+    void writeSimCard() override
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
+               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = "
+            << LoadAmps << "\ncurrent_modulation = rectangular\ncurrent_modulation_frequency = 13.5\n"
+            << "current_modulation_percent = " << ChangePercent << "\n";
+    }
+    // The demonstration's calibration with the impedance set-up "External
+    // Lumet exists": a flicker test engages the source's reference network.
+    void writeCalibration() override
+    {
+        const std::optional<std::string> demo = readWholeFile(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat");
+        ASSERT_TRUE(demo);
+        CalibrationTextFile calibration = CalibrationTextFile::parse(*demo);
+        calibration.values.systemCode = 1;
+        writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), calibration);
+    }
+
+    // The relative change of the voltage at the load, from the phasors of
+    // the source's 230 V less the loop's drop at each level of the current.
+    static double expectedChangePercent()
+    {
+        const auto volts = [](double amps) { return std::abs(SupplyVolts - LoopImpedance * amps); };
+        const double high = volts(LoadAmps * (1 - ChangePercent / 200));
+        const double low = volts(LoadAmps * (1 + ChangePercent / 200));
+        return 100.0 * (high - low) / ((high + low) / 2);
+    }
+};
+
+TEST_F(FluctuatingLoadTest, AFlickerTestWithTheSourceConnectedFindsTheSeverityOfTheLoadsFluctuation)
+{
+    acceptSetup(2, 10.0f, 2);
+    runLiveTest();
+
+    ASSERT_EQ(app.TestStatus, 6);
+    EXPECT_TRUE(receivedOne("outp:lumet eng")) << "the flicker test engages the reference network";
+    const double expectedPst = expectedChangePercent() / ChangeForPstOne;
+    ASSERT_GT(expectedPst, 0.9);
+    std::istringstream fields(outputDat());
+    int count = 0;
+    double pst = -1;
+    fields >> count >> pst;
+    EXPECT_EQ(count, 1);
+    EXPECT_NEAR(pst, expectedPst, 0.05 * expectedPst) << expectedChangePercent() << " %";
+    // A second's RMS voltage, the two levels of the fluctuation averaged:
+    // the load's mean drop.
+    EXPECT_NEAR(run->records().stats_f.history[0].rms_hist[10], std::abs(SupplyVolts - LoopImpedance * LoadAmps), 0.5);
+}
+
+} // namespace
+} // namespace harlo::testing
