@@ -30,7 +30,7 @@ QPushButton* testButton(ProgramSession& program, const QString& caption)
     return nullptr;
 }
 
-TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsWithExitCode2AndTheImpedanceOff)
+TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsAsFailedAndTheImpedanceOff)
 {
     gpib::SimulatedBus bus;
     sim::SimGpibInstrument instrument;
