@@ -76,6 +76,8 @@ void EndOfTest::finish_test(const std::string& state)
     takeResultCodes();
     if (!paused)
         showResultNote();
+    if (aborted())
+        withdrawShownPass();
     run_.frame.UpdateUIState("Test Completed");
     if (state != ForFixedValues && run_.live())
         run_.tables.save_test_summary("End");
@@ -225,6 +227,16 @@ void EndOfTest::withholdPass()
         state.ResultNote = AbortedNoPstNote;
     else
         state.ResultNote = state.OverallResult == RunState::NoVerdict ? AbortedNoVerdictNote : std::string();
+}
+
+// The result readout was drawn with the last window shown, which may read as
+// a pass; the window is not drawn again for the windows after it (those
+// without supply above all), so the readout is told here.
+void EndOfTest::withdrawShownPass()
+{
+    TestWindowModel::Reading& result = run_.window().Display0[TestWindowModel::ResultReading];
+    if (run_.state.OverallResult == RunState::NoVerdict && !result.Caption[1].empty())
+        TestWindowModel::showAbortedResult(result);
 }
 
 // The status line the ending showed ("Test completed.", "Test aborted.")

@@ -19,7 +19,8 @@ namespace harlo {
 // was not all kept (DataNotKept) ends aborted without a verdict, whatever
 // ended it. An aborted test or replay never passes: a pass becomes no verdict
 // (a failure found before the abort stands), the note says that it was
-// aborted, and its output.dat lines are marked so.
+// aborted, its window's result readout no longer shows the pass drawn before,
+// and its output.dat lines are marked so.
 //
 // "Paused" keeps the session open for "Continued"; every other state closes
 // it. An ending that comes when no session is open (a second Stop, a stop
@@ -47,6 +48,7 @@ private:
     void takeResultCodes();
     bool aborted() const;
     void withholdPass();
+    void withdrawShownPass();
     bool noPstEvaluated() const;
     void showResultNote();
     void offerExtras(const std::string& state);

@@ -631,8 +631,12 @@ TEST_P(AbsentSupplyTest, EndsTheTestOnTheWeakSignalWithoutAVerdict)
         }
     };
     ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    // What the last window drawn showed before the supply went.
+    TestWindowModel::Reading& result = run->window().Display0[TestWindowModel::ResultReading];
+    result.Caption[1] = "Pass";
     ticksToTheEnd();
 
+    EXPECT_EQ(result.Caption[1], "Aborted") << "the readout takes back the pass";
     if (c.offAfterBlocks >= 0) {
         ASSERT_GE(blocksBefore, c.offAfterBlocks) << "the switch was thrown during the test";
     }
