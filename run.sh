@@ -76,9 +76,9 @@ case $status in
             "$HARLO_HOME/database/test_summary.db"
        echo "   output.dat:  $HARLO_HOME/output.dat (its columns: README.md, \"The demonstration's output.dat\")"
        tr -d '\r' <"$HARLO_HOME/output.dat" | cut -c1-100 | sed 's/^/     /' ;;
-    1) echo "== HARLOL stopped during start-up (see its message above)." ;;
-    2) echo "== HARLOL could not go on with the unattended run (see its message above)." ;;
-    3) echo "== HARLOL showed a message that the demonstration has no answer for (above)." ;;
+    1) echo "== HARLOL could not do its work: a test could not start or ended aborted, start-up stopped, or"
+       echo "   it showed a message that the demonstration has no answer for (see its message above)." ;;
+    2) echo "== HARLOL did not understand its command line (see above)." ;;
     124) echo "== HARLOL did not end within 600 seconds." ;;
     *) echo "== HARLOL failed with exit code $status." ;;
 esac

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,21 +22,32 @@ bool AtomicFile::writeAll(int descriptor, std::string_view bytes)
 
 std::string AtomicFile::write(const fs::path& file, std::string_view bytes, const Writer& writer)
 {
-    const std::string failure = "The file " + file.string() + " cannot be written.";
+    // The system's reason of the call that failed.
+    const auto failure = [&file](int errorNumber) {
+        return "The file " + file.string() + " cannot be written: " +
+               (errorNumber != 0 ? std::strerror(errorNumber) : "the write stopped short") + ".";
+    };
     std::string partial = file.string() + ".XXXXXX";
+    errno = 0;
     const int descriptor = mkstemp(partial.data());
     if (descriptor < 0)
-        return failure;
+        return failure(errno);
     // A document or report is read by whoever views it, as the old file
     // was; the temporary file starts private.
     const bool written = ::fchmod(descriptor, 0644) == 0 && writer(descriptor, bytes) && ::fsync(descriptor) == 0;
+    int errorNumber = written ? 0 : errno;
     const bool closed = ::close(descriptor) == 0;
+    if (written && !closed)
+        errorNumber = errno;
     std::error_code error;
-    if (written && closed)
+    if (written && closed) {
         fs::rename(partial, file, error);
+        errorNumber = error.value();
+    }
     if (!written || !closed || error) {
-        fs::remove(partial, error);
-        return failure;
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        return failure(errorNumber);
     }
     return {};
 }

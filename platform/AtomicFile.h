@@ -18,7 +18,8 @@ public:
 
     static bool writeAll(int descriptor, std::string_view bytes);
 
-    // An empty text, or why the file could not be written.
+    // An empty text, or why the file could not be written, with the
+    // system's reason.
     static std::string write(const std::filesystem::path& file, std::string_view bytes,
                              const Writer& writer = writeAll);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExitCodes.h"
+
 #include <stdexcept>
 
 namespace harlo {
@@ -13,7 +15,7 @@ class ProgramEnd {
 public:
     using Handler = void (*)(int exitCode);
 
-    [[noreturn]] static void now(int exitCode = 1);
+    [[noreturn]] static void now(int exitCode = ExitFailed);
     // nullptr restores std::exit.
     static void install(Handler handler);
 };

@@ -1,5 +1,7 @@
 #include "Prompt.h"
 
+#include "ExitCodes.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -21,16 +23,13 @@ void printLine(const QString& line)
     std::fflush(stderr);
 }
 
-// A prompt that no one answers ends the program with this code.
-constexpr int UnansweredPromptExitCode = 3;
-
 // Echoes every prompt on standard error; one that finds no answer ends the
 // program with the line that says why.
 std::unique_ptr<ScriptedPrompt> stoppingPrompt(std::function<QString(const QString& description)> whyStop)
 {
     auto prompt = std::make_unique<ScriptedPrompt>([whyStop](const QString& description) {
         printLine(whyStop(description));
-        std::exit(UnansweredPromptExitCode);
+        std::exit(ExitFailed);
     });
     prompt->setEcho(true);
     return prompt;
@@ -52,7 +51,7 @@ std::unique_ptr<Prompt> scriptedPrompt()
         }
         if (!script.isOpen() || !scripted->loadScript(lines)) {
             printLine(QStringLiteral("harlo: the prompt answers in %1 cannot be read").arg(scriptPath));
-            std::exit(UnansweredPromptExitCode);
+            std::exit(ExitFailed);
         }
     }
     return scripted;
@@ -124,7 +123,7 @@ void Prompt::requireSeenWindow(const QString& windowTitle)
     printLine(QStringLiteral("harlo: the window \"%1\" waits for an operator, who cannot answer it on the %2 "
                              "platform, where no window is seen; stopping")
                   .arg(windowTitle, QGuiApplication::platformName()));
-    std::exit(UnansweredPromptExitCode);
+    std::exit(ExitFailed);
 }
 
 ScriptedPrompt::ScriptedPrompt()

@@ -45,18 +45,18 @@ public:
 
     // The installed prompt. Without one, HARLO_PROMPT=scripted selects a
     // scripted prompt (answers from the file HARLO_PROMPT_SCRIPT, each prompt
-    // echoed to standard error, an unexpected one ends the program with exit
-    // code 3). Otherwise the Qt dialogs, except on the offscreen and minimal
-    // platforms, where no one sees them: there every prompt is echoed to
-    // standard error and ends the program with exit code 3.
+    // echoed to standard error, an unexpected one ends the program with
+    // ExitFailed). Otherwise the Qt dialogs, except on the offscreen and
+    // minimal platforms, where no one sees them: there every prompt is echoed
+    // to standard error and ends the program with ExitFailed.
     static Prompt& instance();
     // Takes the given prompt for the rest of the run (nullptr: back to the
     // choice above).
     static void install(std::unique_ptr<Prompt> prompt);
     // A window that waits for the operator (a login, a form) would wait for
     // ever where no window is seen, on the offscreen and minimal platforms:
-    // there it is named on standard error and the program ends with the exit
-    // code of an unanswered prompt, 3. Elsewhere it returns at once.
+    // there it is named on standard error and the program ends with
+    // ExitFailed, as at an unanswered prompt. Elsewhere it returns at once.
     static void requireSeenWindow(const QString& windowTitle);
 
 protected:

@@ -1,6 +1,9 @@
 #include "Prompt.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -45,12 +48,29 @@ PromptAnswer answerOf(int button)
     }
 }
 
+// Room on a title bar beside its text: the window's icon and its buttons.
+constexpr int TitleBarRoom = 140;
+
+// A box sizes itself to its text, and a short text under a long title cut
+// the title off: the box is made as wide as its title needs.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 PromptAnswer QtPrompt::showMessage(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
 {
     QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons));
     box.setObjectName(QStringLiteral("promptMessageBox"));
+    fitTitle(box);
     return answerOf(box.exec());
 }
 

@@ -15,7 +15,7 @@ void showCardMessage(const std::string& text, PromptIcon icon)
 void endAfterCardMessage(const std::string& text)
 {
     showCardMessage(text);
-    ProgramEnd::now(1);
+    ProgramEnd::now(ExitFailed);
 }
 
 } // namespace harlo

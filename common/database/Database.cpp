@@ -26,7 +26,7 @@ void closeConnection(const QString& name)
 DatabaseError engineError(DatabaseError::Kind kind, const QSqlError& error, const QString& context)
 {
     const QString engineText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return DatabaseError(kind, QStringLiteral("%1: %2").arg(context, engineText),
+    return DatabaseError(kind, QStringLiteral("%1: %2").arg(context, engineText), engineText,
                          error.nativeErrorCode().toInt());
 }
 

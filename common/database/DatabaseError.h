@@ -24,15 +24,22 @@ public:
     };
 
     DatabaseError(Kind kind, const QString& text, int engineCode = 0);
+    // `cause`: what the engine said, which `text` ends with after saying
+    // what could not be done.
+    DatabaseError(Kind kind, const QString& text, const QString& cause, int engineCode);
 
     Kind kind() const { return kind_; }
     int engineCode() const { return engineCode_; }
     const QString& text() const { return text_; }
+    // Why, without what could not be done: the engine's words, or the whole
+    // text of one of our own checks.
+    const QString& cause() const { return cause_; }
 
 private:
     Kind kind_;
     int engineCode_;
     QString text_;
+    QString cause_;
 };
 
 } // namespace harlo::db

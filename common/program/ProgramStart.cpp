@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "harlo_records_session.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -48,7 +49,7 @@ void stopWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const
                              "(see %1 --help).\n")
                   .arg(QLatin1String(applicationTitle), environmentValue("DISPLAY"),
                        environmentValue("WAYLAND_DISPLAY"), environmentValue("QT_QPA_PLATFORM")));
-    std::_Exit(ToolExitFatal);
+    std::_Exit(ExitFailed);
 }
 
 } // namespace
@@ -64,8 +65,9 @@ std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStr
     const CommandLineWords parsed = CommandLineWords::parse(words);
     using Action = CommandLineWords::Action;
     if (parsed.action == Action::Help) {
-        printText(stdout, usage(line) + QLatin1Char('\n') + line.description + environment());
-        return ToolExitNormal;
+        printText(stdout, usage(line) + QLatin1Char('\n') + line.description + environment() + QLatin1Char('\n') +
+                              QLatin1String(ExitCodesHelp));
+        return ExitNormal;
     }
     if (parsed.action == Action::Version) {
         printText(stdout, QStringLiteral("%1 %2.%3.%4\n")
@@ -73,7 +75,7 @@ std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStr
                               .arg(HARLO_PROGRAM_MAJOR)
                               .arg(HARLO_PROGRAM_MINOR)
                               .arg(HARLO_PROGRAM_REVISION));
-        return ToolExitNormal;
+        return ExitNormal;
     }
     QString problem = parsed.problem;
     if (parsed.action == Action::Run && !parsed.path.isEmpty() && line.wordsUsage.isEmpty())
@@ -81,7 +83,7 @@ std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStr
     if (problem.isEmpty())
         return std::nullopt;
     printText(stderr, QStringLiteral("%1: %2\n%3Try \"%1 --help\".\n").arg(line.name, problem, usage(line)));
-    return ToolExitBadCommandLine;
+    return ExitBadCommandLine;
 }
 
 QString toolWords(const QStringList& words) { return CommandLineWords::parse(words).path; }
@@ -89,6 +91,10 @@ QString toolWords(const QStringList& words) { return CommandLineWords::parse(wor
 std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char* title)
 {
     applicationTitle = title;
+    // The write that would pass the limit fails with EFBIG and is reported
+    // as any failed write is; the signal would end the process silently,
+    // with a file cut inside its record.
+    std::signal(SIGXFSZ, SIG_IGN);
     qtMessageHandler = qInstallMessageHandler(stopWithoutDisplay);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
@@ -131,7 +137,7 @@ ToolStartup startToolInFolder(const ToolCommandLine& line, int argc, char** argv
 {
     ToolStartup start = startTool(line, argc, argv);
     if (!start.exitCode && !prepareFolderAtStart())
-        start.exitCode = ToolExitFatal;
+        start.exitCode = ExitFailed;
     return start;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExitCodes.h"
+
 #include <QApplication>
 #include <QString>
 #include <QStringList>
@@ -9,15 +11,11 @@
 
 namespace harlo {
 
-// Exit codes of the separate programs, as the main program's: 0 a normal
-// end, 1 after a fatal message, 2 a command line not understood; 3 a message
-// that nobody could answer (the prompt layer ends the program with it).
-enum ToolExitCode : int { ToolExitNormal = 0, ToolExitFatal = 1, ToolExitBadCommandLine = 2 };
-
 // A separate program's command line, read as every program of the system
-// reads it: --help and --version answer at once on standard output (exit
-// code 0); any other option in front is refused on standard error (exit
-// code 2); "--" lets words beginning with "-" through. The other words are
+// reads it: --help (which ends with the exit codes of every program) and
+// --version answer at once on standard output (ExitNormal); any other option
+// in front is refused on standard error (ExitBadCommandLine); "--" lets words
+// beginning with "-" through. The other words are
 // the program's own when it takes any, else refused too.
 struct ToolCommandLine {
     QString name;        // the program's file name
@@ -38,7 +36,9 @@ void printText(std::FILE* stream, const QString& text);
 
 // The application object of a program. Where no display can be opened Qt
 // would abort; the program says so instead, under its title, and ends with
-// exit code 1. argc must outlive the application.
+// ExitFailed. A file that may grow no further (a file-size limit) fails the
+// write that would pass the limit, as a full disk does, instead of ending the
+// process. argc must outlive the application.
 std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char* title);
 
 // A separate program started: its own words, and either the exit code of a
@@ -58,7 +58,7 @@ ToolStartup startTool(const ToolCommandLine& line, int argc, char** argv);
 bool prepareFolderAtStart();
 
 // startTool for a program that works in the program folder: a folder that
-// cannot be prepared ends it with exit code 1.
+// cannot be prepared ends it with ExitFailed.
 ToolStartup startToolInFolder(const ToolCommandLine& line, int argc, char** argv);
 
 } // namespace harlo

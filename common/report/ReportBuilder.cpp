@@ -4,6 +4,7 @@
 #include "ReportFiller.h"
 #include "ReportInputFile.h"
 #include "TemplateChooser.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,10 +73,19 @@ ReportOutcome ReportBuilder::build(const fs::path& input, const fs::path& templa
     }
 
     const fs::path templateFile = templatesFolder / TemplateChooser::templateFile(file, profile);
-    std::optional<docx::Docx> filled = docx::Docx::fromFile(templateFile);
-    if (!filled) {
+    std::string whyNot;
+    const std::optional<std::string> templateBytes = readWholeFile(templateFile, &whyNot);
+    if (!templateBytes) {
         outcome.title = "Fail to Copy File";
-        outcome.text = "The template is missing or unreadable: " + templateFile.string();
+        outcome.text = "The template cannot be read (" + whyNot + "): " + templateFile.string();
+        return outcome;
+    }
+    // A template that is there but no Word document fails where the
+    // document is opened, not where it is copied.
+    std::optional<docx::Docx> filled = docx::Docx::fromBytes(*templateBytes);
+    if (!filled) {
+        outcome.title = "Fail to Activate Document";
+        outcome.text = "The template is no Word document (it may be damaged): " + templateFile.string();
         return outcome;
     }
     outcome.notes = file.notes();

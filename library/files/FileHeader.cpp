@@ -1,9 +1,11 @@
 #include "FileHeader.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 namespace harlo {
 namespace {
@@ -136,12 +138,21 @@ struct SettingFloats {
     std::span<const float> values;
 };
 
-// The floats of the analysis settings and those of the setup record that
-// the analysis reads; the duration and the filter time have their own checks.
+// The floats of the analysis settings and every float of the setup record,
+// its copy of the calibration among them: whatever reads the header (a
+// replay, the converter, a report) finds numbers. The test's duration and
+// the filter time have their own checks.
 std::string_view findSettingProblem(const FileHeader& header)
 {
     const harlo_ini& ini = header.ini;
     const setup_struct& setup = header.setup;
+    const cal_record& cal = setup.cal;
+    constexpr std::size_t pairs = std::extent_v<decltype(cal_record::Imp_pair)>;
+    std::array<float, 2 * pairs> impedances{};
+    for (std::size_t k = 0; k < pairs; ++k) {
+        impedances[2 * k] = cal.Imp_pair[k].R;
+        impedances[2 * k + 1] = cal.Imp_pair[k].L;
+    }
     const SettingFloats settings[] = {
         {"voltage_limits", ini.voltage_limits},
         {"steady_limits", ini.steady_limits},
@@ -157,6 +168,13 @@ std::string_view findSettingProblem(const FileHeader& header)
         {"comp_l", {&setup.comp_l, 1}},
         {"dt_time", {&setup.dt_time, 1}},
         {"distort_pct", {&setup.distort_pct, 1}},
+        {"other_voltage", {&setup.other_voltage, 1}},
+        {"default_input.duration", {&setup.default_input.duration, 1}},
+        {"cal.Chan_scale", cal.Chan_scale},
+        {"cal.Chan_offset", cal.Chan_offset},
+        {"cal.Chan_coef", cal.Chan_coef},
+        {"cal.Max_range", cal.Max_range},
+        {"cal.Imp_pair", impedances},
     };
     for (const SettingFloats& setting : settings)
         for (float value : setting.values)

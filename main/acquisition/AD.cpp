@@ -123,7 +123,7 @@ void AD::prepareDataq(const AcquisitionSetup& setup)
     }
     if (buffer == 0) {
         showAcquisitionMessage("Unable to allocate enough memory.  Please contact program vendor.");
-        ProgramEnd::now(1);
+        ProgramEnd::now(ExitFailed);
     }
     checkWindowFitsRing(card_.CardCode, parameters_);
     dataq.di_list_length(parameters_.ChannelCount, 0);

@@ -26,7 +26,7 @@ void endOnCardError(int32_t status)
 void endProgramAfter(const std::string& text, PromptIcon icon)
 {
     showAcquisitionMessage(text, PromptButtons::Ok, icon);
-    ProgramEnd::now(1);
+    ProgramEnd::now(ExitFailed);
 }
 
 } // namespace harlo

@@ -24,6 +24,7 @@ public:
     CardProbe DetectADCard() override;
     void setNoCard() override { card.CardCode = NoCard; }
     void showCalibrationSummary() override;
+    bool cardSimulated() const override { return card.CardCode != NoCard && cards_.card != nullptr; }
 
     // The card of the run, as the detection left it.
     CardState card;

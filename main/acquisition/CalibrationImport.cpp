@@ -52,7 +52,7 @@ void CalibrationImport::askOnMismatch(const std::string& fileCard, const std::st
                              + "\nbut the A/D card in this computer is #" + computerCard
                              + "\nDo you want to continue?  The tests may be invalid.";
     if (showAcquisitionMessage("A/D card mismatch", text, PromptButtons::YesNo) == PromptAnswer::No)
-        ProgramEnd::now(1);
+        ProgramEnd::now(ExitFailed);
 }
 
 void CalibrationImport::LoadCalibration(const std::filesystem::path& file)

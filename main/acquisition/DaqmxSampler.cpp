@@ -52,7 +52,7 @@ std::optional<int32_t> DaqmxSampler::firstBlock(std::span<int16_t> block, int32_
     if (status != 0) {
         showAcquisitionMessage("NI M-Series A/D error code (initial) = " + std::to_string(status)
                                + "  Program will exit.");
-        ProgramEnd::now(1);
+        ProgramEnd::now(ExitFailed);
     }
     daqmx_check(daqmx, daqmx.DAQmxGetReadAvailSampPerChan(task, DaqmxAvailable));
     const int32_t built = flickerRing_.CheckSignalFrequency(DaqmxBuffer, count, block);
@@ -69,7 +69,7 @@ CardPoll DaqmxSampler::poll()
         daqmx_check(daqmx, status);
         showAcquisitionMessage("NI M-Series A/D card error code (loop) = " + std::to_string(status)
                                + "  Program will exit.");
-        ProgramEnd::now(1);
+        ProgramEnd::now(ExitFailed);
     }
     return {DaqmxAvailable, false};
 }

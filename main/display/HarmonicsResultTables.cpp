@@ -88,7 +88,7 @@ void HarmonicsResultTables::display_data(TestWindowModel& form, const AnalysisRe
         threePhasePanel(form, records.stats, verdicts);
     if (!readout::iecWindow(app_.setup))
         return;
-    testResult(form.Display0[1], records, verdicts);
+    testResult(form.Display0[TestWindowModel::ResultReading], records, verdicts);
     lineQuality(form.Display0[2], records.stats);
 }
 
@@ -155,9 +155,13 @@ void HarmonicsResultTables::testResult(TestWindowModel::Reading& reading, const 
     const bool rangeCheck = records.output.reference_code == 0;
     const float lower = app_.ini.misc[HARLO_MISC_CLASS_D_MIN_POWER];
     const float upper = app_.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER];
+    const bool aborted = app_.TestStatus == AppState::TestAborted;
     const auto verdict = [&](int phase) {
         const double code = double(stats.test_verdict) + windowVerdict(phase);
-        write(reading, 0, verdicts.word(code), verdicts.colour(code));
+        if (aborted && code == 0.0)
+            TestWindowModel::showAbortedResult(reading);
+        else
+            write(reading, 0, verdicts.word(code), verdicts.colour(code));
     };
     const auto largestWatts = [&](int phase) {
         return readout::roundedWatts(stats.phase[phase].value_stats[7].max_value);

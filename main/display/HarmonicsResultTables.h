@@ -11,7 +11,8 @@ struct AppState;
 // "Data for this window" panel of a single- or three-phase load and, for
 // windows of 10 or 12 cycles, the verdicts " Test Result" and
 // " Line Quality" (Display0 items 1 and 2). Writes texts and text colours
-// only; a code outside its table leaves its cell as it was.
+// only; a code outside its table leaves its cell as it was. A test that
+// ended aborted shows no pass in " Test Result".
 class HarmonicsResultTables {
 public:
     explicit HarmonicsResultTables(const AppState& app);

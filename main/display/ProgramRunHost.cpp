@@ -214,7 +214,8 @@ void ProgramRunHost::display_flicker_data()
     if (run_) {
         const RunState& state = run_->runState();
         FlickerTables::display_flicker_data(run_->window(), state.records->output_f, app_.ini.load_type,
-                                            {state.InrushTest == 1, state.Dmax24Test == 1});
+                                            {state.InrushTest == 1, state.Dmax24Test == 1},
+                                            app_.TestStatus == AppState::TestAborted);
     }
     if (flicker_)
         flicker_->refresh();

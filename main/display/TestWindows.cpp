@@ -167,7 +167,7 @@ void TestWindows::start_click(TestWindowKind)
         Prompt::instance().message(QString::fromLatin1(ProgramInfo::Title),
                                    QStringLiteral("No test is set up for the command file to run."),
                                    PromptButtons::Ok, PromptIcon::Warning);
-        QCoreApplication::exit(ExitUnattendedFailed);
+        QCoreApplication::exit(ExitFailed);
         return;
     }
     switch (run_->start_click()) {
@@ -178,7 +178,7 @@ void TestWindows::start_click(TestWindowKind)
             flicker_->refresh();
         break;
     case TestRun::CommandStep::Ended: QCoreApplication::exit(ExitNormal); break;
-    case TestRun::CommandStep::Failed: QCoreApplication::exit(ExitUnattendedFailed); break;
+    case TestRun::CommandStep::Failed: QCoreApplication::exit(ExitFailed); break;
     }
 }
 

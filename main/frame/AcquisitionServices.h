@@ -37,6 +37,9 @@ public:
     virtual void setNoCard() = 0;
     // Shows the calibration summary window, not modal.
     virtual void showCalibrationSummary() = 0;
+    // The card the run samples is the simulated one that simcard.ini
+    // configures, not a lab card.
+    virtual bool cardSimulated() const = 0;
 };
 
 } // namespace harlo

@@ -40,6 +40,8 @@ struct AppState {
 
     // Start-up.
     int32_t TestStatus = -99;
+    // The status of a test or replay that ended aborted.
+    static constexpr int32_t TestAborted = 7;
     bool TestDataReady = false;
     bool StatusWindowOpen = false;
     bool LegendShown = false; // the chart legend window is loaded

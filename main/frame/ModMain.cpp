@@ -26,7 +26,7 @@ PromptAnswer tell(const QString& title, const QString& message, PromptButtons bu
     return Prompt::instance().message(title, message, buttons, icon);
 }
 
-[[noreturn]] void stopStartUp() { ProgramEnd::now(ExitStartUpStopped); }
+[[noreturn]] void stopStartUp() { ProgramEnd::now(ExitFailed); }
 
 bool isBrand(const std::string& helpFileName)
 {

@@ -41,7 +41,7 @@ int runProgram(QApplication& application, AppState& state, FrameServices& servic
     QApplication::setQuitOnLastWindowClosed(false); // the main window's unload ends the program
     const ProgramEventPump pump;
     if (!prepareFolderAtStart())
-        return ExitStartUpStopped;
+        return ExitFailed;
 
     PrimaryScreen screen;
     ModMain start(state, services, [&] {

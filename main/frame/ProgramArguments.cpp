@@ -1,6 +1,7 @@
 #include "ProgramArguments.h"
 
 #include "CommandLineWords.h"
+#include "ExitCodes.h"
 #include "ProgramInfo.h"
 
 namespace harlo {
@@ -60,10 +61,8 @@ Environment:
                        (default: the desktop's)
   DISPLAY, WAYLAND_DISPLAY  the display the windows open on
 
-Exit codes: 0 normal end; 1 start-up stopped (no card chosen, no database,
-no display); 2 a bad command line, or an unattended run that could not go on;
-3 a message box that nobody could answer.
-)").arg(QStringLiteral(HARLO_SHIPPED_DATA_DIR));
+)").arg(QStringLiteral(HARLO_SHIPPED_DATA_DIR)) +
+           QLatin1String(ExitCodesHelp);
 }
 
 QString ProgramArguments::version()

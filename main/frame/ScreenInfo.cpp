@@ -11,4 +11,10 @@ int PrimaryScreen::widthPixels() const
     return screen ? screen->geometry().width() : 0;
 }
 
+QRect PrimaryScreen::availableGeometry() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 } // namespace harlo

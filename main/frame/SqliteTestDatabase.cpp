@@ -20,7 +20,8 @@ bool SqliteTestDatabase::open(const std::filesystem::path& path, std::string& er
     try {
         database_ = std::make_unique<db::Database>(path, db::DatabaseKind::Test);
     } catch (const db::DatabaseError& failure) {
-        error = failure.text().toStdString();
+        // The caller names the file.
+        error = failure.cause().toStdString();
         return false;
     }
     state_.TestDb = database_.get();

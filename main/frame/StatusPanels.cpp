@@ -27,6 +27,14 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent)
         addPermanentWidget(panel, i == 0 ? 1 : 0);
         panels_[static_cast<std::size_t>(i)] = panel;
     }
+    simulatedCard_ = new QLabel(SimulatedCardText, this);
+    simulatedCard_->setObjectName(QStringLiteral("lblSimulatedCard"));
+    simulatedCard_->setFrameShape(QFrame::Panel);
+    simulatedCard_->setFrameShadow(QFrame::Sunken);
+    simulatedCard_->setStyleSheet(QStringLiteral("QLabel { color: #a00000; font-weight: bold; }"));
+    simulatedCard_->setToolTip(QStringLiteral("The A/D card is the simulated one that simcard.ini configures."));
+    addPermanentWidget(simulatedCard_);
+    simulatedCard_->hide();
     showDateAndTime();
     connect(&clock_, &QTimer::timeout, this, &StatusPanels::showDateAndTime);
     clock_.start(1000);
@@ -43,6 +51,11 @@ void StatusPanels::setPanelText(int index, const QString& text) { Panels(index)-
 QString StatusPanels::panelText(int index) const { return Panels(index)->text(); }
 void StatusPanels::setPanelVisible(int index, bool visible) { Panels(index)->setVisible(visible); }
 bool StatusPanels::panelVisible(int index) const { return !Panels(index)->isHidden(); }
+
+const QString StatusPanels::SimulatedCardText = QStringLiteral("SIMULATED CARD");
+
+void StatusPanels::showSimulatedCard(bool shown) { simulatedCard_->setVisible(shown); }
+bool StatusPanels::simulatedCardShown() const { return !simulatedCard_->isHidden(); }
 
 bool StatusPanels::eventFilter(QObject* watched, QEvent* event)
 {

@@ -10,7 +10,8 @@ namespace harlo {
 
 // The main window's status bar sbStatusBar: six panels that every part of the
 // program writes (1 status line, 2 equipment class, 3 power state, 4 date,
-// 5 time, 6 run mode). Panels are numbered from 1.
+// 5 time, 6 run mode). Panels are numbered from 1. Beside the run mode a
+// mark, hidden unless shown, says that the card sampled is a simulated one.
 class StatusPanels final : public QStatusBar {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     QString panelText(int index) const;
     void setPanelVisible(int index, bool visible);
     bool panelVisible(int index) const;
+    void showSimulatedCard(bool shown);
+    bool simulatedCardShown() const;
+    static const QString SimulatedCardText;
 
 signals:
     void panelDoubleClicked(int index);
@@ -34,6 +38,7 @@ private:
     void showDateAndTime();
 
     std::array<QLabel*, PanelCount> panels_{};
+    QLabel* simulatedCard_ = nullptr;
     QTimer clock_;
 };
 

@@ -128,7 +128,7 @@ void frmHARLOMain::Form_Load()
         // An unattended run whose setup was not taken over would test with
         // a blank one, or wait for ever: nobody is there to mend it.
         if (!takenOver && !state_.Interactive)
-            ProgramEnd::now(ExitUnattendedFailed);
+            ProgramEnd::now(ExitFailed);
         if (!loadedPart)
             return;
     } else {
@@ -149,8 +149,9 @@ bool frmHARLOMain::loadPart(int part, const std::function<void()>& steps)
         throw;
     } catch (const UnexpectedPrompt&) {
         throw;
-    } catch (const std::exception&) {
-        tell(QStringLiteral("MDIForm_Load_Label%1").arg(part));
+    } catch (const std::exception& error) {
+        // The part's name, as the lab's notes know it, and what went wrong.
+        tell(QStringLiteral("MDIForm_Load_Label%1\r\n%2").arg(part).arg(QString::fromLocal8Bit(error.what())));
         return false;
     }
 }
@@ -177,8 +178,16 @@ void frmHARLOMain::screenCheck()
     if (screen_.widthPixels() < 800)
         tell(QStringLiteral("This software is best with 800x600 or higher resolution.  Please make adjustment if "
                             "possible."));
-    move(0, 0);
-    resize(800, 620);
+    // The window takes the screen's area, so that the test windows inside
+    // it show whole; one that is left to the operator to enlarge cuts them.
+    const QRect available = screen_.availableGeometry();
+    if (available.isEmpty()) {
+        move(0, 0);
+        resize(800, 620);
+        return;
+    }
+    setGeometry(available);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void frmHARLOMain::showRunModeAndSettings()
@@ -187,13 +196,17 @@ void frmHARLOMain::showRunModeAndSettings()
     statusBar_->setPanelVisible(6, !replayOnly);
     if (!replayOnly)
         statusBar_->setPanelText(6, QString::fromStdString(state_.ModeText));
+    // "REAL TEST" on a simulated card must not pass for a test of the lab's
+    // card.
+    statusBar_->showSimulatedCard(!replayOnly && state_.RealAD && services_.acquisition &&
+                                  services_.acquisition->cardSimulated());
     if (!state_.Interactive)
         timer1_.start();
     const QString sendRst = Settings::get(QStringLiteral("Norvale"), QStringLiteral("HARLO Settings"),
                                           QStringLiteral("Send RST CMD"), QStringLiteral("0"));
     const std::optional<int16_t> rst = toInt16(sendRst.toStdString());
     if (!rst)
-        throw std::runtime_error("Send RST CMD is not a number");
+        throw std::runtime_error("The setting \"Send RST CMD\" is not a number: \"" + sendRst.toStdString() + "\"");
     state_.SendRST = *rst;
     const std::string_view icon = state_.defaults.HelpFileName == "kalto.chm" ? Paths::OemIcon : Paths::ProgramIcon;
     setWindowIcon(QIcon(QString::fromStdString(Paths::inProgram(icon).string())));

@@ -52,8 +52,9 @@ public:
 
     // Hands one block of the live test (interleaved samples, harlo_input
     // already filled) to the library and returns the library's result: 1
-    // analysed, 0 analysed but late, -1 no usable signal, in raw recording
-    // the count of recorded blocks. Any other negative result (the data file
+    // analysed, 0 analysed but late, -1 no usable signal (for harmonics also
+    // a block whose supply is absent), in raw recording the count of
+    // recorded blocks. Any other negative result (the data file
     // could not be written) is noted in DataNotKept and ends the test as
     // aborted ("Aborted"). Shows the window number, refreshes the
     // display when there is time before the next block (next_tick) or, for
@@ -91,6 +92,7 @@ private:
     void afterFlickerBlock(int32_t r, uint32_t t1, int32_t next_tick);
     void stopForLostData(int32_t code);
     void refreshDisplay(bool flicker);
+    bool supplyAbsent() const;
     bool overCurrent() const;
     [[noreturn]] void failInLibrary(const std::string& error);
 

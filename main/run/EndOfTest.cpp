@@ -27,6 +27,10 @@ const std::string ForFixedValues = "For fixed values";
 // before its first period has none, and the 0.000 it hands on must not
 // read as a load that does not flicker.
 const std::string NoPstNote = "No Pst evaluated: the test was shorter than 10 minutes.";
+// A test that was aborted has not shown that the equipment passes; what it
+// found failing before stands.
+const std::string AbortedNoPstNote = "No Pst evaluated: the test was aborted.";
+const std::string AbortedNoVerdictNote = "No verdict: the test was aborted.";
 
 // The card families whose impedance relay the end of a test releases
 // itself; the others release it when the card stops.
@@ -72,6 +76,8 @@ void EndOfTest::finish_test(const std::string& state)
     takeResultCodes();
     if (!paused)
         showResultNote();
+    if (aborted())
+        withdrawShownPass();
     run_.frame.UpdateUIState("Test Completed");
     if (state != ForFixedValues && run_.live())
         run_.tables.save_test_summary("End");
@@ -174,7 +180,7 @@ void EndOfTest::closeLiveTest()
 // it: it ends aborted, and the operator is told why.
 void EndOfTest::abortForLostData()
 {
-    run_.app.TestStatus = 7;
+    run_.app.TestStatus = AppState::TestAborted;
     run_.host.setStatusText(TestStateMachine::PanelStatus, "Test aborted.");
     Prompt::instance().message(QString::fromStdString(run_.app.ProductCaption),
                                QString::fromStdString(run_.state.DataNotKept), PromptButtons::Ok,
@@ -201,11 +207,36 @@ void EndOfTest::takeResultCodes()
         run_.state.SourceQual = -1;
     }
     run_.state.ResultNote = noPstEvaluated() ? NoPstNote : std::string();
+    if (aborted())
+        withholdPass();
     // No verdict is given over data that was not kept.
     if (run_.live() && !run_.state.DataNotKept.empty()) {
         run_.state.OverallResult = RunState::NoVerdict;
         run_.state.ResultNote = run_.state.DataNotKept;
     }
+}
+
+bool EndOfTest::aborted() const { return run_.app.TestStatus == AppState::TestAborted; }
+
+void EndOfTest::withholdPass()
+{
+    RunState& state = run_.state;
+    if (state.OverallResult == 0)
+        state.OverallResult = RunState::NoVerdict;
+    if (noPstEvaluated())
+        state.ResultNote = AbortedNoPstNote;
+    else
+        state.ResultNote = state.OverallResult == RunState::NoVerdict ? AbortedNoVerdictNote : std::string();
+}
+
+// The result readout was drawn with the last window shown, which may read as
+// a pass; the window is not drawn again for the windows after it (those
+// without supply above all), so the readout is told here.
+void EndOfTest::withdrawShownPass()
+{
+    TestWindowModel::Reading& result = run_.window().Display0[TestWindowModel::ResultReading];
+    if (run_.state.OverallResult == RunState::NoVerdict && !result.Caption[1].empty())
+        TestWindowModel::showAbortedResult(result);
 }
 
 // The status line the ending showed ("Test completed.", "Test aborted.")
@@ -229,7 +260,7 @@ bool EndOfTest::noPstEvaluated() const
 
 void EndOfTest::offerExtras(const std::string& state)
 {
-    if (state != Completed || !run_.live() || run_.app.TestStatus == 7)
+    if (state != Completed || !run_.live() || aborted())
         return;
     if (run_.frame.menuChecked(RunMenu::AsciiFiles) && run_.app.setup.save_code == 3)
         startConverter();
@@ -263,9 +294,12 @@ void EndOfTest::writeOutputDat()
     } else {
         lines.push_back(OutputDat::flickerLine(OutputRunCount, flickerReading()));
     }
+    if (aborted())
+        for (std::string& line : lines)
+            OutputDat::markAborted(line);
     const auto file = Paths::inProgram(Paths::OutputFile);
-    if (!OutputDat::append(file, lines))
-        run_.host.addMonitorLine("The results could not be added to " + file.string());
+    if (const std::string problem = OutputDat::append(file, lines); !problem.empty())
+        run_.host.addMonitorLine("The results could not be added to " + file.string() + ": " + problem);
     run_.frame.enableTimer1();
 }
 

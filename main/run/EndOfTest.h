@@ -17,7 +17,10 @@ namespace harlo {
 // missing) and the banner (interactive) or appends the results to output.dat
 // and lets the next command group run (command file). A live test whose data
 // was not all kept (DataNotKept) ends aborted without a verdict, whatever
-// ended it.
+// ended it. An aborted test or replay never passes: a pass becomes no verdict
+// (a failure found before the abort stands), the note says that it was
+// aborted, its window's result readout no longer shows the pass drawn before,
+// and its output.dat lines are marked so.
 //
 // "Paused" keeps the session open for "Continued"; every other state closes
 // it. An ending that comes when no session is open (a second Stop, a stop
@@ -43,6 +46,9 @@ private:
     void abortForLostData();
     void closeReplay();
     void takeResultCodes();
+    bool aborted() const;
+    void withholdPass();
+    void withdrawShownPass();
     bool noPstEvaluated() const;
     void showResultNote();
     void offerExtras(const std::string& state);

@@ -60,7 +60,7 @@ void FlickerButtons::Stop()
         // The main window's close unloads the windows and switches the
         // impedance off, which ending at once would leave on.
         run_.frame.showMessage(AbortText);
-        run_.frame.closeProgram(ExitUnattendedFailed);
+        run_.frame.closeProgram(ExitFailed);
         return;
     }
     impedanceOff();

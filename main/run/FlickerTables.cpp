@@ -133,7 +133,7 @@ void FlickerTables::dmaxCell(std::string& cell, float dmax)
 }
 
 void FlickerTables::display_flicker_data(TestWindowModel& form, const harlo_output_f& output, int16_t loadType,
-                                         Procedure procedure)
+                                         Procedure procedure, bool aborted)
 {
     if (output.window_no < 1)
         return;
@@ -142,7 +142,10 @@ void FlickerTables::display_flicker_data(TestWindowModel& form, const harlo_outp
         onePhaseTable(form, output, words);
     else if (loadType == ThreePhases)
         threePhaseTable(form, output, words);
-    words.apply(form.Display0[1], 1, output.fail_any);
+    if (aborted && output.fail_any == 0)
+        TestWindowModel::showAbortedResult(form.Display0[TestWindowModel::ResultReading]);
+    else
+        words.apply(form.Display0[TestWindowModel::ResultReading], 1, output.fail_any);
     inrushOrTmaxCells(form, output, procedure.inrush, words);
 }
 

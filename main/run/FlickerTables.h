@@ -25,9 +25,10 @@ public:
 
     // Nothing is written before the first analysed window. `loadType` is
     // the analysis's phase arrangement: 0 one phase, 2 three phases; three
-    // phases in delta fill neither table.
+    // phases in delta fill neither table. A test that ended aborted shows no
+    // pass as its overall result.
     static void display_flicker_data(TestWindowModel& form, const harlo_output_f& output, int16_t loadType,
-                                     Procedure procedure);
+                                     Procedure procedure, bool aborted = false);
 
     // Whether the hand-off shows the shown window's time: not while a live
     // test runs, nor after one that kept no windows for recall, which keep

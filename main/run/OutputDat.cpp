@@ -2,13 +2,17 @@
 
 #include "NumberText.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <string_view>
 
 namespace harlo {
 namespace {
 
 constexpr std::size_t PrintZone = 14;
 constexpr std::size_t SeriesValues = 40;
+constexpr std::string_view LineEnd = "\r\n";
 
 } // namespace
 
@@ -38,23 +42,37 @@ std::string OutputDat::harmonicsLine(int16_t runCount, const harlo_stats& stats,
         line += formatNumber(series[i], "0.000");
         line += '\t';
     }
-    return line + "\r\n";
+    return line + std::string(LineEnd);
 }
 
 std::string OutputDat::flickerLine(int16_t runCount, const std::string& reading)
 {
-    return counterToNextZone(runCount) + reading + "\r\n";
+    return counterToNextZone(runCount) + reading + std::string(LineEnd);
 }
 
-bool OutputDat::append(const std::filesystem::path& file, const std::vector<std::string>& lines)
+void OutputDat::markAborted(std::string& line)
 {
+    if (line.ends_with(LineEnd))
+        line.resize(line.size() - LineEnd.size());
+    if (!line.ends_with('\t'))
+        padToNextZone(line);
+    line += "Aborted";
+    line += LineEnd;
+}
+
+std::string OutputDat::append(const std::filesystem::path& file, const std::vector<std::string>& lines)
+{
+    errno = 0;
     std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out)
-        return false;
-    for (const auto& line : lines)
-        out << line;
-    out.flush();
-    return bool(out);
+    if (out) {
+        for (const auto& line : lines)
+            out << line;
+        out.flush();
+    }
+    if (out)
+        return {};
+    // The stream keeps no reason; the system's is that of its failed call.
+    return errno != 0 ? std::strerror(errno) : "the file cannot be opened or written";
 }
 
 } // namespace harlo

@@ -22,10 +22,15 @@ public:
     static std::string harmonicsLine(int16_t runCount, const harlo_stats& stats, int phase);
     // The one line of a flicker test: the run counter and the reading.
     static std::string flickerLine(int16_t runCount, const std::string& reading);
+    // A line of a test that was aborted ends with the word "Aborted" as one
+    // item more: after the tab that ends a harmonics line, in the next print
+    // zone of a flicker line. What the line held before is kept.
+    static void markAborted(std::string& line);
 
-    // Appends the lines to the file, creating it when missing. False when the
-    // file could not be opened or written; nothing is lost of what it held.
-    static bool append(const std::filesystem::path& file, const std::vector<std::string>& lines);
+    // Appends the lines to the file, creating it when missing. Empty, or the
+    // system's reason why the file could not be opened or written; nothing is
+    // lost of what it held.
+    static std::string append(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 private:
     static std::string counterToNextZone(int16_t runCount);

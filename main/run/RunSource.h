@@ -23,6 +23,9 @@ public:
     virtual void set_source_impedence() = 0;
     // "Not available" without computer control.
     virtual std::string source_name() = 0;
+    // The source under computer control stopped answering or its link went
+    // (the operator was told); identifying it again clears this.
+    virtual bool linkLost() = 0;
 };
 
 } // namespace harlo

@@ -4,14 +4,40 @@
 #include "RunState.h"
 #include "harlo_zarnl_api.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+
 namespace harlo {
+namespace {
+
+// Why the file could not be written, as the system shows it now: the file
+// has reached the size limit of the process, or its disk has no room left.
+// The analysis library reports no reason of its own.
+std::string writeFailureReason(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    rlimit limit{};
+    if (!error && getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size >= limit.rlim_cur)
+        return ": " + std::string(std::strerror(EFBIG)) + " (the file-size limit of the program is " +
+               std::to_string(limit.rlim_cur) + " bytes).";
+    struct statvfs disk{};
+    if (statvfs(file.parent_path().c_str(), &disk) == 0 && disk.f_bavail == 0)
+        return ": " + std::string(std::strerror(ENOSPC)) + ".";
+    return " (is the disk full?).";
+}
+
+} // namespace
 
 std::string sessionProblemText(int32_t code, int16_t saveCode, const TestFileNames& names)
 {
-    const std::string file = (saveCode == 4 ? names.rawFile : names.dataFile).string();
+    const std::filesystem::path path = saveCode == 4 ? names.rawFile : names.dataFile;
+    const std::string file = path.string();
     switch (code) {
     case HARLO_E_CANNOT_OPEN: return "the file " + file + " could not be created.";
-    case HARLO_E_WRITE_FAILED: return "the file " + file + " could not be written (is the disk full?).";
+    case HARLO_E_WRITE_FAILED: return "the file " + file + " could not be written" + writeFailureReason(path);
     case HARLO_E_BAD_SETTINGS: return "the setup or the calibration holds values the analysis cannot work with.";
     case HARLO_E_NOT_BUILT: return "this installation has no analysis for this kind of test.";
     case HARLO_E_NO_MEMORY: return "there is not enough memory.";

@@ -11,8 +11,9 @@ struct AppState;
 struct RunState;
 
 // What the analysis library's code means, in words, with the file it could
-// not make or write ("the file ... could not be written (is the disk
-// full?)."): the data file, or the raw sample file for save code 4.
+// not make or write and, where the system shows it, why ("the file ...
+// could not be written: No space left on device."): the data file, or the
+// raw sample file for save code 4.
 std::string sessionProblemText(int32_t code, int16_t saveCode, const TestFileNames& names);
 
 // What the operator is told when the analysis library could not open a

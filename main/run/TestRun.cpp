@@ -304,9 +304,10 @@ TestRun::CommandStep TestRun::start_click()
     CommandFile& file = parts_.app.commandFile;
     if (!file.isOpen())
         return CommandStep::Ended;
-    // The data of the test before was not all kept (the operator was told):
-    // the tests after it would be lost the same way.
-    if (!runState_.DataNotKept.empty()) {
+    // The test before was aborted (its signal, its source or its data file
+    // lost, the operator was told why, or a Stop): the tests after it would
+    // be lost the same way, and the run has failed.
+    if (parts_.app.TestStatus == AppState::TestAborted || linkLost()) {
         file.close();
         return CommandStep::Failed;
     }
@@ -325,7 +326,8 @@ TestRun::CommandStep TestRun::start_click()
         parts_.sourceLink.SendSourceCommand(QString::fromStdString(line), group->pause);
     Start();
     // A test that could not start opened no session, and no later group
-    // would fare better: nobody is there to mend the setup.
+    // would fare better: nobody is there to mend the setup or to bring back
+    // the source.
     if (!runState_.SessionOpen) {
         file.close();
         return CommandStep::Failed;

@@ -126,9 +126,9 @@ public:
 
     // One step of an unattended run: the next group of the command file is
     // sent to the source and Start pressed. Ended when the file has no more
-    // groups, Failed when a group cannot be read, its test cannot start or
-    // the test before lost data (the operator was told): the run is over
-    // either way.
+    // groups, Failed when a group cannot be read, its test cannot start, the
+    // test before ended aborted or the source under control was lost: the
+    // run is over either way.
     enum class CommandStep { Started, Ended, Failed };
     CommandStep start_click();
 
@@ -191,6 +191,7 @@ private:
     void set_front_panel(int16_t lock) override;
     void set_source_impedence() override;
     std::string source_name() override;
+    bool linkLost() override;
 
     // RunAcquisition
     void Prepare() override;

@@ -11,6 +11,7 @@
 #include "clsSetup.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QTime>
 
 // The services that the test run's state machine, end of test and replay
@@ -81,6 +82,9 @@ std::string TestRun::source_name()
         return parts_.sourceState.PowerSourceName.toStdString();
     return clsSourceControl::NotAvailable.toStdString();
 }
+
+// A link gone matters only to a setup whose source is under control.
+bool TestRun::linkLost() { return parts_.app.setup.Interface_method > 0 && parts_.sourceLink.LinkLost; }
 
 // ---- The card.
 
@@ -181,6 +185,9 @@ void TestRun::Get_limits() { parts_.setup.Get_limits(); }
 
 void TestRun::SaveSetup() { parts_.setup.SaveSetup("Database"); }
 
+// The highest test number of any record: a record out of order (a
+// negative number edited into the last one) must not turn the numbering
+// back onto numbers that tests already have.
 bool TestRun::lastTestNumber(int32_t& number)
 {
     if (parts_.app.TestDb == nullptr)
@@ -189,8 +196,10 @@ bool TestRun::lastTestNumber(int32_t& number)
         db::Recordset summary(*parts_.app.TestDb, db::Source::TestSummary);
         if (summary.recordCount() == 0)
             return false;
-        summary.moveLast();
-        number = summary.value(QStringLiteral("test_num")).toInt();
+        const int field = summary.definition().ordinal(QStringLiteral("test_num")).value();
+        number = summary.valueAt(0, field).toInt();
+        for (int row = 1; row < summary.recordCount(); ++row)
+            number = std::max(number, summary.valueAt(row, field).toInt());
         return true;
     } catch (const db::DatabaseError& error) {
         tell(std::string("The last test number cannot be read: ") + error.what());

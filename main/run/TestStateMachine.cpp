@@ -164,7 +164,9 @@ void TestStateMachine::startLive()
     run_.source.set_front_panel(1);
     takeStoredFixedValues();
 
-    if (!startAnalysis()) {
+    // Unattended, a test whose source under control stopped answering does
+    // not start (the operator was told): nobody is there to bring it back.
+    if ((!app.Interactive && run_.source.linkLost()) || !startAnalysis()) {
         abandonStart();
         return;
     }
@@ -286,7 +288,7 @@ void TestStateMachine::aborted()
     if (!run_.state.SessionOpen)
         return;
     status("Test aborted.");
-    run_.app.TestStatus = 7;
+    run_.app.TestStatus = AppState::TestAborted;
     end_.finish_test("Adborted");
 }
 

@@ -127,7 +127,7 @@ void TestStepSequencer::endOfRun()
             finish_test("For fixed values");
         return;
     }
-    if (!operatorProcedure() && app_.TestStatus != 7 && set_test_state)
+    if (!operatorProcedure() && app_.TestStatus != AppState::TestAborted && set_test_state)
         set_test_state("Completed");
 }
 

@@ -56,6 +56,12 @@ TestWindowModel::Reading* TestWindowModel::reading(std::string_view array, int i
     return nullptr;
 }
 
+void TestWindowModel::showAbortedResult(Reading& result)
+{
+    result.Caption[1] = "Aborted";
+    result.Color[0] = int32_t(chart::Yellow);
+}
+
 void TestWindowModel::Selector::RemoveItem(int index)
 {
     if (index < 0 || index >= ListCount())

@@ -67,6 +67,14 @@ public:
     static TestWindowModel harmonics();
     static TestWindowModel flicker();
 
+    // The item of Display0 that shows the test's result in both windows.
+    static constexpr std::size_t ResultReading = 1;
+    // The test result readout of a test or replay that ended aborted, where
+    // the result so far would read as a pass: an aborted test never passes,
+    // and the readout agrees with its record. A failure found before the
+    // abort is shown as it was.
+    static void showAbortedResult(Reading& result);
+
     Kind kind() const { return kind_; }
 
     std::array<Button, 6> cmdGraphics; // Start, Stop, Power, Report, Pause, Continue

@@ -63,6 +63,13 @@ std::optional<MiscLimits> readMiscLimitsOrTell(db::Database* database, const std
     }
 }
 
+float readDmaxLimit(db::Database& database, int16_t limitTable)
+{
+    db::Recordset table(database, chosenTable(limitTable));
+    moveToMiscRecord(table);
+    return table.single(lf::DmaxLimit);
+}
+
 void writeDmaxLimit(db::Database& database, int16_t limitTable, float percent)
 {
     db::Recordset table(database, chosenTable(limitTable));

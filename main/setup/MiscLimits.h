@@ -38,5 +38,7 @@ std::optional<MiscLimits> readMiscLimitsOrTell(db::Database* database, const std
 // flicker test take it. Throws db::DatabaseError, also for a table number
 // out of range.
 void writeDmaxLimit(db::Database& database, int16_t limitTable, float percent);
+// The dmax limit that table holds; throws as writeDmaxLimit does.
+float readDmaxLimit(db::Database& database, int16_t limitTable);
 
 } // namespace harlo

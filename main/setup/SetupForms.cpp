@@ -93,6 +93,9 @@ void SetupForms::unloadSetupForm()
     setup_.neighbours.UpdateUIState("Close frmSetup");
     setup_.views.closeSetupForm();
     setupForm_.reset();
+    // What the form stored stays: the setup taken over, or the choice of a
+    // form closed without it, in the table the setup uses.
+    dmaxWritten_.reset();
 }
 
 void SetupForms::showSetupForm(bool maximised) { setup_.views.showSetupForm(frmSetup(), maximised); }
@@ -124,12 +127,24 @@ void SetupForms::storeDmaxLimit(float percent)
     try {
         if (!setup_.app.TestDb)
             throw db::DatabaseError(db::DatabaseError::Kind::Open, QStringLiteral("The test database is not open."));
-        writeDmaxLimit(*setup_.app.TestDb, setup_.app.setup.limit_table, percent);
+        writeDmax(*setup_.app.TestDb, percent);
     } catch (const db::DatabaseError& error) {
         Prompt::instance().message(QStringLiteral("Test Set up Screen"),
                                    QStringLiteral("The dmax limit cannot be stored: %1").arg(error.text()),
                                    PromptButtons::Ok, PromptIcon::Warning);
     }
+}
+
+void SetupForms::writeDmax(db::Database& database, float percent)
+{
+    const int16_t table = setup_.app.setup.limit_table;
+    if (dmaxWritten_ && dmaxWritten_->table != table) {
+        writeDmaxLimit(database, dmaxWritten_->table, dmaxWritten_->before);
+        dmaxWritten_.reset();
+    }
+    if (!dmaxWritten_ && setupFormLoaded())
+        dmaxWritten_ = DmaxWritten{table, readDmaxLimit(database, table)};
+    writeDmaxLimit(database, table, percent);
 }
 
 void SetupForms::showAdditionalSetup()

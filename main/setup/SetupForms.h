@@ -3,9 +3,14 @@
 #include "clsSetup.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace harlo {
+
+namespace db {
+class Database;
+}
 
 class AdditionalSetupModel;
 class FixedValuesModel;
@@ -33,7 +38,10 @@ public:
     void setupButton(int index);
 
     // Stores the dmax limit (percent) of the setup form's list in the limits
-    // table the setup record uses; a failure is shown.
+    // table the setup record uses; a failure is shown. While the form is
+    // open the setup's table may change (the additional setup's test
+    // limits): the table written before gets back the limit it held, so
+    // that only the table the setup uses holds the choice.
     void storeDmaxLimit(float percent);
 
     // ---- The additional setup dialog, opened from the setup form.
@@ -62,6 +70,15 @@ public:
 private:
     void loadSetupForm();
     void showSetupHelp();
+    void writeDmax(db::Database& database, float percent);
+
+    // The table the open form wrote its dmax choice to first, with the
+    // limit the table held before.
+    struct DmaxWritten {
+        int16_t table;
+        float before;
+    };
+    std::optional<DmaxWritten> dmaxWritten_;
 
     SetupSubsystem& setup_;
     std::unique_ptr<SetupFormModel> setupForm_;

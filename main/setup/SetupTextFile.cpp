@@ -5,6 +5,8 @@
 #include "WholeFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -261,23 +263,29 @@ SetupFileResult save(const SetupFileContent& content)
 SetupFileResult save(const SetupFileContent& content, const fs::path& path)
 {
     SetupFileResult result{false, path, {}};
+    const auto failure = [&path](const std::string& reason) {
+        return "The setup file " + path.string() + " cannot be written: " + reason + ".";
+    };
     const fs::path partial = fs::path(path) += ".partial";
     {
+        errno = 0;
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out << fileText(content);
         out.close();
         if (!out) {
+            // The stream keeps no reason; the system's is that of its failed call.
+            const int errorNumber = errno;
             std::error_code ignored;
             fs::remove(partial, ignored);
-            result.error = "The setup file " + path.string() + " cannot be written.";
+            result.error = failure(errorNumber != 0 ? std::strerror(errorNumber) : "the write stopped short");
             return result;
         }
     }
     std::error_code error;
     fs::rename(partial, path, error);
     if (error) {
+        result.error = failure(error.message());
         fs::remove(partial, error);
-        result.error = "The setup file " + path.string() + " cannot be written.";
         return result;
     }
     result.ok = true;

@@ -8,6 +8,11 @@ const QString noConnection = QStringLiteral("Interface will be set to No Connect
 
 QString coded(const char* code, const QString& rest) { return QLatin1String(code) + Break + rest; }
 
+QString stoppedAnswering(const QString& link)
+{
+    return QStringLiteral("The link to the source %1 stopped answering.").arg(link);
+}
+
 } // namespace
 
 QString E1001(const QString& description) { return coded("E1001", description); }
@@ -15,8 +20,12 @@ QString E1002(const QString& description, const QString& lostLink)
 {
     if (lostLink.isEmpty())
         return coded("E1002", description);
-    return coded("E1002", description) + Break
-        + QStringLiteral("The link to the source %1 stopped answering.").arg(lostLink);
+    return coded("E1002", description) + Break + stoppedAnswering(lostLink);
+}
+
+QString NotAnswering(const QString& link)
+{
+    return QStringLiteral("Source control failure.  Please check.") + crlf + stoppedAnswering(link);
 }
 
 QString E1004(const QString& description)

@@ -24,6 +24,9 @@ QString E1006LanNotConnected(const QString& description);
 QString E1006LanError(int number, const QString& description);
 // Completed by the GPIB status texts before it is shown.
 QString E1010(const QString& command);
+// A source that no longer answers on a link still open (a frozen source):
+// the control failure, naming where the link went.
+QString NotAnswering(const QString& link);
 // Why a LAN open failed, naming the link; the scan's callers show it.
 QString LanNotOpened(const QString& link, const QString& description);
 

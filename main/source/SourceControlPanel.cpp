@@ -225,8 +225,8 @@ bool SourceControlPanel::qv_power_on_check()
         reply = link_.ReadSourceReplyShort();
     }
     if (reply.isEmpty()) {
-        if (state_.Interactive)
-            Prompt::instance().message(QString(), QStringLiteral("Source control failure.  Please check."));
+        // Every source answers this query: the link has stopped answering.
+        link_.notAnswering(state_.Interactive);
         state_.PowerIsOn = false;
         return false;
     }

@@ -94,6 +94,14 @@ void SourceLink::tellSendFailure(const SourceLinkError& error)
         showError(LinkMessages::E1002(error.description(), lost ? linkPlace() : QString()));
 }
 
+void SourceLink::notAnswering(bool tellOperator)
+{
+    const bool toldBefore = LinkLost;
+    LinkLost = true;
+    if (tellOperator && !ScanQuiet && !toldBefore)
+        showError(LinkMessages::NotAnswering(linkPlace()));
+}
+
 void SourceLink::trace(const QString& line)
 {
     if (traceTarget_)

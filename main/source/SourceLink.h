@@ -64,6 +64,10 @@ public:
 
     int16_t InitGpibBus(int16_t address);
     void GpibSend(int board, int16_t address, const QString& text, int endMode);
+    // The source gave no reply where one is always given, on a link that is
+    // still open (a frozen source): the link counts as lost, and is named
+    // to the operator (when told to) once, as a link found gone by a send is.
+    void notAnswering(bool tellOperator);
     // Completes the message with the status texts and shows it with Retry
     // and Cancel; Cancel cuts the source off.
     void GpibErrorBox(QString& message);

@@ -7,6 +7,7 @@
 // 127.0.0.1:N" or "serial line on /dev/pts/N", and runs until it is ended.
 // What happens to clients, and with --verbose each command and answer, goes
 // to standard error.
+#include "ExitCodes.h"
 #include "NumberText.h"
 #include "Paths.h"
 #include "PtySource.h"
@@ -22,7 +23,6 @@ namespace {
 
 using harlo::sim::SourcePersonality;
 
-constexpr int UsageError = 2;
 constexpr quint16 ScpiPort = 5025;
 
 struct Options {
@@ -55,8 +55,11 @@ void printHelp()
         "environment:\n"
         "  HARLO_HOME                  the program folder whose simulated card (simcard.ini)\n"
         "                              follows this source through %s\n"
-        "                              [~/.local/share/harlo]\n",
-        unsigned(ScpiPort), SourcePersonality::optionHelp().c_str(), std::string(harlo::Paths::SimBenchFile).c_str());
+        "                              [~/.local/share/harlo]\n"
+        "\n"
+        "%s",
+        unsigned(ScpiPort), SourcePersonality::optionHelp().c_str(), std::string(harlo::Paths::SimBenchFile).c_str(),
+        harlo::ExitCodesHelp);
 }
 
 std::optional<quint16> portNumber(const char* text)
@@ -140,7 +143,7 @@ int serve(const Options& options, harlo::sim::SimulatedSource& source)
         harlo::sim::PtySource line(source);
         if (!line.open()) {
             logLine(QStringLiteral("no pseudo-terminal: %1").arg(line.errorString()));
-            return 1;
+            return harlo::ExitFailed;
         }
         std::printf("serial line on %s\n", qPrintable(line.devicePath()));
         std::fflush(stdout);
@@ -150,7 +153,7 @@ int serve(const Options& options, harlo::sim::SimulatedSource& source)
     QObject::connect(&server, &harlo::sim::SimSourceServer::logged, &logLine);
     if (!server.listen(options.port)) {
         logLine(QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(server.errorString()));
-        return 1;
+        return harlo::ExitFailed;
     }
     std::printf("listening on 127.0.0.1:%u\n", unsigned(server.port()));
     std::fflush(stdout);
@@ -164,15 +167,15 @@ int main(int argc, char** argv)
     Options options;
     if (const std::optional<std::string> error = parse(argc, argv, options)) {
         std::fprintf(stderr, "harlo_simsource: %s\nTry 'harlo_simsource --help'.\n", error->c_str());
-        return UsageError;
+        return harlo::ExitBadCommandLine;
     }
     if (options.help) {
         printHelp();
-        return 0;
+        return harlo::ExitNormal;
     }
     if (options.version) {
         std::printf("harlo_simsource %s\n", HARLO_VERSION);
-        return 0;
+        return harlo::ExitNormal;
     }
     QCoreApplication application(argc, argv);
     harlo::sim::SimulatedSource source(options.personality);

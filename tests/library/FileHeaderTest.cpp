@@ -110,6 +110,21 @@ const BadHeader kBadHeaders[] = {
     {"compensation inductance past any", 2, [](FileHeader& h) { h.setup.comp_l = 1.0e20f; }, "comp_l"},
     {"d(t) time not a number", 2, [](FileHeader& h) { h.setup.dt_time = kNaN; }, "dt_time"},
     {"distortion percentage endless", 1, [](FileHeader& h) { h.setup.distort_pct = -kInfinity; }, "distort_pct"},
+    {"other voltage not a number", 1, [](FileHeader& h) { h.setup.other_voltage = kNaN; }, "other_voltage"},
+    {"other voltage endless", 2, [](FileHeader& h) { h.setup.other_voltage = kInfinity; }, "other_voltage"},
+    {"default duration not a number", 1, [](FileHeader& h) { h.setup.default_input.duration = kNaN; },
+     "default_input.duration"},
+    {"calibration scale not a number", 1, [](FileHeader& h) { h.setup.cal.Chan_scale[15] = kNaN; },
+     "cal.Chan_scale"},
+    {"calibration offset endless", 2, [](FileHeader& h) { h.setup.cal.Chan_offset[0] = -kInfinity; },
+     "cal.Chan_offset"},
+    {"calibration coefficient not a number", 1, [](FileHeader& h) { h.setup.cal.Chan_coef[7] = kNaN; },
+     "cal.Chan_coef"},
+    {"calibration range endless", 1, [](FileHeader& h) { h.setup.cal.Max_range[2] = kInfinity; }, "cal.Max_range"},
+    {"calibration inductance not a number", 2, [](FileHeader& h) { h.setup.cal.Imp_pair[7].L = kNaN; },
+     "cal.Imp_pair"},
+    {"calibration resistance endless", 1, [](FileHeader& h) { h.setup.cal.Imp_pair[0].R = kInfinity; },
+     "cal.Imp_pair"},
 };
 
 class BadFileHeader : public ::testing::TestWithParam<BadHeader> {};

@@ -4,6 +4,7 @@
 // window's close.
 
 // Before any Qt header (the block queue names a member "slots").
+#include "ExitCodes.h"
 #include "ProgramSession.h"
 
 #include "SimDaqmx.h"
@@ -29,7 +30,7 @@ QPushButton* testButton(ProgramSession& program, const QString& caption)
     return nullptr;
 }
 
-TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsWithExitCode2AndTheImpedanceOff)
+TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsAsFailedAndTheImpedanceOff)
 {
     gpib::SimulatedBus bus;
     sim::SimGpibInstrument instrument;
@@ -69,7 +70,7 @@ TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsWithExitCode2AndTheImpedan
         EXPECT_TRUE(QTest::qWaitFor([&] { return program.exitCode.has_value(); }, 60000));
 
         EXPECT_TRUE(stopped);
-        EXPECT_EQ(program.exitCode, 2);
+        EXPECT_EQ(program.exitCode, ExitFailed);
         EXPECT_FALSE(program.window().isVisible()) << "the main window closed";
         const auto& records = program.prompt().records();
         ASSERT_FALSE(records.empty());

@@ -61,6 +61,7 @@ public:
 class WideScreen final : public ScreenInfo {
 public:
     int widthPixels() const override { return 1280; }
+    QRect availableGeometry() const override { return QRect(0, 0, 1280, 984); }
 };
 
 // The demonstration's setup with its lines that start with a key of

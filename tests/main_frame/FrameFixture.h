@@ -67,6 +67,8 @@ public:
     }
     void setNoCard() override { card.cardCode = 0; }
     void showCalibrationSummary() override { log_.push_back("acquisition.showCalibrationSummary"); }
+    bool cardSimulated() const override { return simulated; }
+    bool simulated = false;
 
     CardProbe card;
     std::optional<int32_t> lastOperParam2;

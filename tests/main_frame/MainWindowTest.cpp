@@ -41,6 +41,7 @@ using testing::FrameFixture;
 class FixedScreen final : public ScreenInfo {
 public:
     int widthPixels() const override { return width; }
+    QRect availableGeometry() const override { return QRect(0, 28, width, width * 3 / 4 - 28); }
     int width = 1024;
 };
 
@@ -91,8 +92,9 @@ TEST_F(MainWindow, LoadWithoutArgumentPlacesTheWindowAndOpensANewTest)
             EXPECT_EQ(prompt().records().back().text.toStdString(),
                       "This software is best with 800x600 or higher resolution.  Please make adjustment if possible.");
         }
-        EXPECT_EQ(w->pos(), QPoint(0, 0));
-        EXPECT_EQ(w->size(), QSize(800, 620));
+        // The screen's area, without its panel: the test windows show whole.
+        EXPECT_EQ(w->geometry(), screen.availableGeometry());
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(log, CallLog{"setup.FileAction 1"});
         EXPECT_TRUE(state.Interactive);
         EXPECT_FALSE(w->Timer1().isActive());
@@ -145,7 +147,7 @@ TEST_F(MainWindow, AnUnattendedRunWhoseSetupIsNotTakenOverEndsAtOnce)
         const char* lastMessage;
     } cases[] = {
         {false, "", nullptr},
-        {true, "no such table: Test_summary", "HARLOL: MDIForm_Load_Label1"},
+        {true, "no such table: Test_summary", "HARLOL: MDIForm_Load_Label1\r\nno such table: Test_summary"},
     };
     for (const Case& c : cases) {
         log.clear();
@@ -160,7 +162,7 @@ TEST_F(MainWindow, AnUnattendedRunWhoseSetupIsNotTakenOverEndsAtOnce)
             w->setCaption("HARLOL");
             ADD_FAILURE() << "an unattended run must not go on without its setup";
         } catch (const ProgramEndRequested& end) {
-            EXPECT_EQ(end.exitCode(), ExitUnattendedFailed);
+            EXPECT_EQ(end.exitCode(), ExitFailed);
         }
         if (c.lastMessage) {
             EXPECT_EQ(promptTexts().back(), c.lastMessage);
@@ -185,18 +187,53 @@ TEST_F(MainWindow, ModePanelSettingsAndIcon)
     EXPECT_FALSE(replayOnly->sbStatusBar()->panelVisible(6));
 }
 
+// A real test on the simulated card says so beside its run mode; the mode's
+// text, which the test's files keep, stays as it was.
+TEST_F(MainWindow, ARealTestOnASimulatedCardIsMarked)
+{
+    struct Case {
+        const char* mode;
+        bool realAD;
+        bool simulated;
+        int16_t simuMode;
+        bool marked;
+    } cases[] = {
+        {"REAL TEST", true, true, 0, true},
+        {"REAL TEST", true, false, 0, false},
+        {"SIMU. OR REPLAY", false, false, 1, false},
+        {"REPLAY ONLY", false, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode + std::string(c.simulated ? " on a simulated card" : ""));
+        state.ModeText = c.mode;
+        state.RealAD = c.realAD;
+        state.SimuMode = c.simuMode;
+        acquisition().simulated = c.simulated;
+        auto w = loaded();
+        EXPECT_EQ(w->sbStatusBar()->simulatedCardShown(), c.marked);
+        if (c.simuMode != 2) {
+            EXPECT_EQ(w->sbStatusBar()->panelText(6), QString::fromLatin1(c.mode));
+        }
+        if (c.marked) {
+            w->show();
+            savePicture(w.get(), "real-test-on-a-simulated-card");
+        }
+    }
+}
+
+// The part is named, and so is what went wrong in it.
 TEST_F(MainWindow, AnErrorInAPartOfTheLoadIsNamedAndEndsTheLoad)
 {
     Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "yes");
     prompt().answer(PromptAnswer::Ok);
     auto w = loaded();
-    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label4");
+    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label4\r\nThe setting \"Send RST CMD\" is not a number: \"yes\"");
 
     database().readFailure = "no such table: Test_summary";
     state.ModeText = "REAL TEST";
     prompt().answer(PromptAnswer::Ok);
     auto broken = loaded(QStringLiteral("/lab/a.harlo_setup"));
-    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label1");
+    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label1\r\nno such table: Test_summary");
     EXPECT_EQ(broken->sbStatusBar()->panelText(6), QString()) << "the load ended in part 1";
     broken->showWindow();
     EXPECT_TRUE(broken->isVisible()) << "the window still opens";
@@ -279,8 +316,8 @@ TEST_F(MainWindow, ClosingTheProgramWithAnExitCodeGoesThroughTheNormalClose)
     QMdiSubWindow* sub = w->mdiArea()->addSubWindow(new QWidget);
     sub->show();
     w->Timer1().start();
-    w->closeProgram(ExitUnattendedFailed);
-    EXPECT_EQ(endedWith, ExitUnattendedFailed);
+    w->closeProgram(ExitFailed);
+    EXPECT_EQ(endedWith, ExitFailed);
     EXPECT_FALSE(sub->isVisible()) << "the windows inside closed first";
     EXPECT_FALSE(w->Timer1().isActive());
 }
@@ -300,7 +337,7 @@ TEST_F(MainWindow, AProgramCloseThatARunningTestRefusesKeepsTheNormalExitCode)
     w->showWindow();
     auto* test = new RunningTestWindow;
     w->mdiArea()->addSubWindow(test)->show();
-    w->closeProgram(ExitUnattendedFailed);
+    w->closeProgram(ExitFailed);
     EXPECT_FALSE(endedWith.has_value());
     test->running = false;
     w->close();

@@ -86,7 +86,7 @@ TEST_F(StartUp, WithoutACardFileItEndsBeforeTheCalibration)
 {
     fs::remove(Paths::inProgram(Paths::CardTypeFile));
     prompt().answer(PromptAnswer::Ok);
-    EXPECT_EQ(run(), ExitStartUpStopped);
+    EXPECT_EQ(run(), ExitFailed);
     ASSERT_EQ(prompt().records().size(), 1u);
     EXPECT_EQ(prompt().records()[0].title.toStdString(), "Required a selected A/D card");
     // It says how to choose a card here, not which utility of another
@@ -104,7 +104,7 @@ TEST_F(StartUp, ADatabaseThatCannotBeOpenedEndsIt)
 {
     database().failure = "disk I/O error";
     prompt().answer(PromptAnswer::Ok);
-    EXPECT_EQ(run(), ExitStartUpStopped);
+    EXPECT_EQ(run(), ExitFailed);
     ASSERT_EQ(prompt().records().size(), 1u);
     EXPECT_NE(prompt().records()[0].text.toStdString().find("disk I/O error"), std::string::npos);
     EXPECT_EQ(log.back(), "database.open " + (home() / Paths::TestDatabase).string());
@@ -170,7 +170,7 @@ TEST_F(StartUp, AFlagThatCannotBeDeletedStopsIt)
 {
     fs::create_directories(Paths::inSystem(Paths::WriteDataFlag) / "inside");
     prompt().answer(PromptAnswer::Ok);
-    EXPECT_EQ(run(), ExitStartUpStopped);
+    EXPECT_EQ(run(), ExitFailed);
     EXPECT_EQ(log, CallLog{"window.create"});
 }
 
@@ -258,7 +258,7 @@ TEST_F(RunMode, TheNoCardBoxAsksOkOrCancelAndCancelEnds)
         start.SelectRunMode(std::nullopt);
         FAIL() << "Cancel must end the program";
     } catch (const ProgramEndRequested& end) {
-        EXPECT_EQ(end.exitCode(), ExitStartUpStopped);
+        EXPECT_EQ(end.exitCode(), ExitFailed);
     }
     ASSERT_EQ(prompt().records().size(), 1u);
     EXPECT_EQ(prompt().records()[0].buttons, PromptButtons::OkCancel);

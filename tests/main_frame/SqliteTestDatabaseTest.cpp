@@ -28,14 +28,21 @@ TEST_F(TestDatabaseFile, OpensForTheRunAndGivesTheLastTestNumber)
     EXPECT_EQ(database.lastTestNumber(), 9) << "the last appended test, not the highest number";
 }
 
+// The reason is the engine's: the start-up's message that names the file
+// says it once.
 TEST_F(TestDatabaseFile, AFileThatIsNoDatabaseIsRefusedWithAReason)
 {
     writeFile(path("lab/test_summary.db"), "this is not a database file, just text that fills a page or so");
-    SqliteTestDatabase database(state);
-    std::string error;
-    EXPECT_FALSE(database.open(path("lab/test_summary.db"), error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(state.TestDb, nullptr);
+    std::filesystem::create_directories(path("lab/folder.db"));
+    for (const char* file : {"lab/test_summary.db", "lab/folder.db"}) {
+        SqliteTestDatabase database(state);
+        std::string error;
+        EXPECT_FALSE(database.open(path(file), error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find(file), std::string::npos) << error;
+        EXPECT_EQ(error.find("cannot be opened"), std::string::npos) << error;
+        EXPECT_EQ(state.TestDb, nullptr);
+    }
 }
 
 } // namespace

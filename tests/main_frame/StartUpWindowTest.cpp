@@ -21,6 +21,7 @@ using testing::FrameFixture;
 class WideScreen final : public ScreenInfo {
 public:
     int widthPixels() const override { return 1024; }
+    QRect availableGeometry() const override { return QRect(0, 0, 1024, 740); }
 };
 
 // The main window with the program's own setup subsystem and its forms, on

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The main program where no one can see its windows, without scripted
 # prompts: on the offscreen platform its first message box (here the one for
-# the missing card file) goes to standard error and ends the program with
-# exit code 3 instead of waiting unseen; with no display at all it says so
-# and ends with exit code 1 instead of Qt's abort.
+# the missing card file) goes to standard error and ends the program instead
+# of waiting unseen; with no display at all it says so and ends instead of
+# Qt's abort. Both end with exit code 1, as a start-up that stopped.
 set -uo pipefail
 program=$1
 work=$(mktemp -d)
@@ -27,7 +27,7 @@ expect() {
     fi
 }
 
-expect "offscreen" 3 "cardtype\.txt" QT_QPA_PLATFORM=offscreen
+expect "offscreen" 1 "cardtype\.txt" QT_QPA_PLATFORM=offscreen
 grep -q "cannot be answered on the offscreen platform" "$work/err" \
     || { echo "offscreen: the end is not explained:"; cat "$work/err"; failures=$((failures + 1)); }
 expect "no display" 1 "no display can be opened"

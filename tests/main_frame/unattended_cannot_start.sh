@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The main program run unattended, headless, on the simulated card, where
-# its test cannot start: no calibration file, a calibration file that is a
-# symbolic link, setup values that no form can give, a data file that cannot
-# be made. Each run tells why and ends with exit code 2, instead of waiting
-# for an operator who is not there; no test result is written.
+# its test cannot start: no card file (its message answered by the script or
+# by nobody), no calibration file, a calibration file that is a symbolic
+# link, setup values that no form can give, a data file that cannot be made.
+# Each run tells why and ends with the one exit code of a run that could not
+# do its work, 1, whatever the cause and the answers, instead of waiting for
+# an operator who is not there; no test result is written.
 set -euo pipefail
 program=$1 demo=$2
+source "$(dirname "$0")/demo_folder.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$work/answers"
-printf 'Ok\nOk\nOk\nOk\n' >"$work/answers"
+export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
 failures=0
 
 # run NAME EXPECTED-TEXT SETUP-SED-EXPRESSION PREPARATION...
@@ -17,19 +19,13 @@ run() {
     local name=$1 expected=$2 edit=$3
     shift 3
     local folder="$work/$name"
-    export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
-    mkdir -p "$HARLO_HOME" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
-    printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
-    cp "$demo/simcard.ini" "$demo/commands.lst" "$HARLO_HOME/"
-    cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
-    sed -e 's/^Wait Time = .*/Wait Time = 0\r/' -e 's/^Default duration = .*/Default duration = 0.02\r/' \
-        -e "$edit" "$demo/Steady_A.harlo_setup" >"$folder/setup.harlo_setup"
+    demo_folder "$folder" "$demo" $'Ok\nOk\nOk\nOk\n' 's/^Default duration = .*/Default duration = 0.02\r/' "$edit"
     "$@"
     local status=0
     # The guard only ends a run that hangs; a sound run ends within seconds.
     timeout 120 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
-    if [ "$status" -ne 2 ]; then
-        echo "$name: exit code $status, not 2"; cat "$folder/stderr"; failures=$((failures + 1))
+    if [ "$status" -ne 1 ]; then
+        echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif ! grep -qF -- "$expected" "$folder/stderr"; then
         echo "$name: the run did not say: $expected"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ -e "$HARLO_HOME/output.dat" ]; then
@@ -37,6 +33,8 @@ run() {
     fi
 }
 
+no_card_file() { rm "$HARLO_HOME/cardtype.txt"; }
+unanswered_no_card_file() { no_card_file; : >"$HARLO_PROMPT_SCRIPT"; }
 no_calibration() { rm "$HARLO_SYSTEM_DIR/HARLO calibration.dat"; }
 linked_calibration() {
     mv "$HARLO_SYSTEM_DIR/HARLO calibration.dat" "$folder/elsewhere.dat"
@@ -45,6 +43,8 @@ linked_calibration() {
 # A folder where the first test's data file belongs.
 data_file_blocked() { mkdir -p "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"; }
 
+run no-card-file "Required a selected A/D card" "" no_card_file
+run no-card-file-unanswered "Required a selected A/D card" "" unanswered_no_card_file
 run no-calibration "Calibration data missing" "" no_calibration
 run linked-calibration "Calibration data missing" "" linked_calibration
 run current-channel 'The line "Current chan = 7" holds a value outside 0 to 3.' 's/^Current chan = .*/Current chan = 7\r/' true

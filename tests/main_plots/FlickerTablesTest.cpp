@@ -23,9 +23,9 @@ constexpr int16_t ThreePhases = 2;
 struct FlickerTablesTest : ::testing::Test {
     FlickerTablesTest() { put<int32_t>(*output, output_f::Window, 1); }
 
-    void display(int16_t loadType = OnePhase, FlickerTables::Procedure procedure = {})
+    void display(int16_t loadType = OnePhase, FlickerTables::Procedure procedure = {}, bool aborted = false)
     {
-        FlickerTables::display_flicker_data(window, *output, loadType, procedure);
+        FlickerTables::display_flicker_data(window, *output, loadType, procedure, aborted);
     }
 
     TestWindowModel window = TestWindowModel::flicker();
@@ -173,6 +173,23 @@ TEST_P(FlickerResult, DmaxTestIsOnlyHighUntilItsStepsAreDone)
 INSTANTIATE_TEST_SUITE_P(Steps, FlickerResult,
                          ::testing::Values(ResultCase{true, 23, "High", Yellow}, ResultCase{true, 24, "Fail", Red},
                                            ResultCase{false, 23, "Fail", Red}));
+
+// An aborted test never reads as a pass; a failure found before the abort
+// stands.
+TEST_F(FlickerTablesTest, AnAbortedTestShowsNoPass)
+{
+    const struct {
+        int16_t result;
+        const char* text;
+        chart::Colour colour;
+    } cases[] = {{0, "Aborted", Yellow}, {1, "Fail", Red}};
+    for (const auto& c : cases) {
+        put<int16_t>(*output, output_f::TestResult, c.result);
+        display(OnePhase, {}, true);
+        EXPECT_EQ(window.Display0[1].Caption[1], c.text) << c.result;
+        EXPECT_EQ(window.Display0[1].Color[0], c.colour) << c.result;
+    }
+}
 
 TEST_F(FlickerTablesTest, ResultCodesOutsideTheTextsChangeOnlyTheColour)
 {

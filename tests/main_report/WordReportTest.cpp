@@ -592,6 +592,34 @@ TEST(WordReport, AReadOnlyOutputFolderGivesAMessageAndKeepsTheOldDocument)
     EXPECT_EQ(readWholeFile(folder.document()), "old document");
 }
 
+// A template that is not there cannot be copied, and the system says why;
+// one that is there but damaged fails where the document is opened.
+TEST(WordReport, AMissingAndADamagedTemplateAreToldApart)
+{
+    const fs::path name = "HARLOZARNL_H3000000.docx";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* title;
+        const char* cause;
+    } cases[] = {
+        {"missing", [](const fs::path& file) { fs::remove(file); }, "Fail to Copy File", "No such file or directory"},
+        {"damaged", [](const fs::path& file) { writeFile(file, "PK\x03\x04 cut short"); },
+         "Fail to Activate Document", "no Word document"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReportFolder folder(golden("harmonics_class_d_below_range.rpt"));
+        c.spoil(folder.templates() / name);
+        const ReportOutcome outcome = folder.build();
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.title, c.title);
+        EXPECT_NE(outcome.text.find(c.cause), std::string::npos) << outcome.text;
+        EXPECT_NE(outcome.text.find((folder.templates() / name).string()), std::string::npos) << outcome.text;
+        EXPECT_FALSE(fs::exists(folder.document()));
+    }
+}
+
 TEST(WordReport, AnEmptyPathBuildsNothing)
 {
     const ReportOutcome outcome = create_word_report("", "/nonexistent", BuildTime);

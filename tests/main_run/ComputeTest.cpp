@@ -1,5 +1,6 @@
 #include "RunFixture.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace harlo {
@@ -344,6 +345,45 @@ TEST_F(ComputeTest, AnErrorInsideTheAnalysisClosesTheSessionAndEndsTheProgram)
     EXPECT_EQ(messages(), std::vector<std::string>{"Error in DLL|Subscript out of range\nThe program will exit."});
     EXPECT_EQ(library.calls.back(), "harlo_termination");
     EXPECT_FALSE(run.SessionOpen);
+}
+
+// A harmonics block of a phase whose voltage peak stays below the
+// analysis's level of no signal (its minimum voltage peak, in A/D points)
+// has no supply: the block answers as the flicker analysis does for want
+// of a signal, and is neither displayed nor judged further. Without that
+// level or the voltage's scale nothing is judged.
+TEST_F(ComputeTest, AHarmonicsBlockWithoutSupplyHasNoUsableSignal)
+{
+    struct Case {
+        const char* what;
+        int16_t loadType;
+        float minimumPeak;
+        float voltsPerPoint;
+        std::array<float, 3> volts;
+        int32_t result;
+    } cases[] = {
+        {"230 V", 0, 100.0f, 0.0125f, {230.0f, 0.0f, 0.0f}, 1},
+        {"no voltage", 0, 100.0f, 0.0125f, {0.0f, 0.0f, 0.0f}, -1},
+        {"a voltage below the level", 0, 100.0f, 0.0125f, {0.8f, 0.0f, 0.0f}, -1},
+        {"a voltage just above the level", 0, 100.0f, 0.0125f, {0.9f, 0.0f, 0.0f}, 1},
+        {"three phases, one without supply", 2, 100.0f, 0.0125f, {230.0f, 0.0f, 230.0f}, -1},
+        {"three phases supplied", 2, 100.0f, 0.0125f, {230.0f, 230.0f, 230.0f}, 1},
+        {"no level in the settings", 0, 0.0f, 0.0125f, {0.0f, 0.0f, 0.0f}, 1},
+        {"no voltage scale", 0, 100.0f, 0.0f, {0.0f, 0.0f, 0.0f}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.setup.test_cat = HARLO_TEST_STEADY_HARMONICS;
+        app.ini.load_type = c.loadType;
+        app.ini.misc[HARLO_MISC_FLICKER_MIN_PEAK] = c.minimumPeak;
+        for (int p = 0; p < 3; ++p) {
+            app.ini.chan_scale[4 * p] = c.voltsPerPoint;
+            run.records->output.phase_values[p].v_rms = c.volts[std::size_t(p)];
+        }
+        host.displays.clear();
+        EXPECT_EQ(block(60), c.result);
+        EXPECT_EQ(host.displays.empty(), c.result == -1);
+    }
 }
 
 } // namespace

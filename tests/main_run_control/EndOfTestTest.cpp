@@ -195,7 +195,6 @@ TEST(EndOfTest, AFlickerTestWithoutAPstSaysSoInTheStatusLine)
     };
     const Case cases[] = {
         {"a completed test", "Completed", false, 0, 0, 0, true},
-        {"an aborted test", "Adborted", false, 0, 0, 0, true},
         {"a replay", "Completed", true, 0, 0, 0, true},
         {"a paused replay", "Paused", true, 0, 0, 0, false},
         {"a test with a Pst", "Completed", false, 1, 0, 0, false},
@@ -219,6 +218,62 @@ TEST(EndOfTest, AFlickerTestWithoutAPstSaysSoInTheStatusLine)
         }
         EXPECT_NE(e.outputDat().find("0.000\r\n"), std::string::npos) << c.what;
     }
+}
+
+// A test or replay that was aborted (a Stop, a weak signal, an over-current)
+// has not shown that the equipment passes: a pass becomes no verdict, while
+// a failure found before the abort stands. Its note names the abort, and
+// its output.dat lines end with the word "Aborted".
+TEST(EndOfTest, AnAbortedTestNeverPasses)
+{
+    const std::string noPst = "No Pst evaluated: the test was aborted.";
+    const std::string noVerdict = "No verdict: the test was aborted.";
+    struct Case {
+        const char* what;
+        bool flicker;
+        bool replay;
+        int32_t pstCount;
+        int16_t failed; // what the analysed windows said
+        int32_t result;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"a harmonics test that passed so far", false, false, 0, 0, RunState::NoVerdict, noVerdict},
+        {"a harmonics test that failed before", false, false, 0, 1, 1, ""},
+        {"a flicker test before its first Pst", true, false, 0, 0, RunState::NoVerdict, noPst},
+        {"a failed flicker test before its first Pst", true, false, 0, 1, 1, noPst},
+        {"a flicker test with a Pst", true, false, 1, 0, RunState::NoVerdict, noVerdict},
+        {"a replay that passed so far", false, true, 0, 0, RunState::NoVerdict, noVerdict},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ending e;
+        if (c.flicker)
+            e.useFlickerWindow();
+        if (c.replay)
+            e.replay();
+        e.app.Interactive = false;
+        e.app.TestStatus = AppState::TestAborted;
+        e.records->stats.test_verdict = c.failed;
+        e.records->output_f.fail_any = c.failed;
+        e.records->output_f.phase[0].pst_rec.count = c.pstCount;
+        e.fakes.panelText[1] = "Test aborted.";
+        e.end.finish_test("Adborted");
+        EXPECT_EQ(e.state.OverallResult, c.result);
+        EXPECT_EQ(e.state.ResultNote, c.note);
+        EXPECT_EQ(e.fakes.panelText[1], c.note.empty() ? "Test aborted." : "Test aborted. " + c.note);
+        const std::string line = e.outputDat();
+        EXPECT_TRUE(line.ends_with("Aborted\r\n")) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    }
+
+    // A completed test keeps its pass and its line as it was.
+    Ending completed;
+    completed.app.Interactive = false;
+    completed.app.TestStatus = 6;
+    completed.end.finish_test("Completed");
+    EXPECT_EQ(completed.state.OverallResult, 0);
+    EXPECT_EQ(completed.outputDat().find("Aborted"), std::string::npos);
 }
 
 // A live test whose data file could not be written, during the test or
@@ -278,7 +333,7 @@ TEST(EndOfTest, ALiveTestWhoseDataWasNotKeptEndsAbortedWithoutAVerdict)
         Prompt::install(nullptr);
     }
 
-    // Nothing lost: a plain Stop stays a plain abort with its verdict.
+    // Nothing lost: a plain Stop keeps the failure it found.
     Ending stopped;
     stopped.app.TestStatus = 7;
     stopped.records->stats.test_verdict = 1;

@@ -4,6 +4,7 @@
 // aborts, the source's programmable impedance, and the card's outputs when
 // the window goes.
 
+#include "ExitCodes.h"
 #include "FlickerButtons.h"
 #include "SourcedRunFixture.h"
 #include "SimDaqmx.h"
@@ -97,7 +98,7 @@ class FlickerStopTest : public FlickerButtonsTest, public ::testing::WithParamIn
 
 // Only a stepped test whose sequence has finished is completed by Stop. An
 // unattended run that a Stop aborts says so and closes the main window,
-// which ends the program with exit code 2.
+// which ends the program as failed.
 TEST_P(FlickerStopTest, StopCompletesOnlyAFinishedSequence)
 {
     const StopCase& c = GetParam();
@@ -111,7 +112,7 @@ TEST_P(FlickerStopTest, StopCompletesOnlyAFinishedSequence)
     const bool told = std::find(host.messages.begin(), host.messages.end(), FlickerButtons::AbortText) !=
                       host.messages.end();
     EXPECT_EQ(told, c.programEnds);
-    EXPECT_EQ(host.programClosings, c.programEnds ? std::vector<int>{2} : std::vector<int>{});
+    EXPECT_EQ(host.programClosings, c.programEnds ? std::vector<int>{ExitFailed} : std::vector<int>{});
     // The close of the program takes the source over.
     EXPECT_EQ(sourceState.SourceIdentified, c.programEnds);
 }

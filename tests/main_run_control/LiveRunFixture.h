@@ -338,6 +338,27 @@ protected:
         }
     }
 
+    // Three ticks into the started test (the countdown is over), the
+    // operator's Stop, then the test to its end. The acquisition runs inside
+    // a tick: Stop comes from the interface while it runs.
+    void stopAfterThreeTicks()
+    {
+        for (int tick = 0; tick < 3; ++tick) {
+            clock.advance(250);
+            run->AD_timer_tick();
+        }
+        run->Stop();
+        ticksToTheEnd();
+    }
+
+    // A command file of two groups, each setting the source's voltage,
+    // opened as the main window opens it for an unattended run.
+    void openTwoCommandGroups()
+    {
+        std::ofstream(Paths::inProgram("commands.lst")) << "1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n";
+        ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    }
+
     // Opens the stored test as the test list does and replays it; Continue
     // follows every pause.
     void replayTest(const std::string& dataFile)

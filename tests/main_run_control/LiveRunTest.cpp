@@ -7,6 +7,7 @@
 #include "FlickerTables.h"
 #include "SourcedRunFixture.h"
 #include "LimitFields.h"
+#include "NumberText.h"
 #include "TestFileNames.h"
 #include "WholeFile.h"
 #include "clsAllPlots.h"
@@ -227,18 +228,52 @@ TEST_F(LiveRunTest, ASecondTestTakesTheNextNumberAndFile)
     EXPECT_EQ(rows(db::Source::TestSummary).size(), 2u);
 }
 
+// The test numbers the database holds, whatever row holds them, and the
+// data files kept: the next test takes one past the highest of them, and
+// never a number below 1. A last row with a negative number (a row edited
+// by hand) does not turn the numbering back.
+TEST_F(LiveRunTest, TheNextTestNumberIsOnePastTheHighestSeenAnywhere)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> rows; // test_num, in the order of the table
+        int next;
+    } cases[] = {
+        {"a negative last row after higher ones", {40, 12, -5}, 41},
+        {"only a negative row", {-5}, 1},
+        {"rows in order", {3, 4}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (;;) {
+            db::Recordset tests(*database, db::Source::TestSummary);
+            if (tests.recordCount() == 0)
+                break;
+            tests.moveFirst();
+            tests.deleteCurrent();
+        }
+        {
+            db::Recordset tests(*database, db::Source::TestSummary);
+            for (int number : c.rows) {
+                tests.addNew();
+                tests.setValue(QStringLiteral("test_num"), number);
+                tests.update();
+            }
+        }
+        acceptSetup(0, 0.05f);
+        runLiveTest();
+        EXPECT_EQ(app.CurrentTestNum, c.next);
+        EXPECT_EQ(fs::path(app.DataFileName).filename(),
+                  "HARLOL_H-" + formatNumber(double(c.next), "000000") + ".harlo_data");
+        fs::remove(app.DataFileName);
+    }
+}
+
 TEST_F(LiveRunTest, StopEndsTheTestAsAborted)
 {
     acceptSetup(0, 1.0f);
     run->Start();
-    for (int tick = 0; tick < 3; ++tick) {
-        clock.advance(250);
-        run->AD_timer_tick();
-    }
-    // The acquisition runs inside a tick: Stop comes from the interface
-    // while it runs, here straight after the countdown.
-    run->Stop();
-    ticksToTheEnd();
+    stopAfterThreeTicks();
     EXPECT_EQ(app.TestStatus, 7);
     db::Recordset tests(*database, db::Source::TestSummary);
     tests.moveLast();
@@ -563,26 +598,48 @@ TEST_F(SourcedRunTest, ATestMeasuresWhatTheSourceDelivers)
     EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
 }
 
-// The source's output goes off during a flicker test (at its front panel):
-// the card sees no supply, and the test ends on the weak signal.
-TEST_F(SourcedRunTest, ASourceSwitchedOffMidTestEndsTheTestOnTheWeakSignal)
+// The supply is absent during a test: the source's output goes off during
+// a flicker or a harmonics test (at its front panel), or a harmonics test
+// runs with the output never switched on. The card sees no supply, and the
+// test ends on the weak signal, aborted, without a verdict, its output.dat
+// line marked, and the unattended run goes no further.
+struct AbsentSupply {
+    const char* what;
+    int16_t category;
+    int64_t offAfterBlocks; // -1: never on
+};
+
+class AbsentSupplyTest : public SourcedRunTest, public ::testing::WithParamInterface<AbsentSupply> {};
+
+TEST_P(AbsentSupplyTest, EndsTheTestOnTheWeakSignalWithoutAVerdict)
 {
-    acceptSetup(2, 0.5f, 2);
+    const AbsentSupply& c = GetParam();
+    if (c.offAfterBlocks < 0)
+        host.checkedMenus.erase(RunMenu::AutoOnAndOff);
+    acceptSetup(c.category, 0.5f, 2);
+    openTwoCommandGroups();
     prompt->answer(PromptAnswer::Ok);
-    // The flicker test runs inside one tick; the switch is thrown while it
-    // lets events run, five blocks in.
+    // The test runs inside one tick; the switch is thrown while it lets
+    // events run.
     const BlockQueue& queue = acquisition->objAD().queue;
     int64_t blocksBefore = -1;
     events.onPump = [&](int) {
-        if (blocksBefore < 0 && queue.BlockCounter >= 5) {
+        if (c.offAfterBlocks >= 0 && blocksBefore < 0 && queue.BlockCounter >= c.offAfterBlocks) {
             blocksBefore = queue.BlockCounter;
             EXPECT_TRUE(prompt->records().empty());
             instrument.source().execute("outp 0");
         }
     };
-    runLiveTest();
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    // What the last window drawn showed before the supply went.
+    TestWindowModel::Reading& result = run->window().Display0[TestWindowModel::ResultReading];
+    result.Caption[1] = "Pass";
+    ticksToTheEnd();
 
-    ASSERT_GE(blocksBefore, 5) << "the switch was thrown during the test";
+    EXPECT_EQ(result.Caption[1], "Aborted") << "the readout takes back the pass";
+    if (c.offAfterBlocks >= 0) {
+        ASSERT_GE(blocksBefore, c.offAfterBlocks) << "the switch was thrown during the test";
+    }
     EXPECT_EQ(app.TestStatus, 7);
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text.toStdString(),
@@ -590,6 +647,35 @@ TEST_F(SourcedRunTest, ASourceSwitchedOffMidTestEndsTheTestOnTheWeakSignal)
     db::Recordset tests(*database, db::Source::TestSummary);
     tests.moveLast();
     EXPECT_EQ(tests.value("Test_Completion").toString(), "Aborted");
+    EXPECT_NE(tests.value("pass_fail").toString().toStdString().rfind("Pass", 0), 0u) << "no pass";
+    EXPECT_NE(run->runState().OverallResult, 0);
+    const std::string lines = outputDat();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1);
+    EXPECT_TRUE(lines.ends_with("Aborted\r\n")) << lines;
+    EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed) << "the unattended run ends as failed";
+    EXPECT_FALSE(app.commandFile.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AbsentSupplyTest,
+                         ::testing::Values(AbsentSupply{"flicker_switched_off", 2, 5},
+                                           AbsentSupply{"harmonics_switched_off", 0, 5},
+                                           AbsentSupply{"harmonics_never_on", 0, -1}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// An operator's Stop aborts the test of an unattended run: the run goes no
+// further and ends as failed, its output.dat line says so.
+TEST_F(LiveRunTest, AStoppedTestEndsTheUnattendedRunAsFailed)
+{
+    acceptSetup(0, 1.0f);
+    openTwoCommandGroups();
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    stopAfterThreeTicks();
+
+    EXPECT_EQ(app.TestStatus, 7);
+    EXPECT_TRUE(outputDat().ends_with("Aborted\r\n")) << outputDat();
+    EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed);
+    EXPECT_FALSE(app.commandFile.isOpen());
+    EXPECT_EQ(rows(db::Source::TestSummary).size(), 1u);
 }
 
 TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)
@@ -660,8 +746,7 @@ TEST_F(LiveRunTest, AnUnattendedRunFailsAtAGroupItCannotRun)
 TEST_F(LiveRunTest, AFullDiskStopsTheTestAsAbortedAndEndsTheUnattendedRun)
 {
     acceptSetup(0, 0.5f);
-    std::ofstream(Paths::inProgram("commands.lst")) << "1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n";
-    ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    openTwoCommandGroups();
     prompt->answer(PromptAnswer::Ok);
     // Every file of the process may grow a little more than the test
     // database is now: the data file, of 150 windows, outgrows it.
@@ -676,7 +761,8 @@ TEST_F(LiveRunTest, AFullDiskStopsTheTestAsAbortedAndEndsTheUnattendedRun)
         << host.statusText(1);
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text.toStdString(),
-              "The test was stopped: the file " + app.DataFileName + " could not be written (is the disk full?).");
+              "The test was stopped: the file " + app.DataFileName + " could not be written: File too large (the "
+              "file-size limit of the program is " + std::to_string(room) + " bytes).");
 
     db::Recordset tests(*database, db::Source::TestSummary);
     ASSERT_EQ(tests.recordCount(), 1);

@@ -43,12 +43,28 @@ TEST(OutputDat, FlickerLineAndAppending)
 
     TempFolder folder;
     const auto file = folder.path() / "output.dat";
-    ASSERT_TRUE(OutputDat::append(file, {"a\r\n"}));
-    ASSERT_TRUE(OutputDat::append(file, {"b\r\n", "c\r\n"}));
+    ASSERT_EQ(OutputDat::append(file, {"a\r\n"}), "");
+    ASSERT_EQ(OutputDat::append(file, {"b\r\n", "c\r\n"}), "");
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\r\nb\r\nc\r\n");
 
-    EXPECT_FALSE(OutputDat::append(folder.path() / "missing" / "output.dat", {"x\r\n"}));
+    // The system says why.
+    EXPECT_EQ(OutputDat::append(folder.path() / "missing" / "output.dat", {"x\r\n"}), "No such file or directory");
+}
+
+// The lines of an aborted test say so as their last item; a reader of the
+// values finds them where they were.
+TEST(OutputDat, AnAbortedTestsLinesEndWithTheWord)
+{
+    auto stats = std::make_unique<harlo_stats>();
+    std::string harmonics = OutputDat::harmonicsLine(4, *stats, 0);
+    const std::string values = harmonics.substr(0, harmonics.size() - 2);
+    OutputDat::markAborted(harmonics);
+    EXPECT_EQ(harmonics, values + "Aborted\r\n");
+
+    std::string flicker = OutputDat::flickerLine(2, "0.512");
+    OutputDat::markAborted(flicker);
+    EXPECT_EQ(flicker, " 2 " + std::string(11, ' ') + "0.512" + std::string(9, ' ') + "Aborted\r\n");
 }
 
 } // namespace

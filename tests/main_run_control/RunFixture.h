@@ -48,6 +48,7 @@ public:
     int16_t powerState = -1;   // check_power_on
     int16_t switchResult = 1;  // turn_power_on
     std::string sourceName = "Zarn 4500";
+    bool lostLink = false;
 
     int32_t card = 0;
     int32_t queued = 0;
@@ -147,6 +148,7 @@ public:
     void set_front_panel(int16_t lock) override { calls.push_back("set_front_panel " + std::to_string(lock)); }
     void set_source_impedence() override { calls.push_back("set_source_impedence"); }
     std::string source_name() override { return sourceName; }
+    bool linkLost() override { return lostLink; }
 
     // RunAcquisition
     void Prepare() override { calls.push_back("AD.Prepare"); }

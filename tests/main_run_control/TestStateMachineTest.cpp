@@ -88,6 +88,21 @@ const std::vector<Transition> Transitions = {
      {"UpdateUIState Test Started", "Plot_ini", "turn_power_on on", "set_front_panel 1", "initializing 1",
       "set_front_panel 0", "SaveSetup Database", "save_test_summary Start"},
      {"Test started--"}, 5, "011100", "110011"},
+    {"an unattended test does not start on a source that stopped answering",
+     [](RunFixture& f) {
+         f.fakes.menus[RunMenu::AutoOnAndOff] = true;
+         f.app.Interactive = false;
+         f.fakes.lostLink = true;
+     },
+     {"Started"},
+     {"UpdateUIState Test Started", "Plot_ini", "turn_power_on on", "set_front_panel 1", "set_front_panel 0"},
+     {}, 0, "101100", "111011"},
+    {"an operator's test starts on a source that stopped answering",
+     [](RunFixture& f) {
+         f.app.Interactive = true;
+         f.fakes.lostLink = true;
+     },
+     {"Started"}, StartClassA, {"Test started--"}, 5, "011100", "110011"},
     {"Class C without stored fixed values measures them first",
      [](RunFixture& f) { classC(f); f.app.setup.C_Fixed = 1; }, {"Started"},
      {"UpdateUIState Test Started", "Plot_ini", "set_front_panel 1", "initializing 30"},
@@ -137,7 +152,7 @@ const std::vector<Transition> Transitions = {
       "set_front_panel 0", "SaveSetup Database", "save_test_summary Start", "AD_Stop", "set_front_panel 0",
       "harlo_termination", "turn_power_on off", "UpdateUIState Test Completed", "save_test_summary End",
       "save_harmonics_summary"},
-     {"Test started--", "Test aborted."}, 7, "101100", "111111"},
+     {"Test started--", "Test aborted.", "Test aborted. No verdict: the test was aborted."}, 7, "101100", "111111"},
     {"live completion stops the card too",
      [](RunFixture&) {},
      {"Started", "Completed"},
@@ -147,7 +162,7 @@ const std::vector<Transition> Transitions = {
      [](RunFixture&) {},
      {"Started", "Aborted", "Aborted"},
      join({StartClassA, {"AD_Stop"}, LiveEnd, {"save_test_summary End", "save_harmonics_summary", "AD_Stop"}}),
-     {"Test started--", "Test aborted."}, 7, "101100", "111111"},
+     {"Test started--", "Test aborted.", "Test aborted. No verdict: the test was aborted."}, 7, "101100", "111111"},
     {"replay paused and continued",
      [](RunFixture& f) { f.replay(); },
      {"Started", "Paused", "Continued"},

@@ -285,9 +285,10 @@ TEST_F(SetupCommandsTest, ALoadedSetupStoresItsDmaxInItsOwnTable)
 
 // The table may change after the choice (the additional setup's test
 // limits): taking the form into the setup stores the choice in the table
-// the setup now uses.
+// the setup now uses, and the table it used before gets its limit back.
 TEST_F(SetupCommandsTest, TakingTheFormStoresTheDmaxChoiceInTheSetupsTable)
 {
+    setMisc({{lf::DmaxLimit, 5.32f}});
     form().OptTCat.select(2);
     form().OptTParam.select(4);
     ASSERT_EQ(miscField(lf::DmaxLimit).toFloat(), 7.0f);
@@ -295,6 +296,7 @@ TEST_F(SetupCommandsTest, TakingTheFormStoresTheDmaxChoiceInTheSetupsTable)
     app.setup.limit_table = 2;
     ASSERT_TRUE(setup.objSetup.SaveSetup("Temp"));
     EXPECT_EQ(miscField(lf::DmaxLimit, db::Source::CustomerLimits).toFloat(), 7.0f);
+    EXPECT_EQ(miscField(lf::DmaxLimit).toFloat(), 5.32f) << "the table the setup does not use keeps its limit";
 }
 
 TEST(HasTestData, CountsAnalysedWindows)

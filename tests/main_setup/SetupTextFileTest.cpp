@@ -449,7 +449,7 @@ TEST_F(SetupTextFileTest, SaveIntoAFolderThatCannotBeWrittenReportsIt)
     const SetupFileResult result =
         SetupTextFile::save(classDSetup(), folder.path() / "no-such-folder" / "x.harlo_setup");
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("cannot be written"), std::string::npos);
+    EXPECT_NE(result.error.find("cannot be written: No such file or directory."), std::string::npos) << result.error;
 }
 
 } // namespace

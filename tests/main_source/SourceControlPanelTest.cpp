@@ -206,6 +206,10 @@ TEST_F(Panel, OutputIsSwitchedAndCheckedAfterHalfASecond)
     EXPECT_FALSE(panel.qv_power_on_check());
 }
 
+// A source that stops answering on a link still open (frozen) is named as
+// a source whose link is gone: once, with where the link goes, under the
+// link's title; the link counts as lost, so that the source is identified
+// anew before it is used again.
 TEST_F(Panel, SilentSourceAfterSwitchingOnIsAFailureBoxOnlyWhenSomeoneIsThere)
 {
     panel.qv_identify();
@@ -216,12 +220,19 @@ TEST_F(Panel, SilentSourceAfterSwitchingOnIsAFailureBoxOnlyWhenSomeoneIsThere)
     EXPECT_EQ(panel.qv_power_on(SourceControlPanel::True), 0);
     EXPECT_EQ(received(from), (QStringList {"outp 1", "outp?", "outp?"}));
     ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_EQ(prompt->records()[0].text, "Source control failure.  Please check.");
+    EXPECT_EQ(prompt->records()[0].title, LinkMessages::Title);
+    EXPECT_EQ(prompt->records()[0].text,
+              "Source control failure.  Please check.\r\nThe link to the source at GPIB address 5 stopped answering.");
     EXPECT_FALSE(state.PowerIsOn);
+    EXPECT_TRUE(link.LinkLost);
+    EXPECT_FALSE(panel.qv_power_on_check());
+    EXPECT_EQ(prompt->records().size(), 1u) << "told once";
 
+    link.LinkLost = false;
     state.Interactive = false;
     EXPECT_FALSE(panel.qv_power_on_check());
     EXPECT_EQ(prompt->records().size(), 1u) << "a command-file run stays unattended";
+    EXPECT_TRUE(link.LinkLost);
 }
 
 TEST_F(Panel, OutputStateAnswers)

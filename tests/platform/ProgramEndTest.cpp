@@ -9,10 +9,10 @@ TEST(ProgramEnd, TheInstalledHandlerSeesTheExitCode)
 {
     ProgramEnd::install(throwProgramEndRequested);
     try {
-        ProgramEnd::now(7);
+        ProgramEnd::now(ExitFailed);
         FAIL() << "the program went on";
     } catch (const ProgramEndRequested& end) {
-        EXPECT_EQ(end.exitCode(), 7);
+        EXPECT_EQ(end.exitCode(), ExitFailed);
     }
     ProgramEnd::install(nullptr);
 }
@@ -20,7 +20,7 @@ TEST(ProgramEnd, TheInstalledHandlerSeesTheExitCode)
 TEST(ProgramEndDeathTest, WithoutAHandlerTheProcessExits)
 {
     ProgramEnd::install(nullptr);
-    EXPECT_EXIT(ProgramEnd::now(3), testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(ProgramEnd::now(ExitFailed), testing::ExitedWithCode(ExitFailed), "");
 }
 
 } // namespace

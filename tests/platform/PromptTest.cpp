@@ -80,6 +80,37 @@ TEST(QtPrompt, ReturnsTheButtonPressed)
     EXPECT_EQ(prompt.message("Error", "No reply", PromptButtons::RetryCancel), PromptAnswer::Retry);
 }
 
+// A short text under a long title: the box is wide enough for its title,
+// which a narrower box would cut off.
+TEST(QtPrompt, ABoxIsAsWideAsItsTitle)
+{
+    struct Case {
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"Communication with power source established", "SIM-G100 is found"},
+        {"No computer control of power source", "No source."},
+        {"HARLO ZARN Source Control", "E1002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QtPrompt prompt;
+        int boxWidth = 0;
+        int titleWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            boxWidth = box->width();
+            titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(c.title);
+            box->grab().save(QStringLiteral(HARLO_PLATFORM_TEST_PICTURES "/message-box-%1.png")
+                                 .arg(QString::fromLatin1(c.title).left(12).replace(QLatin1Char(' '), QLatin1Char('-'))));
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(prompt.message(c.title, c.text, PromptButtons::Ok, PromptIcon::Information), PromptAnswer::Ok);
+        EXPECT_GT(boxWidth, titleWidth + 100) << "the title and the title bar's buttons";
+    }
+}
+
 TEST(QtPrompt, InputBoxGivesTheTextOrNothing)
 {
     QtPrompt prompt;

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A program of the system answers --help and --version on standard output
 # with exit code 0, and refuses an unknown option on standard error with
-# exit code 2; all of it without a display, so no window may be opened.
-# --version gives the system's one version, the second argument.
+# exit code 2; all of it without a display, so no window may be opened. Its
+# --help ends with the exit codes of every program, as README.md lists them;
+# --version gives the system's one version.
 set -uo pipefail
-program=$1
-version=$2
+program=$1 version=$2 readme=$3
 name=$(basename "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,6 +27,14 @@ grep -qi "usage: $name" "$work/out" || fail "--help: no \"usage: $name\" line on
 [ "$(wc -l <"$work/out")" -gt 3 ] || fail "--help: fewer than four lines"
 [ ! -s "$work/err" ] || fail "--help: standard error holds: $(cat "$work/err")"
 [ -e "$HARLO_HOME" ] && fail "--help: the program folder was prepared, so the program ran"
+# The README's block of exit codes (indented by four blanks under its
+# heading), and the lines of --help from "Exit codes:" on.
+awk '/^## Exit codes/ { inside = 1; next } /^## / { inside = 0 }
+     inside && /^    / { sub(/^    /, ""); print; block = 1; next } block { exit }' "$readme" >"$work/codes"
+[ -s "$work/codes" ] || fail "README.md: no block of exit codes"
+sed -n '/^Exit codes:$/,$p' "$work/out" >"$work/help-codes"
+cmp -s "$work/codes" "$work/help-codes" || fail "--help: the exit codes differ from README.md's:
+$(diff "$work/codes" "$work/help-codes")"
 
 run --version
 [ "$code" -eq 0 ] || fail "--version: exit code $code, not 0"

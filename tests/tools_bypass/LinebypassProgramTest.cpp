@@ -1,3 +1,4 @@
+#include "ExitCodes.h"
 #include "Paths.h"
 #include "TempFolder.h"
 
@@ -14,10 +15,6 @@ namespace harlo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The exit code of a program stopped at a prompt or window that nobody can
-// answer.
-constexpr int UnansweredExitCode = 3;
 
 // linebypass as its own process on a simulated card, headless, with every
 // driver call it makes appended to calls.log of its program folder.
@@ -76,7 +73,7 @@ TEST_F(LinebypassProgramTest, OnExacqTheLineIsSetAndTheProgramEnds)
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.exitCode(), ExitNormal);
     EXPECT_EQ(callLog(), "XDA_Board_Init(1, 0)\nXDA_Dout_Config(1, 0, -1, 0)\nXDA_Dout_Write(1, 0, 2, 0)\n");
 }
 
@@ -106,7 +103,7 @@ TEST_F(LinebypassProgramTest, HeadlessOnNiDaqTheProgramEndsAsAnUnansweredMessage
     start();
     ASSERT_TRUE(process.waitForFinished(20000)) << "the window waits for an operator who cannot come";
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    EXPECT_EQ(process.exitCode(), UnansweredExitCode) << errors.toStdString();
+    EXPECT_EQ(process.exitCode(), ExitFailed) << errors.toStdString();
     EXPECT_TRUE(errors.contains("the window \"DUR OrAzez...\" waits for an operator, who cannot answer it on the "
                                 "offscreen platform"))
         << errors.toStdString();
@@ -118,7 +115,7 @@ TEST_F(LinebypassProgramTest, OnNiDaqmxTheProgramSaysWhichCardsItServesAndEndsWi
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
     // Headless and unanswered, the message goes to standard error.
-    EXPECT_EQ(process.exitCode(), 3);
+    EXPECT_EQ(process.exitCode(), ExitFailed);
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_TRUE(errors.contains("linebypass serves the Exacq cards (cardtype.txt EXACQ) and the NI-DAQ cards (NI).  "
                                 "The card chosen in cardtype.txt of the program folder, an NI-DAQmx card (\"MNI\"), "
@@ -129,7 +126,7 @@ TEST_F(LinebypassProgramTest, OnNiDaqmxTheProgramSaysWhichCardsItServesAndEndsWi
     answerWith("Ok");
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.exitCode(), ExitFailed);
     EXPECT_EQ(callLog(), "");
 }
 
@@ -139,7 +136,7 @@ TEST_F(LinebypassProgramTest, TheDemonstrationsExacqCardGetsItsLineSet)
     fs::copy_file(HARLO_DEMO_DIR "/simcard-exacq.ini", home / Paths::SimCardFile, fs::copy_options::overwrite_existing);
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), ExitNormal) << process.readAllStandardError().toStdString();
     std::ifstream in(home / "card-calls.log");
     std::ostringstream calls;
     calls << in.rdbuf();
@@ -152,14 +149,14 @@ TEST_F(LinebypassProgramTest, NoExacqBoardEndsWithExitCode1AfterTheMessage)
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
     // Nobody can answer the message headless: the prompt layer ends the
-    // program with 3 unless a script answers it.
-    EXPECT_EQ(process.exitCode(), 3);
+    // program, with the same code as when a script answers it.
+    EXPECT_EQ(process.exitCode(), ExitFailed);
     EXPECT_NE(process.readAllStandardError().indexOf("You may need to reboot"), -1);
 
     answerWith("Ok");
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.exitCode(), ExitFailed);
 }
 
 } // namespace

@@ -282,7 +282,7 @@ TEST_F(Procedure, EarlyEndsStoreNothing)
             procedure->Calibrate();
             FAIL() << "the program went on";
         } catch (const ProgramEndRequested& end) {
-            EXPECT_EQ(end.exitCode(), ToolExitFatal);
+            EXPECT_EQ(end.exitCode(), ExitFailed);
         }
         EXPECT_EQ(promptTexts().back(), c.message);
         EXPECT_EQ(calibrateRecords(), 1);
@@ -383,7 +383,7 @@ TEST_F(Procedure, ClosingTheWindowDuringTheSeekEndsTheProgram)
         procedure->Calibrate();
         FAIL() << "the program went on";
     } catch (const ProgramEndRequested& end) {
-        EXPECT_EQ(end.exitCode(), ToolExitNormal);
+        EXPECT_EQ(end.exitCode(), ExitNormal);
     }
     EXPECT_TRUE(closing.closed);
     EXPECT_EQ(calibrateRecords(), 1);

@@ -51,7 +51,7 @@ TEST_F(StartUp, AnEmptyTableOrADatabaseThatCannotBeOpenedEndsTheProgram)
         start();
         FAIL() << "the program went on";
     } catch (const ProgramEndRequested& end) {
-        EXPECT_EQ(end.exitCode(), ToolExitFatal);
+        EXPECT_EQ(end.exitCode(), ExitFailed);
     }
     EXPECT_EQ(promptTexts().back(), QStringLiteral("There should be at least one record in the database.  Something "
                                                    "is wrong.  Please check the database program."));
@@ -85,7 +85,7 @@ TEST_F(StartUp, AnEmptyTableEndsTheProgramAlsoWithoutAnOperator)
     run.start(QStringLiteral(HARLO_CAL_HARLOL), {});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), ToolExitFatal);
+    EXPECT_EQ(run.exitCode(), ExitFailed);
     EXPECT_TRUE(run.readAllStandardError().contains("There should be at least one record in the database."));
     EXPECT_EQ(calibrateRecords(), 0);
 }

@@ -1,5 +1,6 @@
 #include "CalibrationTesting.h"
 #include "Equipment.h"
+#include "ExitCodes.h"
 #include "frmCalibrate.h"
 #include "frmEntry.h"
 
@@ -152,9 +153,9 @@ TEST_F(Window, AfterACalibrationAcceptIsTheFifthStopOfTheTabKey)
 }
 
 // Where no one sees the windows and no script answers them, the
-// calibration stops at its first question, which goes to standard error
-// with the exit code of a prompt that no one answered, instead of waiting
-// for ever on the equipment list. (A watchdog ends a child that waits.)
+// calibration stops at its first question, which goes to standard error,
+// and ends as not done, instead of waiting for ever on the equipment list.
+// (A watchdog ends a child that waits.)
 TEST_F(Window, OffscreenWithoutAnswersTheCalibrationEndsAtItsFirstQuestion)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -169,7 +170,7 @@ TEST_F(Window, OffscreenWithoutAnswersTheCalibrationEndsAtItsFirstQuestion)
             window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(3), "Please set the source to be 230 volt at 50 Hz");
+        ::testing::ExitedWithCode(ExitFailed), "Please set the source to be 230 volt at 50 Hz");
 }
 
 TEST(EntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)

@@ -2,6 +2,7 @@
 #include "CalibrationTextFile.h"
 #include "ConfigTesting.h"
 #include "EditPassword.h"
+#include "ExitCodes.h"
 #include "Recordset.h"
 
 #include <QProcess>
@@ -53,19 +54,19 @@ protected:
 TEST_F(ProgramTest, NoCalibrationAndNoAnsweredEndsTheProgram)
 {
     const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("No")});
-    EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, ExitNormal) << result.errors.toStdString();
     EXPECT_TRUE(result.errors.contains(QStringLiteral("Conversion failed"))) << result.errors.toStdString();
 }
 
 // Headless, the login window cannot be answered: the program names it on
 // standard error and ends as an unanswered message does, instead of waiting
 // for ever. The start before it runs: the import is stored.
-TEST_F(ProgramTest, HeadlessTheLoginWindowEndsTheProgramWithExitCode3)
+TEST_F(ProgramTest, HeadlessTheLoginWindowEndsTheProgramAsNotDone)
 {
     const QString stop = QStringLiteral("the window \"Enter user information\" waits for an operator");
     {
         const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("Yes")});
-        EXPECT_EQ(result.exitCode, 3) << result.errors.toStdString();
+        EXPECT_EQ(result.exitCode, ExitFailed) << result.errors.toStdString();
         EXPECT_TRUE(result.errors.contains(QStringLiteral("Conversion failed"))) << result.errors.toStdString();
         EXPECT_TRUE(result.errors.contains(stop)) << result.errors.toStdString();
     }
@@ -73,14 +74,14 @@ TEST_F(ProgramTest, HeadlessTheLoginWindowEndsTheProgramWithExitCode3)
                              testing::calibrationFileSample("BEEF"));
     {
         const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("Yes")});
-        EXPECT_EQ(result.exitCode, 3) << result.errors.toStdString();
+        EXPECT_EQ(result.exitCode, ExitFailed) << result.errors.toStdString();
         EXPECT_TRUE(result.errors.contains(QStringLiteral("Calibration data loaded"))) << result.errors.toStdString();
         EXPECT_TRUE(result.errors.contains(stop)) << result.errors.toStdString();
     }
     {
         // A calibration stored: no question, straight to the login window.
         const Run result = run(QStringLiteral("harlol_config"), {}, std::nullopt);
-        EXPECT_EQ(result.exitCode, 3) << result.errors.toStdString();
+        EXPECT_EQ(result.exitCode, ExitFailed) << result.errors.toStdString();
         EXPECT_TRUE(result.errors.contains(stop)) << result.errors.toStdString();
         EXPECT_FALSE(result.errors.contains(QStringLiteral("[message]"))) << result.errors.toStdString();
     }
@@ -98,7 +99,7 @@ TEST_F(ProgramTest, HelpSaysWhereTheEditLockPasswordLivesAndHowTheLimitSetsOpen)
           QStringLiteral("Norvale/%1.ini").arg(EditPassword::Application),
           QStringLiteral("the delivered password \"%1\" applies").arg(EditPassword::DeliveredPassword),
           QStringLiteral("opens for viewing only, and says so"), QStringLiteral("double-click"),
-          QStringLiteral("\"View/Update Limit information\""), QStringLiteral("3 a message or the login window")})
+          QStringLiteral("\"View/Update Limit information\""), QStringLiteral("the login window cannot be answered")})
         EXPECT_TRUE(help.contains(fact)) << fact.toStdString() << "\n" << result.output.toStdString();
 }
 
@@ -117,11 +118,11 @@ TEST(ConfigReadme, TheReadmeSaysWhereTheEditLockPasswordLivesAndHowTheLimitSetsO
         EXPECT_TRUE(readme.contains(fact)) << fact.toStdString();
 }
 
-TEST_F(ProgramTest, ADatabaseThatCannotBeOpenedEndsWithExitCode1)
+TEST_F(ProgramTest, ADatabaseThatCannotBeOpenedEndsAsNotDone)
 {
     std::filesystem::create_directories(work.path() / "home" / "database" / "test_summary.db");
     const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("Ok")});
-    EXPECT_EQ(result.exitCode, 1) << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, ExitFailed) << result.errors.toStdString();
     EXPECT_TRUE(result.errors.contains(QStringLiteral("cannot be opened: "))) << result.errors.toStdString();
 }
 

@@ -1,3 +1,4 @@
+#include "ExitCodes.h"
 #include "Report.h"
 #include "ReportWordFixture.h"
 
@@ -152,11 +153,11 @@ TEST_F(ReportWindowTest, TheProgramJoinsItsArgumentsIntoThePathAndEndsWithTheRes
               std::string::npos);
 
     // A failure's message cannot be answered here: the prompt layer ends
-    // the program with 3, and no document is made.
+    // the program as failed, and no document is made.
     fs::remove(folder / "R-000123.docx");
     fs::remove(folder / "R-000123.wmf_top");
     const ProgramRun failed = runProgram(root(), words);
-    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_EQ(failed.exitCode, ExitFailed);
     EXPECT_TRUE(failed.errors.contains("R-000123.wmf_top")) << failed.errors.toStdString();
     EXPECT_FALSE(fs::exists(folder / "R-000123.docx"));
 }

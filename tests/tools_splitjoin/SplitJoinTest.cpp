@@ -393,12 +393,18 @@ TEST_F(SplitJoin, AGapRefusesTheJoinBeforeAnythingIsWritten)
     EXPECT_FALSE(fs::exists(target));
 }
 
+// The join is not done: the program ends as failed.
 TEST_F(SplitJoin, AnExistingTargetEndsTheProgram)
 {
     const fs::path target = file("backup.zip");
     write(target, "kept");
     write(PieceFiles::piece(target, 1), "piece");
-    EXPECT_THROW(glue(PieceFiles::piece(target, 1)), ProgramEndRequested);
+    try {
+        glue(PieceFiles::piece(target, 1));
+        ADD_FAILURE() << "the program did not end";
+    } catch (const ProgramEndRequested& end) {
+        EXPECT_EQ(end.exitCode(), ExitFailed);
+    }
     EXPECT_EQ(lastMessage(), target.string() + " exists.  Please rename it before gluing.");
     EXPECT_EQ(readWholeFile(target), "kept");
 }

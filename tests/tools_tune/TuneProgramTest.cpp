@@ -1,3 +1,4 @@
+#include "ExitCodes.h"
 #include "Paths.h"
 #include "TempFolder.h"
 
@@ -12,10 +13,6 @@ namespace harlo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The exit code of a program stopped at a prompt or window that nobody can
-// answer.
-constexpr int UnansweredExitCode = 3;
 
 std::string contentOf(const fs::path& file)
 {
@@ -69,7 +66,7 @@ TEST_F(TuneProgramTest, HeadlessTheWindowEndsTheProgramAsAnUnansweredMessageDoes
         ASSERT_TRUE(process.waitForStarted(10000));
         ASSERT_TRUE(process.waitForFinished(20000)) << "the window waits for an operator who cannot come";
         const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-        EXPECT_EQ(process.exitCode(), UnansweredExitCode) << errors.toStdString();
+        EXPECT_EQ(process.exitCode(), ExitFailed) << errors.toStdString();
         EXPECT_TRUE(errors.contains("the window \"Frequency tuning for HARLO\" waits for an operator, who cannot "
                                     "answer it on the offscreen platform"))
             << errors.toStdString();

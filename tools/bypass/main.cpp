@@ -19,7 +19,7 @@ int main(int argc, char** argv)
                        "(an NI-DAQmx card) it says that it serves only these two and ends with exit\n"
                        "code 1. Where no window is seen (QT_QPA_PLATFORM offscreen) nobody could close\n"
                        "the window that holds the NI-DAQ line: it says so on standard error and ends,\n"
-                       "the line not held, with the exit code of a message that nobody can answer.\n"),
+                       "the line not held, with exit code 1, as at a message that nobody can answer.\n"),
         QString()};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     harlo::SimulatedCards cards = harlo::installedCardDrivers();
     harlo::BypassMain bypass(cards.drivers);
     if (bypass.run() == harlo::BypassMain::Outcome::End)
-        return harlo::ToolExitNormal;
+        return harlo::ExitNormal;
     // The line is held until the window closes, which nobody could do where
     // no window is seen.
     harlo::Prompt::requireSeenWindow(harlo::frmPCIByPass::Caption);

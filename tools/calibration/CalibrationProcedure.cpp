@@ -130,13 +130,13 @@ void CalibrationProcedure::load(CalibrationView& view)
     } catch (const db::DatabaseError& error) {
         message(QStringLiteral("The calibration database %1 cannot be opened: %2")
                     .arg(text(databaseFile().string()), error.text()));
-        ProgramEnd::now(ToolExitFatal);
+        ProgramEnd::now(ExitFailed);
     }
     VoltageOption = readVoltageOption();
     if (!last) {
         message(QStringLiteral("There should be at least one record in the database.  Something is wrong.  "
                                "Please check the database program."));
-        ProgramEnd::now(ToolExitFatal);
+        ProgramEnd::now(ExitFailed);
     }
 
     previous_ = *last;
@@ -487,7 +487,7 @@ void CalibrationProcedure::unload()
     // among them: the program ends there, and the calibration under way
     // goes no further on the card let go.
     if (running_)
-        ProgramEnd::now(ToolExitNormal);
+        ProgramEnd::now(ExitNormal);
 }
 
 void CalibrationProcedure::releaseCard()
@@ -511,7 +511,7 @@ void CalibrationProcedure::releaseCard()
 void CalibrationProcedure::endProgram()
 {
     releaseCard();
-    ProgramEnd::now(ToolExitFatal);
+    ProgramEnd::now(ExitFailed);
 }
 
 } // namespace harlo

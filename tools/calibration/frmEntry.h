@@ -25,7 +25,7 @@ public:
 
     // A run whose prompts no operator answers in a window: answered from a
     // script, or on a platform where no window is seen, where a prompt
-    // without an answer ends the program (exit code 3) instead of waiting.
+    // without an answer ends the program (ExitFailed) instead of waiting.
     static bool promptsWithoutWindows();
 
     // The value of a row from the operator: this dialog, or in a run without

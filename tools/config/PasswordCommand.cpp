@@ -1,6 +1,7 @@
 #include "PasswordCommand.h"
 
 #include "EditPassword.h"
+#include "ExitCodes.h"
 
 #include <QString>
 #include <iostream>
@@ -54,18 +55,18 @@ int PasswordCommand::setFrom(std::istream& in, std::ostream& out, bool ask)
     if (!readLine(in, out, ask, "New edit-lock password: ", first)
         || !readLine(in, out, ask, "The same password again: ", second)) {
         out << "The password was not changed: two lines are needed.\n";
-        return 1;
+        return ExitFailed;
     }
     if (first != second) {
         out << "The password was not changed: the two entries differ.\n";
-        return 1;
+        return ExitFailed;
     }
     if (!EditPassword::store(QString::fromUtf8(first.data(), qsizetype(first.size())))) {
         out << "The password was not changed: it must not be empty.\n";
-        return 1;
+        return ExitFailed;
     }
     out << "The edit-lock password has been changed.\n";
-    return 0;
+    return ExitNormal;
 }
 
 int PasswordCommand::run()

@@ -11,8 +11,8 @@ public:
     // the exit code of the program.
     static int run();
     // Reads two lines from `in`, asking on `out` when `ask` is set; stores the
-    // password when both agree and it is not blank. Exit code 0 when stored,
-    // 1 otherwise.
+    // password when both agree and it is not blank. ExitNormal when stored,
+    // ExitFailed otherwise.
     static int setFrom(std::istream& in, std::ostream& out, bool ask);
 };
 

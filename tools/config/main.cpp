@@ -64,11 +64,9 @@ int main(int argc, char** argv)
                        "  --set-password  asks twice for a new edit-lock password (from standard\n"
                        "                  input when it is not a terminal) and stores its hash\n"
                        "\n"
-                       "exit codes: 0 the window closed or the operator ended the program, or the\n"
-                       "password was changed; 1 a database that cannot be opened, or a password\n"
-                       "not changed; 2 a bad command line; 3 a message or the login window that\n"
-                       "nobody can answer (QT_QPA_PLATFORM=offscreen without HARLO_PROMPT=scripted\n"
-                       "answers for the messages; the login window needs a display).\n")
+                       "Where no window is seen (QT_QPA_PLATFORM=offscreen) the login window cannot be\n"
+                       "answered: the program names it on standard error and ends with exit code 1,\n"
+                       "as at a message without a HARLO_PROMPT=scripted answer.\n")
             .arg(harlo::EditPassword::Key, harlo::EditPassword::Section, harlo::EditPassword::Application,
                  harlo::EditPassword::DeliveredPassword),
         QString()};
@@ -81,13 +79,13 @@ int main(int argc, char** argv)
         harlo::ConfigMain::databaseFile(harlo::readBackupDir(harlo::Paths::ToolsBackupRedirect));
     const std::unique_ptr<harlo::db::Database> database = harlo::ConfigMain::openDatabase(file);
     if (!database)
-        return harlo::ToolExitFatal;
+        return harlo::ExitFailed;
     const std::optional<int> viewCal = harlo::ConfigMain::firstCalibration(*database, name);
     if (!viewCal)
-        return harlo::ToolExitNormal;
+        return harlo::ExitNormal;
     harlo::Form2 login(*viewCal);
     harlo::Prompt::requireSeenWindow(login.windowTitle());
     if (login.exec() != QDialog::Accepted)
-        return harlo::ToolExitNormal;
+        return harlo::ExitNormal;
     return runWindow(*start.application, *database, login, destination.oem);
 }

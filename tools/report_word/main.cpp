@@ -17,10 +17,7 @@ int main(int argc, char** argv)
                        "report input file it makes the document at once and ends; without one its\n"
                        "window waits for the operator to pick one. The rest of the command line is\n"
                        "the file's path, blanks included; \"--\" before it lets a path beginning with\n"
-                       "\"-\" through.\n"
-                       "\n"
-                       "exit codes: 0 the document was written; 1 it was not; 2 a bad command line;\n"
-                       "3 a message that nobody could answer.\n"),
+                       "\"-\" through.\n"),
         QStringLiteral("[--] [report input file]")};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)

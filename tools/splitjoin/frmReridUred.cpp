@@ -94,7 +94,7 @@ void frmReridUred::glueFile(const QString& firstPiece)
     std::error_code error;
     if (std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found) {
         tell(target.string() + " exists.  Please rename it before gluing.");
-        ProgramEnd::now(0);
+        ProgramEnd::now(ExitFailed);
     }
     if (const auto problem = PieceFiles::join(target, [this](const std::string& text) { showProgress(text); }))
         tell(*problem);

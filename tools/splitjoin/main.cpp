@@ -11,10 +11,7 @@ int main(int argc, char** argv)
         QStringLiteral("splitjoin"),
         QStringLiteral("Cuts a file (as a rule a zip archive of data_files) into numbered pieces of\n"
                        "at most the size typed in its window, and glues such pieces together again.\n"
-                       "It takes no file on its command line: its window asks for each file.\n"
-                       "\n"
-                       "exit codes: 0 the window closed, or a join target that exists; 2 a bad\n"
-                       "command line.\n"),
+                       "It takes no file on its command line: its window asks for each file.\n"),
         QString()};
     const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
     if (start.exitCode)

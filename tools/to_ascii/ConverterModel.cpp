@@ -80,7 +80,7 @@ void ConverterModel::fail(const std::string& cause)
 {
     tell("The conversion of " + dataFile_ + " failed: " + cause + "\nThe text files written so far are incomplete.",
          PromptIcon::Critical);
-    ProgramEnd::now(1);
+    ProgramEnd::now(ExitFailed);
 }
 
 void ConverterModel::tell(const std::string& text, PromptIcon icon) const

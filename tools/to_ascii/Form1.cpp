@@ -42,7 +42,7 @@ Form1::Form1(ReplayLibrary& library, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, [this] { model_.convertClicked(); });
     connect(chkIncludeV, &QCheckBox::toggled, this, [this](bool on) { model_.setIncludeVoltage(on); });
     // Ends at once, mid-conversion too: the files written so far stay.
-    connect(Command3, &QPushButton::clicked, this, [] { ProgramEnd::now(0); });
+    connect(Command3, &QPushButton::clicked, this, [] { ProgramEnd::now(ExitNormal); });
     showModel();
 }
 

@@ -18,9 +18,9 @@ int main(int argc, char** argv)
                        "The rest of the command line is the data file's path, blanks included; \"--\"\n"
                        "before it lets a path beginning with \"-\" through.\n"
                        "\n"
-                       "exit codes: 0 converted, or the window closed; 1 a conversion failed, a data\n"
-                       "file whose last window was cut short (its whole windows are converted), or a\n"
-                       "name that is no data file's; 2 a bad command line.\n"),
+                       "A conversion that fails, a data file whose last window was cut short (its\n"
+                       "whole windows are converted) and a name that is no data file's end it with\n"
+                       "exit code 1.\n"),
         QStringLiteral("[--] [data file]")};
     const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
     if (start.exitCode)
@@ -31,9 +31,9 @@ int main(int argc, char** argv)
     window.show();
     switch (window.model().start(harlo::toolWords(start.words).toStdString())) {
     case harlo::ConverterModel::Outcome::Waiting: return start.application->exec();
-    case harlo::ConverterModel::Outcome::Converted: return harlo::ToolExitNormal;
+    case harlo::ConverterModel::Outcome::Converted: return harlo::ExitNormal;
     case harlo::ConverterModel::Outcome::Incomplete:
     case harlo::ConverterModel::Outcome::Refused: break;
     }
-    return harlo::ToolExitFatal;
+    return harlo::ExitFailed;
 }

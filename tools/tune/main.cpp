@@ -23,7 +23,7 @@ int main(int argc, char** argv)
                        "cardtype.txt, naming the options for that card.\n"
                        "\n"
                        "Its window waits for an operator: where no window is seen (QT_QPA_PLATFORM\n"
-                       "offscreen) it says so on standard error and ends with the exit code of a\n"
+                       "offscreen) it says so on standard error and ends with exit code 1, as at a\n"
                        "message that nobody can answer; in the Cal mode tempfreq.dat then holds no\n"
                        "value.\n"),
         QStringLiteral("[Cal]")};

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The main program run unattended with its source under control on the LAN
+# (the simulated source, harlo_simsource, on the simulated bench), where
+# the first test of two goes wrong at the source: the source freezes (its
+# process stopped, its connection left open) or ends during the test, or
+# its output is never switched on. Each time the operator is told once what
+# went wrong (which link stopped answering, or that the signal is too weak),
+# a test without supply ends aborted with its output.dat line saying so,
+# the second test does not start, and the run ends with exit code 1 well
+# within its time-out.
+set -euo pipefail
+program=$1 simsource=$2 demo=$3
+source "$(dirname "$0")/demo_folder.sh"
+work=$(mktemp -d)
+source_pid=
+cleanup() {
+    [ -z "$source_pid" ] || { kill -CONT "$source_pid" 2>/dev/null; kill "$source_pid" 2>/dev/null; } || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
+failures=0
+
+# run NAME SIGNAL OUTPUT-ON EXPECTED-TEXT ABORTED-LINE: the source gets
+# SIGNAL (none when empty) once the first test has begun; each group
+# switches its output on when OUTPUT-ON is yes; the program must tell
+# EXPECTED-TEXT once, and output.dat hold an aborted line when ABORTED-LINE
+# is yes.
+run() {
+    local name=$1 signal=$2 output_on=$3 expected=$4 aborted_line=$5
+    local folder="$work/$name"
+    demo_folder "$folder" "$demo" $'Ok\nOk\nOk\nOk\n' 's/^Default duration = .*/Default duration = 0.1\r/' \
+        's/^Interface method = .*/Interface method = 5\r/'
+    mkdir -p "$XDG_CONFIG_HOME/Norvale"
+    # Two groups, each switching the source's output on for its test, or not.
+    if [ "$output_on" = yes ]; then
+        printf '2,0\r\nVOLT 230\r\nOUTP 1\r\n2,0\r\nVOLT 230\r\nOUTP 1\r\n0\r\n' >"$HARLO_HOME/commands.lst"
+    else
+        printf '1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n' >"$HARLO_HOME/commands.lst"
+    fi
+
+    "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
+    source_pid=$!
+    local port=
+    for _ in $(seq 100); do
+        port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$folder/source.out")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || { echo "$name: the simulated source did not start"; failures=$((failures + 1)); return; }
+    printf '[HARLO%%20Settings]\nIP%%20Address=127.0.0.1\nSource%%20TCP%%20Port=%s\n' "$port" \
+        >"$XDG_CONFIG_HOME/Norvale/Norvale.ini"
+
+    local status=0
+    timeout 200 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
+    local program_pid=$!
+    local first="$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"
+    if [ -n "$signal" ]; then
+        while [ ! -e "$first" ] && kill -0 "$program_pid" 2>/dev/null; do sleep 0.1; done
+        kill "-$signal" "$source_pid"
+    fi
+    wait "$program_pid" || status=$?
+    kill -CONT "$source_pid" 2>/dev/null || true
+    kill "$source_pid" 2>/dev/null || true
+    wait "$source_pid" 2>/dev/null || true
+    source_pid=
+
+    local told ends=
+    told=$(grep -cF "${expected//PORT/$port}" "$folder/stderr" || true)
+    [ ! -e "$HARLO_HOME/output.dat" ] || ends=$(tr -d '\r' <"$HARLO_HOME/output.dat" | sed -e 's/.*\t//' | tr '\n' '|')
+    if [ "$status" -ne 1 ]; then
+        echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ "$told" -ne 1 ]; then
+        echo "$name: \"$expected\" was told $told times"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ -e "$HARLO_HOME/data_files/HARLOL_H-000002.harlo_data" ]; then
+        echo "$name: the second test started"; failures=$((failures + 1))
+    elif [ "$aborted_line" = yes ] && [ "$ends" != "Aborted|" ]; then
+        echo "$name: output.dat lines end: [$ends]"; failures=$((failures + 1))
+    fi
+}
+
+lost="The link to the source at IP address 127.0.0.1, port PORT stopped answering."
+run frozen STOP yes "$lost" no
+run ended KILL yes "$lost" no
+run output-off "" no "Signal too weak or frequency too low! Please check the system and the cables." yes
+[ "$failures" -eq 0 ]
