@@ -81,7 +81,11 @@ build_tree() {
     step "build $dir" cmake --build "$HARLO_ROOT/$dir" --parallel "$(jobs)" --target $targets
 }
 
-main_tree_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARLO_WERROR=ON)
+# The code of RelWithDebInfo (-O2, asserts off) without its debug
+# information, which took a third of the compile time and most of the link
+# time: a failing test is read from its output.
+main_tree_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DHARLO_WERROR=ON)
 
 # The tree that run.sh and test.sh share, built as CI builds it (warnings
 # are errors), so that one build serves both scripts: everything for the
@@ -94,9 +98,10 @@ build_programs() { build_tree build harlo_programs "${main_tree_options[@]}"; }
 # HARLO_SANITIZE_ALL=1 every test, the Qt programs' included), and the fuzz
 # targets, whose libraries are built for libFuzzer's coverage too. At -O1:
 # at -O0 the whole-test tests take several times as long under the
-# sanitizers, and -O1 keeps every check (asserts stay on). Its warnings are
-# clang's own, over code that the main tree checks with warnings as errors:
-# they are shown, not errors.
+# sanitizers, and -O1 keeps every check (asserts stay on). Line tables are
+# all the debug information a sanitizer's report needs for the file and line
+# of each frame. Its warnings are clang's own, over code that the main tree
+# checks with warnings as errors: they are shown, not errors.
 sanitize_tree() { [ "${HARLO_SANITIZE_ALL:-0}" = 1 ] && echo build-sanitize-all || echo build-sanitize; }
 # build_sanitize_tree [TARGETS]: builds the targets given, or what test.sh
 # runs there.
@@ -114,7 +119,8 @@ build_sanitize_tree() {
         rm -rf "${HARLO_ROOT:?}/$(sanitize_tree)"
     fi
     build_tree "$(sanitize_tree)" "$targets" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
         -DHARLO_SANITIZE=ON -DHARLO_FUZZ=ON -DHARLO_QT_TESTS=$qt_tests -DHARLO_BENCH=OFF -DHARLO_WERROR=OFF
 }
 
