@@ -25,7 +25,7 @@ struct QueuedBlock {
 struct BlockQueue {
     static constexpr int Slots = 5;
 
-    std::array<QueuedBlock, Slots> slots;
+    std::array<QueuedBlock, Slots> blocks;
     int64_t BlockCounter = 0;    // blocks queued since the card started
     int32_t BlocksQueued = 0;    // BlockCounter after each queued block
     int32_t BlocksProcessed = 0; // advanced by the step sequencer
@@ -50,7 +50,7 @@ struct BlockQueue {
         BlocksQueued = 0;
         BlocksProcessed = 0;
     }
-    QueuedBlock& slot(int64_t block) { return slots[std::size_t(block % Slots)]; }
+    QueuedBlock& slot(int64_t block) { return blocks[std::size_t(block % Slots)]; }
     int32_t backlog() const { return BlocksQueued - BlocksProcessed; }
 };
 

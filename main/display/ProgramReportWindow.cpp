@@ -1,4 +1,3 @@
-// Before any Qt header: the block queue names a member "slots".
 #include "TestWindows.h"
 
 #include "ProgramReportWindow.h"

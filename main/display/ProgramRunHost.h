@@ -1,6 +1,5 @@
 #pragma once
 
-// Before any Qt header: the block queue names a member "slots".
 #include "TestRun.h"
 #include "HarmonicsDisplay.h"
 #include "clsAllPlots.h"

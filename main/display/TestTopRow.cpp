@@ -1,4 +1,3 @@
-// Before any Qt header: the block queue names a member "slots".
 #include "TestRun.h"
 
 #include "TestTopRow.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-// Before any Qt header: the queue names a member "slots".
 #include "BlockQueue.h"
 
 #include "AcquisitionHost.h"

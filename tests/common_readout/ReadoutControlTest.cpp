@@ -1,3 +1,4 @@
+#include "ReadoutArrangements.h"
 #include "ReadoutControl.h"
 #include "ScreenUnits.h"
 
@@ -12,8 +13,8 @@ namespace harlo {
 namespace {
 
 using Kind = ReadoutModel::Kind;
-constexpr int Side = ReadoutGeometry::SideBySide;
-constexpr int Stack = ReadoutGeometry::Stacked;
+using testing::Side;
+using testing::Stack;
 
 // A rectangle in twips on the screen, as the controls round it.
 QRect onScreen(int left, int top, int width, int height)

@@ -1,3 +1,4 @@
+#include "ReadoutArrangements.h"
 #include "ReadoutInstances.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@ namespace harlo {
 namespace {
 
 using Kind = ReadoutModel::Kind;
-constexpr int Side = ReadoutGeometry::SideBySide;
-constexpr int Stack = ReadoutGeometry::Stacked;
+using testing::Side;
+using testing::Stack;
 
 const ReadoutInstance& instance(TestWindowDesign window, const char* array, int index)
 {

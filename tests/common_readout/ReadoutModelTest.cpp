@@ -1,3 +1,4 @@
+#include "ReadoutArrangements.h"
 #include "ReadoutModel.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@ namespace harlo {
 namespace {
 
 using Kind = ReadoutModel::Kind;
-constexpr int Side = ReadoutGeometry::SideBySide;
-constexpr int Stack = ReadoutGeometry::Stacked;
+using testing::Side;
+using testing::Stack;
 
 // A control as a window loads it: stored properties, then its size.
 ReadoutModel loaded(Kind kind, const ReadoutPropertyBag& stored, double width, double height)

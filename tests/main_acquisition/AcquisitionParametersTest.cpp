@@ -91,7 +91,7 @@ TEST(AcquisitionParameters, GoldenTable)
 {
     for (const Golden& g : golden) {
         const SetupRow& s = g.setup;
-        SCOPED_TRACE(testing::Message() << "family " << s.family << " test " << s.test_cat << " freq " << s.freq
+        SCOPED_TRACE(::testing::Message() << "family " << s.family << " test " << s.test_cat << " freq " << s.freq
                                         << " lt " << s.load_type << " window " << s.cycle_per_buff << " cur_chan "
                                         << s.cur_chan << " code " << s.analysisCode);
         const AcquisitionParameters p = computeAcquisitionParameters(inputsFor(s));
@@ -238,7 +238,7 @@ TEST(AcquisitionParameters, EveryCombinationIsConsistent)
                                        "interval-scanning card, are beyond these cards";
                                 continue;
                             }
-                            SCOPED_TRACE(testing::Message() << family << test_cat << freq << lt << window << cur);
+                            SCOPED_TRACE(::testing::Message() << family << test_cat << freq << lt << window << cur);
                             const double seconds = p.SamplesPerWindow / p.SampleRate;
                             // Exacq and NI-DAQmx cards take one-second flicker blocks whatever the choice.
                             const double expected = family <= 3                          ? p.WindowCycles / f

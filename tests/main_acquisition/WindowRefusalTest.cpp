@@ -31,7 +31,7 @@ AcquisitionInputs inputsOf(const RefusalCase& c)
     return in;
 }
 
-class WindowRefusals : public testing::TestWithParam<RefusalCase> {};
+class WindowRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(WindowRefusals, NameTheCardAndTheWindowChoice)
 {
@@ -48,7 +48,7 @@ TEST_P(WindowRefusals, NameTheCardAndTheWindowChoice)
 
 INSTANTIATE_TEST_SUITE_P(
     Families, WindowRefusals,
-    testing::Values(
+    ::testing::Values(
         // 2048 samples over 9.9968 cycles: within a sample of ten.
         RefusalCase {"DataqTenCycles", DataqCard, 16000000, 1, 0, 0, 1, 10, 0, nullptr},
         RefusalCase {"SimulationTwelveCycles", NoCard, 16000000, 1, 1, 1, 1, 12, 0, nullptr},
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "second per channel, it takes fewer than 10 samples in a mains half-cycle, too few for the "
                      "half-cycle values of flicker."},
         RefusalCase {"IntervalCardInrushAt50Hz", NiDaqIntervalCard, 1000000, 2, 0, 0, 1, 0, 1, nullptr}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(CardFamilies, AreNamedAsTheOperatorKnowsThem)
 {

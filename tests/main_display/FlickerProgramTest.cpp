@@ -3,7 +3,6 @@
 // impedance: a Stop that aborts the test ends the run through the main
 // window's close.
 
-// Before any Qt header (the block queue names a member "slots").
 #include "ExitCodes.h"
 #include "ProgramSession.h"
 

@@ -3,7 +3,6 @@
 // window's Report button makes the report's input file, its chart pictures
 // and its document.
 
-// The program's session first: the block queue names a member "slots".
 #include "ProgramSession.h"
 
 #include "DocumentPages.h"

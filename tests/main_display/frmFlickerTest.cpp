@@ -4,7 +4,6 @@
 // ten-minute test of a supply that flickers a lamp at a Pst of 1. Pictures
 // of the window are left beside the test executable.
 
-// Before any Qt header (the block queue names a member "slots").
 #include "LiveRunFixture.h"
 
 #include "ChartWidget.h"

@@ -4,7 +4,6 @@
 // with the recall slider. Screenshots of the window are left beside the
 // test executable.
 
-// The program's session first: the block queue names a member "slots".
 #include "ProgramSession.h"
 
 #include "ChartPicture.h"

@@ -15,42 +15,42 @@
 namespace harlo {
 namespace {
 
-struct FrameCase {
+struct LegendFrameCase {
     int16_t chartKind;
     int16_t category;
     bool envelopeOn;
     int frame;
 };
 
-void PrintTo(const FrameCase& c, std::ostream* out)
+void PrintTo(const LegendFrameCase& c, std::ostream* out)
 {
     *out << "kind " << c.chartKind << ", category " << c.category << (c.envelopeOn ? ", envelope" : "");
 }
 
-class LegendChoice : public ::testing::TestWithParam<FrameCase> {};
+class LegendChoice : public ::testing::TestWithParam<LegendFrameCase> {};
 
 TEST_P(LegendChoice, FollowsTheChartKind)
 {
-    const FrameCase& c = GetParam();
+    const LegendFrameCase& c = GetParam();
     EXPECT_EQ(legendFrameFor(c.chartKind, c.category, c.envelopeOn), c.frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     HarmonicsCharts, LegendChoice,
-    ::testing::Values(FrameCase{0, 1, false, 2}, FrameCase{2, 1, false, 2}, FrameCase{0, 0, false, 3},
-                      FrameCase{2, 0, true, 3}, FrameCase{0, 2, false, 3}, FrameCase{1, 1, false, 4},
-                      FrameCase{3, 0, false, 4}, FrameCase{4, 1, false, 5}, FrameCase{4, 0, false, 6},
-                      FrameCase{5, 1, false, 7}, FrameCase{6, 0, false, 7}, FrameCase{10, 1, true, 0},
-                      FrameCase{11, 0, true, 0}, FrameCase{10, 1, false, 1}, FrameCase{11, 0, false, 1},
-                      FrameCase{14, 2, false, 9}, FrameCase{15, 1, false, 9}));
+    ::testing::Values(LegendFrameCase{0, 1, false, 2}, LegendFrameCase{2, 1, false, 2}, LegendFrameCase{0, 0, false, 3},
+                      LegendFrameCase{2, 0, true, 3}, LegendFrameCase{0, 2, false, 3}, LegendFrameCase{1, 1, false, 4},
+                      LegendFrameCase{3, 0, false, 4}, LegendFrameCase{4, 1, false, 5}, LegendFrameCase{4, 0, false, 6},
+                      LegendFrameCase{5, 1, false, 7}, LegendFrameCase{6, 0, false, 7}, LegendFrameCase{10, 1, true, 0},
+                      LegendFrameCase{11, 0, true, 0}, LegendFrameCase{10, 1, false, 1}, LegendFrameCase{11, 0, false, 1},
+                      LegendFrameCase{14, 2, false, 9}, LegendFrameCase{15, 1, false, 9}));
 
 // The top charts with no legend of their own and kinds no window asks for
 // show the envelope legend, whatever the envelope switch says.
 INSTANTIATE_TEST_SUITE_P(NoLegendOfTheirOwn, LegendChoice,
-                         ::testing::Values(FrameCase{12, 1, false, 0}, FrameCase{13, 0, false, 0},
-                                           FrameCase{7, 1, false, 0}, FrameCase{16, 1, false, 0},
-                                           FrameCase{19, 2, false, 0}, FrameCase{29, 2, false, 0},
-                                           FrameCase{-1, 0, false, 0}, FrameCase{100, 1, false, 0}));
+                         ::testing::Values(LegendFrameCase{12, 1, false, 0}, LegendFrameCase{13, 0, false, 0},
+                                           LegendFrameCase{7, 1, false, 0}, LegendFrameCase{16, 1, false, 0},
+                                           LegendFrameCase{19, 2, false, 0}, LegendFrameCase{29, 2, false, 0},
+                                           LegendFrameCase{-1, 0, false, 0}, LegendFrameCase{100, 1, false, 0}));
 
 TEST(LegendChoice, FlickerBottomChartsTakeFramesTenToEighteen)
 {
@@ -140,7 +140,7 @@ QColor colourAtCentre(const QImage& picture, const QWidget& window, const QWidge
 TEST(frmLegend, EveryFrameAsAPicture)
 {
     // A chart that chooses each frame (no chart chooses frame 8).
-    std::vector<FrameCase> charts = {{10, 1, true, 0}, {10, 1, false, 1}, {0, 1, false, 2}, {0, 0, false, 3},
+    std::vector<LegendFrameCase> charts = {{10, 1, true, 0}, {10, 1, false, 1}, {0, 1, false, 2}, {0, 0, false, 3},
                                      {1, 1, false, 4}, {4, 1, false, 5},  {4, 0, false, 6}, {5, 1, false, 7},
                                      {14, 1, false, 9}};
     for (int16_t kind = 20; kind <= 28; ++kind)
@@ -149,7 +149,7 @@ TEST(frmLegend, EveryFrameAsAPicture)
     AppState state;
     frmLegend window(state);
     window.Show();
-    for (const FrameCase& chart : charts) {
+    for (const LegendFrameCase& chart : charts) {
         SCOPED_TRACE(chart.frame);
         state.setup.test_cat = chart.category;
         state.NoWaveshapeLimit = chart.envelopeOn;

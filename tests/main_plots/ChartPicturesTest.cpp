@@ -3,7 +3,6 @@
 // 0.3 A of the 7th harmonic) and of its replay, drawn as the report draws
 // them and written as PNG pictures for a person to look at.
 
-// Before any Qt header: the block queue names a member "slots".
 #include "LiveRunFixture.h"
 
 #include "ChartPicture.h"

@@ -87,7 +87,7 @@ std::unique_ptr<ReportContext> classDBelowRange()
 // Single-phase live Class C (>=5 W and <=25 W) at 12 W, third and fifth
 // harmonics below limit with the phase angle met, on blocks of 4096
 // samples.
-std::unique_ptr<ReportContext> classC25W()
+std::unique_ptr<ReportContext> classC25WContext()
 {
     auto c = reportContext(1, 0);
     ReportRecords& r = c->records;
@@ -208,7 +208,7 @@ struct GoldenCase {
 const GoldenCase GoldenCases[] = {
     {"harmonics_class_a_rule200", classAWithRule200, "R-000123.rpt_runtime"},
     {"harmonics_class_d_below_range", classDBelowRange, "R-000123.rpt_replay"},
-    {"harmonics_class_c_25w", classC25W, "R-000123.rpt_runtime"},
+    {"harmonics_class_c_25w", classC25WContext, "R-000123.rpt_runtime"},
     {"harmonics_steady_state", steadyState, "R-000123.rpt_runtime"},
     {"flicker_all_parameters", flickerAllParameters, "R-000123.rpt_runtime"},
     {"flicker_dt_dmax_dc", flickerDtDmaxDc, "R-000123.rpt_runtime"},
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Reports, GoldenFileTest, ::testing::ValuesIn(GoldenCase
 
 TEST(PrepareReportTest, ClassC25WOnLargerBlocksNeverShowsNA)
 {
-    const auto context = classC25W();
+    const auto context = classC25WContext();
     context->records.input.samples = 6144;
     const report::ReportInputFile file = report::ReportInputFile::parse(PrepareReport::reportText(*context));
     ASSERT_TRUE(file.ok()) << file.error();

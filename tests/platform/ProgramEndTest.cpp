@@ -20,7 +20,7 @@ TEST(ProgramEnd, TheInstalledHandlerSeesTheExitCode)
 TEST(ProgramEndDeathTest, WithoutAHandlerTheProcessExits)
 {
     ProgramEnd::install(nullptr);
-    EXPECT_EXIT(ProgramEnd::now(ExitFailed), testing::ExitedWithCode(ExitFailed), "");
+    EXPECT_EXIT(ProgramEnd::now(ExitFailed), ::testing::ExitedWithCode(ExitFailed), "");
 }
 
 } // namespace

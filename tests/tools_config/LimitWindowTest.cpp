@@ -16,14 +16,14 @@ namespace {
 
 namespace lf = db::limits::field;
 
-const QDateTime Now {QDate(2026, 12, 15), QTime(9, 30, 0)};
+const QDateTime EditTime {QDate(2026, 12, 15), QTime(9, 30, 0)};
 
 class LimitWindowTest : public testing::ConfigTest {
 protected:
     EditSession editing() { return EditSession::login(QStringLiteral("ann"), QStringLiteral("mip_gate")); }
     std::unique_ptr<LimitEditor> editor(const EditSession& session)
     {
-        return std::make_unique<LimitEditor>(*database, session, [] { return Now; });
+        return std::make_unique<LimitEditor>(*database, session, [] { return EditTime; });
     }
     // A record of standard_limits by its position, as SQLite holds it.
     QVariantList rawRecord(int position)
@@ -111,8 +111,8 @@ TEST_F(LimitWindowTest, LimitsShowWithThreeDecimalsAndStoreAsTyped)
     order3->setText(QStringLiteral("1.25"));
     EXPECT_EQ(stored(1, 5).toFloat(), 1.25f);
     EXPECT_EQ(stored(1, lf::UpdateBy).toString(), "ann");
-    EXPECT_EQ(stored(1, lf::UpdateDate).toDate(), Now.date());
-    EXPECT_EQ(stored(1, lf::UpdateTime).toTime(), Now.time());
+    EXPECT_EQ(stored(1, lf::UpdateDate).toDate(), EditTime.date());
+    EXPECT_EQ(stored(1, lf::UpdateTime).toTime(), EditTime.time());
     EXPECT_EQ(box<QLabel>(window, QStringLiteral("lblContent_8"))->text(), "9:30:00 AM on 12/15/2026");
     EXPECT_EQ(box<QLabel>(window, QStringLiteral("lblContent_9"))->text(), "ann");
     EXPECT_EQ(stored(2, lf::UpdateBy).toString(), "None") << "only the set shown is stamped";

@@ -1,4 +1,3 @@
-// Before any Qt header, whose "slots" would clash with the block queue's.
 #include "AD.h"
 
 #include "TuningTesting.h"

@@ -1,3 +1,4 @@
+#include "MeterSetups.h"
 #include "FlickerCoefficients.h"
 #include "IecFlickerTables.h"
 
@@ -40,24 +41,14 @@ std::complex<double> analogFlickermeter(double frequencyHz, double mainsHz, bool
     return highPass * butterworth * weighting;
 }
 
-struct Session {
-    double sampleRate;
-    double mainsHz;
-    double nominalVolts;
-};
+using testing::MeterSetup;
+using testing::sessionName;
 
-std::string sessionName(const ::testing::TestParamInfo<Session>& info)
-{
-    return std::to_string(static_cast<int>(info.param.sampleRate)) + "Sps_"
-        + std::to_string(static_cast<int>(info.param.mainsHz)) + "Hz_"
-        + std::to_string(static_cast<int>(info.param.nominalVolts)) + "V";
-}
-
-class DesignedCoefficients : public ::testing::TestWithParam<Session> {
+class DesignedCoefficients : public ::testing::TestWithParam<MeterSetup> {
 protected:
     FlickerCoefficients designed() const
     {
-        const Session& session = GetParam();
+        const MeterSetup& session = GetParam();
         return designFlickerCoefficients(session.sampleRate, session.mainsHz,
                                          lampForNominalVoltage(session.nominalVolts));
     }
@@ -68,7 +59,7 @@ TEST_P(DesignedCoefficients, FollowTheAnalogFlickermeterAcrossTheFluctuationBand
 {
     // The squared response relative to the calibration point, against the
     // analog prototype, up to two thirds of the mains frequency.
-    const Session& session = GetParam();
+    const MeterSetup& session = GetParam();
     const FlickerCoefficients coefficients = designed();
     const double digitalAtCalibration = std::abs(chainResponse(coefficients, 8.8, session.sampleRate));
     const double analogAtCalibration = std::abs(analogFlickermeter(8.8, session.mainsHz, lamp120()));
@@ -81,7 +72,7 @@ TEST_P(DesignedCoefficients, FollowTheAnalogFlickermeterAcrossTheFluctuationBand
 
 TEST_P(DesignedCoefficients, RemoveTheCarrierOfTheSquaringDemodulator)
 {
-    const Session& session = GetParam();
+    const MeterSetup& session = GetParam();
     const FlickerCoefficients coefficients = designed();
     const double atCalibration = std::abs(chainResponse(coefficients, 8.8, session.sampleRate));
     for (double carrier : {2.0 * session.mainsHz * 0.995, 2.0 * session.mainsHz, 2.0 * session.mainsHz * 1.005})
@@ -91,7 +82,7 @@ TEST_P(DesignedCoefficients, RemoveTheCarrierOfTheSquaringDemodulator)
 
 TEST_P(DesignedCoefficients, GiveSensationOneAlongTheSinusoidalTable)
 {
-    const Session& session = GetParam();
+    const MeterSetup& session = GetParam();
     const FlickerCoefficients coefficients = designed();
     for (const FluctuationPoint& point : testing::sinusoidalTable(session.mainsHz, session.nominalVolts)) {
         const double peak = steadySensationPeak(coefficients, point.changePercent / 100.0, point.frequencyHz,
@@ -107,10 +98,10 @@ TEST_P(DesignedCoefficients, SmoothOverThreeHundredMilliseconds)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySessionRate, DesignedCoefficients,
-                         ::testing::Values(Session{10000, 50, 230}, Session{10000, 50, 120},
-                                           Session{12000, 60, 120}, Session{12000, 60, 230},
-                                           Session{9600, 60, 120}, Session{9600, 60, 230},
-                                           Session{10000, 60, 120}),
+                         ::testing::Values(MeterSetup{10000, 50, 230}, MeterSetup{10000, 50, 120},
+                                           MeterSetup{12000, 60, 120}, MeterSetup{12000, 60, 230},
+                                           MeterSetup{9600, 60, 120}, MeterSetup{9600, 60, 230},
+                                           MeterSetup{10000, 60, 120}),
                          sessionName);
 
 TEST(FlickerCoefficients, SetWhenAnyCoefficientIsNotZero)

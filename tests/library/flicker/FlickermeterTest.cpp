@@ -1,3 +1,4 @@
+#include "MeterSetups.h"
 #include "Flickermeter.h"
 #include "IecFlickerTables.h"
 #include "SignalSynthesiser.h"
@@ -17,13 +18,10 @@ namespace {
 using sim::ModulationShape;
 using testing::FluctuationPoint;
 
-struct Session {
-    double sampleRate;
-    double mainsHz;
-    double nominalVolts;
-};
+using testing::MeterSetup;
+using testing::sessionName;
 
-FlickerCoefficients coefficientsFor(const Session& session)
+FlickerCoefficients coefficientsFor(const MeterSetup& session)
 {
     return designFlickerCoefficients(session.sampleRate, session.mainsHz,
                                      lampForNominalVoltage(session.nominalVolts));
@@ -32,7 +30,7 @@ FlickerCoefficients coefficientsFor(const Session& session)
 // The flickermeter input of a modulated supply at its nominal voltage.
 class ModulatedSupply {
 public:
-    ModulatedSupply(const Session& session, ModulationShape shape, const FluctuationPoint& point)
+    ModulatedSupply(const MeterSetup& session, ModulationShape shape, const FluctuationPoint& point)
         : synthesiser_(content(session, shape, point), session.sampleRate),
           peak_(session.nominalVolts * std::numbers::sqrt2)
     {
@@ -45,7 +43,7 @@ public:
     }
 
 private:
-    static sim::SignalContent content(const Session& session, ModulationShape shape, const FluctuationPoint& point)
+    static sim::SignalContent content(const MeterSetup& session, ModulationShape shape, const FluctuationPoint& point)
     {
         sim::SignalContent content;
         content.frequencyHz = session.mainsHz;
@@ -61,7 +59,7 @@ private:
 // The largest sensation over at least two periods of the fluctuation, the
 // squaring and the sliding mean starting, as in a session, once the filters
 // have settled.
-double largestSensation(const Session& session, ModulationShape shape, const FluctuationPoint& point)
+double largestSensation(const MeterSetup& session, ModulationShape shape, const FluctuationPoint& point)
 {
     const ModulatedSupply supply(session, shape, point);
     Flickermeter meter;
@@ -81,25 +79,18 @@ double largestSensation(const Session& session, ModulationShape shape, const Flu
     return largest;
 }
 
-std::string sessionName(const ::testing::TestParamInfo<Session>& info)
-{
-    return std::to_string(static_cast<int>(info.param.sampleRate)) + "Sps_"
-        + std::to_string(static_cast<int>(info.param.mainsHz)) + "Hz_"
-        + std::to_string(static_cast<int>(info.param.nominalVolts)) + "V";
-}
-
-class FlickermeterResponse : public ::testing::TestWithParam<Session> {};
+class FlickermeterResponse : public ::testing::TestWithParam<MeterSetup> {};
 
 TEST_P(FlickermeterResponse, CalibrationFluctuationGivesSensationOne)
 {
-    const Session& session = GetParam();
+    const MeterSetup& session = GetParam();
     const double change = session.nominalVolts <= 130.0 ? 0.321 : 0.250;
     EXPECT_NEAR(largestSensation(session, ModulationShape::Sinusoidal, {8.8, change}), 1.0, 0.005);
 }
 
 TEST_P(FlickermeterResponse, SinusoidalTableGivesSensationOne)
 {
-    const Session& session = GetParam();
+    const MeterSetup& session = GetParam();
     for (const FluctuationPoint& point : testing::sinusoidalTable(session.mainsHz, session.nominalVolts))
         EXPECT_NEAR(largestSensation(session, ModulationShape::Sinusoidal, point), 1.0,
                     testing::kSensationTolerance)
@@ -108,7 +99,7 @@ TEST_P(FlickermeterResponse, SinusoidalTableGivesSensationOne)
 
 TEST_P(FlickermeterResponse, RectangularTableGivesSensationOne)
 {
-    const Session& session = GetParam();
+    const MeterSetup& session = GetParam();
     for (const FluctuationPoint& point : testing::rectangularTable(session.mainsHz, session.nominalVolts))
         EXPECT_NEAR(largestSensation(session, ModulationShape::Rectangular, point), 1.0,
                     testing::kSensationTolerance)
@@ -121,9 +112,9 @@ TEST_P(FlickermeterResponse, SteadySupplyGivesNoSensation)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySessionRate, FlickermeterResponse,
-                         ::testing::Values(Session{10000, 50, 230}, Session{10000, 50, 120},
-                                           Session{12000, 60, 120}, Session{12000, 60, 230},
-                                           Session{9600, 60, 120}, Session{9600, 60, 230}),
+                         ::testing::Values(MeterSetup{10000, 50, 230}, MeterSetup{10000, 50, 120},
+                                           MeterSetup{12000, 60, 120}, MeterSetup{12000, 60, 230},
+                                           MeterSetup{9600, 60, 120}, MeterSetup{9600, 60, 230}),
                          sessionName);
 
 TEST(Flickermeter, FirstTwoSamplesSetEveryStageToTheInput)
@@ -149,7 +140,7 @@ TEST(Flickermeter, ClassifiesOnlyWhenAsked)
 }
 
 // The meter's input of a supply modulated at 8.8 Hz by 0.25 %.
-std::vector<double> meterInput(const Session& session, ModulationShape shape, std::size_t samples)
+std::vector<double> meterInput(const MeterSetup& session, ModulationShape shape, std::size_t samples)
 {
     const ModulatedSupply supply(session, shape, {8.8, 0.25});
     std::vector<double> input(samples);
@@ -161,7 +152,7 @@ std::vector<double> meterInput(const Session& session, ModulationShape shape, st
 TEST(Flickermeter, BlocksCarryTheFilterStates)
 {
     // One long run and the same input cut into blocks give the same sensation.
-    const Session session{10000, 50, 230};
+    const MeterSetup session{10000, 50, 230};
     const std::vector<double> input = meterInput(session, ModulationShape::Sinusoidal, 30000);
     Flickermeter whole, inBlocks;
     whole.start(coefficientsFor(session));
@@ -182,7 +173,7 @@ class FlickermeterBlockLengths : public ::testing::TestWithParam<std::size_t> {}
 TEST_P(FlickermeterBlockLengths, RunMatchesSampleBySample)
 {
     const std::size_t length = GetParam();
-    const Session session{10000, 50, 230};
+    const MeterSetup session{10000, 50, 230};
     const std::vector<double> input = meterInput(session, ModulationShape::Rectangular, 2600);
     Flickermeter bySample, inBlocks;
     bySample.start(coefficientsFor(session));
@@ -216,7 +207,7 @@ class FlickermetersTogether : public ::testing::TestWithParam<Together> {};
 TEST_P(FlickermetersTogether, GiveEachMeterItsOwnResults)
 {
     const auto [count, startedLate] = GetParam();
-    const Session session{10000, 50, 230};
+    const MeterSetup session{10000, 50, 230};
     const FluctuationPoint points[] = {{8.8, 0.25}, {1.0, 1.0}, {25.0, 0.5}, {0.5, 2.0}};
     std::vector<std::vector<double>> inputs(count);
     for (std::size_t p = 0; p < count; ++p) {
