@@ -5,13 +5,11 @@
 
 #include "ExitCodes.h"
 #include "ProgramSession.h"
+#include "SourceOnTheBus.h"
 
 #include "SimDaqmx.h"
-#include "SimGpibInstrument.h"
-#include "SourceLink.h"
 #include "frmFlicker.h"
 #include "frmMsgBox.h"
-#include "gpib/SimulatedBus.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -31,55 +29,49 @@ QPushButton* testButton(ProgramSession& program, const QString& caption)
 
 TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsAsFailedAndTheImpedanceOff)
 {
-    gpib::SimulatedBus bus;
-    sim::SimGpibInstrument instrument;
-    bus.attach(5, &instrument);
-    gpib::Driver::install(&bus);
-    SourceLink::instance().GpibAddress = 5;
-    {
-        ProgramSession program({{"Test catagory", "2"}, {"Interface method", "2"}, {"Wait Time", "1"},
-                                {"Default duration", "1"}},
-                               "1,0\r\nVOLT 230\r\n0\r\n");
-        // The calibration's impedance set-up: the source's programmable one.
-        program.state.setup.cal.System_code = 3;
-        program.answerTestNumber();
-        program.prompt().answer(PromptAnswer::Ok); // "Program will be aborted."
+    SourceOnTheBus onTheBus;
+    sim::SimGpibInstrument& instrument = onTheBus.instrument;
+    ProgramSession program({{"Test catagory", "2"}, {"Interface method", "2"}, {"Wait Time", "1"},
+                            {"Default duration", "1"}},
+                           "1,0\r\nVOLT 230\r\n0\r\n");
+    // The calibration's impedance set-up: the source's programmable one.
+    program.state.setup.cal.System_code = 3;
+    program.answerTestNumber();
+    program.prompt().answer(PromptAnswer::Ok); // "Program will be aborted."
 
-        // The operator presses Stop a second and a half into the test, while
-        // the acquisition lets events run.
-        QElapsedTimer running;
-        bool stopped = false;
-        std::size_t sentBeforeStop = 0;
-        QTimer operatorTimer;
-        QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
-            if (stopped || program.state.TestStatus != 5)
-                return;
-            if (!running.isValid())
-                running.start();
-            if (running.elapsed() < 1500)
-                return;
-            QPushButton* stop = testButton(program, QStringLiteral("Stop"));
-            ASSERT_NE(stop, nullptr);
-            stopped = true;
-            sentBeforeStop = instrument.source().messages().size();
-            stop->click();
-        });
-        operatorTimer.start(50);
-        program.window().Timer1_Timer();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program.exitCode.has_value(); }, 60000));
+    // The operator presses Stop a second and a half into the test, while
+    // the acquisition lets events run.
+    QElapsedTimer running;
+    bool stopped = false;
+    std::size_t sentBeforeStop = 0;
+    QTimer operatorTimer;
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        if (stopped || program.state.TestStatus != 5)
+            return;
+        if (!running.isValid())
+            running.start();
+        if (running.elapsed() < 1500)
+            return;
+        QPushButton* stop = testButton(program, QStringLiteral("Stop"));
+        ASSERT_NE(stop, nullptr);
+        stopped = true;
+        sentBeforeStop = instrument.source().messages().size();
+        stop->click();
+    });
+    operatorTimer.start(50);
+    program.window().Timer1_Timer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.exitCode.has_value(); }, 60000));
 
-        EXPECT_TRUE(stopped);
-        EXPECT_EQ(program.exitCode, ExitFailed);
-        EXPECT_FALSE(program.window().isVisible()) << "the main window closed";
-        const auto& records = program.prompt().records();
-        ASSERT_FALSE(records.empty());
-        EXPECT_EQ(records.back().text.toStdString(), "Program will be aborted.");
-        const std::vector<std::string> all = instrument.source().messages();
-        const std::vector<std::string> sent(all.begin() + std::ptrdiff_t(sentBeforeStop), all.end());
-        EXPECT_NE(std::find(sent.begin(), sent.end(), "outp:imp off"), sent.end());
-        EXPECT_EQ(program.state.TestStatus, 7);
-    }
-    gpib::Driver::install(nullptr);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(program.exitCode, ExitFailed);
+    EXPECT_FALSE(program.window().isVisible()) << "the main window closed";
+    const auto& records = program.prompt().records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().text.toStdString(), "Program will be aborted.");
+    const std::vector<std::string> all = instrument.source().messages();
+    const std::vector<std::string> sent(all.begin() + std::ptrdiff_t(sentBeforeStop), all.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "outp:imp off"), sent.end());
+    EXPECT_EQ(program.state.TestStatus, 7);
 }
 
 // A 24 x dmax test shows its prompt window with its own caption beside the

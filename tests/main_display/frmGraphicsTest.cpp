@@ -5,21 +5,19 @@
 // test executable.
 
 #include "ProgramSession.h"
+#include "SourceOnTheBus.h"
 
 #include "ChartPicture.h"
 #include "ChartWidget.h"
 #include "ReadoutControl.h"
 #include "RecallSliderBar.h"
 #include "ReportWindowSeam.h"
-#include "SimGpibInstrument.h"
-#include "SourceLink.h"
 #include "TestButtonBar.h"
 #include "TestInfoBoxes.h"
 #include "WindowReadouts.h"
 #include "TestRun.h"
 #include "frmGraphics.h"
 #include "frmLegend.h"
-#include "gpib/SimulatedBus.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -398,30 +396,24 @@ TEST_F(HarmonicsWindowTest, HistoryLengthSetsThePointsOfBothHistoryCharts)
 // weak-signal message, and the window's result shows no pass.
 TEST(HarmonicsWithoutSupply, TheTestEndsAbortedAndTheWindowShowsNoPass)
 {
-    gpib::SimulatedBus bus;
-    sim::SimGpibInstrument instrument;
-    bus.attach(5, &instrument);
-    gpib::Driver::install(&bus);
-    SourceLink::instance().GpibAddress = 5;
-    {
-        ProgramSession program({{"Interface method", "2"}, {"Wait Time", "1"}, {"Default duration", "0.05"}});
-        ASSERT_EQ(instrument.source().joinBench(Paths::inProgram(Paths::SimBenchFile)), std::nullopt);
-        program.answerTestNumber();
-        program.window().menus().setChecked("mnuP2", false);
-        program.prompt().answer(PromptAnswer::Ok); // the weak signal's message
-        frmGraphics& window = *program.testWindow();
-        window.cmdGraphics(StartButton)->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 7; }, 60000))
-            << program.state.TestStatus;
+    SourceOnTheBus onTheBus;
+    sim::SimGpibInstrument& instrument = onTheBus.instrument;
+    ProgramSession program({{"Interface method", "2"}, {"Wait Time", "1"}, {"Default duration", "0.05"}});
+    ASSERT_EQ(instrument.source().joinBench(Paths::inProgram(Paths::SimBenchFile)), std::nullopt);
+    program.answerTestNumber();
+    program.window().menus().setChecked("mnuP2", false);
+    program.prompt().answer(PromptAnswer::Ok); // the weak signal's message
+    frmGraphics& window = *program.testWindow();
+    window.cmdGraphics(StartButton)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 7; }, 60000))
+        << program.state.TestStatus;
 
-        const auto& records = program.prompt().records();
-        ASSERT_FALSE(records.empty());
-        EXPECT_EQ(records.back().text.toStdString(),
-                  "Signal too weak or frequency too low! Please check the system and the cables.");
-        EXPECT_NE(window.readouts().control("Display0", 1)->propertyText("Caption2"), "Pass");
-        EXPECT_TRUE(window.grab().save(QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/harmonics_without_supply.png")));
-    }
-    gpib::Driver::install(nullptr);
+    const auto& records = program.prompt().records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().text.toStdString(),
+              "Signal too weak or frequency too low! Please check the system and the cables.");
+    EXPECT_NE(window.readouts().control("Display0", 1)->propertyText("Caption2"), "Pass");
+    EXPECT_TRUE(window.grab().save(QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/harmonics_without_supply.png")));
 }
 
 } // namespace
