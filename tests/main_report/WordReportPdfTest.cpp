@@ -169,7 +169,7 @@ TEST_F(RenderedReport, A1xThirdHarmonicReport)
     const std::string text = run({"pdftotext", pdf.string(), "-"}).value_or("");
     for (const char* expected :
          {"HARLOZARNL Harmonics Test Report", "Norvale HARLOL V1.7.2", "Class C ( <= 25W ) per A-14(Run time)",
-          "Harms(%)", "82.100", "55.200", "I_h3 = 82.1 % of the fundamental", "Waveform meets phase angle spec :",
+          "Harms(%)", "82.100", "55.200", "I_h3 = 82.1 % of the fundamental", "Waveform meets phase angle requirement :",
           "Peak current max. phase angle = 72 degree", "Harmonics V-rms"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(images(pdf), 2u);
