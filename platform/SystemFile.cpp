@@ -122,4 +122,10 @@ bool isRegularFileNoFollow(const std::filesystem::path& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool nameTaken(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
 } // namespace harlo

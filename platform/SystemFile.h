@@ -45,4 +45,8 @@ bool removeSystemFile(const std::filesystem::path& path);
 
 bool isRegularFileNoFollow(const std::filesystem::path& path);
 
+// Whether anything has that name: a file, a folder, or a link, even one that
+// points nowhere.
+bool nameTaken(const std::filesystem::path& path);
+
 } // namespace harlo

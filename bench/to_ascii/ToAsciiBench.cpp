@@ -59,7 +59,12 @@ double convertedThroughWindow(Form1& window, const fs::path& file)
 
 // What the conversion holds that grows with the test's length: the resident
 // memory at its end less that after its first thousand windows.
-double memoryGrowthMiB(ReplayLibrary& library, const fs::path& file)
+struct Growth {
+    double mebibytes = 0.0;
+    int64_t windows = 0;
+};
+
+Growth memoryGrowth(ReplayLibrary& library, const fs::path& file)
 {
     testing::JumpingClock everyCall;
     const testing::InstalledClock installed(everyCall);
@@ -68,8 +73,8 @@ double memoryGrowthMiB(ReplayLibrary& library, const fs::path& file)
         if (text.starts_with("Converting Win#1000:"))
             atFirstThousand = residentMiB();
     });
-    converter.convert(file.string(), *AsciiOutputPaths::forDataFile(file.string()), false);
-    return residentMiB() - atFirstThousand;
+    const auto result = converter.convert(file.string(), *AsciiOutputPaths::forDataFile(file.string()), false);
+    return {residentMiB() - atFirstThousand, static_cast<int64_t>(result.windows)};
 }
 
 void convertWholeTest(benchmark::State& state, const BenchDataFile& test)
@@ -91,18 +96,17 @@ void convertWholeTest(benchmark::State& state, const BenchDataFile& test)
         seconds += paced;
     }
     const double perIteration = seconds / static_cast<double>(state.iterations());
-    const double windows = static_cast<double>(
-        DataFileConverter(library, [](const std::string&) {})
-            .convert(file.string(), *AsciiOutputPaths::forDataFile(file.string()), false)
-            .windows);
+    const Growth growth = memoryGrowth(library, file);
+    const double windows = static_cast<double>(growth.windows);
+    const double outputMB = outputBytes(file) / 1.0e6;
     state.counters["windows"] = windows;
     state.counters["windows_per_s"] = windows / perIteration;
-    state.counters["output_MB"] = outputBytes(file) / 1.0e6;
-    state.counters["output_MB_per_s"] = outputBytes(file) / 1.0e6 / perIteration;
+    state.counters["output_MB"] = outputMB;
+    state.counters["output_MB_per_s"] = outputMB / perIteration;
     state.counters["data_file_MB"] = static_cast<double>(fs::file_size(file)) / 1.0e6;
     state.counters["label_every_call_s"] = everyCallSeconds / static_cast<double>(state.iterations());
     state.counters["over_label_every_call"] = everyCallSeconds / seconds;
-    state.counters["memory_growth_MiB"] = memoryGrowthMiB(library, file);
+    state.counters["memory_growth_MiB"] = growth.mebibytes;
     state.counters["resident_MiB"] = residentMiB();
 }
 

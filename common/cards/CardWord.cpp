@@ -2,6 +2,7 @@
 
 #include "DelimitedInput.h"
 #include "Paths.h"
+#include "SystemFile.h"
 #include "WholeFile.h"
 
 #include <filesystem>
@@ -20,8 +21,7 @@ std::optional<std::string> readCardWord()
 
 bool exacqDriverInstalled()
 {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(Paths::inSystem(Paths::ExacqDriverFile), error));
+    return nameTaken(Paths::inSystem(Paths::ExacqDriverFile));
 }
 
 } // namespace harlo

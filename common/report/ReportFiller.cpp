@@ -170,8 +170,10 @@ std::string ReportFiller::harmonicsHeading(const ReportBlock& block) const
 void ReportFiller::typeTable(const ReportBlock& block, LineForm::Table table)
 {
     using Table = LineForm::Table;
+    if (table == Table::None)
+        return;
     const std::vector<std::string> rows = block.rows(table);
-    if (table == Table::None || rows.empty())
+    if (rows.empty())
         return;
     switch (table) {
     case Table::CurrentHarmonics:

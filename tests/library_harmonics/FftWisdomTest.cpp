@@ -182,16 +182,18 @@ TEST_P(DamagedWisdom, IsRefusedAndTheTransformsAreEstimated)
 INSTANTIATE_TEST_SUITE_P(Files, DamagedWisdom, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
+// A file cut anywhere is no wisdom at all, and the transforms are planned
+// without it; the whole text is taken.
 TEST(FftWisdom, EveryCutOfAWisdomFileReadsWithoutHarm)
 {
     const std::string& wisdom = measuredWisdom();
     for (std::size_t length = 0; length < wisdom.size(); length += 7) {
         const FftWisdom cut = FftWisdom::fromText(wisdom.substr(0, length));
-        if (!cut.empty()) {
-            RealFft fft(kSize, cut);
-            EXPECT_TRUE(fft.planned()) << length;
-        }
+        EXPECT_TRUE(cut.empty()) << length;
+        RealFft fft(kSize, cut);
+        EXPECT_TRUE(fft.planned()) << length;
     }
+    EXPECT_FALSE(FftWisdom::fromText(wisdom).empty());
 }
 
 TEST(FftWisdom, AFileThatIsNoWisdomFileIsNotRead)

@@ -1,6 +1,7 @@
 #include "ExitCodes.h"
 #include "Paths.h"
 #include "TempFolder.h"
+#include "WholeFile.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -33,13 +34,7 @@ protected:
         environment.remove("HARLO_PROMPT");
         process.setProcessEnvironment(environment);
     }
-    std::string callLog() const
-    {
-        std::ifstream in(home / "calls.log");
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string callLog(const char* name = "calls.log") const { return readWholeFile(home / name).value_or(""); }
     // The answers of the next start's prompts.
     void answerWith(const std::string& answers)
     {
@@ -137,10 +132,7 @@ TEST_F(LinebypassProgramTest, TheDemonstrationsExacqCardGetsItsLineSet)
     start();
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitCode(), ExitNormal) << process.readAllStandardError().toStdString();
-    std::ifstream in(home / "card-calls.log");
-    std::ostringstream calls;
-    calls << in.rdbuf();
-    EXPECT_EQ(calls.str(), "XDA_Board_Init(1, 0)\nXDA_Dout_Config(1, 0, -1, 0)\nXDA_Dout_Write(1, 0, 2, 0)\n");
+    EXPECT_EQ(callLog("card-calls.log"), "XDA_Board_Init(1, 0)\nXDA_Dout_Config(1, 0, -1, 0)\nXDA_Dout_Write(1, 0, 2, 0)\n");
 }
 
 TEST_F(LinebypassProgramTest, NoExacqBoardEndsWithExitCode1AfterTheMessage)

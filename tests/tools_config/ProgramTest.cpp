@@ -4,6 +4,7 @@
 #include "EditPassword.h"
 #include "ExitCodes.h"
 #include "Recordset.h"
+#include "WholeFile.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -105,10 +106,7 @@ TEST_F(ProgramTest, HelpSaysWhereTheEditLockPasswordLivesAndHowTheLimitSetsOpen)
 
 TEST(ConfigReadme, TheReadmeSaysWhereTheEditLockPasswordLivesAndHowTheLimitSetsOpen)
 {
-    std::ifstream in(HARLO_README);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const QString readme = QString::fromStdString(text.str()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString readme = QString::fromStdString(readWholeFile(HARLO_README).value_or("")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     for (const QString& fact :
          {QStringLiteral("`%1` in section `[%2]`").arg(EditPassword::Key, EditPassword::Section),
           QStringLiteral("`Norvale/%1.ini`").arg(EditPassword::Application),

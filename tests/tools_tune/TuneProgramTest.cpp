@@ -1,6 +1,7 @@
 #include "ExitCodes.h"
 #include "Paths.h"
 #include "TempFolder.h"
+#include "WholeFile.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 
 std::string contentOf(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readWholeFile(file).value_or("");
 }
 
 // harlol_tune as its own process, headless, on a simulated NI-DAQ card that

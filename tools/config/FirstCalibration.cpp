@@ -46,13 +46,6 @@ void addConverted(db::Database& database, const OldCalibrationFile& file, const 
     calibration.update();
 }
 
-// Anything of that name, a link or a folder as well.
-bool isThere(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 // The reports read the header lines of the last record.
 void setHeaderLines(db::Database& database, const OldCalibrationFile& file)
 {
@@ -73,7 +66,7 @@ void setHeaderLines(db::Database& database, const OldCalibrationFile& file)
 std::filesystem::path FirstCalibration::textFileToRead(const std::filesystem::path& importFile)
 {
     const std::filesystem::path source = CalibrationImportFile::source(importFile);
-    return isThere(source) || !isThere(importFile) ? source : importFile;
+    return nameTaken(source) || !nameTaken(importFile) ? source : importFile;
 }
 
 int FirstCalibration::LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile,
@@ -81,7 +74,7 @@ int FirstCalibration::LoadCalibrationTextFile(db::Database& database, const std:
 {
     refusal.clear();
     const std::filesystem::path source = textFileToRead(importFile);
-    if (!isThere(source))
+    if (!nameTaken(source))
         return 0;
     try {
         const CalibrationImportFile file = CalibrationImportFile::read(source, false);

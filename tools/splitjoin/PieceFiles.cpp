@@ -1,7 +1,9 @@
 #include "PieceFiles.h"
 
+#include "AtomicFile.h"
 #include "NumberText.h"
 #include "ProgressPace.h"
+#include "SystemFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,15 +101,8 @@ std::size_t readSome(const Descriptor& in, char* into, std::size_t bytes, const 
 
 void writeAll(const Descriptor& out, const char* from, std::size_t bytes, const fs::path& path)
 {
-    while (bytes > 0) {
-        const ssize_t put = ::write(out.get(), from, bytes);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            throw CopyError(path.string() + " cannot be written: " + systemReason());
-        from += put;
-        bytes -= static_cast<std::size_t>(put);
-    }
+    if (!AtomicFile::writeAll(out.get(), std::string_view(from, bytes)))
+        throw CopyError(path.string() + " cannot be written: " + systemReason());
 }
 
 // Moves bytes from the position of one open file to that of another: inside
@@ -217,13 +212,6 @@ void removeAll(const std::vector<fs::path>& files)
     std::error_code ignored;
     for (const fs::path& file : files)
         fs::remove(file, ignored);
-}
-
-// True when anything, a dangling link too, has that name.
-bool nameTaken(const fs::path& path)
-{
-    std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
 // The numbers of the pieces of `file` that lie beside it, lowest first.

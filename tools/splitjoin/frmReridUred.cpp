@@ -5,6 +5,7 @@
 #include "PieceFiles.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
+#include "SystemFile.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -91,8 +92,7 @@ void frmReridUred::glueFile(const QString& firstPiece)
     const std::filesystem::path target = firstPiece.chopped(1).toStdString();
     // A link at the target's name counts as a file there, dangling or not:
     // the join would write where it points.
-    std::error_code error;
-    if (std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found) {
+    if (nameTaken(target)) {
         tell(target.string() + " exists.  Please rename it before gluing.");
         ProgramEnd::now(ExitFailed);
     }

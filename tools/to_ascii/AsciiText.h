@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NumberText.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,6 +14,22 @@ namespace harlo::AsciiText {
 // row being built rather than made as a text of its own.
 inline constexpr std::string_view LineEnd = "\r\n";
 inline constexpr char Tab = '\t';
+
+// A text as a cell of its own, and appended as one: the text, then a TAB.
+inline std::string cell(std::string_view text) { return std::string(text) + Tab; }
+inline void appendCell(std::string& text, std::string_view cellText)
+{
+    text += cellText;
+    text += Tab;
+}
+
+// A value printed as a number, then a TAB.
+template <typename Number>
+void appendNumberCell(std::string& text, Number value)
+{
+    appendPrintedNumber(text, value);
+    text += Tab;
+}
 
 // A clock time: the hour unpadded, minutes and seconds in two digits
 // ("9:05:07").

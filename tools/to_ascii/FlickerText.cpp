@@ -11,17 +11,12 @@ namespace {
 
 using AsciiText::LineEnd;
 using AsciiText::Tab;
+using AsciiText::appendCell;
+using AsciiText::appendNumberCell;
+using AsciiText::cell;
 
 constexpr int TwoCycleSamples = 400;
 constexpr int EventWaveValues = 400;
-
-std::string cell(std::string_view text) { return std::string(text) + Tab; }
-
-void appendCell(std::string& text, std::string_view cellText)
-{
-    text += cellText;
-    text += Tab;
-}
 
 // The nine results of a phase in the order of the columns "mean Vrms" to
 // "Plt".
@@ -104,13 +99,11 @@ std::string FlickerText::parametersRow(const ConverterRecords& records, int phas
     const harlo_input& in = records.input;
     const flicker_phase& results = out.phase[phase];
     std::string row(LineEnd);
-    appendPrintedNumber(row, out.window_no);
-    row += Tab;
+    appendNumberCell(row, out.window_no);
     AsciiText::appendClockTime(row, in.hour, in.minute, in.second);
     row += Tab;
     appendCell(row, out.event_block <= 0 ? "Pass" : "Fail");
-    appendPrintedNumber(row, out.frequency[phase]);
-    row += Tab;
+    appendNumberCell(row, out.frequency[phase]);
     appendResultCells(row, results);
     appendCell(row, passFailText(results.fail_bits));
     AsciiText::appendNumberCells(row, std::span<const float>(out.v_bank[phase].rms, static_cast<std::size_t>(rmsColumns)));

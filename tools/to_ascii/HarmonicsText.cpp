@@ -13,25 +13,13 @@ namespace {
 
 using AsciiText::LineEnd;
 using AsciiText::Tab;
+using AsciiText::appendCell;
+using AsciiText::appendNumberCell;
+using AsciiText::cell;
 
 constexpr int TwoCycleSamples = 256;
 constexpr int LastHarmonicColumn = 40;
 constexpr std::string_view PhaseLetters[] = {"A", "B", "C"};
-
-std::string cell(std::string_view text) { return std::string(text) + Tab; }
-
-void appendCell(std::string& text, std::string_view cellText)
-{
-    text += cellText;
-    text += Tab;
-}
-
-template <typename Number>
-void appendNumberCell(std::string& text, Number value)
-{
-    appendPrintedNumber(text, value);
-    text += Tab;
-}
 
 int phaseCount(const ConverterRecords& records) { return records.threePhase() ? 3 : 1; }
 
