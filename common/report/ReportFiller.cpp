@@ -88,7 +88,7 @@ ReportFiller::ReportFiller(docx::Docx& document, const ReportInputFile& file, co
 void ReportFiller::fill(std::chrono::system_clock::time_point now)
 {
     writePageNumbers(now);
-    const bool flicker = file_.header().testCategory == ReportLayout::FlickerCategory;
+    const bool flicker = file_.header().flicker();
     for (const ReportBlock& block : file_.blocks())
         flicker ? flickerBlock(block) : harmonicsBlock(block);
     for (std::size_t phase = 0; phase < file_.blocks().size(); ++phase) {

@@ -76,30 +76,31 @@ public:
     ReportHeader header()
     {
         std::string values[ReportLayout::HeaderKeys.size()];
-        for (std::size_t i = 0; i < ReportLayout::HeaderKeys.size(); ++i) {
-            const auto keyLine = i < lines_.size() ? splitKeyLine(lines_[i]) : std::nullopt;
-            if (!keyLine || keyLine->first != ReportLayout::HeaderKeys[i])
-                throw LayoutError(i, "the header line " + std::string(ReportLayout::HeaderKeys[i]) +
-                                         " was expected, not " + shown(lineAt(i)) + ".");
-            values[i] = keyLine->second;
-        }
-        const std::size_t blank = ReportLayout::HeaderLines - 1;
-        if (blank >= lines_.size() || !lines_[blank].empty())
-            throw LayoutError(blank, "an empty line was expected after the header, not " + shown(lineAt(blank)) + ".");
-
+        for (std::size_t i = 0; i < ReportLayout::HeaderKeys.size(); ++i)
+            values[i] = headerValue(i);
         ReportHeader header{values[0], values[1], values[2], values[3], values[4], 0, 1};
-        header.testCategory = headerNumber(5, values[5], ReportLayout::SteadyStateCategory,
-                                           ReportLayout::FlickerCategory);
-        const int phases = headerNumber(6, values[6], 1, 3);
-        if (phases == 2)
-            throw LayoutError(6, "Phase must be 1 or 3, not 2.");
-        header.phaseCount = phases;
+        headerNumber(0, values[0]);
+        headerNumber(1, values[1]);
+        header.testCategory = headerNumber(5, values[5]);
+        header.phaseCount = headerNumber(6, values[6]);
+        if (header.phaseCount < 1)
+            throw phaseRefused(values[6], "the report would hold no phase of the test.");
+        if (header.phaseCount > ReportLayout::MostPhases)
+            throw phaseRefused(values[6], "there is no phase beyond A, B and C.");
+
+        // The line after the header is skipped, whatever it holds.
+        const auto headerLines = static_cast<std::size_t>(ReportLayout::HeaderLines);
+        if (headerLines > lines_.size())
+            throw LayoutError(lines_.size(), "the file ends inside its header.");
+        if (headerLines + ReportLayout::ChoosingBodyLines > lines_.size())
+            throw LayoutError(lines_.size(), "the file ends here, before its fourth body line; the first four "
+                                             "choose the template.");
         return header;
     }
 
     bool ih3Layout(const ReportHeader& header) const
     {
-        if (header.testCategory == ReportLayout::FlickerCategory)
+        if (header.flicker())
             return false;
         return ReportLayout::ih3Layout(header.footer, valueOfLine(ReportLayout::HeaderLines),
                                        valueOfLine(ReportLayout::HeaderLines + ReportLayout::Ih3ProbeLine));
@@ -115,7 +116,7 @@ public:
             const std::string following = last ? std::string() : ReportLayout::phaseLetter(header.phaseCount, phase + 1);
             Attempt read = ih3 ? ih3Block(letter, next) : block(header.testCategory, letter, following, last, next);
             if (read.endOfFile) {
-                notes.push_back(missingLines(read, !ih3));
+                noteMissingLines(read, !ih3, notes);
                 // Later blocks stand wholly after the end, where the whole
                 // block would have ended.
                 read.end = read.start + read.block.shape.size();
@@ -145,20 +146,37 @@ private:
         return keyLine ? keyLine->second : std::string();
     }
 
-    int headerNumber(std::size_t index, const std::string& value, int lowest, int highest) const
+    // The text after the first " = ", or the line from its third character
+    // when it holds none.
+    std::string headerValue(std::size_t index) const
     {
-        const std::optional<int32_t> number = toInt32(value);
-        if (!number || *number < lowest || *number > highest)
-            throw LayoutError(index, std::string(ReportLayout::HeaderKeys[index]) + " must be a whole number from " +
-                                         std::to_string(lowest) + " to " + std::to_string(highest) + ", not \"" +
-                                         value + "\".");
+        if (index >= lines_.size())
+            throw LayoutError(index, "the file ends inside its header.");
+        const std::string& line = lines_[index];
+        const std::size_t separator = line.find(ReportLayout::KeySeparator);
+        if (separator == std::string::npos)
+            return line.size() > 2 ? line.substr(2) : std::string();
+        return line.substr(separator + ReportLayout::KeySeparator.size());
+    }
+
+    static int headerNumber(std::size_t index, const std::string& value)
+    {
+        const std::optional<int16_t> number = toInt16(value);
+        if (!number)
+            throw LayoutError(index, std::string(ReportLayout::HeaderKeys[index]) +
+                                         " must be a whole number from -32768 to 32767, not \"" + value + "\".");
         return *number;
+    }
+
+    static LayoutError phaseRefused(const std::string& value, const std::string& why)
+    {
+        return LayoutError(6, "Phase must be 1, 2 or 3, not \"" + value + "\": " + why);
     }
 
     Attempt attempt(const std::vector<LineForm>& shape, const std::string& letter, std::size_t start,
                     bool keysChecked) const
     {
-        Attempt read{ReportBlock{letter, shape, {}, {}}, start, start, std::nullopt, false};
+        Attempt read{ReportBlock{letter, shape, {}, {}, {}}, start, start, std::nullopt, false};
         for (const LineForm& form : shape) {
             if (read.end >= lines_.size()) {
                 read.error = LayoutError(read.end, "the file ends inside a phase block.");
@@ -257,21 +275,25 @@ private:
                                                 shown(lineAt(index)) + ".");
     }
 
-    // The note of a block that the file ended inside of: its lines from
-    // where the reading stopped.
-    static std::string missingLines(const Attempt& read, bool keysChecked)
+    // The lines of a block that the file ended inside of, from where the
+    // reading stopped: kept with the block, and noted.
+    static void noteMissingLines(Attempt& read, bool keysChecked, std::vector<std::string>& notes)
     {
-        const ReportBlock& block = read.block;
+        ReportBlock& block = read.block;
         const std::size_t present = block.keyLines.size() + block.tableRows.size();
         const std::size_t missing = block.shape.size() - present;
         const std::size_t first = read.start + present + 1;
         const std::string firstLine =
             std::to_string(first) + " (" + described(block.shape[present], block.phaseLetter, keysChecked) + ")";
-        if (missing == 1)
-            return "Line " + firstLine + " is missing: the file ends before it; nothing is typed for it.";
+        if (missing == 1) {
+            block.missing = "Line " + firstLine + " is missing: the file ends before it";
+            notes.push_back(block.missing + "; nothing is typed for it.");
+            return;
+        }
         const std::string lastLine = std::to_string(first + missing - 1) + " (" +
                                      described(block.shape.back(), block.phaseLetter, keysChecked) + ")";
-        return "Lines " + firstLine + " to " + lastLine + " are missing: the file ends before them; nothing is typed for them.";
+        block.missing = "Lines " + firstLine + " to " + lastLine + " are missing: the file ends before them";
+        notes.push_back(block.missing + "; nothing is typed for them.");
     }
 
     std::vector<std::string> lines_;

@@ -19,7 +19,9 @@ struct ReportHeader {
     std::string customerLine2;
     std::string footer;
     int testCategory = 0;
-    int phaseCount = 1; // 1 or 3
+    int phaseCount = 1; // 1 to 3: 1 takes the single-phase templates
+
+    bool flicker() const { return ReportLayout::flickerCategory(testCategory); }
 };
 
 // One phase block as read: the layout it was read by, its key lines in file
@@ -31,6 +33,10 @@ struct ReportBlock {
     std::vector<LineForm> shape;
     std::vector<std::pair<std::string, std::string>> keyLines;
     std::vector<std::string> tableRows;
+    // The lines of the block the file ends before ("Lines 195 (bkb116) to
+    // 310 (bkb230) are missing: the file ends before them"); empty when the
+    // block is whole.
+    std::string missing;
 
     // The value of a bookmark of this block; nothing when the block has no
     // such key line.
@@ -44,15 +50,20 @@ struct ReportBlock {
     std::vector<std::string> rows(LineForm::Table table) const;
 };
 
-// A report input file, read and checked against its layout (ReportLayout):
-// the header keys in order with an empty line after them, then for each
-// phase a block of one of the shapes its test category allows, keys of that
-// phase only, and nothing after the last block. A file that does not fit is
-// refused whole, with the number of the first line that does not fit. A
-// file that only ends early is read as far as it goes: each block names the
-// lines it lacks in the notes. The harmonics files of the 1.x programs that
-// report the third harmonic (ReportLayout::ih3Block) are read by position,
-// their keys as they stand.
+// A report input file, read and checked against its layout (ReportLayout).
+// The header is read by position, as every reader of the file has read it:
+// seven values, each after the first " = " of its line (the line from its
+// third character without one), whatever the keys, then a line that is
+// skipped. Version, Test Category and Phase are 16-bit whole numbers; a
+// Test Category from 2 on is a flicker report, and Phase gives the number
+// of blocks, 1 to 3. Then for each phase a block of one of the shapes its
+// test category allows, keys of that phase only, and nothing after the last
+// block. A file that does not fit is refused whole, with the number of the
+// first line that does not fit, and so is a file that ends before the four
+// body lines that choose the template. A file that only ends later is read
+// as far as it goes: each block names the lines it lacks in the notes. The
+// harmonics files of the 1.x programs that report the third harmonic
+// (ReportLayout::ih3Block) are read by position, their keys as they stand.
 class ReportInputFile {
 public:
     static ReportInputFile read(const std::filesystem::path& file);

@@ -98,7 +98,7 @@ std::vector<LineForm> ReportLayout::flickerBlock(bool dmaxTable)
 
 std::vector<std::vector<LineForm>> ReportLayout::blockShapes(int testCategory)
 {
-    if (testCategory == FlickerCategory)
+    if (flickerCategory(testCategory))
         return {flickerBlock(false), flickerBlock(true)};
     return {harmonicsBlock(false, true), harmonicsBlock(false, false), harmonicsBlock(true, true)};
 }

@@ -41,10 +41,16 @@ public:
         "Version.major", "Version.minor", "Customer_Line1", "Customer_Line2", "Footer", "Test Category", "Phase"};
     static constexpr int HeaderLines = 8; // the seven keys and an empty line
 
-    // Test categories of the header.
+    // Test categories of the header: below FlickerCategory a harmonics
+    // report, from it on a flicker report.
     static constexpr int SteadyStateCategory = 0;
     static constexpr int HarmonicsCategory = 1;
     static constexpr int FlickerCategory = 2;
+    static bool flickerCategory(int testCategory) { return testCategory >= FlickerCategory; }
+    // A report holds a block for each phase, A, B and C at most.
+    static constexpr int MostPhases = 3;
+    // The body lines both builders read before they choose the template.
+    static constexpr std::size_t ChoosingBodyLines = 4;
 
     // Rows of the tables.
     static constexpr int HarmonicTableRows = 39; // orders 2 to 40

@@ -44,7 +44,7 @@ std::string_view TemplateChooser::templateId(const ReportInputFile& file, const 
 {
     const bool single = file.header().phaseCount == 1;
     const ReportBlock& first = file.blocks().front();
-    if (file.header().testCategory == ReportLayout::FlickerCategory) {
+    if (file.header().flicker()) {
         const bool special = specialFlicker(first.valueAt(3));
         if (single)
             return special ? "F1100000" : "F1000000";

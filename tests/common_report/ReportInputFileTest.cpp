@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 namespace harlo::report {
@@ -109,12 +110,19 @@ const BadFile BadFiles[] = {
      [](FileLines& f) { f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(f.indexOf("bka123 ") - 1)); },
      "Line 89:"},
     {"key of the wrong phase", [](FileLines& f) { f.lines[f.indexOf("bkb7 ")] = "bka7 = x"; }, "Line 166:"},
-    {"missing empty line", [](FileLines& f) { f.lines.erase(f.lines.begin() + 7); }, "Line 8:"},
-    {"Phase 0", [](FileLines& f) { f.lines[6] = "Phase = 0"; }, "Line 7:"},
-    {"Phase 2", [](FileLines& f) { f.lines[6] = "Phase = 2"; }, "Line 7:"},
-    {"Phase 4", [](FileLines& f) { f.lines[6] = "Phase = 4"; }, "Line 7:"},
-    {"header key out of order", [](FileLines& f) { std::swap(f.lines[2], f.lines[3]); }, "Line 3:"},
-    {"Test Category 3", [](FileLines& f) { f.lines[5] = "Test Category = 3"; }, "Line 6:"},
+    // The eighth line is skipped whatever it holds: here the first key.
+    {"missing empty line", [](FileLines& f) { f.lines.erase(f.lines.begin() + 7); }, "Line 9: the key bka1"},
+    {"Phase 0", [](FileLines& f) { f.lines[6] = "Phase = 0"; }, "Line 7: Phase must be 1, 2 or 3, not \"0\""},
+    {"Phase -1", [](FileLines& f) { f.lines[6] = "Phase = -1"; }, "Line 7:"},
+    {"Phase 4", [](FileLines& f) { f.lines[6] = "Phase = 4"; }, "Line 7: Phase must be 1, 2 or 3, not \"4\""},
+    {"Phase beyond 16 bits", [](FileLines& f) { f.lines[6] = "Phase = 65537"; }, "Line 7: Phase must be a whole"},
+    {"Phase no number", [](FileLines& f) { f.lines[6] = "Phase = three"; }, "Line 7:"},
+    {"Test Category no number", [](FileLines& f) { f.lines[5] = "Test Category = flicker"; }, "Line 6:"},
+    {"Version.major no number", [](FileLines& f) { f.lines[0] = "Version.major = two"; }, "Line 1:"},
+    {"Version.minor empty", [](FileLines& f) { f.lines[1] = "Version.minor = "; }, "Line 2:"},
+    {"ends inside the header", [](FileLines& f) { f.lines.resize(6); }, "Line 7: the file ends inside its header"},
+    {"ends before the skipped line", [](FileLines& f) { f.lines.resize(7); }, "Line 8: the file ends inside"},
+    {"ends before the fourth body line", [](FileLines& f) { f.lines.resize(11); }, "Line 12: the file ends here"},
     {"a line after the last block", [](FileLines& f) { f.lines.push_back("bkc1 = x"); }, "Line 462:"},
     {"a key line in place of a table row", [](FileLines& f) { f.lines[f.indexOf("\ta1\t")] = "bka1 = x"; }, "Line 51:"},
 };
@@ -146,6 +154,84 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReportInputFileRefusalTest, ::testing::ValuesIn
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// The header is read by position, as both builders have always read it: the
+// values after " = " whatever the keys, a line without " = " from its third
+// character, the line after the header skipped whatever it holds. A Phase
+// of 2 gives the blocks of phases A and B, a Test Category from 2 on a
+// flicker report, one below 0 a harmonics report.
+struct HeaderCase {
+    const char* what;
+    int category;
+    int phases;
+    void (*change)(FileLines&);
+    ReportHeader expected;
+};
+
+const HeaderCase HeaderCases[] = {
+    {"keys of other names", 1, 3,
+     [](FileLines& f) {
+         for (std::string& line : std::span(f.lines).first(7))
+             line.replace(0, line.find(" = "), "Key");
+     },
+     {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", 1, 3}},
+    {"keys out of order", 1, 1, [](FileLines& f) { std::swap(f.lines[2], f.lines[3]); },
+     {"2", "40", "", "Lab one", "Norvale HARLOL V2.40.3", 1, 1}},
+    {"lines without their separator", 2, 1,
+     [](FileLines& f) {
+         f.lines[2] = "C:Lab two";
+         f.lines[3] = "x";
+     },
+     {"2", "40", "Lab two", "", "Norvale HARLOL V2.40.3", 2, 1}},
+    {"a line after the header that is not empty", 0, 3, [](FileLines& f) { f.lines[7] = "Body follows"; },
+     {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", 0, 3}},
+    {"Phase 2", 1, 2, [](FileLines&) {}, {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", 1, 2}},
+    {"Test Category 3", 3, 3, [](FileLines&) {}, {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", 3, 3}},
+    {"Test Category -1", -1, 1, [](FileLines&) {}, {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", -1, 1}},
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ReportHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(ReportHeaderTest, IsReadByPosition)
+{
+    const HeaderCase& c = GetParam();
+    const bool flicker = c.category >= 2;
+    FileLines lines =
+        makeFile(c.category, c.phases, flicker ? ReportLayout::flickerBlock(false) : ReportLayout::harmonicsBlock(false, true));
+    c.change(lines);
+    const ReportInputFile file = ReportInputFile::parse(lines.bytes());
+    ASSERT_TRUE(file.ok()) << file.error();
+    const ReportHeader& header = file.header();
+    EXPECT_EQ(header.versionMajor, c.expected.versionMajor);
+    EXPECT_EQ(header.versionMinor, c.expected.versionMinor);
+    EXPECT_EQ(header.customerLine1, c.expected.customerLine1);
+    EXPECT_EQ(header.customerLine2, c.expected.customerLine2);
+    EXPECT_EQ(header.footer, c.expected.footer);
+    EXPECT_EQ(header.testCategory, c.expected.testCategory);
+    EXPECT_EQ(header.phaseCount, c.expected.phaseCount);
+    EXPECT_EQ(header.flicker(), flicker);
+    EXPECT_TRUE(file.notes().empty());
+    ASSERT_EQ(file.blocks().size(), static_cast<std::size_t>(c.phases));
+    const char* letters[] = {"a", "b", "c"};
+    for (std::size_t phase = 0; phase < file.blocks().size(); ++phase) {
+        const ReportBlock& block = file.blocks()[phase];
+        EXPECT_EQ(block.phaseLetter, c.phases == 1 ? "" : letters[phase]);
+        EXPECT_EQ(block.shape, flicker ? ReportLayout::flickerBlock(false) : ReportLayout::harmonicsBlock(false, true));
+        EXPECT_EQ(block.value(20), "value of " + ReportLayout::key(block.phaseLetter, 20));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, ReportHeaderTest, ::testing::ValuesIn(HeaderCases), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 // A file that ends early is read as far as it goes; the notes name the
 // lines of each block that the file lacks, by number and key.

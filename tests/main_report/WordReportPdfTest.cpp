@@ -160,6 +160,23 @@ TEST_F(RenderedReport, AThreePhase24TimesDmaxReport)
     EXPECT_EQ(images(pdf), 0u);
 }
 
+// A header of Phase 2: the three-phase template with phases A and B filled
+// and their four charts; phase C's pages stay as the template has them.
+TEST_F(RenderedReport, ATwoPhaseHarmonicsReport)
+{
+    std::string input = golden("harmonics_class_d_below_range.rpt");
+    input.resize(input.find("bkc1 = "));
+    input.replace(input.find("Phase = 3"), 9, "Phase = 2");
+    const fs::path pdf = renderText(input);
+    EXPECT_EQ(pages(pdf), templatePages("H3000000"));
+    const std::string text = run({"pdftotext", pdf.string(), "-"}).value_or("");
+    for (const char* expected : {"Class D Transitory (Phase A-Replay)", "Class D Transitory (Phase B-Replay)"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(text.find("Phase C-Replay"), std::string::npos);
+    EXPECT_EQ(count(text, "Lamp driver 12 W"), 6u) << "the equipment on the three pages of A and of B";
+    EXPECT_EQ(images(pdf), 4u);
+}
+
 // The third-harmonic report of a 1.x program in the present-edition
 // template: H3 and H5 under "Harms(%)", the waveform lines.
 TEST_F(RenderedReport, A1xThirdHarmonicReport)

@@ -252,6 +252,78 @@ TEST(WordReport, AThreePhaseClassCReportIsReadWithoutShift)
 }
 
 TEST(WordReport, TheWordProgramsProfileTakesTheVoltageTemplates)
+// A three-phase golden file with the blocks of phases A and B only, and
+// "Phase = 2".
+std::string twoPhases(const std::string& threePhases)
+{
+    std::string text = threePhases.substr(0, threePhases.find("bkc1 = "));
+    text.replace(text.find("Phase = 3"), 9, "Phase = 2");
+    return text;
+}
+
+std::string withTestCategory(std::string text, int category)
+{
+    const std::size_t at = text.find("Test Category = ");
+    text.replace(at, text.find("\r\n", at) - at, "Test Category = " + std::to_string(category));
+    return text;
+}
+
+// Headers the main program does not write, read as both builders always
+// read them: a Phase other than 1 takes the three-phase templates and gives
+// as many blocks, a Test Category from 2 on is a flicker report. Every value
+// of the file stands at its bookmark, every picture of its phases at its
+// own; phase C of the template stays empty.
+TEST(WordReport, APhaseOf2OrATestCategoryOf3GivesItsReport)
+{
+    struct HeaderCase {
+        const char* what;
+        std::string text;
+        const char* templateId;
+        std::vector<std::string> pictures;
+    };
+    const HeaderCase cases[] = {
+        {"Phase 2", twoPhases(golden("harmonics_class_d_below_range.rpt")), "H3000000",
+         {"wmf_top_a", "wmf_bot_a", "wmf_top_b", "wmf_bot_b"}},
+        {"Phase 2, flicker", twoPhases(golden("flicker_dmax24.rpt")), "F3300000", {}},
+        {"Test Category 3", withTestCategory(golden("flicker_all_parameters.rpt"), 3), "F1000000",
+         {"wmf_pst", "wmf_plt"}},
+        {"Test Category 3, Phase 2", withTestCategory(twoPhases(golden("flicker_dmax24.rpt")), 3), "F3300000", {}},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReportFolder folder(c.text);
+        const ReportInputFile input = ReportInputFile::read(folder.input());
+        ASSERT_TRUE(input.ok()) << input.error();
+        EXPECT_EQ(report::TemplateChooser::templateId(input, report::ReportProfile::inProcess()), c.templateId);
+        for (const report::ReportProfile& profile :
+             {report::ReportProfile::inProcess(), report::ReportProfile::wordProgram(true)}) {
+            const ReportOutcome outcome = report::ReportBuilder::build(folder.input(), folder.templates(), profile, BuildTime);
+            ASSERT_TRUE(outcome.ok) << outcome.title << ": " << outcome.text;
+            EXPECT_EQ(outcome.notes, std::vector<std::string>{});
+            const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
+            EXPECT_EQ(document.faults(), std::vector<std::string>{});
+            for (const ReportBlock& block : input.blocks()) {
+                const std::string kind = block.value(4).value_or("");
+                const bool special = kind == "24 x dmax Test" || kind == "InRush Current Test";
+                for (const auto& [key, value] : block.keyLines) {
+                    const std::optional<std::string> typed =
+                        typedAt(input.header().flicker(), special, bookmarkOf(key), value);
+                    if (typed) {
+                        EXPECT_TRUE(document.textAfter(key)->starts_with(*typed)) << key;
+                    }
+                }
+            }
+            if (input.header().phaseCount == 2) {
+                EXPECT_TRUE(document.textAfter("bkc1")->starts_with("\r\n")) << "phase C stays empty";
+            }
+            const std::vector<DocxReadBack::Picture> pictures = document.pictures();
+            ASSERT_EQ(pictures.size(), c.pictures.size());
+            for (std::size_t i = 0; i < pictures.size(); ++i)
+                EXPECT_EQ(pictures[i].bytes, solidPng(c.pictures[i]));
+        }
+    }
+}
+
 {
     struct ChoiceCase {
         std::string text;
