@@ -55,7 +55,9 @@ constexpr std::size_t VerdictPosition = 12;
 // in percent of the fundamental; the others' places stay empty.
 constexpr std::size_t Ih3Rows[] = {1, 3};
 
-std::string chartCaption(const std::string& count)
+// The caption typed for a flicker block's chart count; nothing for a count
+// other than 0, 1 or 2.
+std::optional<std::string> chartCaption(const std::string& count)
 {
     if (count == "0")
         return "Time is too short for Pst and Plt plots";
@@ -63,7 +65,7 @@ std::string chartCaption(const std::string& count)
         return "Time is too short for Plt plot";
     if (count == "2")
         return "Plt and limit line";
-    return count;
+    return std::nullopt;
 }
 
 std::string shownTime(std::chrono::system_clock::time_point now, const char* format)
@@ -135,13 +137,16 @@ void ReportFiller::typeEmphasised(const std::string& text)
 
 bool ReportFiller::typeAt(const std::string& key, const std::string& value, bool emphasised)
 {
-    if (!document_.gotoBookmark(key)) {
-        notes_.push_back("The template " + templateName_ + " has no bookmark " + key + ": its value \"" + value +
-                         "\" is left out.");
+    if (!document_.gotoBookmark(key))
         return false;
-    }
     emphasised ? typeEmphasised(value) : document_.type(value);
     return true;
+}
+
+void ReportFiller::noteLeftOut(const std::string& key, const std::string& value)
+{
+    notes_.push_back("The template " + templateName_ + " has no bookmark " + key + ": its value \"" + value +
+                     "\" is left out.");
 }
 
 void ReportFiller::typeRows(const std::vector<std::string>& rows)
@@ -231,9 +236,16 @@ void ReportFiller::harmonicsBlock(const ReportBlock& block)
             continue;
         const bool emphasised = (position >= FirstEmphasised && position <= LastEmphasised && !value.empty()) ||
                                 (classC && value == WaveformFails);
-        typeAt(key, value, emphasised);
+        if (!typeAt(key, value, emphasised)) {
+            if (profile_.harmonicsGapFails)
+                throw FillFailure(std::string(FillTitle), "The template " + templateName_ + " has no bookmark " +
+                                                              key + " for the value \"" + value + "\".");
+            noteLeftOut(key, value);
+        }
         typeTable(block, forms[position].table);
     }
+    if (!block.missing.empty() && profile_.harmonicsGapFails)
+        throw FillFailure(std::string(FillTitle), "The report input file is cut short. " + block.missing + ".");
 }
 
 void ReportFiller::flickerBlock(const ReportBlock& block)
@@ -246,20 +258,29 @@ void ReportFiller::flickerBlock(const ReportBlock& block)
         const auto& [key, value] = block.keyLines[position];
         if (special && untypedInSpecialBlock(position))
             continue;
-        bool typed = true;
-        if (position == StandardPosition)
-            typed = typeAt(key, value, special || profile_.standardAlwaysEmphasised);
-        else if (position == ChartCountPosition)
-            typed = typeAt(key, chartCaption(value), true);
-        else
-            typed = typeAt(key, value);
-        if (!typed && profile_.flickerBodyEndsAtMissingBookmark) {
-            notes_.push_back("The rest of the flicker body is left out after the missing bookmark " + key + ".");
-            flickerBodyEnded_ = true;
+        const bool chartCount = position == ChartCountPosition;
+        const std::optional<std::string> caption = chartCount ? chartCaption(value) : std::nullopt;
+        if (chartCount && !caption && profile_.flickerBodyEndsAtFirstFault) {
+            endFlickerBody("the chart count \"" + value + "\" of " + key + ", which is not 0, 1 or 2");
             return;
+        }
+        const bool emphasised = chartCount || (position == StandardPosition &&
+                                               (special || profile_.standardAlwaysEmphasised));
+        if (!typeAt(key, caption.value_or(value), emphasised)) {
+            noteLeftOut(key, value);
+            if (profile_.flickerBodyEndsAtFirstFault) {
+                endFlickerBody("the missing bookmark " + key);
+                return;
+            }
         }
         typeTable(block, forms[position].table);
     }
+}
+
+void ReportFiller::endFlickerBody(const std::string& fault)
+{
+    notes_.push_back("The rest of the flicker body is left out after " + fault + ".");
+    flickerBodyEnded_ = true;
 }
 
 void ReportFiller::addPicture(const std::string& bookmark, const std::string& word, int phase, int64_t heightEmu)

@@ -22,8 +22,8 @@ struct FillFailure : std::runtime_error {
 // every phase block, and the chart pictures beside the input file
 // (`pictureBase` + "wmf_top" + "_a"). A value whose bookmark the template
 // lacks is left out and noted, so that a lab's own template still gives its
-// report; a missing page header or footer, chart bookmark or picture throws
-// FillFailure naming it.
+// report, unless the profile says otherwise; a missing page header or
+// footer, chart bookmark or picture throws FillFailure naming it.
 class ReportFiller {
 public:
     ReportFiller(docx::Docx& document, const ReportInputFile& file, const ReportProfile& profile,
@@ -41,8 +41,10 @@ private:
     void flickerPictures(const ReportBlock& block, int phase, int chartCount);
 
     void go(const std::string& bookmark);
-    // False, with a note, when the template has no such bookmark.
+    // False when the template has no such bookmark.
     bool typeAt(const std::string& key, const std::string& value, bool emphasised = false);
+    void noteLeftOut(const std::string& key, const std::string& value);
+    void endFlickerBody(const std::string& fault);
     void typeEmphasised(const std::string& text);
     void typeRows(const std::vector<std::string>& rows);
     void typeTable(const ReportBlock& block, LineForm::Table table);

@@ -15,18 +15,23 @@ struct ReportProfile {
     // A flicker block's standard name is emphasised always, not only in an
     // inrush or 24 x dmax block.
     bool standardAlwaysEmphasised = false;
-    // A key of a flicker block without its bookmark in the template ends the
-    // typing of the flicker body; else only that value is left out.
-    bool flickerBodyEndsAtMissingBookmark = false;
+    // The first fault of a flicker block (a key without its bookmark in the
+    // template, a chart count other than 0, 1 or 2) ends the typing of the
+    // flicker body; else only that value is left out, or typed as it stands.
+    bool flickerBodyEndsAtFirstFault = false;
+    // A harmonics block with a key the template has no bookmark for, or that
+    // the file ends inside of, gives no document; else what is missing is
+    // left out and noted.
+    bool harmonicsGapFails = false;
 
     // The builder inside the main program: underlines, always the voltage
-    // page.
+    // page, and whatever is missing left out.
     static ReportProfile inProcess() { return {}; }
     // The Word report program: bold, and the voltage page as its defaults
     // ask.
     static ReportProfile wordProgram(bool voltagePageOn)
     {
-        return {Emphasis::Bold, voltagePageOn, voltagePageOn, true, true};
+        return {Emphasis::Bold, voltagePageOn, voltagePageOn, true, true, true};
     }
 };
 

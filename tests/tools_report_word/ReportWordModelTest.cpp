@@ -1,9 +1,14 @@
+#include "Docx.h"
 #include "DocxReadBack.h"
 #include "ReportWordFixture.h"
+#include "ReportTemplates.h"
 #include "ReportWordModel.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
 
 namespace harlo {
 namespace {
@@ -146,23 +151,99 @@ TEST_F(ReportWordModelTest, AReportStatusThatCannotBeWrittenIsToldAndGivesOne)
     EXPECT_EQ(manual.exitCode(), 1);
 }
 
-// What the template or the input file lacks goes to the debug output,
-// not into a message; the document is made.
-TEST_F(ReportWordModelTest, WhatTheReportLacksGoesToTheDebugOutput)
+// --- What a report lacks ---------------------------------------------------
+
+// A copy of the program's template without a bookmark, as a lab's own
+// template may be.
+void removeBookmark(const std::string& templateId, const std::string& name)
 {
-    std::string text = golden("harmonics_steady_state.rpt");
-    text.resize(text.find("bk226 = "));
-    const fs::path input = putReport("harmonics_steady_state.rpt");
-    writeFile(input, text);
+    const fs::path file =
+        Paths::inProgram(Paths::ReportTemplatesFolder) / report::ReportTemplates::fileName(false, templateId);
+    docx::Docx document = *docx::Docx::fromBytes(*readWholeFile(file));
+    ASSERT_TRUE(document.removeBetweenBookmarks(name, name)) << name;
+    std::ofstream(file, std::ios::binary) << document.bytes();
+}
+
+std::string cutBefore(std::string text, const std::string& line)
+{
+    text.resize(text.find(line));
+    return text;
+}
+
+struct GapCase {
+    const char* what;
+    const char* golden;
+    std::function<std::string(std::string)> input;
+    std::function<void()> spoilTemplate;
+    int exitCode;
+    std::string said; // in the message, or without one on standard error
+};
+
+void PrintTo(const GapCase& c, std::ostream* out) { *out << c.what; }
+
+const std::string FlickerRest = "R-000123.docx: The rest of the flicker body is left out after ";
+
+const GapCase GapCases[] = {
+    // A harmonics report that lacks anything is no report: the message
+    // names the gap, and the old document stays.
+    {"harmonics_template_without_a_bookmark", "harmonics_steady_state.rpt", [](std::string text) { return text; },
+     [] { removeBookmark("H1000000", "bk11"); }, 1,
+     "The template HARLOZARNL_H1000000.docx has no bookmark bk11 for the value \"Routine check\"."},
+    {"harmonics_file_cut_short", "harmonics_steady_state.rpt",
+     [](std::string text) { return cutBefore(std::move(text), "bk226 = "); }, [] {}, 1,
+     "The report input file is cut short. Line 159 (bk226) is missing: the file ends before it."},
+    {"harmonics_file_cut_in_its_first_table", "harmonics_steady_state.rpt",
+     [](std::string text) { return cutBefore(std::move(text), "\t9\t"); }, [] {}, 1,
+     "The report input file is cut short. Lines 58 (a table row) to 159 (bk230) are missing: the file ends "
+     "before them."},
+    // A flicker body ends at its first gap, without a message; the document
+    // is made, and the debug output says what was left out.
+    {"flicker_template_without_a_bookmark", "flicker_all_parameters.rpt", [](std::string text) { return text; },
+     [] { removeBookmark("F1000000", "bk7"); }, 0, FlickerRest + "the missing bookmark bk7."},
+    {"flicker_chart_count_of_7", "flicker_all_parameters.rpt",
+     [](std::string text) { return text.replace(text.find("bk16 = 2"), 8, "bk16 = 7"); }, [] {}, 0,
+     FlickerRest + "the chart count \"7\" of bk16, which is not 0, 1 or 2."},
+    {"flicker_file_cut_short", "flicker_all_parameters.rpt",
+     [](std::string text) { return cutBefore(std::move(text), "bk20 = "); }, [] {}, 0,
+     "R-000123.docx: Lines 28 (bk20) to 43 (bk35) are missing: the file ends before them; nothing is typed for "
+     "them."},
+};
+
+class AReportThatLacks : public ReportWordModelTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(AReportThatLacks, SomethingFailsInHarmonicsAndEndsTheFlickerBody)
+{
+    const GapCase& c = GetParam();
+    const fs::path input = putReport(c.golden);
+    writeFile(input, c.input(golden(c.golden)));
+    c.spoilTemplate();
+    writeFile(document(), "old document");
+    prompt().answer(PromptAnswer::Ok);
+
     ::testing::internal::CaptureStderr();
     const std::optional<int> exitCode = model.start(input.string());
     const std::string debug = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(exitCode, 0);
+
+    EXPECT_EQ(exitCode, c.exitCode);
+    if (c.exitCode != 0) {
+        ASSERT_EQ(prompt().records().size(), 1u);
+        EXPECT_EQ(prompt().records()[0].title, "Fail to Activate Document");
+        EXPECT_TRUE(prompt().records()[0].text.toStdString().starts_with(c.said)) << prompt().records()[0].text.toStdString();
+        EXPECT_EQ(readWholeFile(document()), "old document");
+        EXPECT_EQ(reportStatus(), "unset");
+        return;
+    }
     EXPECT_TRUE(prompt().records().empty());
-    EXPECT_TRUE(fs::exists(document()));
-    EXPECT_NE(debug.find("R-000123.docx: Line 159 (bk226) is missing: the file ends before it"), std::string::npos)
-        << debug;
+    EXPECT_NE(debug.find(c.said), std::string::npos) << debug;
+    const std::optional<DocxReadBack> made = DocxReadBack::fromFile(document());
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->faults(), std::vector<std::string>{});
+    EXPECT_TRUE(made->textAfter("bk6")->starts_with("2026-12-14")) << "the body up to the gap";
+    EXPECT_EQ(reportStatus(), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Gaps, AReportThatLacks, ::testing::ValuesIn(GapCases),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // A path with blanks and quotes is taken as it stands.
 TEST_F(ReportWordModelTest, TheCommandLineIsThePathAsItStands)

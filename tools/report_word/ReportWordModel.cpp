@@ -79,8 +79,9 @@ bool ReportWordModel::generate()
         report::ReportBuilder::build(reportPath_, Paths::inProgram(Paths::ReportTemplatesFolder),
                                      report::ReportProfile::wordProgram(voltagePageOn_),
                                      std::chrono::system_clock::now());
-    // What the input file or the template lacked goes to the debug output,
-    // not into a message: the report is made all the same.
+    // What a flicker report left out goes to the debug output, not into a
+    // message: its document is made all the same. A harmonics report that
+    // lacks anything has no document, and its message names the gap.
     report::writeNotes(outcome, std::cerr);
     if (!outcome.ok) {
         const std::string title = outcome.title.empty() ? std::string(Paths::ReportProgram) : outcome.title;
