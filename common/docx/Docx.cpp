@@ -73,10 +73,14 @@ int numberAfter(std::string_view text, std::string_view prefix)
 
 Docx::~Docx() = default;
 
-std::optional<Docx> Docx::fromBytes(std::string_view bytes)
+std::optional<Docx> Docx::fromBytes(std::string_view bytes, std::string* whyNot)
 {
-    std::optional<DocxPackage> package = DocxPackage::read(bytes);
-    if (!package || !package->has(word_xml::MainPart) || !package->has(word_xml::ContentTypesPart))
+    std::optional<DocxPackage> package = DocxPackage::read(bytes, whyNot);
+    if (!package)
+        return std::nullopt;
+    if (whyNot)
+        *whyNot = DocxPackage::Damaged;
+    if (!package->has(word_xml::MainPart) || !package->has(word_xml::ContentTypesPart))
         return std::nullopt;
     Docx document;
     document.package_ = std::move(*package);
@@ -88,6 +92,8 @@ std::optional<Docx> Docx::fromBytes(std::string_view bytes)
     if (!document.xml(word_xml::ContentTypesPart)
         || (document.package_.has(word_xml::MainRelationshipsPart) && !document.xml(word_xml::MainRelationshipsPart)))
         return std::nullopt;
+    if (whyNot)
+        whyNot->clear();
     document.seek(Story::Main);
     return document;
 }

@@ -24,10 +24,12 @@ namespace harlo::docx {
 // and the paragraph properties of the paragraph it is typed in.
 class Docx {
 public:
-    // Nothing when the bytes are no document with a main part, or when a
+    // Nothing when the bytes are no document with a main part, unpack to
+    // more than a document may (DocxPackage::MaxUnpackedBytes), or when a
     // part that filling edits (the content types, the main text's
-    // relationships) does not parse.
-    static std::optional<Docx> fromBytes(std::string_view bytes);
+    // relationships) does not parse; then `whyNot` (when given) says why,
+    // to follow the file's name.
+    static std::optional<Docx> fromBytes(std::string_view bytes, std::string* whyNot = nullptr);
     static std::optional<Docx> fromFile(const std::filesystem::path& file);
 
     // The insertion point goes to the end of the first paragraph of the

@@ -2,7 +2,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace harlo::docx {
 
@@ -37,6 +40,20 @@ std::optional<std::string> entryBytes(zip_t* archive, zip_uint64_t index)
     return bytes;
 }
 
+// The sizes of all entries as the zip's directory states them, added up
+// without overflow; nothing when an entry states none.
+std::optional<uint64_t> unpackedSize(zip_t* archive, zip_int64_t count)
+{
+    uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return std::nullopt;
+        total += std::min<uint64_t>(stat.size, UINT64_MAX - total);
+    }
+    return total;
+}
+
 std::string sourceBytes(zip_source_t* source)
 {
     zip_stat_t stat;
@@ -50,25 +67,37 @@ std::string sourceBytes(zip_source_t* source)
 
 } // namespace
 
-std::optional<DocxPackage> DocxPackage::read(std::string_view bytes)
+std::optional<DocxPackage> DocxPackage::read(std::string_view bytes, std::string* whyNot)
 {
+    const auto refuse = [whyNot](std::string why) {
+        if (whyNot)
+            *whyNot = std::move(why);
+        return std::nullopt;
+    };
+    const std::string damaged(Damaged);
     zip_error_t error;
     zip_error_init(&error);
     Source source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error));
     if (!source)
-        return std::nullopt;
+        return refuse(damaged);
     Archive archive(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     zip_error_fini(&error);
     if (!archive)
-        return std::nullopt;
+        return refuse(damaged);
     zip_source_keep(source.get()); // the archive holds it now
-    DocxPackage package;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const std::optional<uint64_t> unpacked = unpackedSize(archive.get(), count);
+    if (!unpacked)
+        return refuse(damaged);
+    if (*unpacked > MaxUnpackedBytes)
+        return refuse("unpacks to " + std::to_string(*unpacked) + " bytes, more than the " +
+                      std::to_string(MaxUnpackedBytes) + " a Word document may");
+    DocxPackage package;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
         std::optional<std::string> content = entryBytes(archive.get(), static_cast<zip_uint64_t>(i));
         if (!name || !content)
-            return std::nullopt;
+            return refuse(damaged);
         if (!std::string_view(name).ends_with('/'))
             package.parts_.emplace_back(name, std::move(*content));
     }

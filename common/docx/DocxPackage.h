@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,18 @@ namespace harlo::docx {
 // give the same bytes.
 class DocxPackage {
 public:
-    // Nothing when the bytes are no zip file.
-    static std::optional<DocxPackage> read(std::string_view bytes);
+    // What a package may hold unpacked. A report's template is some tens of
+    // kilobytes and its document a few megabytes; a small zip can claim
+    // gigabytes, so the sizes its directory states are added up before
+    // anything is unpacked.
+    static constexpr uint64_t MaxUnpackedBytes = 64u << 20;
+    // Why bytes that are no zip file, or no document, are refused.
+    static constexpr std::string_view Damaged = "is no Word document (it may be damaged)";
+
+    // Nothing when the bytes are no zip file or unpack to more than
+    // MaxUnpackedBytes; then `whyNot` (when given) says which, to follow the
+    // file's name.
+    static std::optional<DocxPackage> read(std::string_view bytes, std::string* whyNot = nullptr);
 
     std::string bytes() const;
 

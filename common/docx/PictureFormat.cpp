@@ -1,6 +1,7 @@
 #include "PictureFormat.h"
 
 #include <cstdint>
+#include <string>
 
 namespace harlo::docx {
 
@@ -14,7 +15,32 @@ uint32_t littleEndian(std::string_view bytes, std::size_t offset, std::size_t si
     return value;
 }
 
+uint32_t bigEndian(std::string_view bytes, std::size_t offset)
+{
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+}
+
 bool isPng(std::string_view bytes) { return bytes.starts_with("\x89PNG\r\n\x1a\n"); }
+
+// A PNG's first chunk is its header: 13 bytes from byte 16, the width and
+// the height first.
+constexpr std::size_t PngHeaderEnd = 33;
+
+std::string pngFault(std::string_view bytes)
+{
+    if (bytes.size() < PngHeaderEnd || bigEndian(bytes, 8) != 13 || bytes.substr(12, 4) != "IHDR")
+        return "is a PNG picture cut short before the end of its header";
+    const uint32_t width = bigEndian(bytes, 16);
+    const uint32_t height = bigEndian(bytes, 20);
+    if (width == 0 || height == 0 || width > PictureFormat::MaxPngSide || height > PictureFormat::MaxPngSide)
+        return "claims " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels, where a chart picture has from 1 to " + std::to_string(PictureFormat::MaxPngSide) +
+               " on a side";
+    return {};
+}
 
 // A placeable metafile starts with its key; a plain one with its type (1 in
 // memory, 2 on disk) and a header size of 9 words.
@@ -37,15 +63,34 @@ bool isEmf(std::string_view bytes)
 
 } // namespace
 
+std::string PictureFormat::sizeFault(std::uintmax_t size)
+{
+    if (size <= MaxBytes)
+        return {};
+    return "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(MaxBytes) +
+           " a chart picture may";
+}
+
+std::string PictureFormat::fault(std::string_view bytes)
+{
+    if (std::string tooLarge = sizeFault(bytes.size()); !tooLarge.empty())
+        return tooLarge;
+    if (isPng(bytes))
+        return pngFault(bytes);
+    if (isEmf(bytes) || isWmf(bytes))
+        return {};
+    return "is no PNG, WMF or EMF picture";
+}
+
 std::optional<PictureFormat> PictureFormat::sniff(std::string_view bytes)
 {
+    if (!fault(bytes).empty())
+        return std::nullopt;
     if (isPng(bytes))
         return PictureFormat{"png", "image/png"};
     if (isEmf(bytes))
         return PictureFormat{"emf", "image/x-emf"};
-    if (isWmf(bytes))
-        return PictureFormat{"wmf", "image/x-wmf"};
-    return std::nullopt;
+    return PictureFormat{"wmf", "image/x-wmf"};
 }
 
 } // namespace harlo::docx

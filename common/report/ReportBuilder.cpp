@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view TypeMark = ".rpt_";
+constexpr std::string_view OpenFailureTitle = "Fail to Activate Document";
 
 // The failure of reading the report input file, as the builder has always
 // worded it, without the lines about Word.
@@ -73,6 +74,18 @@ ReportOutcome ReportBuilder::build(const fs::path& input, const fs::path& templa
     }
 
     const fs::path templateFile = templatesFolder / TemplateChooser::templateFile(file, profile);
+    // A template that is there but no Word document, or far too large for
+    // one, fails where the document is opened, not where it is copied; its
+    // size is looked at before it is read.
+    std::error_code sizeError;
+    const std::uintmax_t templateSize = fs::file_size(templateFile, sizeError);
+    if (!sizeError && templateSize > docx::DocxPackage::MaxUnpackedBytes) {
+        outcome.title = std::string(OpenFailureTitle);
+        outcome.text = "The template " + templateFile.string() + " holds " + std::to_string(templateSize) +
+                       " bytes, more than the " + std::to_string(docx::DocxPackage::MaxUnpackedBytes) +
+                       " a Word document may.";
+        return outcome;
+    }
     std::string whyNot;
     const std::optional<std::string> templateBytes = readWholeFile(templateFile, &whyNot);
     if (!templateBytes) {
@@ -80,12 +93,10 @@ ReportOutcome ReportBuilder::build(const fs::path& input, const fs::path& templa
         outcome.text = "The template cannot be read (" + whyNot + "): " + templateFile.string();
         return outcome;
     }
-    // A template that is there but no Word document fails where the
-    // document is opened, not where it is copied.
-    std::optional<docx::Docx> filled = docx::Docx::fromBytes(*templateBytes);
+    std::optional<docx::Docx> filled = docx::Docx::fromBytes(*templateBytes, &whyNot);
     if (!filled) {
-        outcome.title = "Fail to Activate Document";
-        outcome.text = "The template is no Word document (it may be damaged): " + templateFile.string();
+        outcome.title = std::string(OpenFailureTitle);
+        outcome.text = "The template " + templateFile.string() + " " + whyNot + ".";
         return outcome;
     }
     outcome.notes = file.notes();

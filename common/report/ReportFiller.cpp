@@ -1,6 +1,7 @@
 #include "ReportFiller.h"
 
 #include "NumberText.h"
+#include "PictureFormat.h"
 #include "ReportTemplates.h"
 #include "TemplateChooser.h"
 #include "WholeFile.h"
@@ -283,17 +284,35 @@ void ReportFiller::endFlickerBody(const std::string& fault)
     flickerBodyEnded_ = true;
 }
 
+// The picture's size is looked at before it is read, so that a file of
+// gigabytes in its place costs nothing.
+std::string ReportFiller::pictureBytes(const std::string& path) const
+{
+    const auto refused = [&path](const std::string& fault) {
+        return FillFailure(std::string(FillTitle), "The chart picture " + path + " " + fault + ".");
+    };
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && !docx::PictureFormat::sizeFault(size).empty())
+        throw refused(docx::PictureFormat::sizeFault(size));
+    std::optional<std::string> bytes = readWholeFile(path);
+    if (!bytes)
+        throw refused("is missing");
+    if (const std::string fault = docx::PictureFormat::fault(*bytes); !fault.empty())
+        throw refused(fault);
+    return std::move(*bytes);
+}
+
 void ReportFiller::addPicture(const std::string& bookmark, const std::string& word, int phase, int64_t heightEmu)
 {
     const int phaseCount = file_.header().phaseCount;
     const std::string suffix = phaseCount == 1 ? std::string() : "_" + ReportLayout::phaseLetter(phaseCount, phase);
     const std::string path = pictureBase_ + word + suffix;
-    const std::optional<std::string> bytes = readWholeFile(path);
-    if (!bytes)
-        throw FillFailure(std::string(FillTitle), "The chart picture " + path + " is missing.");
+    const std::string bytes = pictureBytes(path);
     go(bookmark);
-    if (!document_.addPicture(*bytes, PictureWidth, heightEmu))
-        throw FillFailure(std::string(FillTitle), "The chart picture " + path + " is no PNG, WMF or EMF picture.");
+    if (!document_.addPicture(bytes, PictureWidth, heightEmu))
+        throw FillFailure(std::string(FillTitle), "The chart picture " + path + " cannot be placed at the bookmark " +
+                                                      bookmark + ".");
 }
 
 void ReportFiller::harmonicsPictures(const ReportBlock& block, int phase)

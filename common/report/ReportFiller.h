@@ -23,7 +23,8 @@ struct FillFailure : std::runtime_error {
 // (`pictureBase` + "wmf_top" + "_a"). A value whose bookmark the template
 // lacks is left out and noted, so that a lab's own template still gives its
 // report, unless the profile says otherwise; a missing page header or
-// footer, chart bookmark or picture throws FillFailure naming it.
+// footer, chart bookmark or picture, and a picture that is no picture of a
+// sane size, throws FillFailure naming it.
 class ReportFiller {
 public:
     ReportFiller(docx::Docx& document, const ReportInputFile& file, const ReportProfile& profile,
@@ -51,6 +52,8 @@ private:
     void typeDmaxTable(const std::vector<std::string>& rows);
     void removeVoltagePage(const ReportBlock& block);
     std::string harmonicsHeading(const ReportBlock& block) const;
+    // The bytes of a chart picture that a report can embed.
+    std::string pictureBytes(const std::string& path) const;
     void addPicture(const std::string& bookmark, const std::string& word, int phase, int64_t heightEmu);
 
     docx::Docx& document_;

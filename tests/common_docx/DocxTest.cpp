@@ -1,7 +1,9 @@
 #include "Docx.h"
 #include "DocxReadBack.h"
+#include "SolidPng.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
+#include "ZipBomb.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +82,7 @@ DocxReadBack readBackOf(const Docx& document)
 }
 
 // Bytes a PNG or WMF file starts with, enough to be told apart.
-std::string pngBytes() { return std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, 'p'); }
+std::string pngBytes() { return testing::solidPng("chart"); }
 std::string wmfBytes() { return std::string("\xD7\xCD\xC6\x9A", 4) + std::string(40, 'w'); }
 
 TEST(Docx, TypingSplitsOnTabAndLineEndsAndKeepsTheProperties)
@@ -333,6 +335,45 @@ TEST_F(DocxSave, ASaveIntoAReadOnlyFolderFailsAndLeavesTheOldFile)
     EXPECT_NE(error.find(file().string()), std::string::npos);
     EXPECT_EQ(readWholeFile(file()), "old document");
     EXPECT_EQ(folderNames(), std::vector<std::string>{"R-000123.docx"});
+}
+
+// A zip's sizes are added up before anything is unpacked: a small file
+// that would unpack past the bound is refused, saying so; one below it is
+// read whole.
+TEST(DocxPackageBound, AZipThatUnpacksPastTheBoundIsRefusedBeforeItIsUnpacked)
+{
+    struct Case {
+        uint32_t megabytes;
+        const char* whyNot; // empty: read
+    } cases[] = {
+        {1, ""},
+        {65, "unpacks to 68157440 bytes, more than the 67108864 a Word document may"},
+        {1024, "unpacks to 1073741824 bytes, more than the 67108864 a Word document may"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.megabytes);
+        const std::string bomb = testing::zipBomb("word/document.xml", c.megabytes);
+        EXPECT_LT(bomb.size(), c.megabytes * 2048u);
+        std::string whyNot;
+        const std::optional<DocxPackage> package = DocxPackage::read(bomb, &whyNot);
+        EXPECT_EQ(whyNot, c.whyNot);
+        if (std::string(c.whyNot).empty()) {
+            ASSERT_TRUE(package.has_value());
+            EXPECT_EQ(*package->part("word/document.xml"), std::string(1u << 20, '\0'));
+        } else {
+            EXPECT_FALSE(package.has_value());
+            whyNot.clear();
+            EXPECT_FALSE(Docx::fromBytes(bomb, &whyNot).has_value());
+            EXPECT_EQ(whyNot, c.whyNot);
+        }
+    }
+}
+
+TEST(DocxPackageBound, BytesOfNoZipAreNoWordDocument)
+{
+    std::string whyNot;
+    EXPECT_FALSE(DocxPackage::read("PK\x03\x04 cut short", &whyNot).has_value());
+    EXPECT_EQ(whyNot, "is no Word document (it may be damaged)");
 }
 
 } // namespace

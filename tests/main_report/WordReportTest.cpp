@@ -6,6 +6,7 @@
 #include "ReportTemplates.h"
 #include "TemplateChooser.h"
 #include "WordReportFixture.h"
+#include "ZipBomb.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,6 @@ TEST(WordReport, AThreePhaseClassCReportIsReadWithoutShift)
     EXPECT_EQ(document.pictures().size(), 6u);
 }
 
-TEST(WordReport, TheWordProgramsProfileTakesTheVoltageTemplates)
 // A three-phase golden file with the blocks of phases A and B only, and
 // "Phase = 2".
 std::string twoPhases(const std::string& threePhases)
@@ -324,6 +324,7 @@ TEST(WordReport, APhaseOf2OrATestCategoryOf3GivesItsReport)
     }
 }
 
+TEST(WordReport, TheWordProgramsProfileTakesTheVoltageTemplates)
 {
     struct ChoiceCase {
         std::string text;
@@ -615,6 +616,22 @@ std::vector<BadCase> badCases()
          good + good.substr(good.find("bka1 = "), 200)},
         {"type_in_capitals", [](ReportFolder&) {}, "R-000123.RPT_RUNTIME", "R-000123.RPT_RUNTIME", good},
         {"no_type_in_the_name", [](ReportFolder&) {}, "R-000123.txt", "x.rpt_runtime/R-000123.txt", good},
+        // Files far beyond what they hold, refused before they are read or
+        // unpacked whole.
+        {"template_that_unpacks_to_a_gigabyte",
+         [](ReportFolder& f) {
+             writeFile(f.templates() / "HARLOZARNL_H3000000.docx", testing::zipBomb("word/document.xml", 1024));
+         },
+         "HARLOZARNL_H3000000.docx unpacks to 1073741824 bytes, more than the 67108864 a Word document may"},
+        {"template_of_a_gigabyte",
+         [](ReportFolder& f) { fs::resize_file(f.templates() / "HARLOZARNL_H3000000.docx", 1u << 30); },
+         "HARLOZARNL_H3000000.docx holds 1073741824 bytes, more than the 67108864 a Word document may"},
+        {"picture_claiming_a_huge_size",
+         [](ReportFolder& f) { writeFile(f.picture("wmf_bot_a"), testing::pngClaiming(100000, 100000)); },
+         "R-000123.wmf_bot_a claims 100000 x 100000 pixels"},
+        {"picture_of_a_gigabyte",
+         [](ReportFolder& f) { fs::resize_file(f.picture("wmf_top_b"), 1u << 30); },
+         "R-000123.wmf_top_b holds 1073741824 bytes, more than the 16777216 a chart picture may"},
     };
 }
 

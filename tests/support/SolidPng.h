@@ -39,4 +39,16 @@ inline std::string solidPng(std::string_view name, uint32_t width = 60, uint32_t
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
 }
 
+// A small PNG whose header claims another size, as a damaged or hostile
+// picture may (its check sum no longer fits, which nothing here checks).
+inline std::string pngClaiming(uint32_t width, uint32_t height)
+{
+    std::string bytes = solidPng("claiming");
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        bytes[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    return bytes;
+}
+
 } // namespace harlo::testing
