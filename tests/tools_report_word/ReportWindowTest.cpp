@@ -162,5 +162,24 @@ TEST_F(ReportWindowTest, TheProgramJoinsItsArgumentsIntoThePathAndEndsWithTheRes
     EXPECT_FALSE(fs::exists(folder / "R-000123.docx"));
 }
 
+// Where no window is seen, the window that would wait for an operator (for
+// a file to be chosen, or to be closed after a file of the wrong type) ends
+// the program with 1 and says why on standard error; nothing is made.
+TEST_F(ReportWindowTest, AWindowNobodyCanSeeEndsTheProgramWithOne)
+{
+    const fs::path wrongType = putReport("harmonics_steady_state.rpt", "R-000123.RPT_RUNTIME");
+    const QStringList commandLines[] = {{}, {QString::fromStdString(wrongType.string())}};
+    for (const QStringList& words : commandLines) {
+        SCOPED_TRACE(words.join(QLatin1Char(' ')).toStdString());
+        const ProgramRun run = runProgram(root(), words);
+        EXPECT_EQ(run.exitCode, ExitFailed);
+        EXPECT_TRUE(run.errors.contains(
+            QStringLiteral("the window \"Generating report\" waits for an operator, who cannot answer it on the "
+                           "offscreen platform")))
+            << run.errors.toStdString();
+        EXPECT_FALSE(fs::exists(document()));
+    }
+}
+
 } // namespace
 } // namespace harlo

@@ -2,6 +2,7 @@
 // at once when the command line names one, else from its window.
 #include "ProgramEventPump.h"
 #include "ProgramStart.h"
+#include "Prompt.h"
 #include "Report.h"
 
 #include <QApplication>
@@ -17,7 +18,11 @@ int main(int argc, char** argv)
                        "report input file it makes the document at once and ends; without one its\n"
                        "window waits for the operator to pick one. The rest of the command line is\n"
                        "the file's path, blanks included; \"--\" before it lets a path beginning with\n"
-                       "\"-\" through.\n"),
+                       "\"-\" through.\n"
+                       "\n"
+                       "Its window waits for an operator without a file, and after a file whose name\n"
+                       "is of the wrong type: where no window is seen (QT_QPA_PLATFORM offscreen) it\n"
+                       "says so on standard error and ends with exit code 1.\n"),
         QStringLiteral("[--] [report input file]")};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
@@ -26,7 +31,9 @@ int main(int argc, char** argv)
     harlo::Report window;
     window.show();
     const std::optional<int> done = window.model().start(harlo::toolWords(start.words).toStdString());
-    if (!done)
-        start.application->exec();
-    return done ? *done : window.model().exitCode();
+    if (done)
+        return *done;
+    harlo::Prompt::requireSeenWindow(window.windowTitle());
+    start.application->exec();
+    return window.model().exitCode();
 }
