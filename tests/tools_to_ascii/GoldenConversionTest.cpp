@@ -114,7 +114,19 @@ protected:
 // Column indexes of the newest layout, single phase.
 constexpr std::size_t FreqColumn = 4;
 constexpr std::size_t VoltageColumn = 5;
+constexpr std::size_t FundamentalColumn = 9;
 constexpr std::size_t Harm3Column = 15; // Harm-2 is column 14
+
+// "Fund. Current (Amps)" is the fundamental current the window measured, as
+// its record holds it, to the seven digits a single is printed with: the
+// synthesised 2 A, also when the setup does not show the fundamental (as
+// these tests' setups do not).
+void expectFundamental(const std::string& cell, const HarmonicsRecord& stored, int phase)
+{
+    const float measured = stored.output.phase_values[phase].i_fund;
+    EXPECT_NEAR(std::stod(cell), measured, 1e-6 * measured);
+    EXPECT_NEAR(std::stod(cell), testing::FundamentalAmps, testing::FundamentalAmps * 0.005);
+}
 
 TEST_F(GoldenConversion, HarmonicsSinglePhase)
 {
@@ -136,6 +148,7 @@ TEST_F(GoldenConversion, HarmonicsSinglePhase)
         EXPECT_EQ(row[1], clock(stored[w].input));
         EXPECT_NEAR(std::stod(row[FreqColumn]), 50.0, 0.01);
         EXPECT_NEAR(std::stod(row[VoltageColumn]), 230.0, 230.0 * 0.001);
+        expectFundamental(row[FundamentalColumn], stored[w], 0);
         EXPECT_NEAR(std::stod(row[Harm3Column]), testing::Harm3Amps, testing::Harm3Amps * 0.005);
         const harlo_phase_wave& wave = stored[w].output.wave[0];
         expectSamples(twoCycles[w + 1], wave.i_wave, wave.i_scale, 256);
@@ -176,6 +189,7 @@ TEST_F(GoldenConversion, HarmonicsThreePhase)
             EXPECT_EQ(rows[w + 1][2], letters[p]);
             EXPECT_NEAR(std::stod(rows[w + 1][FreqColumn + 1]), 50.0, 0.01);
             EXPECT_NEAR(std::stod(rows[w + 1][VoltageColumn + 1]), 230.0, 230.0 * 0.001);
+            expectFundamental(rows[w + 1][FundamentalColumn + 1], stored[w], p);
             EXPECT_NEAR(std::stod(rows[w + 1][Harm3Column + 1]), testing::Harm3Amps, testing::Harm3Amps * 0.005);
             const harlo_phase_wave& wave = stored[w].output.wave[p];
             expectSamples(twoCycles[w + 1], wave.i_wave, wave.i_scale, 256);

@@ -50,11 +50,14 @@ void appendCodeWord(std::string& text, int16_t code, std::string_view zero, std:
 // The window parameters of the layout. The library's harmonics variables
 // hold, at the places that files of the newest layout read as I-ref and
 // the 5th harmonic's phase, the phase's DC current and window verdict.
+// The fundamental current is the one the window measured (P4), in every
+// layout: the history's H1 is the chart's slot, which stays 0 when the
+// setup does not show the fundamental.
 void appendParameterCells(std::string& cells, const ConverterRecords& records, int phase)
 {
     const harlo_history_phase& entry = records.waves.history.phase[phase];
     const float* p = entry.values;
-    const float h1 = entry.current[0];
+    const float fundamental = p[4];
     const float iRef = records.harmonicVar.*harmonic_var::dc_current[phase];
     const float h5Phase = records.harmonicVar.*harmonic_var::verdict[phase];
     for (int k = 0; k < 4; ++k)
@@ -62,19 +65,16 @@ void appendParameterCells(std::string& cells, const ConverterRecords& records, i
     switch (harmonicsLayout(records.version)) {
     case HarmonicsLayout::Newest:
         appendCell(cells, formatNumber(iRef, "000.000"));
-        appendNumberCell(cells, h1);
+        appendNumberCell(cells, fundamental);
         appendCell(cells, formatNumber(h5Phase, "000.0"));
         break;
     case HarmonicsLayout::Phase:
-        appendNumberCell(cells, h1);
+        appendNumberCell(cells, fundamental);
         appendCell(cells, formatNumber(h5Phase, "000.0"));
         break;
     case HarmonicsLayout::CrestWithH1:
-        appendNumberCell(cells, h1);
-        appendNumberCell(cells, p[5]);
-        break;
     case HarmonicsLayout::Crest:
-        appendNumberCell(cells, p[4]);
+        appendNumberCell(cells, fundamental);
         appendNumberCell(cells, p[5]);
         break;
     }
