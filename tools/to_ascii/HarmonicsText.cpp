@@ -105,11 +105,6 @@ std::string section(std::string_view kind, const harlo_fail_record& failure, con
     return text;
 }
 
-std::unique_ptr<TextOutputFile> created(const std::filesystem::path& path)
-{
-    return std::make_unique<TextOutputFile>(path);
-}
-
 } // namespace
 
 HarmonicsLayout harmonicsLayout(const harlo_version& v)
@@ -123,16 +118,17 @@ HarmonicsLayout harmonicsLayout(const harlo_version& v)
     return HarmonicsLayout::Crest;
 }
 
-HarmonicsText::HarmonicsText(const AsciiOutputPaths& paths, const ConverterRecords& records, bool includeVoltage)
-    : records_(records), includeVoltage_(includeVoltage && !records.threePhase())
+HarmonicsText::HarmonicsText(TextOutputFiles& files, const AsciiOutputPaths& paths, const ConverterRecords& records,
+                             bool includeVoltage)
+    : records_(records), includeVoltage_(includeVoltage && !records.threePhase()),
+      voltage_(&files.create(paths.voltage)), current_(&files.create(paths.current))
 {
-    voltage_ = created(paths.voltage);
-    current_ = created(paths.current);
     const std::string header = headerRow(harmonicsLayout(records.version), records.threePhase());
     for (int phase = 0; phase < phaseCount(records); ++phase) {
         const bool three = records.threePhase();
-        twoCycles_.push_back(created(three ? AsciiOutputPaths::ofPhase(paths.twoCycles, phase) : paths.twoCycles));
-        parameters_.push_back(created(three ? AsciiOutputPaths::ofPhase(paths.parameters, phase) : paths.parameters));
+        twoCycles_.push_back(&files.create(three ? AsciiOutputPaths::ofPhase(paths.twoCycles, phase) : paths.twoCycles));
+        parameters_.push_back(
+            &files.create(three ? AsciiOutputPaths::ofPhase(paths.parameters, phase) : paths.parameters));
         parameters_.back()->write(header);
     }
 }
@@ -145,16 +141,6 @@ void HarmonicsText::writeWindow()
         parameters_[phase]->write(parametersRow(records_, int(phase), includeVoltage_));
     voltage_->write(voltageSection(records_));
     current_->write(currentSection(records_));
-}
-
-void HarmonicsText::close()
-{
-    voltage_->close();
-    current_->close();
-    for (auto& file : twoCycles_)
-        file->close();
-    for (auto& file : parameters_)
-        file->close();
 }
 
 std::string HarmonicsText::headerRow(HarmonicsLayout layout, bool threePhase)
