@@ -12,4 +12,12 @@ DatabaseError::DatabaseError(Kind kind, const QString& text, const QString& caus
 {
 }
 
+bool DatabaseError::isLocked() const
+{
+    constexpr int Busy = 5;   // SQLITE_BUSY: another connection writes
+    constexpr int Locked = 6; // SQLITE_LOCKED: a table of this connection is in use
+    const int primary = engineCode_ & 0xff;
+    return primary == Busy || primary == Locked;
+}
+
 } // namespace harlo::db

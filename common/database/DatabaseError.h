@@ -34,6 +34,8 @@ public:
     // Why, without what could not be done: the engine's words, or the whole
     // text of one of our own checks.
     const QString& cause() const { return cause_; }
+    // Another program held the file locked for longer than the wait allows.
+    bool isLocked() const;
 
 private:
     Kind kind_;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,11 +22,18 @@ struct ToolCommandLine {
     QString name;        // the program's file name
     QString description; // the lines of --help after the usage line
     QString wordsUsage;  // the words the program takes, for the usage line; empty: none
+    // Why the program's own words (joined with blanks) are refused, empty
+    // when they are taken; none: any words are taken.
+    std::function<QString(const QString& words)> wordsRefusal = {};
 };
 
 // The exit code when the command line was answered or refused; nothing when
 // the program is to run with `words`.
 std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStringList& words);
+
+// Refuses the command line on standard error, saying why, with the usage
+// line: ExitBadCommandLine.
+int refuseToolCommandLine(const ToolCommandLine& line, const QString& problem);
 
 // The program's own words of a command line that was not answered, joined
 // with blanks (a path with blanks needs no quotes).

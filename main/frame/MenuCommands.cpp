@@ -168,10 +168,11 @@ void MenuCommands::openDataFile()
         return;
     const std::string path = chosen.toStdString();
 
-    if (!openStoredTest(state_, *services_.analysis, path, "")) {
+    if (std::string why; !openStoredTest(state_, *services_.analysis, path, "", &why)) {
         Prompt::instance().message(QString::fromStdString(host_.caption()),
-                                   QStringLiteral("The data file %1 cannot be read.").arg(chosen), PromptButtons::Ok,
-                                   PromptIcon::Critical);
+                                   QStringLiteral("The data file %1 cannot be read: %2.")
+                                       .arg(chosen, QString::fromStdString(why)),
+                                   PromptButtons::Ok, PromptIcon::Critical);
         return;
     }
     services_.setup->ByPass("File");

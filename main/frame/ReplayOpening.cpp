@@ -2,23 +2,33 @@
 
 #include "AnalysisLibrary.h"
 #include "AppState.h"
+#include "DataFileRefusal.h"
 
 namespace harlo {
 
 bool openStoredTest(AppState& state, AnalysisLibrary& analysis, const std::string& dataFile,
-                    const std::string& rawFile)
+                    const std::string& rawFile, std::string* whyNot)
 {
+    const auto refused = [whyNot](std::string why) {
+        if (whyNot)
+            *whyNot = std::move(why);
+        return false;
+    };
     harlo_version version = state.version;
     setup_struct setup = state.setup;
     harlo_ini ini = state.ini;
     harlo_harmonic_var harmonicVar = state.harmonicVar;
     harlo_flicker_var flickerVar = state.flickerVar;
     const harlo_fn fn{dataFile.c_str(), rawFile.c_str()};
-    if (analysis.harlo_ini_replay(version, setup, ini, fn, harmonicVar, flickerVar) != 0)
-        return false;
+    if (const int16_t result = analysis.harlo_ini_replay(version, setup, ini, fn, harmonicVar, flickerVar);
+        result != 0) {
+        const std::string why = dataFileRefusal(dataFile);
+        return refused(!why.empty() ? why
+                                    : "the analysis library cannot replay it (code " + std::to_string(result) + ")");
+    }
     const int16_t hour = ini.start_time[0], minute = ini.start_time[1], second = ini.start_time[2];
     if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60)
-        return false;
+        return refused("its header's field \"start_time\" holds no time of day");
 
     state.TestMode = 1;
     state.DataFileName = dataFile;

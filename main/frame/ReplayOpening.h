@@ -12,8 +12,9 @@ class AnalysisLibrary;
 // variables follow it (test mode, file names, start time, the class D
 // variable-speed-drive companion, the waveshape limit). The header is read
 // into copies first, so that a file that cannot be read leaves the current
-// test as it was: false then. rawFile may be empty.
+// test as it was: false then, and why in `whyNot` when given. rawFile may be
+// empty.
 bool openStoredTest(AppState& state, AnalysisLibrary& analysis, const std::string& dataFile,
-                    const std::string& rawFile);
+                    const std::string& rawFile, std::string* whyNot = nullptr);
 
 } // namespace harlo

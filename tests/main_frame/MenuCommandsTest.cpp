@@ -4,6 +4,8 @@
 #include "Paths.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 namespace harlo {
@@ -322,22 +324,34 @@ TEST_F(MainMenu, OpenDataFileTakesTheStoredTestOverForReplay)
     }
 }
 
+// The message says what is wrong with the file: the library's refusal gives
+// no more than a code.
 TEST_F(MainMenu, ADataFileThatCannotBeReadChangesNothing)
 {
+    const testing::TempFolder files;
+    const std::string zeros = (files.path() / "zeros.harlo_data").string();
+    std::ofstream(zeros, std::ios::binary) << std::string(HARLO_FILE_HEADER_SIZE + 100, '\0');
     struct Case {
         int16_t result;
         int16_t hour;
-    } cases[] = {{-1, 9}, {0, 24}};
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {-3, 9, "/lab/notes.txt", std::strerror(ENOENT)},
+        {-4, 9, zeros, "its header's field \"channels\" holds a value that cannot be used (not a finite number, "
+                       "or out of its range)"},
+        {0, 24, "/lab/notes.txt", "its header's field \"start_time\" holds no time of day"},
+    };
     for (const Case& c : cases) {
         state.TestMode = 2;
         state.DataFileName = "current.harlo_data";
         state.setup.test_cat = 2;
         analysis().result = c.result;
         analysis().storedIni.start_time[0] = c.hour;
-        prompt().answerFile(QStringLiteral("/lab/notes.txt"));
+        prompt().answerFile(QString::fromStdString(c.file));
         prompt().answer(PromptAnswer::Ok);
-        EXPECT_EQ(clicked("mnuFileOpen"), CallLog{"analysis.harlo_ini_replay /lab/notes.txt []"});
-        EXPECT_EQ(promptTexts().back(), "HARLOL: The data file /lab/notes.txt cannot be read.");
+        EXPECT_EQ(clicked("mnuFileOpen"), CallLog{"analysis.harlo_ini_replay " + c.file + " []"});
+        EXPECT_EQ(promptTexts().back(), "HARLOL: The data file " + c.file + " cannot be read: " + c.why + ".");
         EXPECT_EQ(state.TestMode, 2);
         EXPECT_EQ(state.DataFileName, "current.harlo_data");
         EXPECT_EQ(state.setup.test_cat, 2);

@@ -3,6 +3,7 @@
 #include "ConfigTesting.h"
 #include "EditPassword.h"
 #include "ExitCodes.h"
+#include "RawConnection.h"
 #include "Recordset.h"
 #include "WholeFile.h"
 
@@ -122,6 +123,45 @@ TEST_F(ProgramTest, ADatabaseThatCannotBeOpenedEndsAsNotDone)
     const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("Ok")});
     EXPECT_EQ(result.exitCode, ExitFailed) << result.errors.toStdString();
     EXPECT_TRUE(result.errors.contains(QStringLiteral("cannot be opened: "))) << result.errors.toStdString();
+}
+
+// Another program holds the database locked while the editor would import
+// the calibration file: the editor says so once and ends as not done,
+// without a word of a missing calibration, and stores nothing.
+TEST_F(ProgramTest, ALockedDatabaseIsNamedOnceAndEndsAsNotDone)
+{
+    std::filesystem::create_directories(work.path() / "system");
+    writeCalibrationTextFile(work.path() / "system" / std::string(Paths::CalibrationOutputFile),
+                             testing::calibrationFileSample("BEEF"));
+    const std::filesystem::path file = work.path() / "home" / "database" / "test_summary.db";
+    std::filesystem::create_directories(file.parent_path());
+    { const db::Database created(file, db::DatabaseKind::Test); }
+    testing::RawConnection otherProgram(file);
+    otherProgram.run(QStringLiteral("BEGIN IMMEDIATE"));
+
+    const Run result = run(QStringLiteral("harlol_config"), {}, QStringList {QStringLiteral("Ok")});
+    otherProgram.run(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(result.exitCode, ExitFailed) << result.errors.toStdString();
+    EXPECT_EQ(result.errors.count(QStringLiteral("locked")), 1) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("The database %1 is locked: another program is writing to it.")
+                                           .arg(QString::fromStdString(file.string()))))
+        << result.errors.toStdString();
+    EXPECT_FALSE(result.errors.contains(QStringLiteral("Conversion failed"))) << result.errors.toStdString();
+    EXPECT_FALSE(result.errors.contains(QStringLiteral("No calibration data found"))) << result.errors.toStdString();
+    EXPECT_EQ(otherProgram.count(QStringLiteral("Calibration")), 0);
+}
+
+// --set-password takes no further word: the extra word is named, as a
+// command line not understood.
+TEST_F(ProgramTest, SetPasswordWithAFurtherWordNamesTheWord)
+{
+    const Run result = run(QStringLiteral("harlol_config"), {QStringLiteral("--set-password"), QStringLiteral("extra")},
+                           {}, QByteArray("Bench 4\nBench 4\n"));
+    EXPECT_EQ(result.exitCode, ExitBadCommandLine) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("--set-password takes no further words: \"extra\"")))
+        << result.errors.toStdString();
+    EXPECT_FALSE(result.errors.contains(QStringLiteral("unknown option"))) << result.errors.toStdString();
+    EXPECT_TRUE(EditPassword::accepts(EditPassword::DeliveredPassword)) << "the password stays";
 }
 
 TEST_F(ProgramTest, SetPasswordReadsTheNewPasswordTwiceFromStandardInput)

@@ -5,6 +5,7 @@
 #include "AsciiOutputPaths.h"
 #include "ConverterModel.h"
 #include "DataFile.h"
+#include "FileSizeLimit.h"
 #include "Form1.h"
 #include "Paths.h"
 #include "ProgressClocks.h"
@@ -22,7 +23,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -295,48 +298,76 @@ TEST_F(ConverterTest, TheProgressLabelGrowsByADotAndStartsAgainEveryTenCalls)
     EXPECT_EQ(labelsOf(still), std::vector<std::string>{"Converting Win#1: . ."});
 }
 
+// The end of a failed conversion's message: which text files it left
+// incomplete, and only those (by their path under ASCII_files).
+std::string incompleteFilesNote(bool anyWritten, const std::vector<std::string>& incomplete)
+{
+    if (!anyWritten)
+        return "\nNo text file was written.";
+    if (incomplete.empty())
+        return "\nNo text file was left incomplete.";
+    std::string note = "\nThe text files written so far are incomplete:";
+    for (const std::string& file : incomplete)
+        note += "\n" + (Paths::inProgram(Paths::AsciiFolder) / file).string();
+    return note;
+}
+
 TEST_F(ConverterTest, EveryFailureIsToldAndEndsTheProgram)
 {
+    const std::vector<std::string> windowFiles = {
+        "voltage waveforms/HARLOL_H-000005.harlo_voltage", "current waveforms/HARLOL_H-000005.harlo_current",
+        "two cycles/HARLOL_H-000005.harlo_two_cycles", "parameters/HARLOL_H-000005.harlo_parameters"};
+    const auto fileAt = [](std::string_view folder) {
+        const fs::path path = Paths::inProgram(folder);
+        fs::remove_all(path);
+        std::ofstream(path) << "a file where a folder belongs";
+    };
     struct Case {
         std::string name;
         std::function<void(Conversion&, const fs::path&)> arrange;
         std::string cause;
         bool dumpWritten;
+        std::vector<std::string> incomplete;
     };
+    const std::string parameters = Paths::inProgram(Paths::AsciiParametersFolder).string();
     const Case cases[] = {
-        {"unreadable data file", [](Conversion&, const fs::path& file) { fs::remove(file); }, "cannot be opened", false},
+        {"unreadable data file", [](Conversion&, const fs::path& file) { fs::remove(file); },
+         "cannot be opened for reading: No such file or directory.", false, {}},
         {"header refused", [](Conversion& run, const fs::path&) { run.library.openResult = HARLO_E_BAD_FILE; },
-         "header (code -4)", false},
-        {"setups folder missing",
-         [](Conversion&, const fs::path&) { fs::remove_all(Paths::inProgram(Paths::AsciiSetupsFolder)); },
-         "ASCII_files/setups is missing", false},
-        {"parameters folder missing",
-         [](Conversion&, const fs::path&) { fs::remove_all(Paths::inProgram(Paths::AsciiParametersFolder)); },
-         "ASCII_files/parameters is missing", true},
+         "The data file cannot be read: it ends inside its header, after 4 of the header's " +
+             std::to_string(HARLO_FILE_HEADER_SIZE) + " bytes.",
+         false, {}},
+        {"setups folder cannot be made", [&](Conversion&, const fs::path&) { fileAt(Paths::AsciiSetupsFolder); },
+         "The folder " + Paths::inProgram(Paths::AsciiSetupsFolder).string() + " cannot be made: ", false, {}},
+        {"parameters folder cannot be made",
+         [&](Conversion&, const fs::path&) { fileAt(Paths::AsciiParametersFolder); },
+         "The folder " + parameters + " cannot be made: ", true,
+         {windowFiles.begin(), windowFiles.begin() + 3}},
         {"source condition 3",
          [](Conversion& run, const fs::path&) {
              run.library.steps.push_back({0, [](ConverterRecords& r) { r.stats.voltage_failed = 3; }});
          },
-         "source condition code 3", true},
+         "source condition code 3", true, windowFiles},
         {"test result -1",
          [](Conversion& run, const fs::path&) {
              run.library.steps.push_back({0, [](ConverterRecords& r) { r.stats.test_verdict = -1; }});
          },
-         "test result code -1", true},
+         "test result code -1", true, windowFiles},
         {"flicker frequency code 2",
          [](Conversion& run, const fs::path&) {
              run.library.testCategory = 2;
              run.library.frequency = 2;
          },
-         "frequency code 2", true},
+         "frequency code 2", true, {}},
         {"replay error", [](Conversion& run, const fs::path&) { run.library.steps.push_back({HARLO_E_BAD_FILE, {}}); },
-         "cannot replay the data file (code -4)", true},
+         "cannot replay the data file (code -4)", true, windowFiles},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove_all(Paths::inProgram(Paths::AsciiFolder));
+        Paths::prepareProgramFolder();
         const fs::path file = dataFile("HARLOL_H-000005.harlo_data");
         std::ofstream(file) << "data";
-        fs::remove(ascii("setups/HARLOL_H-000005.harlo_setup"));
         Conversion run;
         c.arrange(run, file);
         prompt->answer(PromptAnswer::Ok);
@@ -348,12 +379,61 @@ TEST_F(ConverterTest, EveryFailureIsToldAndEndsTheProgram)
         }
         ASSERT_FALSE(prompt->records().empty());
         const std::string text = prompt->records().back().text.toStdString();
+        EXPECT_EQ(text.rfind("The conversion of " + file.string() + " failed: ", 0), 0u) << text;
         EXPECT_NE(text.find(c.cause), std::string::npos) << text;
-        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-        EXPECT_NE(text.find("written so far are incomplete"), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with(incompleteFilesNote(c.dumpWritten, c.incomplete))) << text;
         EXPECT_EQ(fs::exists(ascii("setups/HARLOL_H-000005.harlo_setup")), c.dumpWritten);
-        Paths::prepareProgramFolder();
     }
+}
+
+// The folders under ASCII_files are made when they are missing, every one of
+// them or a single one; nothing is said of them.
+TEST_F(ConverterTest, MissingFoldersAreMadeAndWrittenInto)
+{
+    const std::set<std::string> written = {
+        "setups/HARLOL_H-000006.harlo_setup", "parameters/HARLOL_H-000006.harlo_parameters",
+        "two cycles/HARLOL_H-000006.harlo_two_cycles", "voltage waveforms/HARLOL_H-000006.harlo_voltage",
+        "current waveforms/HARLOL_H-000006.harlo_current"};
+    for (const std::string_view missing : {Paths::AsciiFolder, Paths::AsciiSetupsFolder, Paths::AsciiTwoCyclesFolder,
+                                           Paths::AsciiCurrentWavesFolder}) {
+        SCOPED_TRACE(missing);
+        fs::remove_all(Paths::inProgram(Paths::AsciiFolder));
+        Paths::prepareProgramFolder();
+        fs::remove_all(Paths::inProgram(missing));
+        std::ofstream(dataFile("HARLOL_H-000006.harlo_data")) << "data";
+        Conversion run;
+        run.library.windows(3);
+        EXPECT_EQ(run.model.start(dataFile("HARLOL_H-000006.harlo_data").string()),
+                  ConverterModel::Outcome::Converted);
+        EXPECT_TRUE(prompt->records().empty()) << prompt->records().back().text.toStdString();
+        EXPECT_EQ(asciiFiles(), written);
+        EXPECT_EQ(split(contentOf(ascii("parameters/HARLOL_H-000006.harlo_parameters")), "\r\n").size(), 4u);
+    }
+}
+
+// A write that the disk refuses names the file and the system's reason, and
+// the files it leaves incomplete.
+TEST_F(ConverterTest, AFailedWriteSaysTheSystemsReason)
+{
+    const fs::path file = dataFile("HARLOL_H-000007.harlo_data");
+    std::ofstream(file) << "data";
+    Conversion run;
+    run.library.windows(2000);
+    prompt->answer(PromptAnswer::Ok);
+    {
+        const testing::FileSizeLimit disk(100000);
+        EXPECT_THROW(run.model.start(file.string()), ProgramEndRequested);
+    }
+    ASSERT_EQ(prompt->records().size(), 1u);
+    const std::string text = prompt->records().back().text.toStdString();
+    EXPECT_NE(text.find("The text file " + ascii("two cycles/HARLOL_H-000007.harlo_two_cycles").string() +
+                        " cannot be written: " + std::strerror(EFBIG) + "."),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with(incompleteFilesNote(
+        true, {"voltage waveforms/HARLOL_H-000007.harlo_voltage", "current waveforms/HARLOL_H-000007.harlo_current",
+               "two cycles/HARLOL_H-000007.harlo_two_cycles", "parameters/HARLOL_H-000007.harlo_parameters"})))
+        << text;
 }
 
 } // namespace

@@ -21,6 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -114,7 +118,19 @@ protected:
 // Column indexes of the newest layout, single phase.
 constexpr std::size_t FreqColumn = 4;
 constexpr std::size_t VoltageColumn = 5;
+constexpr std::size_t FundamentalColumn = 9;
 constexpr std::size_t Harm3Column = 15; // Harm-2 is column 14
+
+// "Fund. Current (Amps)" is the fundamental current the window measured, as
+// its record holds it, to the seven digits a single is printed with: the
+// synthesised 2 A, also when the setup does not show the fundamental (as
+// these tests' setups do not).
+void expectFundamental(const std::string& cell, const HarmonicsRecord& stored, int phase)
+{
+    const float measured = stored.output.phase_values[phase].i_fund;
+    EXPECT_NEAR(std::stod(cell), measured, 1e-6 * measured);
+    EXPECT_NEAR(std::stod(cell), testing::FundamentalAmps, testing::FundamentalAmps * 0.005);
+}
 
 TEST_F(GoldenConversion, HarmonicsSinglePhase)
 {
@@ -136,6 +152,7 @@ TEST_F(GoldenConversion, HarmonicsSinglePhase)
         EXPECT_EQ(row[1], clock(stored[w].input));
         EXPECT_NEAR(std::stod(row[FreqColumn]), 50.0, 0.01);
         EXPECT_NEAR(std::stod(row[VoltageColumn]), 230.0, 230.0 * 0.001);
+        expectFundamental(row[FundamentalColumn], stored[w], 0);
         EXPECT_NEAR(std::stod(row[Harm3Column]), testing::Harm3Amps, testing::Harm3Amps * 0.005);
         const harlo_phase_wave& wave = stored[w].output.wave[0];
         expectSamples(twoCycles[w + 1], wave.i_wave, wave.i_scale, 256);
@@ -176,6 +193,7 @@ TEST_F(GoldenConversion, HarmonicsThreePhase)
             EXPECT_EQ(rows[w + 1][2], letters[p]);
             EXPECT_NEAR(std::stod(rows[w + 1][FreqColumn + 1]), 50.0, 0.01);
             EXPECT_NEAR(std::stod(rows[w + 1][VoltageColumn + 1]), 230.0, 230.0 * 0.001);
+            expectFundamental(rows[w + 1][FundamentalColumn + 1], stored[w], p);
             EXPECT_NEAR(std::stod(rows[w + 1][Harm3Column + 1]), testing::Harm3Amps, testing::Harm3Amps * 0.005);
             const harlo_phase_wave& wave = stored[w].output.wave[p];
             expectSamples(twoCycles[w + 1], wave.i_wave, wave.i_scale, 256);
@@ -300,17 +318,94 @@ ProgramRun runProgram(const fs::path& file, const fs::path& answers)
 }
 
 // The program itself, as the main program starts it at the end of a test:
-// no window to wait on, exit code 0, the files in place.
+// no window to wait on, exit code 0, the files in place, in folders it makes
+// where they are missing.
 TEST_F(GoldenConversion, TheProgramConvertsAFileNamedOnItsCommandLine)
 {
     const fs::path file = data("HARLOL_H-000021.harlo_data");
     ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 5), file), 0);
-    const ProgramRun run = runProgram(file, folder.path() / "answers");
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.errors.find("prompt"), std::string::npos) << run.errors;
-    const auto rows = rowsOf(ascii("parameters/HARLOL_H-000021.harlo_parameters"));
-    EXPECT_EQ(rows.size(), storedHarmonics(file).size() + 1);
-    EXPECT_TRUE(fs::exists(ascii("setups/HARLOL_H-000021.harlo_setup")));
+    for (const std::string_view missing : {std::string_view(), Paths::AsciiSetupsFolder, Paths::AsciiFolder}) {
+        SCOPED_TRACE(missing);
+        fs::remove_all(Paths::inProgram(Paths::AsciiFolder));
+        Paths::prepareProgramFolder();
+        if (!missing.empty())
+            fs::remove_all(Paths::inProgram(missing));
+        const ProgramRun run = runProgram(file, folder.path() / "answers");
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("prompt"), std::string::npos) << run.errors;
+        const auto rows = rowsOf(ascii("parameters/HARLOL_H-000021.harlo_parameters"));
+        EXPECT_EQ(rows.size(), storedHarmonics(file).size() + 1);
+        EXPECT_TRUE(fs::exists(ascii("setups/HARLOL_H-000021.harlo_setup")));
+    }
+}
+
+// A copy of a whole data file whose header holds `value` in place of the
+// float at `offset` of the header.
+void writeWithHeaderFloat(const fs::path& whole, const fs::path& copy, std::size_t offset, float value)
+{
+    std::string bytes = readWholeFile(whole).value();
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+    std::ofstream(copy, std::ios::binary) << bytes;
+}
+
+// Offsets in the header of a data file: the version, the setup, the
+// analysis settings.
+constexpr std::size_t IniOffset = sizeof(harlo_version) + sizeof(setup_struct);
+constexpr std::size_t SetupOffset = sizeof(harlo_version);
+
+// A data file whose header the library refuses is named with what is wrong
+// with it: the field that holds no usable number, an empty file, a file cut
+// inside its header, a folder. No text file is written.
+TEST_F(GoldenConversion, TheProgramNamesWhatIsWrongWithARefusedHeader)
+{
+    const fs::path whole = data("HARLOL_H-000024.harlo_data");
+    ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 3), whole), 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"HARLOL_H-000031.harlo_data",
+         [&](const fs::path& f) { writeWithHeaderFloat(whole, f, IniOffset + offsetof(harlo_ini, u_nominal), nan); },
+         "its header's field \"u_nominal\" holds a value that cannot be used"},
+        {"HARLOL_H-000032.harlo_data",
+         [&](const fs::path& f) {
+             writeWithHeaderFloat(whole, f, IniOffset + offsetof(harlo_ini, steady_limits) + 3 * sizeof(float), inf);
+         },
+         "its header's field \"steady_limits\" holds a value that cannot be used"},
+        {"HARLOL_H-000033.harlo_data",
+         [&](const fs::path& f) {
+             writeWithHeaderFloat(whole, f, SetupOffset + offsetof(setup_struct, cal) + offsetof(cal_record, Chan_coef),
+                                  -inf);
+         },
+         "its header's field \"cal.Chan_coef\" holds a value that cannot be used"},
+        {"HARLOL_H-000034.harlo_data", [](const fs::path& f) { std::ofstream(f, std::ios::binary).flush(); },
+         "it is empty"},
+        {"HARLOL_H-000035.harlo_data",
+         [&](const fs::path& f) {
+             fs::copy_file(whole, f);
+             fs::resize_file(f, 1000);
+         },
+         "it ends inside its header, after 1000 of the header's " + std::to_string(HARLO_FILE_HEADER_SIZE) + " bytes"},
+        {"HARLOL_H-000036.harlo_data", [](const fs::path& f) { fs::create_directory(f); }, "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = data(c.name);
+        c.make(file);
+        const ProgramRun run = runProgram(file, folder.path() / "answers");
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_NE(run.errors.find("The conversion of " + file.string() + " failed: The data file cannot be read: " +
+                                  c.why),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_NE(run.errors.find("No text file was written."), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("code -4"), std::string::npos) << run.errors;
+        EXPECT_FALSE(fs::exists(ascii("setups/" + fs::path(c.name).stem().string() + ".harlo_setup")));
+    }
 }
 
 // What the program could not convert in full it says, and it ends with a

@@ -59,7 +59,8 @@ SyntheticFile harmonicsTest(int phases, int32_t windows)
     // Every window shows its own harmonics, unsmoothed.
     file.header.setup.filter_time = 0.0f;
     file.signal.frequencyHz = 50.0;
-    const sim::Waveform current{2.0, 0.0, {{3, Harm3Amps, 0.0}}};
+    file.header.ini.misc[HARLO_MISC_SHOW_FUNDAMENTAL] = 0.0f;
+    const sim::Waveform current{FundamentalAmps, 0.0, {{3, Harm3Amps, 0.0}}};
     for (int p = 0; p < phases; ++p)
         file.signal.phases.push_back(phaseOf(230.0, current, p));
     return file;

@@ -18,9 +18,10 @@ struct SyntheticFile {
 };
 
 // 230 V with I1 = 2 A and I3 = 5 A on every phase, judged against the
-// Class A limits (order 3: 2.30 A). A window passes up to 200 % of the
+// Class A limits (order 3: 2.30 A); the setup does not show the fundamental. A window passes up to 200 % of the
 // limit under Class A's 200 % rule, so 5 A fails every window on its
 // current.
+inline constexpr double FundamentalAmps = 2.0;
 inline constexpr double Harm3Amps = 5.0;
 SyntheticFile harmonicsTest(int phases, int32_t windows);
 // 230 V modulated by 0.722 % rectangular, 110 changes a minute, 1 A.

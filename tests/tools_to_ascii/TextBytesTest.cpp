@@ -158,11 +158,11 @@ TEST_F(TextBytes, EveryKindOfFileKeepsItsBytes)
     };
     const Case cases[] = {
         {"harmonics, newest layout, with the voltage", {2, 40, 3, 1, 0}, 1, 0, 0, true,
-         "a7320882aadfb9f96f10a4b7acc3f7f0d30b1e5fb114eeb03ced58a2ba1327b4"},
+         "3c17b4cd6f8565223324f06308c1822bec341b3b30077d18fecbe0924bb0be5e"},
         {"harmonics in three phases, phase layout", {1, 21, 5, 1, 0}, 0, 2, 1, true,
-         "e803e9fc0f604b8f67dfb70dd48641185c03f8d39de7dcd3e8d32238ce504df5"},
+         "7c58ce582817c82702c35198215bbe5d9c9e3ebb73abeae85fc647ced729d093"},
         {"harmonics, crest layout with H1", {1, 21, 3, 1, 0}, 1, 0, 0, false,
-         "14b66953a5c1a5f0ae4817c4672a727c817f86a7ecc1b2344ff7b6c32da1c103"},
+         "36f9bba70c627ff7f7d998887d173f04cbde715936b5beb317b61d6c7b5a867a"},
         {"harmonics, crest layout", {1, 2, 40, 1, 0}, 1, 0, 1, false,
          "9d5680ee59f4d5d2eab612c3974bcfa9802095892307ba2eae7bcaf12f4be6cf"},
         {"flicker at 50 Hz", {2, 40, 3, 1, 0}, 2, 0, 0, false,

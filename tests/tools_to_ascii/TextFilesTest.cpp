@@ -69,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{{1, 2, 40, 1, 0}, HarmonicsLayout::Crest, 52,
                    {"Current RMS (Amps)", "Fund. Current (Amps)", "Crest Factor"}}));
 
-// P0..P8 hold 1..9, H1 holds 100 and order h holds h; the library's
-// variables at the I-ref and 5th-harmonic-phase places hold 2.5 and 37.25.
+// P0..P8 hold 1..9 (the fundamental current P4 is 5), order h holds h and
+// H1 holds 0, as the chart's slot does when the setup does not show the
+// fundamental; the library's variables at the I-ref and 5th-harmonic-phase
+// places hold 2.5 and 37.25.
 std::unique_ptr<ConverterRecords> windowOf(harlo_version version, bool threePhase)
 {
     auto records = recordsOf(version, threePhase);
@@ -80,7 +82,7 @@ std::unique_ptr<ConverterRecords> windowOf(harlo_version version, bool threePhas
     for (int p = 0; p < 3; ++p) {
         for (int k = 0; k < 9; ++k)
             entry.phase[p].values[k] = float(k + 1);
-        entry.phase[p].current[0] = 100.0f;
+        entry.phase[p].current[0] = 0.0f;
         for (int h = 2; h <= 50; ++h)
             entry.phase[p].current[h - 1] = float(h);
         records->harmonicVar.*harmonic_var::dc_current[p] = 2.5f;
@@ -96,9 +98,9 @@ TEST(HarmonicsRows, ValuesFollowTheLayout)
         std::vector<std::string> values; // the parameter cells
     };
     const Case cases[] = {
-        {{2, 0, 0, 1, 0}, {" 1 ", " 2 ", " 3 ", " 4 ", "002.500", " 100 ", "037.3", " 7 ", " 8 ", " 9 "}},
-        {{1, 21, 5, 1, 0}, {" 1 ", " 2 ", " 3 ", " 4 ", " 100 ", "037.3", " 7 ", " 8 ", " 9 "}},
-        {{1, 21, 3, 1, 0}, {" 1 ", " 2 ", " 3 ", " 4 ", " 100 ", " 6 ", " 7 ", " 8 ", " 9 "}},
+        {{2, 0, 0, 1, 0}, {" 1 ", " 2 ", " 3 ", " 4 ", "002.500", " 5 ", "037.3", " 7 ", " 8 ", " 9 "}},
+        {{1, 21, 5, 1, 0}, {" 1 ", " 2 ", " 3 ", " 4 ", " 5 ", "037.3", " 7 ", " 8 ", " 9 "}},
+        {{1, 21, 3, 1, 0}, {" 1 ", " 2 ", " 3 ", " 4 ", " 5 ", " 6 ", " 7 ", " 8 ", " 9 "}},
         {{1, 2, 40, 1, 0}, {" 1 ", " 2 ", " 3 ", " 4 ", " 5 ", " 6 ", " 7 ", " 8 ", " 9 "}},
     };
     for (const Case& c : cases) {

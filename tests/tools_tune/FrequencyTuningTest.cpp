@@ -4,9 +4,12 @@
 
 #include "CalibrationFields.h"
 #include "CardMessages.h"
+#include "RawConnection.h"
 #include "SystemFile.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <sys/stat.h>
 
 namespace harlo {
@@ -23,12 +26,18 @@ protected:
     }
 };
 
+// No words: the normal mode; the one word "Cal": the Cal mode; any other
+// words are refused rather than taken for the normal mode.
 TEST(FrequencyTuningCommandLine, OnlyTheOneWordCalSelectsTheCalMode)
 {
-    EXPECT_TRUE(FrequencyTuning::isCalMode({"Cal"}));
-    for (const QStringList& words : {QStringList {}, QStringList {"cal"}, QStringList {"Cal", "x"},
-                                     QStringList {"CAL"}, QStringList {" Cal"}})
-        EXPECT_FALSE(FrequencyTuning::isCalMode(words)) << words.join(' ').toStdString();
+    EXPECT_TRUE(FrequencyTuning::isCalMode("Cal"));
+    EXPECT_TRUE(FrequencyTuning::wordsRefusal("Cal").isEmpty());
+    EXPECT_FALSE(FrequencyTuning::isCalMode(""));
+    EXPECT_TRUE(FrequencyTuning::wordsRefusal("").isEmpty());
+    for (const QString words : {"cal", "Cal x", "CAL", " Cal", "foo bar"}) {
+        EXPECT_FALSE(FrequencyTuning::isCalMode(words)) << words.toStdString();
+        EXPECT_TRUE(FrequencyTuning::wordsRefusal(words).endsWith("\"" + words + "\"")) << words.toStdString();
+    }
 }
 
 TEST(FrequencyTuningRefusal, AValueMoreThanOnePercentFromTheNominalClockIsRefused)
@@ -173,6 +182,76 @@ TEST_F(FrequencyTuningTest, NothingIsWrittenWithoutACalibrationOrWithoutAValue)
     silent->seek();
     EXPECT_FALSE(silent->found());
     EXPECT_FALSE(silent->canUpdate());
+}
+
+// A message that the operator leaves open: while it is, another program (the
+// configuration editor, the main program) tries to write the test database,
+// without waiting.
+class MessageLeftOpen final : public Prompt {
+public:
+    struct Shown {
+        QString text;
+        bool othersCouldWrite;
+    };
+    std::vector<Shown> shown;
+
+protected:
+    PromptAnswer showMessage(const QString&, const QString& text, PromptButtons, PromptIcon) override
+    {
+        shown.push_back({text, anotherProgramCanWrite()});
+        return PromptAnswer::Ok;
+    }
+    std::optional<QString> askInput(const QString&, const QString&, const QString&) override { return {}; }
+    QString askOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString askSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+
+private:
+    static bool anotherProgramCanWrite()
+    {
+        const QString name = QStringLiteral("another-program");
+        bool writable = false;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(QString::fromStdString(db::Database::testDatabaseFile().string()));
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QSqlQuery write(other);
+            writable = other.open() && write.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (writable)
+                write.exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return writable;
+    }
+};
+
+// No message is shown while the database is held: another program that
+// writes it meanwhile is not locked out, and a database that another
+// program holds locked is named so, once.
+TEST_F(FrequencyTuningTest, NoMessageIsShownWhileTheDatabaseIsHeld)
+{
+    useCard(cardConfig(SimFamily::Dataq));
+    auto tool = tuning();
+    tool->family = DataqCard;
+    tool->minutes = 0.1;
+    tool->seek();
+    ASSERT_TRUE(tool->found());
+    auto open = std::make_unique<MessageLeftOpen>();
+    MessageLeftOpen& messages = *open;
+    Prompt::install(std::move(open));
+
+    EXPECT_FALSE(tool->updateDatabase()) << "no calibration to update";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "No calibration data in the data base");
+    EXPECT_TRUE(messages.shown[0].othersCouldWrite) << "the database was held while the message was open";
+
+    testing::RawConnection holder(db::Database::testDatabaseFile());
+    holder.run(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_FALSE(tool->updateDatabase());
+    holder.run(QStringLiteral("ROLLBACK"));
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(messages.shown[1].text.startsWith("The database is not changed: "));
+    EXPECT_EQ(messages.shown[1].text.count(QStringLiteral("database is locked")), 1) << messages.shown[1].text.toStdString();
 }
 
 TEST_F(FrequencyTuningTest, TheCalModeHandsTheValueOutThroughTheResultFile)

@@ -73,5 +73,27 @@ TEST_F(TuneProgramTest, HeadlessTheWindowEndsTheProgramAsAnUnansweredMessageDoes
     }
 }
 
+// Words other than the one word "Cal" are not understood: the command line
+// is refused, naming them, before any window or file is made.
+TEST_F(TuneProgramTest, WordsOtherThanCalAreRefusedAsACommandLineNotUnderstood)
+{
+    const std::string earlier = "20000480\r\n";
+    for (const QStringList& words : {QStringList {"foo", "bar"}, QStringList {"cal"}, QStringList {"Cal", "x"}}) {
+        const std::string shown = words.join(' ').toStdString();
+        SCOPED_TRACE(shown);
+        std::ofstream(system / Paths::TunedFrequencyFile, std::ios::binary) << earlier;
+        process.start(QStringLiteral(HARLO_TUNE_PATH), words);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const std::string errors = process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), ExitBadCommandLine) << errors;
+        EXPECT_NE(errors.find("harlol_tune: the only word it takes is \"Cal\" (the Cal mode, written so): \"" +
+                              shown + "\""),
+                  std::string::npos)
+            << errors;
+        EXPECT_EQ(errors.find("waits for an operator"), std::string::npos) << errors;
+        EXPECT_EQ(contentOf(system / Paths::TunedFrequencyFile), earlier);
+    }
+}
+
 } // namespace
 } // namespace harlo

@@ -68,6 +68,18 @@ std::unique_ptr<db::Database> ConfigMain::openDatabase(const std::filesystem::pa
     }
 }
 
+void ConfigMain::tellStopped(const db::Database& database, const db::DatabaseError& error)
+{
+    const QString file = QString::fromStdString(database.file().string());
+    const QString text =
+        error.isLocked()
+            ? QStringLiteral("The database %1 is locked: another program is writing to it. Nothing is stored; "
+                             "start %2 again once that program is done.")
+                  .arg(file, title())
+            : QStringLiteral("The database %1 cannot be read: %2").arg(file, error.text());
+    Prompt::instance().message(title(), text, PromptButtons::Ok, PromptIcon::Critical);
+}
+
 std::optional<int> ConfigMain::firstCalibration(db::Database& database, const QString& programName)
 {
     if (db::Recordset(database, db::Source::Calibration).recordCount() > 0)

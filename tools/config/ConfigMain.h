@@ -8,6 +8,7 @@
 namespace harlo {
 namespace db {
 class Database;
+class DatabaseError;
 }
 
 // The editor's start: the test database it works on, and a first
@@ -24,8 +25,12 @@ public:
     // view_cal for the login: 1 when a calibration exists; for an empty
     // table the result of the import (1), else of the old-format conversion
     // (2), else 0, after the operator was asked to go on. Nothing when the
-    // operator ends the program there.
+    // operator ends the program there. A database that cannot be read, or
+    // that another program holds locked, throws its DatabaseError before
+    // anything is told or stored: no calibration was found missing then.
     static std::optional<int> firstCalibration(db::Database& database, const QString& programName);
+    // Says why the start stopped at the database, naming a lock as such.
+    static void tellStopped(const db::Database& database, const db::DatabaseError& error);
 };
 
 } // namespace harlo

@@ -87,6 +87,8 @@ int FirstCalibration::LoadCalibrationTextFile(db::Database& database, const std:
     } catch (const CalibrationFileError& error) {
         refusal = QString::fromStdString(error.what());
     } catch (const db::DatabaseError& error) {
+        if (error.isLocked())
+            throw;
         refusal = error.text();
     }
     return 0;
@@ -112,6 +114,8 @@ int FirstCalibration::ConvertOldCalibration(db::Database& database, const std::f
     } catch (const CalibrationFileError& error) {
         refusal = QString::fromStdString(error.what());
     } catch (const db::DatabaseError& error) {
+        if (error.isLocked())
+            throw;
         refusal = error.text();
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "CalibrationEditor.h"
 #include "ConfigMain.h"
 #include "Database.h"
+#include "DatabaseError.h"
 #include "Destination.h"
 #include "EditPassword.h"
 #include "Form2.h"
@@ -41,8 +42,6 @@ int runWindow(QApplication& application, harlo::db::Database& database, const ha
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--set-password") == 0)
-        return harlo::PasswordCommand::run();
     // The name it was started under, which also stamps a converted calibration.
     const QString name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     const harlo::ToolCommandLine commandLine{
@@ -70,6 +69,15 @@ int main(int argc, char** argv)
             .arg(harlo::EditPassword::Key, harlo::EditPassword::Section, harlo::EditPassword::Application,
                  harlo::EditPassword::DeliveredPassword),
         QString()};
+    if (argc >= 2 && std::strcmp(argv[1], "--set-password") == 0) {
+        if (argc == 2)
+            return harlo::PasswordCommand::run();
+        QStringList extra;
+        for (int i = 2; i < argc; ++i)
+            extra << QString::fromLocal8Bit(argv[i]);
+        return harlo::refuseToolCommandLine(
+            commandLine, QStringLiteral("--set-password takes no further words: \"%1\"").arg(extra.join(' ')));
+    }
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
         return *start.exitCode;
@@ -80,7 +88,13 @@ int main(int argc, char** argv)
     const std::unique_ptr<harlo::db::Database> database = harlo::ConfigMain::openDatabase(file);
     if (!database)
         return harlo::ExitFailed;
-    const std::optional<int> viewCal = harlo::ConfigMain::firstCalibration(*database, name);
+    std::optional<int> viewCal;
+    try {
+        viewCal = harlo::ConfigMain::firstCalibration(*database, name);
+    } catch (const harlo::db::DatabaseError& error) {
+        harlo::ConfigMain::tellStopped(*database, error);
+        return harlo::ExitFailed;
+    }
     if (!viewCal)
         return harlo::ExitNormal;
     harlo::Form2 login(*viewCal);

@@ -71,15 +71,24 @@ ConverterModel::Outcome ConverterModel::convert()
         tell("The conversion of " + dataFile_ + " is incomplete: " + result.endNote, PromptIcon::Warning);
         return Outcome::Incomplete;
     } catch (const ConversionFailure& failure) {
-        fail(failure.what());
+        fail(failure.what(), converter);
     }
     return Outcome::Refused;
 }
 
-void ConverterModel::fail(const std::string& cause)
+void ConverterModel::fail(const std::string& cause, const DataFileConverter& converter)
 {
-    tell("The conversion of " + dataFile_ + " failed: " + cause + "\nThe text files written so far are incomplete.",
-         PromptIcon::Critical);
+    std::string text = "The conversion of " + dataFile_ + " failed: " + cause;
+    const std::vector<std::filesystem::path> incomplete = converter.incompleteFiles();
+    if (!converter.anyFileWritten())
+        text += "\nNo text file was written.";
+    else if (incomplete.empty())
+        text += "\nNo text file was left incomplete.";
+    else
+        text += "\nThe text files written so far are incomplete:";
+    for (const std::filesystem::path& file : incomplete)
+        text += "\n" + file.string();
+    tell(text, PromptIcon::Critical);
     ProgramEnd::now(ExitFailed);
 }
 

@@ -12,8 +12,9 @@ namespace harlo {
 // The rules of the converter's window Form1, without widgets: which buttons
 // are enabled, what Label1 says, and when a conversion runs. A failed
 // conversion is told through the Prompt and ends the program with exit
-// code 1. A name that is no data file's, and a data file whose last window
-// was cut short, are told through the Prompt too.
+// code 1, naming the text files it left incomplete. A name that is no data
+// file's, and a data file whose last window was cut short, are told through
+// the Prompt too.
 class ConverterModel {
 public:
     struct Hooks {
@@ -53,7 +54,7 @@ public:
 private:
     Outcome convert();
     void tell(const std::string& text, PromptIcon icon) const;
-    void fail(const std::string& cause);
+    void fail(const std::string& cause, const DataFileConverter& converter);
     void changed() const;
 
     ReplayLibrary& library_;

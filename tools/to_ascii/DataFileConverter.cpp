@@ -1,12 +1,15 @@
 #include "DataFileConverter.h"
 
 #include "ConversionFailure.h"
+#include "DataFileRefusal.h"
 #include "FlickerText.h"
 #include "HarmonicsText.h"
 #include "ProgressPace.h"
 #include "ReplayEnd.h"
 #include "SetupDump.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace harlo {
@@ -16,9 +19,21 @@ constexpr std::string_view Dots = ". . . . . . . . .";
 
 void requireReadable(const std::string& dataFile)
 {
+    errno = 0;
     std::ifstream file(dataFile, std::ios::binary);
     if (!file)
-        throw ConversionFailure("The data file cannot be opened for reading.");
+        throw ConversionFailure("The data file cannot be opened for reading: " + std::string(std::strerror(errno)) +
+                                ".");
+}
+
+// The library gives no more than a code; the operator is told what is wrong
+// with the file where the file shows it.
+ConversionFailure headerRefused(const std::string& dataFile, int32_t code)
+{
+    if (const std::string refusal = dataFileRefusal(dataFile); !refusal.empty())
+        return ConversionFailure("The data file cannot be read: " + refusal + ".");
+    return ConversionFailure("The analysis library cannot read the data file's header (code " + std::to_string(code) +
+                             ").");
 }
 
 } // namespace
@@ -31,19 +46,19 @@ DataFileConverter::DataFileConverter(ReplayLibrary& library, Progress progress)
 DataFileConverter::Result DataFileConverter::convert(const std::string& dataFile, const AsciiOutputPaths& paths,
                                                     bool includeVoltage)
 {
+    files_ = std::make_unique<TextOutputFiles>();
     requireReadable(dataFile);
     records_ = std::make_unique<ConverterRecords>();
     ConverterRecords& records = *records_;
     const int32_t opened = library_.openReplay(dataFile.c_str(), records);
     if (opened != 0)
-        throw ConversionFailure("The analysis library cannot read the data file's header (code " +
-                                std::to_string(opened) + ").");
-    SetupDump::write(paths.setup, records);
+        throw headerRefused(dataFile, opened);
+    SetupDump::write(*files_, paths.setup, records);
     if (records.flickerTest()) {
-        FlickerText text(paths, records);
+        FlickerText text(*files_, paths, records);
         return replayEveryWindow(text, [&] { return library_.replayFlicker(records); });
     }
-    HarmonicsText text(paths, records, includeVoltage);
+    HarmonicsText text(*files_, paths, records, includeVoltage);
     library_.sizeHistory(1);
     return replayEveryWindow(text, [&] { return library_.replayHarmonics(records); });
 }
@@ -72,8 +87,13 @@ DataFileConverter::Result DataFileConverter::replayEveryWindow(Writer& writer, R
             throw ConversionFailure("The analysis library cannot replay the data file (code " +
                                     std::to_string(result) + ").");
     }
-    writer.close();
+    files_->closeAll();
     return Result{counter - 1, replayEndNote(skipped)};
+}
+
+std::vector<std::filesystem::path> DataFileConverter::incompleteFiles() const
+{
+    return files_ ? files_->incomplete() : std::vector<std::filesystem::path>{};
 }
 
 std::string DataFileConverter::progressText(int32_t counter)

@@ -3,11 +3,13 @@
 #include "AsciiOutputPaths.h"
 #include "ConverterRecords.h"
 #include "ReplayLibrary.h"
+#include "TextOutputFile.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace harlo {
 
@@ -42,6 +44,11 @@ public:
     // The caption after a conversion of `windows` windows.
     static std::string completionText(int32_t windows);
 
+    // What a failed conversion leaves: the text files it created and did
+    // not complete; whether it created any.
+    std::vector<std::filesystem::path> incompleteFiles() const;
+    bool anyFileWritten() const { return files_ && files_->anyCreated(); }
+
 private:
     template <typename Writer, typename Replay>
     Result replayEveryWindow(Writer& writer, Replay replay);
@@ -49,6 +56,7 @@ private:
     ReplayLibrary& library_;
     Progress progress_;
     std::unique_ptr<ConverterRecords> records_;
+    std::unique_ptr<TextOutputFiles> files_;
 };
 
 } // namespace harlo

@@ -30,17 +30,15 @@ void appendResultCells(std::string& text, const flicker_phase& f)
 
 } // namespace
 
-FlickerText::FlickerText(const AsciiOutputPaths& paths, const ConverterRecords& records)
-    : records_(records), rmsColumns_(rmsColumns(records.setup.freq))
+FlickerText::FlickerText(TextOutputFiles& files, const AsciiOutputPaths& paths, const ConverterRecords& records)
+    : records_(records), rmsColumns_(rmsColumns(records.setup.freq)), voltage_(&files.create(paths.voltage))
 {
-    voltage_ = std::make_unique<TextOutputFile>(paths.voltage);
     const bool three = records.threePhase();
     const std::string header = headerRow(rmsColumns_);
     for (int phase = 0; phase < (three ? 3 : 1); ++phase) {
-        twoCycles_.push_back(
-            std::make_unique<TextOutputFile>(three ? AsciiOutputPaths::ofPhase(paths.twoCycles, phase) : paths.twoCycles));
-        parameters_.push_back(std::make_unique<TextOutputFile>(
-            three ? AsciiOutputPaths::ofPhase(paths.parameters, phase) : paths.parameters));
+        twoCycles_.push_back(&files.create(three ? AsciiOutputPaths::ofPhase(paths.twoCycles, phase) : paths.twoCycles));
+        parameters_.push_back(
+            &files.create(three ? AsciiOutputPaths::ofPhase(paths.parameters, phase) : paths.parameters));
         parameters_.back()->write(header);
     }
 }
@@ -60,15 +58,6 @@ void FlickerText::writeWindow()
     for (std::size_t phase = 0; phase < parameters_.size(); ++phase)
         parameters_[phase]->write(parametersRow(records_, int(phase), rmsColumns_));
     voltage_->write(waveformSection(records_));
-}
-
-void FlickerText::close()
-{
-    voltage_->close();
-    for (auto& file : twoCycles_)
-        file->close();
-    for (auto& file : parameters_)
-        file->close();
 }
 
 int FlickerText::rmsColumns(int16_t frequencyCode)

@@ -4,7 +4,6 @@
 #include "ConverterRecords.h"
 #include "TextOutputFile.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,9 @@ class FlickerText {
 public:
     // Throws ConversionFailure, before any file is made, for a frequency
     // code other than 0 (50 Hz) or 1 (60 Hz).
-    FlickerText(const AsciiOutputPaths& paths, const ConverterRecords& records);
+    FlickerText(TextOutputFiles& files, const AsciiOutputPaths& paths, const ConverterRecords& records);
 
     void writeWindow();
-    void close();
 
     // The half-cycle RMS columns of a frequency code: 100 at 50 Hz, 120 at
     // 60 Hz.
@@ -38,9 +36,9 @@ public:
 private:
     const ConverterRecords& records_;
     int rmsColumns_;
-    std::unique_ptr<TextOutputFile> voltage_;
-    std::vector<std::unique_ptr<TextOutputFile>> twoCycles_;  // one a phase
-    std::vector<std::unique_ptr<TextOutputFile>> parameters_; // one a phase
+    TextOutputFile* voltage_;
+    std::vector<TextOutputFile*> twoCycles_;  // one a phase
+    std::vector<TextOutputFile*> parameters_; // one a phase
 };
 
 } // namespace harlo

@@ -50,11 +50,14 @@ void appendCodeWord(std::string& text, int16_t code, std::string_view zero, std:
 // The window parameters of the layout. The library's harmonics variables
 // hold, at the places that files of the newest layout read as I-ref and
 // the 5th harmonic's phase, the phase's DC current and window verdict.
+// The fundamental current is the one the window measured (P4), in every
+// layout: the history's H1 is the chart's slot, which stays 0 when the
+// setup does not show the fundamental.
 void appendParameterCells(std::string& cells, const ConverterRecords& records, int phase)
 {
     const harlo_history_phase& entry = records.waves.history.phase[phase];
     const float* p = entry.values;
-    const float h1 = entry.current[0];
+    const float fundamental = p[4];
     const float iRef = records.harmonicVar.*harmonic_var::dc_current[phase];
     const float h5Phase = records.harmonicVar.*harmonic_var::verdict[phase];
     for (int k = 0; k < 4; ++k)
@@ -62,19 +65,16 @@ void appendParameterCells(std::string& cells, const ConverterRecords& records, i
     switch (harmonicsLayout(records.version)) {
     case HarmonicsLayout::Newest:
         appendCell(cells, formatNumber(iRef, "000.000"));
-        appendNumberCell(cells, h1);
+        appendNumberCell(cells, fundamental);
         appendCell(cells, formatNumber(h5Phase, "000.0"));
         break;
     case HarmonicsLayout::Phase:
-        appendNumberCell(cells, h1);
+        appendNumberCell(cells, fundamental);
         appendCell(cells, formatNumber(h5Phase, "000.0"));
         break;
     case HarmonicsLayout::CrestWithH1:
-        appendNumberCell(cells, h1);
-        appendNumberCell(cells, p[5]);
-        break;
     case HarmonicsLayout::Crest:
-        appendNumberCell(cells, p[4]);
+        appendNumberCell(cells, fundamental);
         appendNumberCell(cells, p[5]);
         break;
     }
@@ -105,11 +105,6 @@ std::string section(std::string_view kind, const harlo_fail_record& failure, con
     return text;
 }
 
-std::unique_ptr<TextOutputFile> created(const std::filesystem::path& path)
-{
-    return std::make_unique<TextOutputFile>(path);
-}
-
 } // namespace
 
 HarmonicsLayout harmonicsLayout(const harlo_version& v)
@@ -123,16 +118,17 @@ HarmonicsLayout harmonicsLayout(const harlo_version& v)
     return HarmonicsLayout::Crest;
 }
 
-HarmonicsText::HarmonicsText(const AsciiOutputPaths& paths, const ConverterRecords& records, bool includeVoltage)
-    : records_(records), includeVoltage_(includeVoltage && !records.threePhase())
+HarmonicsText::HarmonicsText(TextOutputFiles& files, const AsciiOutputPaths& paths, const ConverterRecords& records,
+                             bool includeVoltage)
+    : records_(records), includeVoltage_(includeVoltage && !records.threePhase()),
+      voltage_(&files.create(paths.voltage)), current_(&files.create(paths.current))
 {
-    voltage_ = created(paths.voltage);
-    current_ = created(paths.current);
     const std::string header = headerRow(harmonicsLayout(records.version), records.threePhase());
     for (int phase = 0; phase < phaseCount(records); ++phase) {
         const bool three = records.threePhase();
-        twoCycles_.push_back(created(three ? AsciiOutputPaths::ofPhase(paths.twoCycles, phase) : paths.twoCycles));
-        parameters_.push_back(created(three ? AsciiOutputPaths::ofPhase(paths.parameters, phase) : paths.parameters));
+        twoCycles_.push_back(&files.create(three ? AsciiOutputPaths::ofPhase(paths.twoCycles, phase) : paths.twoCycles));
+        parameters_.push_back(
+            &files.create(three ? AsciiOutputPaths::ofPhase(paths.parameters, phase) : paths.parameters));
         parameters_.back()->write(header);
     }
 }
@@ -145,16 +141,6 @@ void HarmonicsText::writeWindow()
         parameters_[phase]->write(parametersRow(records_, int(phase), includeVoltage_));
     voltage_->write(voltageSection(records_));
     current_->write(currentSection(records_));
-}
-
-void HarmonicsText::close()
-{
-    voltage_->close();
-    current_->close();
-    for (auto& file : twoCycles_)
-        file->close();
-    for (auto& file : parameters_)
-        file->close();
 }
 
 std::string HarmonicsText::headerRow(HarmonicsLayout layout, bool threePhase)

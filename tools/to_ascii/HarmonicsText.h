@@ -4,7 +4,6 @@
 #include "ConverterRecords.h"
 #include "TextOutputFile.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,10 @@ HarmonicsLayout harmonicsLayout(const harlo_version& version);
 // appends the window the records hold (WriteHarmonicsWindow).
 class HarmonicsText {
 public:
-    HarmonicsText(const AsciiOutputPaths& paths, const ConverterRecords& records, bool includeVoltage);
+    HarmonicsText(TextOutputFiles& files, const AsciiOutputPaths& paths, const ConverterRecords& records,
+                  bool includeVoltage);
 
     void writeWindow();
-    void close();
 
     // The header row, without a line end; every name followed by a TAB.
     static std::string headerRow(HarmonicsLayout layout, bool threePhase);
@@ -52,10 +51,10 @@ public:
 private:
     const ConverterRecords& records_;
     bool includeVoltage_;
-    std::unique_ptr<TextOutputFile> voltage_;
-    std::unique_ptr<TextOutputFile> current_;
-    std::vector<std::unique_ptr<TextOutputFile>> twoCycles_;  // one a phase
-    std::vector<std::unique_ptr<TextOutputFile>> parameters_; // one a phase
+    TextOutputFile* voltage_;
+    TextOutputFile* current_;
+    std::vector<TextOutputFile*> twoCycles_;  // one a phase
+    std::vector<TextOutputFile*> parameters_; // one a phase
 };
 
 } // namespace harlo

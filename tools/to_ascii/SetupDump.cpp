@@ -1,7 +1,6 @@
 #include "SetupDump.h"
 
 #include "SetupFileLines.h"
-#include "TextOutputFile.h"
 
 #include <algorithm>
 #include <utility>
@@ -58,9 +57,9 @@ std::string text(const ConverterRecords& records)
     return dump;
 }
 
-void write(const std::filesystem::path& path, const ConverterRecords& records)
+void write(TextOutputFiles& files, const std::filesystem::path& path, const ConverterRecords& records)
 {
-    TextOutputFile file(path);
+    TextOutputFile& file = files.create(path);
     file.write(text(records));
     file.close();
 }

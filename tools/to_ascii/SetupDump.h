@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConverterRecords.h"
+#include "TextOutputFile.h"
 
 #include <filesystem>
 #include <string>
@@ -15,7 +16,7 @@ namespace SetupDump {
 
 std::string text(const ConverterRecords& records);
 // Throws ConversionFailure when the file cannot be written.
-void write(const std::filesystem::path& path, const ConverterRecords& records);
+void write(TextOutputFiles& files, const std::filesystem::path& path, const ConverterRecords& records);
 
 } // namespace SetupDump
 

@@ -1,44 +1,106 @@
 #include "TextOutputFile.h"
 
+#include "AtomicFile.h"
 #include "ConversionFailure.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace harlo {
 namespace {
 
 constexpr std::size_t BufferBytes = 256 * 1024;
 
-} // namespace
-
-TextOutputFile::TextOutputFile(std::filesystem::path path)
-    : path_(std::move(path)), buffer_(std::make_unique<char[]>(BufferBytes))
+std::string reasonOf(int errorNumber)
 {
-    std::error_code error;
-    if (!std::filesystem::is_directory(path_.parent_path(), error))
-        throw ConversionFailure("The folder " + path_.parent_path().string() + " is missing.");
-    out_.rdbuf()->pubsetbuf(buffer_.get(), BufferBytes);
-    out_.open(path_, std::ios::binary | std::ios::trunc);
-    if (!out_)
-        throw ConversionFailure("The text file " + path_.string() + " cannot be created.");
+    return errorNumber != 0 ? std::strerror(errorNumber) : "the write stopped short";
 }
 
-// A file left open by a failed conversion is closed quietly: the failure
-// that stopped the conversion is the one the operator hears of.
-TextOutputFile::~TextOutputFile() = default;
+// The folders under ASCII_files are the converter's own: a missing one is
+// made, as the program folder's are at every start.
+void makeFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error))
+        throw ConversionFailure("The folder " + folder.string() + " cannot be made: " +
+                                (error ? error.message() : std::string("a file has its name")) + ".");
+}
+
+} // namespace
+
+TextOutputFile::TextOutputFile(std::filesystem::path path) : path_(std::move(path))
+{
+    makeFolder(path_.parent_path());
+    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor_ < 0)
+        throw ConversionFailure("The text file " + path_.string() + " cannot be created: " + reasonOf(errno) + ".");
+    buffer_.reserve(BufferBytes);
+}
+
+TextOutputFile::~TextOutputFile()
+{
+    if (descriptor_ < 0)
+        return;
+    if (!failed_)
+        AtomicFile::writeAll(descriptor_, buffer_);
+    ::close(descriptor_);
+}
 
 void TextOutputFile::write(std::string_view text)
 {
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out_)
-        throw ConversionFailure("The text file " + path_.string() + " cannot be written.");
+    buffer_ += text;
+    if (buffer_.size() >= BufferBytes)
+        writeOut();
 }
 
 void TextOutputFile::close()
 {
-    out_.close();
-    if (!out_)
-        throw ConversionFailure("The text file " + path_.string() + " cannot be written.");
+    if (descriptor_ < 0)
+        return;
+    writeOut();
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (::close(descriptor) != 0)
+        fail(errno);
+}
+
+void TextOutputFile::writeOut()
+{
+    errno = 0;
+    if (!AtomicFile::writeAll(descriptor_, buffer_))
+        fail(errno);
+    buffer_.clear();
+}
+
+void TextOutputFile::fail(int errorNumber)
+{
+    failed_ = true;
+    throw ConversionFailure("The text file " + path_.string() + " cannot be written: " + reasonOf(errorNumber) + ".");
+}
+
+TextOutputFile& TextOutputFiles::create(const std::filesystem::path& path)
+{
+    files_.push_back(std::make_unique<TextOutputFile>(path));
+    return *files_.back();
+}
+
+void TextOutputFiles::closeAll()
+{
+    for (auto& file : files_)
+        file->close();
+}
+
+std::vector<std::filesystem::path> TextOutputFiles::incomplete() const
+{
+    std::vector<std::filesystem::path> paths;
+    for (const auto& file : files_)
+        if (!file->complete())
+            paths.push_back(file->path());
+    return paths;
 }
 
 } // namespace harlo

@@ -49,9 +49,13 @@ std::optional<std::string> familyRefusal(int32_t family, const CardChoice& choic
 
 } // namespace
 
-bool FrequencyTuning::isCalMode(const QStringList& arguments)
+bool FrequencyTuning::isCalMode(const QString& words) { return words == QLatin1String("Cal"); }
+
+QString FrequencyTuning::wordsRefusal(const QString& words)
 {
-    return arguments == QStringList {QStringLiteral("Cal")};
+    if (words.isEmpty() || isCalMode(words))
+        return {};
+    return QStringLiteral("the only word it takes is \"Cal\" (the Cal mode, written so): \"%1\"").arg(words);
 }
 
 std::optional<std::string> FrequencyTuning::refusal(int32_t baseFrequency, int32_t family)
@@ -122,18 +126,24 @@ bool FrequencyTuning::updateDatabase()
 {
     if (!canUpdate())
         return false;
-    if (const std::optional<std::string> refused = refusal(*found_, family)) {
-        message(*refused);
-        return false;
-    }
+    std::optional<std::string> notStored = refusal(*found_, family);
+    if (!notStored)
+        notStored = storeFound();
+    // Told once the database is let go: the other programs that write it
+    // must not wait for the operator to read a message.
+    if (notStored)
+        message(*notStored);
+    return !notStored;
+}
+
+std::optional<std::string> FrequencyTuning::storeFound()
+{
     try {
         db::Database database(db::Database::testDatabaseFile(), db::DatabaseKind::Test);
         db::Transaction transaction(database);
         db::Recordset calibration(database, db::Source::Calibration);
-        if (calibration.recordCount() == 0) {
-            message("No calibration data in the data base");
-            return false;
-        }
+        if (calibration.recordCount() == 0)
+            return "No calibration data in the data base";
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(
             std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now().time_since_epoch()).count());
         calibration.moveLast();
@@ -144,10 +154,9 @@ bool FrequencyTuning::updateDatabase()
         calibration.setValue(cf::UpdateTime, now.time());
         calibration.update();
         transaction.commit();
-        return true;
+        return std::nullopt;
     } catch (const db::DatabaseError& error) {
-        message(std::string("The database is not changed: ") + error.what());
-        return false;
+        return std::string("The database is not changed: ") + error.what();
     }
 }
 

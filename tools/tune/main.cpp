@@ -17,6 +17,7 @@ int main(int argc, char** argv)
                        "channel 0, on the card family chosen in its window, and stores it as the base\n"
                        "frequency of the current calibration. With the one word Cal it stores nothing\n"
                        "and writes the value found into tempfreq.dat of the system folder as it closes.\n"
+                       "Any other words, \"cal\" among them, are refused.\n"
                        "It serves the DATAQ and NI-DAQ cards (cardtype.txt NI) and the Exacq cards\n"
                        "(EXACQ); on any other card (an NI-DAQmx card) \"Seek now\" says so and seeks\n"
                        "nothing, as it does on a family in the window that is not the card of\n"
@@ -26,14 +27,14 @@ int main(int argc, char** argv)
                        "offscreen) it says so on standard error and ends with exit code 1, as at a\n"
                        "message that nobody can answer; in the Cal mode tempfreq.dat then holds no\n"
                        "value.\n"),
-        QStringLiteral("[Cal]")};
+        QStringLiteral("[Cal]"), harlo::FrequencyTuning::wordsRefusal};
     const harlo::ToolStartup start = harlo::startToolInFolder(commandLine, argc, argv);
     if (start.exitCode)
         return *start.exitCode;
     const harlo::ProgramEventPump pump;
 
     harlo::SimulatedCards cards = harlo::installedCardDrivers();
-    harlo::FrequencyTuning tuning(cards.drivers, harlo::FrequencyTuning::isCalMode(start.words));
+    harlo::FrequencyTuning tuning(cards.drivers, harlo::FrequencyTuning::isCalMode(harlo::toolWords(start.words)));
     harlo::frmMian window(tuning);
     // After the window loaded: in the Cal mode its result file then holds no
     // value of an earlier run.
