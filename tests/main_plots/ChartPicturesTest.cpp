@@ -49,15 +49,22 @@ const QRgb Yellowish = qRgb(255, 255, 0);
 const QRgb Reddish = qRgb(255, 0, 0);
 const QRgb Greenish = qRgb(0, 255, 0);
 
-using ChartPictures = LiveRunTest;
+class ChartPictures : public LiveRunTest {
+protected:
+    // A harmonics test of `minutes` on the simulated card, then its replay.
+    void runAndReplay(float minutes)
+    {
+        acceptSetup(0, minutes);
+        runLiveTest();
+        ASSERT_EQ(app.TestStatus, 6);
+        replayTest(app.DataFileName);
+        ASSERT_EQ(app.TestStatus, 6);
+    }
+};
 
 TEST_F(ChartPictures, TheNineChartsOfASimulatedTestAndItsReplay)
 {
-    acceptSetup(0, 0.1f);
-    runLiveTest();
-    ASSERT_EQ(app.TestStatus, 6);
-    replayTest(app.DataFileName);
-    ASSERT_EQ(app.TestStatus, 6);
+    ASSERT_NO_FATAL_FAILURE(runAndReplay(0.1f));
     AnalysisRecords& records = *run->runState().records;
     // The replay keeps the trend history; the settling windows before the
     // first analysed one count as empty entries.
@@ -139,11 +146,7 @@ TEST_F(ChartPictures, TheNineChartsOfASimulatedTestAndItsReplay)
 // not have.
 TEST_F(ChartPictures, HistoryLengthShowsTheNewestWindowsOfAReplay)
 {
-    acceptSetup(0, 1.0f);
-    runLiveTest();
-    ASSERT_EQ(app.TestStatus, 6);
-    replayTest(app.DataFileName);
-    ASSERT_EQ(app.TestStatus, 6);
+    ASSERT_NO_FATAL_FAILURE(runAndReplay(1.0f));
     AnalysisRecords& records = *run->runState().records;
     const int32_t last = records.output.window_no;
     ASSERT_EQ(last, 300);
