@@ -119,12 +119,16 @@ void HarmonicsTables::write_voltage_table(std::vector<std::string>& rows) const
     const bool compensation = phase_.records().setup.volt_comp > 0;
     for (int k = FirstRecord; k <= LastRecord; ++k) {
         const harlo_order_row& h = harmonicRecord(phase_.records().stats, phase_.p(), k);
+        // The harmonic record holds a limit only once its voltage has grown;
+        // the over-limit record holds every order's limit of the last window,
+        // from the limit set.
+        const float limit = overLimitRecord(phase_.records().stats, phase_.p(), k).v_limit;
         const char* quality = h.v_state == 0   ? "OK"
                               : h.v_state == 1 ? (compensation ? "Comp." : "Marg.")
                               : h.v_state == 2 ? "Dist."
                                                : "";
         rows.push_back(cell(std::to_string(orderOfRecord(k))) + cell(fixed(h.v_value, "0.000")) +
-                       cell(fixed(h.v_limit, "0.000")) + cell(fixed(h.v_pct, "0.00")) + cell(quality));
+                       cell(fixed(limit, "0.000")) + cell(fixed(h.v_pct, "0.00")) + cell(quality));
     }
 }
 

@@ -42,8 +42,9 @@ public:
     void plot_flicker_data(TestWindowModel& form, const AnalysisRecords& records);
 
     // History length: the harmonics window's two history charts show the
-    // newest `points` entries of the trend history, all at once, from now
-    // on and in every test after; 0 goes back to the whole history.
+    // windows of the newest `points` window numbers that the trend history
+    // holds, all at once and one point each, from now on and in every test
+    // after; 0 goes back to the whole history.
     void showHistoryPoints(TestWindowModel& form, int points);
     int HistoryShown = 0;
 
@@ -73,6 +74,7 @@ private:
 
     void plotTop(TestWindowModel& form, AnalysisRecords& records);
     void plotBottom(TestWindowModel& form, AnalysisRecords& records);
+    void sendVoltageHarmonics(Chart& chart, const harlo_stats_phase& rows, bool latest) const;
     void plotHarmonicHistory(TestWindowModel& form, const AnalysisRecords& records);
     void plotParameterHistory(TestWindowModel& form, const AnalysisRecords& records);
     void plotFlickerTop(TestWindowModel& form, const harlo_stats_f& stats) const;
@@ -89,6 +91,7 @@ private:
         float min = 1e10f;
         float max = -1e10f;
     };
+    std::vector<std::size_t> historyEntriesShown(const std::vector<history_struct>& history, int wanted) const;
     HistorySeries build_history_series(const TestWindowModel& form, const AnalysisRecords& records,
                                        int series) const;
 

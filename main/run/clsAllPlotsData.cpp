@@ -198,45 +198,80 @@ void clsAllPlots::plotBottom(TestWindowModel& form, AnalysisRecords& records)
         chart.redraw();
         break;
     }
-    case 1: {
-        const auto& set = form.BottomChartKind == 1 ? display.voltage_display : display.voltage_largest;
-        sendFrom(chart, set, 0, HarmCount);
+    case 1:
+        sendVoltageHarmonics(chart, records.stats.phase[phase], form.BottomChartKind == 1);
         chart.redraw();
         break;
-    }
     case 2: plotHarmonicHistory(form, records); break;
     default: plotParameterHistory(form, records); break;
     }
+}
+
+// The voltage harmonics of a phase with the source's limit line, from the
+// analysis's order rows rather than its display sets: those carry a marker
+// of the third order's limit in slot 45, which is the limit of order 6 at
+// 50 and 60 Hz and the bar of order 46 at 400 Hz, and the highest set holds
+// a limit only for the orders whose voltage has grown. The line is the
+// latest window's limit of every order, worked out from the limit set
+// whatever the voltages measured; the defaults' voltage page hides it, as it
+// does in the display sets.
+void clsAllPlots::sendVoltageHarmonics(Chart& chart, const harlo_stats_phase& rows, bool latest) const
+{
+    const int n = std::clamp<int>(HarmCount, 0, HARLO_ORDERS);
+    const bool limitShown = app_.harmonicVar.voltage_page <= 0;
+    std::vector<float> values(2 * std::size_t(n), 0.0f);
+    for (int h = 1; h < n; ++h) {
+        values[std::size_t(h)] = (latest ? rows.order_rows[h] : rows.largest_rows[h]).v_value;
+        if (limitShown)
+            values[std::size_t(n + h)] = rows.order_rows[h].v_limit;
+    }
+    send(chart, values.data(), values.size(), n);
+}
+
+// The filled entries of the trend history to draw, oldest first, as the
+// analysis keeps them. A chosen history length takes the windows of the
+// newest `wanted` window numbers, as many as the test has: a test whose
+// windows were not all analysed has fewer entries than window numbers. The
+// whole history takes the newest `wanted` entries.
+std::vector<std::size_t> clsAllPlots::historyEntriesShown(const std::vector<history_struct>& history,
+                                                          int wanted) const
+{
+    std::vector<std::size_t> filled;
+    for (std::size_t k = 0; k < history.size(); ++k)
+        if (history[k].window > 0)
+            filled.push_back(k);
+    if (filled.empty() || wanted <= 0)
+        return {};
+    if (HistoryShown > 0) {
+        const int64_t oldest = int64_t(history[filled.back()].window) - wanted;
+        std::erase_if(filled, [&](std::size_t k) { return history[k].window <= oldest; });
+    }
+    if (filled.size() > std::size_t(wanted))
+        filled.erase(filled.begin(), filled.end() - wanted);
+    return filled;
 }
 
 clsAllPlots::HistorySeries clsAllPlots::build_history_series(const TestWindowModel& form,
                                                              const AnalysisRecords& records, int series) const
 {
     HistorySeries out;
-    // The newest entries, as many as the operator chose or the history's
-    // length says, and only those the trend history holds.
     const int held = int(records.TrendHistory.size());
-    out.length = std::clamp(HistoryShown > 0 ? HistoryShown : app_.HistoryLength, 0, held);
+    const int wanted = std::clamp(HistoryShown > 0 ? HistoryShown : app_.HistoryLength, 0, held);
+    const std::vector<std::size_t> shown = historyEntriesShown(records.TrendHistory, wanted);
+    // A chosen length draws no point for a window the test does not have;
+    // the whole history keeps its length, the entries at its right end.
+    out.length = HistoryShown > 0 ? int(shown.size()) : wanted;
     const int L = out.length;
-    const int first = held - L;
+    const int first = L - int(shown.size());
     out.values.assign(std::size_t(series) * std::size_t(L), 0.0f);
     out.labels.assign(std::size_t(L), std::string());
     const int16_t kind = form.SelBottomChart;
     const int index = form.SelHarmParam + (kind == 5 ? 0 : 1);
     const int16_t selPhase = clampedPhase(form.SelPhase);
     const bool allSeriesCount = !(kind == 5 && series == 1);
-    int gap = 0;
-    for (int k = held - 1; k >= 0; --k) {
-        const history_struct& entry = records.TrendHistory[std::size_t(k)];
-        if (entry.window <= 0) {
-            ++gap;
-            continue;
-        }
-        // Filled entries land on the right end, oldest first: the older
-        // ones fall off the chart's left end.
-        const int point = gap + k - first;
-        if (point < 0)
-            break;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const history_struct& entry = records.TrendHistory[shown[i]];
+        const int point = first + int(i);
         float values[3] = {0, 0, 0};
         if (kind == 5) {
             const int parameter = std::clamp(index, 0, 8);

@@ -23,7 +23,8 @@ using Chart = TestWindowModel::Chart;
 
 constexpr std::size_t LabelLength = 8;
 // The analysis writes window w of a test into ring slot (w - 1) mod 594 and
-// clears 594 slots when a Pst period starts: the charts follow its slots.
+// clears the rings only when the test starts: once it has wrapped, a ring
+// holds the 594 newest windows, the oldest in the slot after the newest.
 constexpr int32_t RingPeriod = 594;
 constexpr int PstPltPointsShown = 24;
 
@@ -39,21 +40,38 @@ Chart* firstVisible(std::array<Chart, N>& charts, std::initializer_list<std::siz
     return nullptr;
 }
 
-// The labels of `count` stored times of day: the hour without leading
-// zeros, minutes and seconds with two digits, left-aligned in eight
-// characters.
+// A stored time of day as a label: the hour without leading zeros, minutes
+// and seconds with two digits, left-aligned in eight characters.
+std::string timeLabel(const int16_t (&time)[3])
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", time[0], time[1], time[2]);
+    std::string label = text;
+    label.resize(LabelLength, ' ');
+    return label;
+}
+
+// The labels of the first `count` stored times.
 std::vector<std::string> flicker_time_labels(const int16_t (*times)[3], int count)
 {
     std::vector<std::string> labels;
     labels.reserve(std::size_t(std::max(count, 0)));
-    for (int k = 0; k < count; ++k) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d:%02d:%02d", times[k][0], times[k][1], times[k][2]);
-        std::string label = text;
-        label.resize(LabelLength, ' ');
-        labels.push_back(std::move(label));
-    }
+    for (int k = 0; k < count; ++k)
+        labels.push_back(timeLabel(times[k]));
     return labels;
+}
+
+// The ring slots of the windows the rings hold after `windows` windows,
+// oldest first.
+std::vector<std::size_t> ringSlotsInTimeOrder(int32_t windows)
+{
+    const int32_t held = std::min(windows, RingPeriod);
+    const int32_t newest = (windows - 1) % RingPeriod;
+    std::vector<std::size_t> slots;
+    slots.reserve(std::size_t(std::max(held, 0)));
+    for (int32_t age = held - 1; age >= 0; --age)
+        slots.push_back(std::size_t((newest - age + RingPeriod) % RingPeriod));
+    return slots;
 }
 
 // How many values a list holds: those before its first 0.
@@ -212,15 +230,19 @@ void clsAllPlots::plotHalfCycles(TestWindowModel& form, const AnalysisRecords& r
     draw(chart, values, h);
 }
 
-// One value per window, newest on the last point, with the limits or the
-// target drawn across the whole chart.
+// One value per window, every window the rings hold in time order, the
+// newest on the last point, with the limits or the target drawn across the
+// whole chart.
 void clsAllPlots::plotPerWindow(TestWindowModel& form, const harlo_stats_f& stats) const
 {
     const bool lines = form.PegoB[2].Visible;
     Chart& chart = lines ? form.PegoB[2] : form.PegoB[3];
     const flicker_history& shown = stats.history[clampedPhase(form.PlotPhase)];
-    const int entries = int((stats.window_no - 1) % RingPeriod) + 1;
     const int P = chart.points();
+    std::vector<std::size_t> slots = ringSlotsInTimeOrder(stats.window_no);
+    if (slots.size() > std::size_t(std::max(P, 0)))
+        slots.erase(slots.begin(), slots.end() - P);
+    const int entries = int(slots.size());
     clearLabels(chart);
     const int16_t kind = form.BottomChartKind;
     const float* ring = nullptr;
@@ -240,12 +262,11 @@ void clsAllPlots::plotPerWindow(TestWindowModel& form, const harlo_stats_f& stat
     } else {
         values = withLevels(chart.subsets(), P, {});
     }
-    const std::vector<std::string> labels = flicker_time_labels(stats.window_time, entries);
-    for (int k = std::max(P - entries, 0); k < P; ++k) {
-        const std::size_t j = std::size_t(k - (P - entries));
+    for (int k = P - entries; k < P; ++k) {
+        const std::size_t slot = slots[std::size_t(k - (P - entries))];
         if (ring)
-            values[ringSubset * std::size_t(P) + std::size_t(k)] = ring[j];
-        chart.setPointLabel(k, labels[j]);
+            values[ringSubset * std::size_t(P) + std::size_t(k)] = ring[slot];
+        chart.setPointLabel(k, timeLabel(stats.window_time[slot]));
     }
     switch (kind) {
     case 3: chart.left.label = "dmax (%)"; break;

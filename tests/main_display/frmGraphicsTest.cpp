@@ -360,29 +360,38 @@ TEST_F(HarmonicsWindowTest, ASelectionRaisesTheSelectorsAndLinesOverTheCharts)
     EXPECT_EQ(stackedLast(area, 1), std::vector<std::string>{"cmbPhase"});
 }
 
-// Options > History length after a replay: both history charts hold and
-// show that many of the newest windows, now and after the next redraw; the
-// choice holds for the replay run again.
+// Options > History length after a replay of a test shorter than the
+// choice: both history charts show all its windows, one point each, all in
+// view, now and after the next redraw, and no point before its first
+// window; the choice holds for the replay run again.
 TEST_F(HarmonicsWindowTest, HistoryLengthSetsThePointsOfBothHistoryCharts)
 {
     replayTheTest();
     frmGraphics& w = window();
     program.window().menuAction("mnuHistLen_n_1")->trigger();
     for (std::size_t chart : {2u, 3u}) {
-        EXPECT_EQ(model().PegoB[chart].points(), 100) << chart;
         EXPECT_EQ(model().PegoB[chart].PointsToShow, 100) << chart;
         EXPECT_FALSE(model().PegoB[chart].Scrolling) << chart;
     }
+    const auto& trend = program.testWindows().run()->records().TrendHistory;
+    const auto windows = int(std::count_if(trend.begin(), trend.end(),
+                                           [](const history_struct& entry) { return entry.window > 0; }));
+    ASSERT_GT(windows, 0);
+    ASSERT_LT(windows, 100);
     pick(w.cmbBot(), 4);
     QTest::qWait(60);
     const auto& history = model().PegoB[2];
-    ASSERT_EQ(history.points(), 100);
+    ASSERT_EQ(history.points(), windows);
+    EXPECT_EQ(history.PointsToShow, 100);
     const int32_t last = program.testWindows().run()->records().output.window_no;
-    EXPECT_EQ(history.pointLabel(99), (std::to_string(last) + "        ").substr(0, 8)) << "the newest window last";
+    EXPECT_EQ(history.pointLabel(windows - 1), (std::to_string(last) + "        ").substr(0, 8))
+        << "the newest window last";
+    for (int k = 0; k < windows; ++k)
+        EXPECT_NE(history.pointLabel(k), "") << "point " << k;
     windowPicture(QStringLiteral("history_length_100"));
     pick(w.cmbBot(), 5);
     QTest::qWait(60);
-    EXPECT_EQ(model().PegoB[3].points(), 100);
+    EXPECT_EQ(model().PegoB[3].points(), windows);
 
     w.cmdGraphics(StartButton)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus != 6; }, 10000));

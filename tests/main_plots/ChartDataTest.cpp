@@ -1,10 +1,12 @@
 // The latest window's results on the shown charts, from records written
 // field by field.
 
+#include "IecHarmonicLimits.h"
 #include "PlotsFixture.h"
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace harlo::testing {
@@ -159,47 +161,91 @@ TEST_F(ChartData, HistoriesReadOnlyTheEntriesTheTrendHistoryHolds)
     EXPECT_EQ(window.PegoB[2].pointLabel(99), "102     ");
 }
 
-// History length: both history charts hold the newest entries chosen, all
-// in view, through every drawing and the next test's set-up.
+// History length: both history charts show the windows of the newest
+// window numbers chosen that the trend history holds, one point each and all
+// in view, through every drawing and the next test's set-up. The trend
+// history is the analysis's: entries oldest first, one per analysed window;
+// a test whose windows were not all analysed numbers them with gaps; a full
+// history keeps its newest 5000 entries in order, the entry behind them
+// empty.
 struct ShownCase {
-    int points;
-    int firstFilled; // the point of entry 0, or less when it fell off
+    int chosen;
+    int entries;
+    int firstWindow;
+    int step; // from one entry's window number to the next
+    int shownFrom; // the entry on the first point
 };
 
-class HistoryLength : public ChartData, public ::testing::WithParamInterface<ShownCase> {};
-
-TEST_P(HistoryLength, TheHistoryChartsShowTheNewestEntriesChosen)
+void PrintTo(const ShownCase& c, std::ostream* os)
 {
-    const ShownCase c = GetParam();
-    fillHistory(30, 0.05f);
-    plots.showHistoryPoints(window, c.points);
+    *os << c.chosen << " of " << c.entries << " entries from window " << c.firstWindow << " in steps of "
+        << c.step;
+}
+
+class HistoryLength : public ChartData, public ::testing::WithParamInterface<ShownCase> {
+protected:
+    int windowOf(int entry) const { return GetParam().firstWindow + GetParam().step * entry; }
+
+    void enterWindows()
+    {
+        const ShownCase& c = GetParam();
+        for (int k = 0; k < c.entries; ++k) {
+            history_struct entry = historyEntry(windowOf(k), 9, 5, int16_t(k % 60));
+            for (int p = 0; p < 3; ++p) {
+                putHistory(entry, p, history::Current, 1, 0.001f * float(k + 1));
+                putHistory(entry, p, history::Values, 1, 230.0f + 0.001f * float(k));
+            }
+            records->TrendHistory[std::size_t(k)] = entry;
+        }
+    }
+};
+
+TEST_P(HistoryLength, TheHistoryChartsShowTheNewestWindowsChosenThatTheTestHas)
+{
+    const ShownCase& c = GetParam();
+    enterWindows();
+    plots.showHistoryPoints(window, c.chosen);
     for (std::size_t b : {2u, 3u}) {
-        EXPECT_EQ(window.PegoB[b].points(), c.points) << b;
-        EXPECT_EQ(window.PegoB[b].PointsToShow, c.points) << b;
+        EXPECT_EQ(window.PegoB[b].points(), c.chosen) << b;
+        EXPECT_EQ(window.PegoB[b].PointsToShow, c.chosen) << b;
         EXPECT_FALSE(window.PegoB[b].Scrolling) << b;
     }
     plots.Plot_ini(window);
+    const int shown = c.entries - c.shownFrom;
     for (int16_t kind : {4, 5}) {
         window.SelBottomChart = kind;
+        window.SelHarmParam = kind == 4 ? 0 : 1; // the 2nd harmonic, the RMS voltage
         const std::size_t b = kind == 4 ? 2 : 3;
         show(-1, int(b));
         plot();
         const auto& chart = window.PegoB[b];
-        ASSERT_EQ(chart.points(), c.points) << kind;
-        EXPECT_EQ(chart.PointsToShow, c.points) << kind;
-        EXPECT_EQ(chart.pointLabel(c.points - 1), "130     ") << "the newest entry last";
-        for (int k = 0; k < c.points; ++k) {
-            const int entry = k - c.firstFilled;
-            const std::string label = entry >= 0 ? std::to_string(101 + entry) + "     " : "";
-            ASSERT_EQ(chart.pointLabel(k), label) << kind << " point " << k;
+        ASSERT_EQ(chart.points(), shown) << kind << ": no point for a window the test does not have";
+        EXPECT_EQ(chart.PointsToShow, c.chosen) << kind;
+        for (int k = 0; k < shown; ++k) {
+            const int entry = c.shownFrom + k;
+            ASSERT_EQ(chart.pointLabel(k), (std::to_string(windowOf(entry)) + "        ").substr(0, 8))
+                << kind << " point " << k;
+            if (kind == 5) {
+                ASSERT_EQ(chart.YData(0, k), 230.0f + 0.001f * float(entry)) << "point " << k;
+            } else {
+                // Drawn in the scale of the newest, largest value.
+                const double scale = std::pow(10.0, -std::floor(std::log10(0.001 * double(c.entries))));
+                ASSERT_FLOAT_EQ(chart.YData(0, k), float(0.001 * double(entry + 1) * scale)) << "point " << k;
+            }
         }
     }
-    EXPECT_FLOAT_EQ(window.PegoB[2].YData(0, c.points - 1), 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, HistoryLength,
-                         ::testing::Values(ShownCase{1, -29}, ShownCase{20, -10}, ShownCase{30, 0},
-                                           ShownCase{100, 70}, ShownCase{2000, 1970}));
+                         ::testing::Values(ShownCase{1, 30, 101, 1, 29}, ShownCase{20, 30, 101, 1, 10},
+                                           ShownCase{30, 30, 101, 1, 0}, ShownCase{100, 30, 101, 1, 0},
+                                           ShownCase{2000, 30, 101, 1, 0},
+                                           // every other window analysed: 100 window numbers, 50 windows
+                                           ShownCase{100, 150, 2, 2, 100}, ShownCase{200, 150, 2, 2, 50},
+                                           ShownCase{1000, 150, 2, 2, 0},
+                                           // a full history of windows 1001 to 6000
+                                           ShownCase{2000, 5000, 1001, 1, 3000},
+                                           ShownCase{100, 5000, 1001, 1, 4900}));
 
 TEST_F(ChartData, WithoutAChoiceTheHistoryChartsHoldTheWholeHistoryScrolled)
 {
@@ -377,6 +423,85 @@ TEST_F(ChartData, At400HzNothingIsReadPastTheHighestCurrentSet)
     EXPECT_EQ(chart.YData(2, 20), 0.0f);
     EXPECT_EQ(chart.YData(2, 49), 0.0f);
 }
+
+// The voltage harmonics of a window on a 230.4 V supply as the analysis
+// leaves them: each order's row with its value and its limit from the limit
+// set (IEC 61000-3-2 Annex A), in every window; the highest values' rows
+// only for the orders whose voltage grew (the odd ones here, a supply with
+// no even harmonics); the display sets with their limits, or none under the
+// defaults' voltage page, and the third order's limit marked in slot 45.
+struct VoltageBarsCase {
+    int16_t frequency;
+    int16_t bottomKind; // 1 this window, 3 the highest values
+    int16_t voltagePage;
+};
+
+void PrintTo(const VoltageBarsCase& c, std::ostream* os)
+{
+    *os << "frequency code " << c.frequency << ", item " << c.bottomKind << ", voltage page " << c.voltagePage;
+}
+
+class VoltageBars : public ChartData, public ::testing::WithParamInterface<VoltageBarsCase> {
+protected:
+    static constexpr float Supply = 230.4f;
+    static float limitOf(int order) { return float(Supply * iec::supplyVoltageLimit(order) / 100.0); }
+    static float latestValue(int order) { return order % 2 == 1 ? 0.01f * float(order) : 0.0f; }
+    static float highestValue(int order) { return order % 2 == 1 ? 0.02f * float(order) : 0.0f; }
+
+    void enterWindow(int orders, bool limitsShown)
+    {
+        harlo_stats_phase& phase = records->stats.phase[0];
+        for (int h = 1; h < orders; ++h) {
+            const int order = h + 1;
+            phase.order_rows[h].order = int16_t(order);
+            phase.order_rows[h].v_value = latestValue(order);
+            phase.order_rows[h].v_limit = limitOf(order);
+            putDisplay(records->stats, 0, stats::VoltageHarmonics, h, latestValue(order));
+            putDisplay(records->stats, 0, stats::VoltageHarmonics, orders + h, limitsShown ? limitOf(order) : 0.0f);
+            if (highestValue(order) > 0.0f) {
+                phase.largest_rows[h].order = int16_t(order);
+                phase.largest_rows[h].v_value = highestValue(order);
+                phase.largest_rows[h].v_limit = limitOf(order);
+                putDisplay(records->stats, 0, stats::HighestVoltage, h, highestValue(order));
+                putDisplay(records->stats, 0, stats::HighestVoltage, orders + h, limitsShown ? limitOf(order) : 0.0f);
+            }
+        }
+        putDisplay(records->stats, 0, stats::VoltageHarmonics, 45, limitOf(3));
+        putDisplay(records->stats, 0, stats::HighestVoltage, 45, limitOf(3));
+    }
+};
+
+// Every order's bar is its own value, and the limit line every order's
+// limit, whatever the voltage measured; the defaults' voltage page hides
+// the line.
+TEST_P(VoltageBars, EveryOrderHasItsValueAndItsLimit)
+{
+    const VoltageBarsCase& c = GetParam();
+    put<int16_t>(app.setup, setup::TestCategory, 1);
+    put<int16_t>(app.setup, setup::Frequency, c.frequency);
+    app.harmonicVar.voltage_page = c.voltagePage;
+    plots.Plot_ini(window);
+    const int orders = c.frequency == 2 ? 50 : 40;
+    enterWindow(orders, c.voltagePage <= 0);
+    window.BottomChartKind = c.bottomKind;
+    show(-1, 1);
+    plot();
+    const auto& chart = window.PegoB[1];
+    ASSERT_EQ(chart.points(), orders);
+    EXPECT_EQ(chart.YData(0, 0), 0.0f) << "the fundamental";
+    for (int order = 2; order <= orders; ++order) {
+        const float value = c.bottomKind == 1 ? latestValue(order) : highestValue(order);
+        const float limit = c.voltagePage > 0 ? 0.0f : limitOf(order);
+        EXPECT_EQ(chart.YData(0, order - 1), value) << "order " << order;
+        EXPECT_EQ(chart.YData(1, order - 1), limit) << "order " << order;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Supplies, VoltageBars,
+                         ::testing::Values(VoltageBarsCase{0, 1, 0}, VoltageBarsCase{0, 3, 0},
+                                           VoltageBarsCase{1, 1, 0}, VoltageBarsCase{2, 1, 0},
+                                           VoltageBarsCase{2, 3, 0}, VoltageBarsCase{0, 1, 1},
+                                           VoltageBarsCase{0, 3, 1}));
 
 } // namespace
 } // namespace harlo::testing

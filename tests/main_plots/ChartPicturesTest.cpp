@@ -6,12 +6,14 @@
 #include "LiveRunFixture.h"
 
 #include "ChartPicture.h"
+#include "IecHarmonicLimits.h"
 #include "ImagePixels.h"
 #include "clsAllPlots.h"
 
 #include <QImage>
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace harlo::testing {
 namespace {
@@ -47,15 +49,22 @@ const QRgb Yellowish = qRgb(255, 255, 0);
 const QRgb Reddish = qRgb(255, 0, 0);
 const QRgb Greenish = qRgb(0, 255, 0);
 
-using ChartPictures = LiveRunTest;
+class ChartPictures : public LiveRunTest {
+protected:
+    // A harmonics test of `minutes` on the simulated card, then its replay.
+    void runAndReplay(float minutes)
+    {
+        acceptSetup(0, minutes);
+        runLiveTest();
+        ASSERT_EQ(app.TestStatus, 6);
+        replayTest(app.DataFileName);
+        ASSERT_EQ(app.TestStatus, 6);
+    }
+};
 
 TEST_F(ChartPictures, TheNineChartsOfASimulatedTestAndItsReplay)
 {
-    acceptSetup(0, 0.1f);
-    runLiveTest();
-    ASSERT_EQ(app.TestStatus, 6);
-    replayTest(app.DataFileName);
-    ASSERT_EQ(app.TestStatus, 6);
+    ASSERT_NO_FATAL_FAILURE(runAndReplay(0.1f));
     AnalysisRecords& records = *run->runState().records;
     // The replay keeps the trend history; the settling windows before the
     // first analysed one count as empty entries.
@@ -95,6 +104,28 @@ TEST_F(ChartPictures, TheNineChartsOfASimulatedTestAndItsReplay)
     EXPECT_GT(peak, 5.0f * std::sqrt(2.0f));
     EXPECT_GT(window.PegoT[0].left.ManualMaxY, peak) << "the current scale holds the peak";
 
+    // The supply's voltage harmonics under the source's limit line, which
+    // stands at every order's limit of the limit set (that of IEC 61000-3-2
+    // Annex A, in % of the window's voltage), on the window's chart and on
+    // the chart of the highest values alike.
+    const float volts = records.output.phase_values[0].v_rms;
+    EXPECT_NEAR(volts, 230.0, 1.0);
+    for (const int16_t kind : {1, 3}) {
+        window.BottomChartKind = kind;
+        plots.plot_data(window, records);
+        const auto& voltageBars = window.PegoB[1];
+        ASSERT_EQ(voltageBars.points(), 40);
+        for (int order = 2; order <= 40; ++order) {
+            const double limit = volts * iec::supplyVoltageLimit(order) / 100.0;
+            EXPECT_NEAR(voltageBars.YData(1, order - 1), limit, 1e-5 * limit) << "item " << kind << ", order " << order;
+            EXPECT_LT(voltageBars.YData(0, order - 1), 0.1 * limit) << "item " << kind << ", order " << order;
+        }
+        if (kind == 3) {
+            const auto file = fs::path(HARLO_PLOTS_TEST_PICTURES) / "bottom1_highest_voltage_harmonics.png";
+            ASSERT_TRUE(ChartPicture::exportPicture(voltageBars, 15240, 7620, file));
+        }
+    }
+
     // Current yellow, voltage green; bars yellow under the red limit line;
     // the history green under its red steady-state limit.
     const QImage& twoCycle = pictures["top0_two_cycle"];
@@ -106,6 +137,59 @@ TEST_F(ChartPictures, TheNineChartsOfASimulatedTestAndItsReplay)
     const QImage& history = pictures["bottom2_harmonic_history"];
     EXPECT_GT(pixelsOf(history, Greenish), 200);
     EXPECT_GT(pixelsOf(history, Reddish), 200);
+}
+
+// History length on the replay of a one-minute test (300 windows, of which
+// the analysis stored those it analysed): each chart shows exactly the
+// windows of the newest window numbers chosen that the test has, oldest
+// first, each labelled with its window, and no point for a window it does
+// not have.
+TEST_F(ChartPictures, HistoryLengthShowsTheNewestWindowsOfAReplay)
+{
+    ASSERT_NO_FATAL_FAILURE(runAndReplay(1.0f));
+    AnalysisRecords& records = *run->runState().records;
+    const int32_t last = records.output.window_no;
+    ASSERT_EQ(last, 300);
+    std::vector<const history_struct*> windows;
+    for (const history_struct& entry : records.TrendHistory)
+        if (entry.window > 0)
+            windows.push_back(&entry);
+    ASSERT_FALSE(windows.empty());
+    ASSERT_EQ(windows.back()->window, last);
+
+    clsAllPlots plots(app, host);
+    TestWindowModel& window = run->window();
+    plots.Plot_ini(window);
+    window.SelBottomChart = 4;
+    window.SelHarmParam = 1; // the 3rd harmonic
+    for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+        window.PegoB[i].Visible = i == 2;
+    for (const int length : {100, 200, 1000}) {
+        plots.showHistoryPoints(window, length);
+        plots.plot_data(window, records);
+        std::vector<const history_struct*> expected;
+        for (const history_struct* entry : windows)
+            if (entry->window > last - length)
+                expected.push_back(entry);
+        const auto& chart = window.PegoB[2];
+        ASSERT_EQ(chart.points(), int(expected.size())) << length;
+        float largest = 0.0f;
+        for (const history_struct* entry : expected) {
+            const harlo_history_phase& a = entry->phase[0];
+            largest = std::max({largest, a.current[2], a.limits[2], a.second_limits[2]});
+        }
+        const double scale = std::pow(10.0, -std::floor(std::log10(double(largest))));
+        for (int k = 0; k < chart.points(); ++k) {
+            const history_struct& entry = *expected[std::size_t(k)];
+            ASSERT_EQ(chart.pointLabel(k), (std::to_string(entry.window) + "        ").substr(0, 8))
+                << length << " point " << k;
+            ASSERT_FLOAT_EQ(chart.YData(0, k), float(entry.phase[0].current[2] * scale)) << length << " point " << k;
+        }
+        if (length == 100) {
+            const auto file = fs::path(HARLO_PLOTS_TEST_PICTURES) / "history_length_100.png";
+            ASSERT_TRUE(ChartPicture::exportPicture(chart, 15240, 7620, file));
+        }
+    }
 }
 
 // The flicker window's charts after ten minutes of the supply that
@@ -174,6 +258,55 @@ TEST_F(FlickerChartPictures, TheFlickerChartsOfATenMinuteTest)
     EXPECT_GT(pixelsWhere(pictures["flicker_bottom_pst"],
                           [](QRgb p) { return qRed(p) > 100 && qGreen(p) < 40 && qBlue(p) < 40; }),
               500);
+    // The four per-window charts show every window the rings hold (594, one
+    // a second) in time order up to the newest, each at its own value: the
+    // ten minutes of the test, not the seconds since the rings wrapped.
+    const harlo_stats_f& stats = records.stats_f;
+    ASSERT_GT(stats.window_no, 594) << "the rings have wrapped";
+    const auto secondsOf = [](const int16_t* t) { return t[0] * 3600 + t[1] * 60 + t[2]; };
+    const auto labelOf = [](const int16_t* t) {
+        return (QString::asprintf("%d:%02d:%02d", t[0], t[1], t[2]) + "  ").left(8).toStdString();
+    };
+    const int newest = secondsOf(stats.window_time[(stats.window_no - 1) % 594]);
+    for (const int16_t kind : {3, 4, 5, 6}) {
+        const int bottom = kind <= 4 ? 2 : 3;
+        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+            window.PegoB[i].Visible = int(i) == bottom;
+        window.BottomChartKind = kind;
+        plots.plot_flicker_data(window, records);
+        const TestWindowModel::Chart& chart = window.PegoB[std::size_t(bottom)];
+        ASSERT_EQ(chart.points(), 600);
+        const flicker_history& ring = stats.history[0];
+        const float* values = kind == 3 ? ring.dmax_hist : kind == 4 ? ring.dc_hist : kind == 5 ? ring.pst_run_hist
+                                                                                                : ring.rms_hist;
+        const int subset = kind <= 4 ? 2 : 0;
+        std::set<int> slotsShown;
+        int previous = -1;
+        int oldest = -1;
+        for (int k = 600 - 594; k < 600; ++k) {
+            const std::string& label = chart.pointLabel(k);
+            int slot = -1;
+            for (int s = 0; s < 594 && slot < 0; ++s)
+                if (labelOf(stats.window_time[s]) == label && slotsShown.count(s) == 0 &&
+                    values[s] == chart.YData(subset, k))
+                    slot = s;
+            ASSERT_GE(slot, 0) << "kind " << kind << ", point " << k << " '" << label << "': a window of the rings";
+            slotsShown.insert(slot);
+            const int seconds = secondsOf(stats.window_time[slot]);
+            ASSERT_GE(seconds, previous) << "kind " << kind << ", point " << k << ": in time order";
+            previous = seconds;
+            if (oldest < 0)
+                oldest = seconds;
+        }
+        EXPECT_EQ(previous, newest) << "kind " << kind << ": the newest last";
+        EXPECT_GE(newest - oldest, 590) << "kind " << kind << ": ten minutes of windows";
+        // The whole chart at once, for a person to look at.
+        TestWindowModel::Chart whole = chart;
+        whole.PointsToShow = whole.points();
+        const auto file = fs::path(HARLO_PLOTS_TEST_PICTURES) / ("flicker_whole_chart_" + std::to_string(kind) + ".png");
+        EXPECT_TRUE(ChartPicture::exportPicture(whole, 15240, 7300, file));
+    }
+
     // The Plt chart, drawn last, before the first two-hour period.
     EXPECT_EQ(window.PegoB[0].points(), 24);
     EXPECT_EQ(window.PegoB[0].left.label, "Plt");

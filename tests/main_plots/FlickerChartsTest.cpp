@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace harlo::testing {
@@ -156,15 +158,6 @@ void fillRings(harlo_stats_f& stats, int phase)
     put<float>(stats, stats_f::PstLimit, 1.0f);
 }
 
-std::string ringLabel(int entry)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "10:%02d:%02d", entry / 60, entry % 60);
-    std::string label = text;
-    label.resize(8, ' ');
-    return label;
-}
-
 TEST_F(FlickerPlots, NoWindowInTheRingsLeavesTheBottomChartAlone)
 {
     setUpCharts();
@@ -179,46 +172,92 @@ TEST_F(FlickerPlots, NoWindowInTheRingsLeavesTheBottomChartAlone)
     EXPECT_EQ(window.PegoB[2].redraws(), redraws);
 }
 
-struct RingCase {
-    int32_t windows;
-    int firstPoint; // where entry 0 lands
-};
+// A test's windows 1 to n entered into the rings as the analysis enters
+// them: window w into slot (w - 1) mod 594, with dmax w, dc w / 10,
+// instantaneous Pst w / 100 and a voltage of 200 + w / 1000 V, at
+// 9:00:00 plus w seconds. The rings are cleared only when the test starts,
+// so once they have wrapped they hold the 594 newest windows.
+constexpr int AnalysisRingSlots = 594;
 
-class FlickerRings : public FlickerPlots, public ::testing::WithParamInterface<RingCase> {};
-
-TEST_P(FlickerRings, NewestEntryOnTheLastPoint)
+float ringValue(int16_t kind, int window)
 {
-    const RingCase c = GetParam();
-    setUpCharts();
-    show(0, 2, 3);
-    window.PlotPhase = 1;
-    fillRings(records->stats_f, 1);
-    put<int32_t>(records->stats_f, stats_f::RingCount, c.windows);
-    plot();
-
-    const Chart& chart = window.PegoB[2];
-    ASSERT_EQ(chart.points(), 600);
-    EXPECT_EQ(chart.left.label, "dmax (%)");
-    // The limits are level lines across the whole chart.
-    for (int k = 0; k < c.firstPoint; ++k) {
-        ASSERT_EQ(chart.YData(2, k), 0.0f) << "point " << k;
-        ASSERT_FLOAT_EQ(chart.YData(0, k), 4.0f) << "point " << k;
-        ASSERT_FLOAT_EQ(chart.YData(1, k), -4.0f) << "point " << k;
-        ASSERT_EQ(chart.pointLabel(k), "") << "point " << k;
-    }
-    for (int k = c.firstPoint; k < 600; ++k) {
-        const int entry = k - c.firstPoint;
-        ASSERT_FLOAT_EQ(chart.YData(2, k), float(entry + 1)) << "point " << k;
-        ASSERT_FLOAT_EQ(chart.YData(0, k), 4.0f);
-        ASSERT_FLOAT_EQ(chart.YData(1, k), -4.0f);
-        ASSERT_EQ(chart.pointLabel(k), ringLabel(entry)) << "point " << k;
+    switch (kind) {
+    case 3: return float(window);
+    case 4: return float(window) / 10.0f;
+    case 5: return float(window) / 100.0f;
+    default: return 200.0f + float(window) / 1000.0f;
     }
 }
 
-// The analysis fills 594 slots a Pst period and starts again at slot 0.
+std::string windowLabel(int window)
+{
+    const int seconds = 9 * 3600 + window;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    std::string label = text;
+    label.resize(8, ' ');
+    return label;
+}
+
+void enterWindows(harlo_stats_f& stats, int phase, int windows)
+{
+    for (int w = 1; w <= windows; ++w) {
+        const int slot = (w - 1) % AnalysisRingSlots;
+        putPhaseValue(stats, phase, stats_f::DmaxRing, slot, ringValue(3, w));
+        putPhaseValue(stats, phase, stats_f::DcRing, slot, ringValue(4, w));
+        putPhaseValue(stats, phase, stats_f::InstantPstRing, slot, ringValue(5, w));
+        putPhaseValue(stats, phase, stats_f::RmsRing, slot, ringValue(6, w));
+        const int seconds = 9 * 3600 + w;
+        putTime(stats, stats_f::RingTimes, slot, int16_t(seconds / 3600), int16_t(seconds / 60 % 60),
+                int16_t(seconds % 60));
+    }
+    put<int32_t>(stats, stats_f::RingCount, windows);
+}
+
+struct RingCase {
+    int32_t windows;
+    int firstWindow; // the oldest window shown; the newest is on the last point
+};
+
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.windows << " windows"; }
+
+class FlickerRings : public FlickerPlots, public ::testing::WithParamInterface<RingCase> {};
+
+// Each of the four per-window charts shows every window the rings hold,
+// oldest first, each with its time; the points before them hold 0 with
+// empty labels.
+TEST_P(FlickerRings, EveryWindowTheRingsHoldInTimeOrder)
+{
+    const RingCase c = GetParam();
+    setUpCharts();
+    window.PlotPhase = 1;
+    enterWindows(records->stats_f, 1, c.windows);
+    const int shown = c.windows - c.firstWindow + 1;
+    for (const int16_t kind : {3, 4, 5, 6}) {
+        const int bottom = kind <= 4 ? 2 : 3;
+        const int subset = kind <= 4 ? 2 : 0;
+        show(0, bottom, kind);
+        plot();
+        const Chart& chart = window.PegoB[std::size_t(bottom)];
+        ASSERT_EQ(chart.points(), 600);
+        const int firstPoint = 600 - shown;
+        for (int k = 0; k < firstPoint; ++k) {
+            ASSERT_EQ(chart.YData(subset, k), 0.0f) << "kind " << kind << ", point " << k;
+            ASSERT_EQ(chart.pointLabel(k), "") << "kind " << kind << ", point " << k;
+        }
+        for (int k = firstPoint; k < 600; ++k) {
+            const int w = c.firstWindow + k - firstPoint;
+            ASSERT_FLOAT_EQ(chart.YData(subset, k), ringValue(kind, w)) << "kind " << kind << ", point " << k;
+            ASSERT_EQ(chart.pointLabel(k), windowLabel(w)) << "kind " << kind << ", point " << k;
+        }
+    }
+}
+
+// 598 windows: a ten-minute test after its settling.
 INSTANTIATE_TEST_SUITE_P(Windows, FlickerRings,
-                         ::testing::Values(RingCase{37, 563}, RingCase{594, 6}, RingCase{595, 599},
-                                           RingCase{1188, 6}));
+                         ::testing::Values(RingCase{1, 1}, RingCase{37, 1}, RingCase{593, 1}, RingCase{594, 1},
+                                           RingCase{595, 2}, RingCase{598, 5}, RingCase{1188, 595},
+                                           RingCase{1200, 607}));
 
 TEST_F(FlickerPlots, InstantPstBarsWithTheirLimit)
 {

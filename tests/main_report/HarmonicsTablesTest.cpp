@@ -1,6 +1,8 @@
 #include "HarmonicsTables.h"
+#include "IecHarmonicLimits.h"
 #include "ReportError.h"
 #include "ReportFixture.h"
+#include "ReportText.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,7 @@ TEST_F(TablesFixture, VoltageQualityWords)
     for (int k = 1; k <= 4; ++k)
         harmonicRecord(*context, 0, k).v_state = static_cast<int16_t>(k - 1);
     harmonicRecord(*context, 0, 1) = {2, 0, 1.234f, 2.3f, 53.65f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    r.stats.phase[0].order_rows[1].v_limit = 2.3f;
     auto rows = rowsOf(&HarmonicsTables::write_voltage_table);
     EXPECT_EQ(rows[0], "\t2\t1.234\t2.300\t53.65\tOK");
     EXPECT_EQ(statusOf(rows[1]), "Marg.");
@@ -250,6 +253,46 @@ TEST_F(TablesFixture, EveryRowNamesItsOrderWhateverTheRecordHolds)
         for (const std::string& row : rowsOf(writer, 0.2f))
             orders.push_back(orderOf(row));
     EXPECT_EQ(orders, (std::vector<std::string>{"3", "5", "2", "3", "5", "7", "9", "11"}));
+}
+
+// The voltage page of a test on a clean 230.4 V supply: the analysis
+// numbers a harmonic record only when its voltage grows, so the even orders'
+// records stay empty, while the over-limit records hold every order's limit
+// of the last window, from the limit set (IEC 61000-3-2 Annex A). Every row
+// shows its order's limit whatever the voltage measured.
+TEST_F(TablesFixture, EveryVoltageRowShowsItsOrdersLimitFromTheLimitSet)
+{
+    constexpr double Supply = 230.4;
+    for (int p = 0; p < HARLO_PHASES; ++p) {
+        for (int k = 1; k < HARLO_ORDERS; ++k) {
+            const int order = k + 1;
+            const float limit = float(Supply * iec::supplyVoltageLimit(order) / 100.0);
+            r.stats.phase[p].order_rows[k] = harlo_order_row{};
+            r.stats.phase[p].order_rows[k].order = int16_t(order);
+            r.stats.phase[p].order_rows[k].v_limit = limit;
+            harlo_order_row& highest = harmonicRecord(*context, p, k);
+            highest = harlo_order_row{};
+            if (order % 2 == 1) {
+                highest.order = int16_t(order);
+                highest.v_value = 0.05f;
+                highest.v_limit = limit;
+                highest.v_pct = 5.0f / limit;
+            }
+        }
+    }
+    for (int p = 0; p < HARLO_PHASES; ++p) {
+        const auto rows = rowsOf(&HarmonicsTables::write_voltage_table, 0, p);
+        ASSERT_EQ(rows.size(), 39u);
+        for (int order = 2; order <= 40; ++order) {
+            const std::string& row = rows[std::size_t(order - 2)];
+            const float limit = float(Supply * iec::supplyVoltageLimit(order) / 100.0);
+            const std::string value = order % 2 == 1 ? "0.050" : "0.000";
+            const std::string percent = order % 2 == 1 ? report_text::fixed(5.0f / limit, "0.00") : "0.00";
+            EXPECT_EQ(row, "\t" + std::to_string(order) + "\t" + value + "\t" + report_text::fixed(limit, "0.000") +
+                               "\t" + percent + "\tOK")
+                << "phase " << p << ", order " << order;
+        }
+    }
 }
 
 } // namespace

@@ -50,8 +50,10 @@ std::unique_ptr<ReportContext> classAWithRule200()
     r.stats.phase[0].worst_avg_pct = 50; // time percentage of the rule
     r.stats.phase[0].worst_avg_flag = 3; // its count
     harmonicRecord(*c, 0, 2) = {3, 0, 1.2f, 2.3f, 52.17f, 0, 0, 2.1f, 2.3f, 3.45f, 60.87f, 0, 0, 78.26f, 0, 0};
+    r.stats.phase[0].order_rows[2].v_limit = 2.3f;
     r.harmonicVar.window_avg[0][2] = 1.8f;
     harmonicRecord(*c, 0, 20) = {21, 0, 0.1f, 0.6f, 16.67f, 1, 0, 0.2f, 0.1667f, 0.25f, 80.0f, 0, 0, 120.0f, 1, 0};
+    r.stats.phase[0].order_rows[20].v_limit = 0.6f;
     r.harmonicVar.window_avg[0][20] = 0.2f;
     r.output.thc[0] = 2.345f;
     r.output.thc_pct[0] = 45.6f;
@@ -78,6 +80,7 @@ std::unique_ptr<ReportContext> classDBelowRange()
         setHighs(*c, p, {50.1f, 231.0f + p, 0.9f, 0.4f, 0.22f, 2.25f, 0.092f, 0.05f, 0.543f});
         r.stats.phase[p].peak_window.class_d_pct = envelopes[p];
         harmonicRecord(*c, p, 2) = {3, 0, 0.5f, 2.0f, 25.0f, 0, 0, 0.17f, 0.17f, 0.255f, 100.0f, 1, 0, 0, 0, 0};
+        r.stats.phase[p].order_rows[2].v_limit = 2.0f;
         r.stats.phase[p].order_rows[2].i_avg_pct = 12.5f;
         r.stats.phase[p].order_rows[2].i_avg_fail = 1;
     }
@@ -112,6 +115,7 @@ std::unique_ptr<ReportContext> classC25WContext()
     r.harmonicVar.c25_results[2] = 20.0f; // I_60
     r.harmonicVar.c25_results[3] = 18.0f; // I_90
     harmonicRecord(*c, 0, 2) = {3, 0, 0.2f, 2.0f, 10.0f, 0, 0, 0.056f, 0.0f, 0.0f, 0.0f, 0, 0, 0.0f, 0, 0};
+    r.stats.phase[0].order_rows[2].v_limit = 2.0f;
     return c;
 }
 
@@ -127,6 +131,7 @@ std::unique_ptr<ReportContext> steadyState()
     setHighs(*c, 0, {60.0f, 120.2f, 3.0f, 1.5f, 1.4f, 2.0f, 0.18f, 0.17f, 0.944f});
     harmonicRecord(*c, 0, 1).i_max = 0.0456f;
     harmonicRecord(*c, 0, 2) = {3, 0, 0.3f, 1.08f, 27.78f, 0, 0, 0.8f, 2.3f, 3.45f, 34.78f, 0, 0, 20.0f, 0, 0};
+    r.stats.phase[0].order_rows[2].v_limit = 1.08f;
     return c;
 }
 

@@ -1,4 +1,5 @@
 #include "FakeReportTestWindow.h"
+#include "IecHarmonicLimits.h"
 #include "LiveRunFixture.h"
 #include "LimitFields.h"
 #include "ReportError.h"
@@ -102,6 +103,37 @@ TEST_F(ReportSourcesTest, FillsTheHeaderAndIdentificationFromTheRun)
     ASSERT_TRUE(state.OverallResult == 0 || state.OverallResult == 1);
     EXPECT_EQ(block.value(18), state.OverallResult == 0 ? "Pass" : "Fail");
     EXPECT_NEAR(std::stod(*block.value(115)), 230.0, 2.0);
+}
+
+// The voltage page of the demonstration's clean supply: every order's limit
+// is that of the limit set (IEC 61000-3-2 Annex A, in % of the last
+// window's voltage), also for the orders whose voltage never grew.
+TEST_F(ReportSourcesTest, EveryVoltageRowCarriesItsOrdersLimit)
+{
+    runTest();
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    ASSERT_TRUE(result.ok) << result.error;
+    const report::ReportInputFile file = report::ReportInputFile::read(result.file);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file.blocks().size(), 1u);
+    const std::vector<std::string> rows = file.blocks()[0].rows(report::LineForm::Table::VoltageHarmonics);
+    ASSERT_EQ(rows.size(), 39u);
+    const double volts = run->records().output.phase_values[0].v_rms;
+    EXPECT_NEAR(volts, 230.0, 2.0);
+    for (int order = 2; order <= 40; ++order) {
+        const std::string& row = rows[std::size_t(order - 2)];
+        std::vector<std::string> cells;
+        for (std::size_t start = 1; start <= row.size();) {
+            const std::size_t end = std::min(row.find('\t', start), row.size());
+            cells.push_back(row.substr(start, end - start));
+            start = end + 1;
+        }
+        ASSERT_EQ(cells.size(), 5u) << row;
+        EXPECT_EQ(cells[0], std::to_string(order));
+        const double limit = volts * iec::supplyVoltageLimit(order) / 100.0;
+        EXPECT_NEAR(std::stod(cells[2]), limit, 0.0005 + 1e-6) << "order " << order << ": " << row;
+        EXPECT_GT(std::stod(cells[2]), 0.0) << "order " << order;
+    }
 }
 
 TEST_F(ReportSourcesTest, AnEmptyLimitsTableLeavesTheOlderReport)

@@ -199,6 +199,7 @@ std::unique_ptr<harlo_stats> craftedStats(int salt = 0)
 
             harlo_order_row& over = phase.order_rows[h];
             over.order = int16_t(h + 1);
+            over.v_limit = 0.75f;
             over.i_avg_pct = 10.0f * float(p) + float(h) / 4.0f;
             over.i_avg_fail = int16_t(h % 2);
 
@@ -335,6 +336,8 @@ TEST_F(ResultsTablesTest, EveryRowCarriesItsOrderAlsoWhenItsLevelStayedZero)
     EXPECT_EQ(column(raw, "Harmonics", "Harm_no"), orders);
     EXPECT_EQ(column(raw, "Harmonics_summary", "Harm_no"), orders);
     EXPECT_EQ(column(raw, "Harmonics", "vharm, aharm")[4], "0|0") << "order 6: its levels stay zero";
+    for (const QString& limit : column(raw, "Harmonics", "limitv"))
+        EXPECT_EQ(limit, "0.75") << "every order's voltage limit, also where the voltage never grew";
 }
 
 TEST_F(ResultsTablesTest, ClockTimesThatAreNoTimeOfDayLeaveTheirFieldEmptyAndSaySo)
