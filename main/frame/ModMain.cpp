@@ -61,6 +61,7 @@ void ModMain::Main()
                           ? std::filesystem::path()
                           : Paths::programFolder() / state_.defaults.HelpFileName;
     requireCardFile();
+    services_.source->loadPanel(state_.defaults.HelpFileName);
     loadCalibration();
     setCaptions();
     services_.setup->selectDmaxEntry(3); // "4%"

@@ -63,6 +63,7 @@ TEST_F(StartUp, RunsItsStepsInOrder)
         "database.open " + (path("backup") / Paths::TestDatabase).string(),
         "flags: pf writedata",
         "oem checked: no",
+        "source.loadPanel harlozarnl.chm",
         "acquisition.LoadCalibration HARLOZARNL calibration.dat",
         "acquisition.DetectADCard",
         "window.setCaption HARLOL",
