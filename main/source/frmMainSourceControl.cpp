@@ -18,7 +18,7 @@ frmMainSourceControl& frmMainSourceControl::instance()
 }
 
 frmMainSourceControl::frmMainSourceControl(SourceLink& link, SourceState& state, QWidget* parent)
-    : QWidget(parent), link_(link), panel_(link, state)
+    : QWidget(parent, Qt::Dialog), link_(link), panel_(link, state)
 {
     setObjectName(QStringLiteral("frmMainSourceControl"));
     setWindowTitle(QStringLiteral("HARLO ZARN Source Control"));

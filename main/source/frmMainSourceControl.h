@@ -28,6 +28,10 @@ public:
 
     SourceControlPanel& panel() { return panel_; }
 
+    // The panel's load, once the defaults are read: the OEM edition gives
+    // it its own icon.
+    void Form_Load(std::string_view helpFileName);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
