@@ -129,7 +129,7 @@ private:
     std::vector<Record> records_;
 };
 
-// The Qt dialogs.
+// The Qt dialogs, each in front of the window it belongs to (dialogOwner).
 class QtPrompt final : public Prompt {
 public:
 protected:

@@ -1,5 +1,7 @@
 #include "Prompt.h"
 
+#include "DialogOwner.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -68,7 +70,7 @@ void fitTitle(QMessageBox& box)
 
 PromptAnswer QtPrompt::showMessage(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
 {
-    QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons));
+    QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), dialogOwner());
     box.setObjectName(QStringLiteral("promptMessageBox"));
     fitTitle(box);
     return answerOf(box.exec());
@@ -77,7 +79,7 @@ PromptAnswer QtPrompt::showMessage(const QString& title, const QString& text, Pr
 std::optional<QString> QtPrompt::askInput(const QString& title, const QString& text, const QString& defaultValue)
 {
     bool ok = false;
-    QString value = QInputDialog::getText(nullptr, title, text, QLineEdit::Normal, defaultValue, &ok);
+    QString value = QInputDialog::getText(dialogOwner(), title, text, QLineEdit::Normal, defaultValue, &ok);
     if (!ok)
         return std::nullopt;
     return value;
@@ -85,12 +87,12 @@ std::optional<QString> QtPrompt::askInput(const QString& title, const QString& t
 
 QString QtPrompt::askOpenFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+    return QFileDialog::getOpenFileName(dialogOwner(), title, folder, filter);
 }
 
 QString QtPrompt::askSaveFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(nullptr, title, folder, filter);
+    return QFileDialog::getSaveFileName(dialogOwner(), title, folder, filter);
 }
 
 } // namespace harlo

@@ -6,6 +6,11 @@
 
 namespace harlo {
 
+std::string noCardBecause(const std::string& cause)
+{
+    return "The A/D card is not working or does not exist.\n" + cause;
+}
+
 void showCardMessage(const std::string& text, PromptIcon icon)
 {
     Prompt::instance().message(QCoreApplication::applicationName(), QString::fromStdString(text), PromptButtons::Ok,

@@ -12,6 +12,10 @@ inline constexpr const char* NoCardMessage =
 inline constexpr const char* NoExacqBoardMessage = "         The A/D card is not working or does not exist.\n"
                                                    "         You may need to reboot if the card worked earlier.";
 
+// That no card works, and the cause the program found, which takes the
+// place of the reboot advice that does not fit it.
+std::string noCardBecause(const std::string& cause);
+
 // A message box with the program's title and an OK button.
 void showCardMessage(const std::string& text, PromptIcon icon = PromptIcon::None);
 

@@ -49,8 +49,10 @@ void AcquisitionService::LoadCalibration(const std::filesystem::path& file, RunM
 
 CardProbe AcquisitionService::DetectADCard()
 {
-    const int32_t serial = CardDetection(cards_.drivers, card).DetectADCard();
-    return {static_cast<int16_t>(card.CardCode), serial};
+    CardDetection detection(cards_.drivers, card);
+    const int32_t serial = detection.DetectADCard();
+    return {static_cast<int16_t>(card.CardCode), serial,
+            card.CardCode == NoCard ? detection.noCardCause() : std::string()};
 }
 
 AD& AcquisitionService::objAD()

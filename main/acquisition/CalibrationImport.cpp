@@ -27,6 +27,11 @@ int16_t megahertz(int32_t hertz)
 
 } // namespace
 
+std::filesystem::path CalibrationState::simulationFolder() const
+{
+    return SimuDataDir.empty() ? Paths::inProgram(Paths::SimuDataFolder) : SimuDataDir;
+}
+
 bool CalibrationImport::exacqFamily() const { return isExacqFamily(card_.CardCode); }
 
 std::string CalibrationImport::exacqSerialText()

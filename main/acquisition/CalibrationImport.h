@@ -36,6 +36,11 @@ struct CalibrationState {
     int16_t CalibrateNum = 0;
     bool ThreePhaseSystem = false;
     std::filesystem::path SimuDataDir;
+
+    // Where a test without a card reads its recorded samples: the folder
+    // that the calibration's base clock chose, else the plain SimuData
+    // folder (a clock of neither 16 nor 20 MHz chooses none).
+    std::filesystem::path simulationFolder() const;
 };
 
 // Imports the calibration text file into table Calibration at start-up,

@@ -6,6 +6,8 @@
 #include "DaqmxCheck.h"
 #include "DriverStep.h"
 #include "ExacqBoards.h"
+#include "Paths.h"
+#include "SystemFile.h"
 
 #include <array>
 #include <optional>
@@ -54,8 +56,10 @@ int32_t CardDetection::probeExacq()
 {
     Exacq& exacq = *drivers_.exacq;
     state_.ExacqBoard = findExacqBoard(exacq);
-    if (state_.ExacqBoard < 0)
-        endAfterCardMessage(NoExacqBoardMessage);
+    if (state_.ExacqBoard < 0) {
+        const std::string cause = noCardCause();
+        endAfterCardMessage(cause.empty() ? NoExacqBoardMessage : cause);
+    }
     int32_t deviceType = 0;
     tryDriverStep([&] { exacq.XDA_Board_Init(state_.ExacqBoard, 0); });
     tryDriverStep([&] {
@@ -107,14 +111,33 @@ int32_t CardDetection::probeDaqmx()
 int32_t CardDetection::ProbeADBoard()
 {
     state_.ExacqBoard = -1;
-    const std::string word = chosenWord();
-    if (word == "EXACQ")
+    word_ = chosenWord();
+    if (word_ == "EXACQ")
         return probeExacq();
-    if (word == "NI")
+    if (word_ == "NI")
         return probeNiDaq();
-    if (word == "MNI")
+    if (word_ == "MNI")
         return probeDaqmx();
     return NoCard;
+}
+
+std::string CardDetection::noCardCause() const
+{
+    const std::string cardFile(Paths::CardTypeFile);
+    if (word_ != "EXACQ" && word_ != "NI" && word_ != "MNI")
+        return noCardBecause(cardFile + " in " + Paths::programFolder().string() + " names the card \"" + word_ +
+                             "\", which is no card family of this program: MNI for an NI-DAQmx card, NI for an "
+                             "NI-DAQ or DATAQ card, EXACQ for an Exacq card.");
+    // No vendor driver is loaded here: without simcard.ini every family is
+    // absent.
+    const std::filesystem::path simCard = Paths::inProgram(Paths::SimCardFile);
+    if (!nameTaken(simCard))
+        return noCardBecause(cardFile + " names the card family " + word_ +
+                             ", but no card driver is installed on this computer, and no simulated card stands in "
+                             "for it: the file that configures one, " + simCard.string() +
+                             ", is missing (scripts/demo/" + std::string(Paths::SimCardFile) +
+                             " is the demonstration's).");
+    return {};
 }
 
 int32_t CardDetection::DetectADCard()

@@ -26,6 +26,10 @@ public:
     // Runs the probe, keeps its code in CardCode and returns the serial
     // number (0 for Exacq cards, whose serial the calibration import reads).
     int32_t DetectADCard();
+    // After a probe that found no card: why, when the cause is plain to see
+    // (a card word that names no family, or no simulated card where no
+    // vendor driver is loaded), as the whole message; else empty.
+    std::string noCardCause() const;
 
 private:
     std::string chosenWord();
@@ -36,6 +40,7 @@ private:
 
     CardDrivers& drivers_;
     CardState& state_;
+    std::string word_;
 };
 
 } // namespace harlo

@@ -73,7 +73,7 @@ TestRun& TestWindows::ensureRun()
     run_ = std::make_unique<TestRun>(TestRunParts{app_, setupSubsystem.state, setupSubsystem.objSetup, ad,
                                                   relay_.get(), frmMainSourceControl::instance().panel(),
                                                   SourceState::instance(), SourceLink::instance(), *host_,
-                                                  [acquisition] { return acquisition->calibration.CalibrateNum; },
+                                                  acquisition->calibration,
                                                   Clock::instance(), EventPump::instance()});
     host_->attach(run_.get(), nullptr);
     if (historyChartPoints_ > 0)

@@ -14,14 +14,6 @@
 
 namespace harlo {
 
-bool oemEdition(std::string_view helpFileName) { return helpFileName == "kalto.chm"; }
-
-void applyOemIcon(QWidget& window, std::string_view helpFileName)
-{
-    if (oemEdition(helpFileName))
-        window.setWindowIcon(QIcon(QString::fromStdString(Paths::inProgram(Paths::OemIcon).string())));
-}
-
 QPoint mainWindowTopLeft(const AppState& state)
 {
     if (state.objMainForm == nullptr)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditionIcon.h"
+
 #include <QPoint>
 #include <QRect>
 #include <string_view>
@@ -10,13 +12,6 @@ class QWidget;
 namespace harlo {
 
 struct AppState;
-
-// The OEM edition is the one whose help file is "kalto.chm".
-bool oemEdition(std::string_view helpFileName);
-
-// The OEM edition (help file "kalto.chm") gives the small windows its own
-// picture as their icon; the own edition keeps the application's.
-void applyOemIcon(QWidget& window, std::string_view helpFileName);
 
 // A test window's brand: its icon, and its picture in `picture`; a file
 // that is missing is left out.

@@ -44,7 +44,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QRect twi
 
 } // namespace
 
-frmWarning::frmWarning(const AppState& state, QWidget* parent) : QWidget(parent, Qt::Window), state_(state)
+frmWarning::frmWarning(const AppState& state, QWidget* parent) : QWidget(parent, Qt::Dialog), state_(state)
 {
     setObjectName("frmWarning");
     setWindowTitle(DesignCaption);

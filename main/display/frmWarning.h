@@ -13,7 +13,8 @@ struct AppState;
 
 // Shown during the countdown before a live test: where the test's data will
 // be stored, or that nothing will be stored and the test cannot be replayed.
-// Not modal; the countdown that shows it also closes it.
+// Not modal, in front of the main window; the countdown that shows it also
+// closes it.
 class frmWarning final : public QWidget {
     Q_OBJECT
 public:

@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace harlo {
 
 // The result of the card probe: the family code (0 when no card works) and
-// the card's serial number.
+// the card's serial number; when no card works and the probe can tell why,
+// the message that says so.
 struct CardProbe {
     int16_t cardCode = 0;
     int32_t serial = 0;
+    std::string noCardCause {};
 };
 
 // The run-mode choice that the calibration import asks for right after it

@@ -61,6 +61,7 @@ void ModMain::Main()
                           ? std::filesystem::path()
                           : Paths::programFolder() / state_.defaults.HelpFileName;
     requireCardFile();
+    services_.source->loadPanel(state_.defaults.HelpFileName);
     loadCalibration();
     setCaptions();
     services_.setup->selectDmaxEntry(3); // "4%"
@@ -194,10 +195,14 @@ int32_t ModMain::SelectRunMode(std::optional<int32_t> lastOperParam2)
 
     if (probe.cardCode == 0) {
         state_.RealAD = false;
-        const PromptAnswer answer = tell(QStringLiteral("A/D card non-operational or no A/D card exists"),
-                                         QStringLiteral("         The A/D card is not working or does not exist.\n"
-                                                        "         You may need to reboot if the card worked earlier.\n"
-                                                        "         For file replay, click OK to continue."),
+        // A cause the probe can name takes the place of the reboot advice.
+        const QString message = probe.noCardCause.empty()
+                                    ? QStringLiteral("         The A/D card is not working or does not exist.\n"
+                                                     "         You may need to reboot if the card worked earlier.\n"
+                                                     "         For file replay, click OK to continue.")
+                                    : text(probe.noCardCause) +
+                                          QStringLiteral("\nFor file replay, click OK to continue.");
+        const PromptAnswer answer = tell(QStringLiteral("A/D card non-operational or no A/D card exists"), message,
                                          PromptButtons::OkCancel);
         if (answer != PromptAnswer::Ok)
             stopStartUp();

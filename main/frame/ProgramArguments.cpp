@@ -33,10 +33,11 @@ QString ProgramArguments::help()
 {
     return usage() + QStringLiteral(R"(
 The harmonics and flicker test program. Without a setup file it opens with
-the setup form of a new test. With one (a .harlo_setup file) it takes that
-setup over and waits for Start, and runs unattended when commands.lst is in
-the program folder. The rest of the command line is the setup file's path,
-blanks included.
+the setup form of a new test, which waits for an operator: where no window
+is seen it says so and ends with exit code 1. With one (a .harlo_setup
+file) it takes that setup over and waits for Start, and runs unattended
+when commands.lst is in the program folder. The rest of the command line is
+the setup file's path, blanks included.
 
 Options:
   -h, --help   show this help and end
@@ -57,7 +58,8 @@ Environment:
   HARLO_PROMPT_SCRIPT  the answers, one a line: Ok, Cancel, Yes, No, Retry, Abort,
                        Ignore, input:<text>, input-cancel, file:<path> (default: none)
   QT_QPA_PLATFORM      Qt's platform; "offscreen" runs without a display, where a
-                       message box without a scripted answer ends the program
+                       message box without a scripted answer, or the setup form
+                       of a run without a setup file, ends the program
                        (default: the desktop's)
   DISPLAY, WAYLAND_DISPLAY  the display the windows open on
 

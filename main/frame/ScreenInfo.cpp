@@ -1,5 +1,7 @@
 #include "ScreenInfo.h"
 
+#include "Prompt.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -16,5 +18,7 @@ QRect PrimaryScreen::availableGeometry() const
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
+
+void PrimaryScreen::requireSeenWindow(const QString& windowTitle) const { Prompt::requireSeenWindow(windowTitle); }
 
 } // namespace harlo

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <string_view>
+
 namespace harlo {
 
 // What the frame needs of the AC source control panel.
 class SourceServices {
 public:
     virtual ~SourceServices() = default;
+    // The panel's load, once the defaults are read: the OEM edition gives it
+    // its own icon.
+    virtual void loadPanel(std::string_view helpFileName) = 0;
     // True engages the source's impedance network, False bypasses it.
     virtual void qv_SetLUMET(bool on) = 0;
     // Switches the output impedance off when off is true or a value is not

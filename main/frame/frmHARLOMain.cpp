@@ -132,6 +132,9 @@ void frmHARLOMain::Form_Load()
         if (!loadedPart)
             return;
     } else {
+        // Without a setup file the setup form of a new test waits for the
+        // operator.
+        screen_.requireSeenWindow(applicationTitle());
         if (!loadPart(2, [this] { screenCheck(); }))
             return;
         if (!loadPart(3, [this] { menuCommands_.click("mnuFileNew"); }))

@@ -7,6 +7,7 @@
 #include "AcquisitionTimer.h"
 #include "AcquisitionWindow.h"
 #include "BlockPump.h"
+#include "CalibrationImport.h"
 #include "EndOfTest.h"
 #include "FlickerButtons.h"
 #include "HarmonicsSelection.h"
@@ -74,8 +75,8 @@ struct TestRunParts {
     SourceState& sourceState;
     SourceLink& sourceLink;
     TestRunHost& host;
-    // The number of the calibration in force.
-    std::function<int16_t()> calibrateNum;
+    // What start-up derived from the calibration in force.
+    const CalibrationState& calibration;
     Clock& clock;
     EventPump& events;
 };

@@ -3,7 +3,6 @@
 #include "AD.h"
 #include "AppState.h"
 #include "DatabaseError.h"
-#include "Paths.h"
 #include "Recordset.h"
 #include "RunError.h"
 #include "SetupState.h"
@@ -93,7 +92,7 @@ void TestRun::Prepare()
     preparationProblem_.reset();
     try {
         const AcquisitionSetup setup = AcquisitionSetup::from(parts_.app.setup, 0);
-        parts_.ad.Prepare(setup, Paths::inProgram(Paths::SimuDataFolder));
+        parts_.ad.Prepare(setup, parts_.calibration.simulationFolder());
     } catch (const AcquisitionSetupError& error) {
         preparationProblem_ = error.what();
     } catch (const db::DatabaseError& error) {
@@ -216,7 +215,7 @@ TestSummaryValues TestRun::summaryValues() const
     v.TestStartTime = toQTime(app.TestStartTime);
     v.PowerSourceName = QString::fromStdString(runState_.PowerSourceName);
     v.TestSetupNum = parts_.setupState.CurrentSetupNum;
-    v.CalibrateNum = parts_.calibrateNum ? parts_.calibrateNum() : int16_t(0);
+    v.CalibrateNum = parts_.calibration.CalibrateNum;
     v.FixCode = runState_.FixCode;
     for (std::size_t p = 0; p < 3; ++p) {
         v.FixValue1[p] = app.ini.fixed_value1[p];

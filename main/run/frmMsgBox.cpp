@@ -14,7 +14,7 @@ constexpr int OffsetRight = 3400;
 
 } // namespace
 
-frmMsgBox::frmMsgBox(const QIcon& oemIcon, QWidget* parent) : QWidget(parent, Qt::Window)
+frmMsgBox::frmMsgBox(const QIcon& oemIcon, QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmMsgBox"));
     setWindowTitle(QString::fromLatin1(DesignCaption));

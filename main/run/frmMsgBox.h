@@ -8,9 +8,9 @@ class QLabel;
 namespace harlo {
 
 // The operator's instruction window of the inrush-current and 24 x dmax
-// flicker tests: not modal, it never blocks. It carries the instruction and
-// a line with the current reading; the test rewrites both and its caption as
-// the procedure goes on.
+// flicker tests: not modal, it never blocks, and it stays in front of the
+// main window. It carries the instruction and a line with the current
+// reading; the test rewrites both and its caption as the procedure goes on.
 class frmMsgBox final : public QWidget {
     Q_OBJECT
 public:

@@ -22,7 +22,7 @@ constexpr int WindowWidth = 4920;
 
 frmTestNumber::frmTestNumber(TestNumberWindow& model, std::function<void(bool)> setTestWindowEnabled,
                              const QIcon& oemIcon, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model), setTestWindowEnabled_(std::move(setTestWindowEnabled))
+    : QWidget(parent, Qt::Dialog), model_(model), setTestWindowEnabled_(std::move(setTestWindowEnabled))
 {
     setObjectName("frmTestNumber");
     setWindowTitle(TestNumberWindow::Caption);

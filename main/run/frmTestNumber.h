@@ -15,7 +15,8 @@ namespace harlo {
 
 // "Initialize Test Number": a small window, not modal, in which the operator
 // of a new installation gives the highest test number so far. While it is
-// open the test window takes no input.
+// open the test window takes no input; it is a dialog of the main window,
+// which a window manager keeps in front of it.
 class frmTestNumber final : public QWidget {
     Q_OBJECT
 public:

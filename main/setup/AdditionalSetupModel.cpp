@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "CalibrationFields.h"
 #include "Database.h"
+#include "EditionIcon.h"
 #include "DatabaseError.h"
 #include "LanTransport.h"
 #include "NumberText.h"
@@ -135,7 +136,7 @@ void AdditionalSetupModel::Form_Load()
     form.formEnabled = false;
     form.changed();
     helpContextId = form.OptTCat.isSelected(2) ? 310 : 30;
-    oemIcon = app.defaults.HelpFileName == "kalto.chm";
+    oemIcon = oemEdition(app.defaults.HelpFileName);
     readLinkSettings();
 }
 

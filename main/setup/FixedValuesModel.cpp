@@ -2,6 +2,7 @@
 
 #include "AdditionalSetupModel.h"
 #include "AppState.h"
+#include "EditionIcon.h"
 #include "MiscLimits.h"
 #include "NumberText.h"
 #include "RatedValues.h"
@@ -116,6 +117,7 @@ void FixedValuesModel::Form_Load()
         txtFixedValues[phase].setText(formatGeneral(setup_.state.FixedValue1[phase]));
         txtFixedValues[phase + 3].setText(formatGeneral(setup_.state.FixedValue2[phase]));
     }
+    oemIcon = oemEdition(app.defaults.HelpFileName);
 }
 
 bool FixedValuesModel::OK()

@@ -34,6 +34,8 @@ public:
 
     // False once the form was closed.
     bool open = true;
+    // The OEM edition's window takes its own icon.
+    bool oemIcon = false;
 
     void Form_Load();
     // True when every value passed and the form may close.

@@ -5,9 +5,11 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -85,6 +87,16 @@ void FormBinding::bindButton(Control& button, QAbstractButton* widget, const QSt
     connect(widget, &QAbstractButton::clicked, this, [this, click] {
         if (model_)
             click();
+    });
+}
+
+void FormBinding::bindHelpKey(QWidget* form, std::function<void()> help)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), form);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, this, [this, help] {
+        if (model_)
+            help();
     });
 }
 

@@ -45,6 +45,8 @@ public:
     void bindText(TextBox& box, QLineEdit* widget, const QString& name,
                   std::function<bool(char)> keyAccepted = {}, bool selectOnFocus = false);
     void bindList(ListBox& list, QComboBox* widget, const QString& name);
+    // F1 anywhere in the form does what its Help button does.
+    void bindHelpKey(QWidget* form, std::function<void()> help);
     // A frame of option buttons, one per line in its vertical layout.
     QGroupBox* optionFrame(Frame& frame, OptionGroup& group, const char* frameName, const char* groupName,
                            QWidget* parent);

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "DatabaseError.h"
+#include "EditionIcon.h"
 #include "Prompt.h"
 #include "Recordset.h"
 #include "SetupSubsystem.h"
@@ -19,7 +20,7 @@ HeaderFooterModel::HeaderFooterModel(SetupSubsystem& setup)
 // An empty table shows two empty lines.
 void HeaderFooterModel::Form_Load()
 {
-    oemIcon = setup_.app.defaults.HelpFileName == "kalto.chm";
+    oemIcon = oemEdition(setup_.app.defaults.HelpFileName);
     std::string lines[2];
     try {
         if (setup_.app.TestDb) {

@@ -7,6 +7,7 @@
 #include "frmSetup2.h"
 #include "frmTestList.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -48,8 +49,12 @@ QtSetupFormViews::~QtSetupFormViews()
         delete window;
 }
 
+// A dialog opened from a modal one belongs to it: the modal one would
+// block it otherwise.
 QWidget* QtSetupFormViews::dialogParent() const
 {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
     QMdiArea* area = mdiArea_ ? mdiArea_() : nullptr;
     return area ? area->window() : nullptr;
 }
@@ -118,7 +123,7 @@ void QtSetupFormViews::showHeaderFooter(HeaderFooterModel& model)
     letGo(headerFooter_);
     headerFooter_ = new frmHeaderFooter(model, [this] { return !forms_ || forms_->closeHeaderFooter(); },
                                         dialogParent());
-    headerFooter_->setWindowFlag(Qt::Window);
+    headerFooter_->setWindowFlag(Qt::Dialog);
     headerFooter_->show();
 }
 

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DatabaseError.h"
 #include "DateTimeText.h"
+#include "EditionIcon.h"
 #include "ModSetup.h"
 #include "NumberText.h"
 #include "Paths.h"
@@ -44,7 +45,7 @@ TestListModel::TestListModel(SetupSubsystem& setup, std::string listMode)
 void TestListModel::Form_Load()
 {
     const AppState& app = setup_.app;
-    oemIcon = app.defaults.HelpFileName == "kalto.chm";
+    oemIcon = oemEdition(app.defaults.HelpFileName);
     try {
         Data_TestList.setDatabase(app.TestDbPath, db::DatabaseKind::Test);
         Data_TestList.setRecordSource(QStringLiteral("Test_summary_brief"));

@@ -1,5 +1,6 @@
 #include "frmFixedValues.h"
 
+#include "EditionIcon.h"
 #include "FixedValuesModel.h"
 #include "FormBinding.h"
 
@@ -7,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,8 @@ frmFixedValues::frmFixedValues(FixedValuesModel& model, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmFixedValues"));
     setWindowTitle(QString::fromStdString(model.caption));
+    if (model.oemIcon)
+        setWindowIcon(oemEditionIcon());
     auto* layout = new QVBoxLayout(this);
     auto* frame = new QGroupBox(this);
     auto* grid = new QGridLayout(frame);

@@ -1,10 +1,12 @@
 #include "frmHeaderFooter.h"
 
+#include "EditionIcon.h"
 #include "FormBinding.h"
 #include "HeaderFooterModel.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -15,6 +17,8 @@ frmHeaderFooter::frmHeaderFooter(HeaderFooterModel& model, std::function<bool()>
 {
     setObjectName(QStringLiteral("frmHeaderFooter"));
     setWindowTitle(QString::fromStdString(model.caption));
+    if (model.oemIcon)
+        setWindowIcon(oemEditionIcon());
     auto* layout = new QFormLayout(this);
     for (int i = 0; i < 2; ++i) {
         auto* label = new QLabel(this);

@@ -254,6 +254,7 @@ QWidget* frmSetup::buttons()
         binding_->bindButton(m.ComTestSetup[std::size_t(i)], button, elementName("ComTestSetup", i),
                              [this, i] { model_->ComTestSetup_Click(i); });
     }
+    binding_->bindHelpKey(this, [this] { model_->ComTestSetup_Click(SetupFormModel::Help); });
     return row;
 }
 

@@ -1,6 +1,7 @@
 #include "frmSetup2.h"
 
 #include "AdditionalSetupModel.h"
+#include "EditionIcon.h"
 #include "FormBinding.h"
 #include "ScreenUnits.h"
 
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,8 @@ frmSetup2::frmSetup2(AdditionalSetupModel& model, std::function<bool()> close, Q
 {
     setObjectName(QStringLiteral("frmSetup2"));
     setWindowTitle(QString::fromStdString(model.caption));
+    if (model.oemIcon)
+        setWindowIcon(oemEditionIcon());
     auto* layout = new QVBoxLayout(this);
     auto* warning = new QLabel(this);
     binding_->bindLabel(model.lblWarning, warning, QStringLiteral("lblWarning"));
@@ -37,6 +41,7 @@ frmSetup2::frmSetup2(AdditionalSetupModel& model, std::function<bool()> close, Q
     layout->addLayout(buttons);
     binding_->bindButton(model.Command1, closeButton, QStringLiteral("Command1"), [this] { QDialog::close(); });
     binding_->bindButton(model.Command2, help, QStringLiteral("Command2"), [this] { model_->Command2_Click(); });
+    binding_->bindHelpKey(this, [this] { model_->Command2_Click(); });
     binding_->refresh();
     showSize();
     model.setObserver([this] {

@@ -1,10 +1,12 @@
 #include "frmTestList.h"
 
+#include "EditionIcon.h"
 #include "FormBinding.h"
 #include "TestListModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QIdentityProxyModel>
 #include <QPushButton>
 #include <QTableView>
@@ -50,6 +52,8 @@ frmTestList::frmTestList(TestListModel& model, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTestList"));
     setWindowTitle(QString::fromStdString(model.caption));
+    if (model.oemIcon)
+        setWindowIcon(oemEditionIcon());
     grid_->setObjectName(QStringLiteral("DBGrid_TestList"));
     grid_->setModel(new TestListColumns(model, this));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);

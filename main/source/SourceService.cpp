@@ -6,6 +6,8 @@
 
 namespace harlo {
 
+void SourceService::loadPanel(std::string_view helpFileName) { frmMainSourceControl::instance().Form_Load(helpFileName); }
+
 void SourceService::qv_SetLUMET(bool on)
 {
     frmMainSourceControl::instance().panel().qv_SetLUMET(on ? clsSourceControl::True : 0);

@@ -8,6 +8,7 @@ namespace harlo {
 // the program and the source's state.
 class SourceService final : public SourceServices {
 public:
+    void loadPanel(std::string_view helpFileName) override;
     void qv_SetLUMET(bool on) override;
     void qv_SetImpedance(float resistance, float reactance, bool off) override;
     void clearSourceVerified() override;

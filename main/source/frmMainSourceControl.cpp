@@ -1,5 +1,6 @@
 #include "frmMainSourceControl.h"
 
+#include "EditionIcon.h"
 #include "frmViewer.h"
 
 #include <QCloseEvent>
@@ -17,7 +18,7 @@ frmMainSourceControl& frmMainSourceControl::instance()
 }
 
 frmMainSourceControl::frmMainSourceControl(SourceLink& link, SourceState& state, QWidget* parent)
-    : QWidget(parent), link_(link), panel_(link, state)
+    : QWidget(parent, Qt::Dialog), link_(link), panel_(link, state)
 {
     setObjectName(QStringLiteral("frmMainSourceControl"));
     setWindowTitle(QStringLiteral("HARLO ZARN Source Control"));
@@ -32,6 +33,8 @@ frmMainSourceControl::frmMainSourceControl(SourceLink& link, SourceState& state,
     };
     showControls();
 }
+
+void frmMainSourceControl::Form_Load(std::string_view helpFileName) { applyOemIcon(*this, helpFileName); }
 
 QPushButton* frmMainSourceControl::button(const char* name, const QString& caption,
                                           void (SourceControlPanel::*handler)())

@@ -10,13 +10,14 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <array>
+#include <string_view>
 
 namespace harlo {
 
 // The "HARLO ZARN Source Control" window: shows the panel's controls and
 // forwards its buttons. It is made once, hidden, and shown only while an
-// identification runs; the operator's close hides it and puts back its
-// first texts.
+// identification runs, in front of the program's windows; the operator's
+// close hides it and puts back its first texts.
 class frmMainSourceControl final : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,10 @@ public:
     static frmMainSourceControl& instance();
 
     SourceControlPanel& panel() { return panel_; }
+
+    // The panel's load, once the defaults are read: the OEM edition gives
+    // it its own icon.
+    void Form_Load(std::string_view helpFileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -91,5 +91,62 @@ TEST_F(AcquisitionServiceTest, WithoutACalibrationOnlyReplayIsLeft)
     EXPECT_EQ(prompt->records().back().text, "No calibration data exists!");
 }
 
+// When no card works the probe says why, where the cause is plain to see:
+// a card word that names no family, or no simcard.ini for the simulated card
+// that stands in for a family here; a card that works has nothing to say.
+TEST_F(AcquisitionServiceTest, AProbeThatFindsNoCardNamesTheCause)
+{
+    const std::string simCard = Paths::inProgram(Paths::SimCardFile).string();
+    const std::string words = "MNI for an NI-DAQmx card, NI for an NI-DAQ or DATAQ card, EXACQ for an Exacq card.";
+    struct Case {
+        const char* cardType;
+        bool simCard;
+        int16_t code;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"MNI", true, DaqmxCard, ""},
+        {"PCI-MIO", true, NoCard,
+         "The A/D card is not working or does not exist.\ncardtype.txt in " + program.path().string() +
+             " names the card \"PCI-MIO\", which is no card family of this program: " + words},
+        {"mni", false, NoCard,
+         "The A/D card is not working or does not exist.\ncardtype.txt in " + program.path().string() +
+             " names the card \"mni\", which is no card family of this program: " + words},
+        {"MNI", false, NoCard,
+         "The A/D card is not working or does not exist.\ncardtype.txt names the card family MNI, but no card "
+         "driver is installed on this computer, and no simulated card stands in for it: the file that configures "
+         "one, " + simCard + ", is missing (scripts/demo/simcard.ini is the demonstration's)."},
+        {"NI", false, NoCard,
+         "The A/D card is not working or does not exist.\ncardtype.txt names the card family NI, but no card "
+         "driver is installed on this computer, and no simulated card stands in for it: the file that configures "
+         "one, " + simCard + ", is missing (scripts/demo/simcard.ini is the demonstration's)."},
+    };
+    const std::string ini = "[card]\nfamily = DAQmx\nserial = 48879\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cardType) + (c.simCard ? " with simcard.ini" : " without simcard.ini"));
+        std::ofstream(Paths::inProgram(Paths::CardTypeFile)) << c.cardType << "\r\n";
+        std::filesystem::remove(simCard);
+        if (c.simCard)
+            std::ofstream(simCard) << ini;
+        AcquisitionService acquisition(state);
+        const CardProbe probe = acquisition.DetectADCard();
+        EXPECT_EQ(probe.cardCode, c.code);
+        EXPECT_EQ(probe.noCardCause, c.cause);
+    }
+    EXPECT_TRUE(prompt->records().empty());
+
+    // The Exacq probe ends the program when it finds no board: it says why
+    // too.
+    std::ofstream(Paths::inProgram(Paths::CardTypeFile)) << "EXACQ\r\n";
+    AcquisitionService acquisition(state);
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_THROW(acquisition.DetectADCard(), ProgramEndRequested);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(),
+              "The A/D card is not working or does not exist.\ncardtype.txt names the card family EXACQ, but no "
+              "card driver is installed on this computer, and no simulated card stands in for it: the file that "
+              "configures one, " + simCard + ", is missing (scripts/demo/simcard.ini is the demonstration's).");
+}
+
 } // namespace
 } // namespace harlo

@@ -158,20 +158,32 @@ TEST_F(CardDetectionTest, NoDriverInstalledMeansNoCard)
     EXPECT_TRUE(prompt->records().empty());
 }
 
+// A simulated Exacq card without a board ends the program with the reboot
+// advice; without simcard.ini the message names the missing file instead.
 TEST_F(CardDetectionTest, NoExacqBoardEndsTheProgram)
 {
     writeCardType("EXACQ");
     SimCardConfig config = card(SimFamily::Exacq, 4);
     config.board = 0;
-    for (CardDrivers drivers : {withCard(config), CardDrivers::allAbsent()}) {
-        CardDetection detection(drivers, state);
-        prompt->answer(PromptAnswer::Ok);
-        EXPECT_THROW(detection.DetectADCard(), ProgramEndRequested);
-    }
+    std::ofstream(program.path() / Paths::SimCardFile) << "[card]\nfamily = Exacq\nboard = 0\n";
+    CardDrivers withoutBoard = withCard(config);
+    CardDetection detection(withoutBoard, state);
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_THROW(detection.DetectADCard(), ProgramEndRequested);
+
+    fs::remove(program.path() / Paths::SimCardFile);
+    CardDrivers absent = CardDrivers::allAbsent();
+    CardDetection noSimulatedCard(absent, state);
+    prompt->answer(PromptAnswer::Ok);
+    EXPECT_THROW(noSimulatedCard.DetectADCard(), ProgramEndRequested);
+
     ASSERT_EQ(prompt->records().size(), 2u);
     EXPECT_EQ(prompt->records()[0].text,
               "         The A/D card is not working or does not exist.\n"
               "         You may need to reboot if the card worked earlier.");
+    EXPECT_TRUE(prompt->records()[1].text.contains(
+        QString::fromStdString((program.path() / Paths::SimCardFile).string() + ", is missing")))
+        << prompt->records()[1].text.toStdString();
 }
 
 TEST_F(CardDetectionTest, ADaqmxErrorDuringTheProbeEndsTheProgram)

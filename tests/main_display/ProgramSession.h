@@ -18,6 +18,7 @@
 #include "Prompt.h"
 #include "QtEventPump.h"
 #include "ScreenInfo.h"
+#include "SetupSubsystem.h"
 #include "SourceService.h"
 #include "SqliteTestDatabase.h"
 #include "StatusPanels.h"
@@ -153,6 +154,7 @@ public:
     TestWindows& testWindows() { return *dynamic_cast<TestWindows*>(services_.testWindows.get()); }
     AcquisitionService& acquisition() { return *dynamic_cast<AcquisitionService*>(services_.acquisition.get()); }
     frmHARLOMain& window() { return *dynamic_cast<frmHARLOMain*>(start_->mainWindow()); }
+    SetupSubsystem& setup() { return *dynamic_cast<SetupSubsystem*>(services_.setup.get()); }
     ScriptedPrompt& prompt() { return *prompt_; }
     ProgramReportWindow& reportWindow() { return *report_; }
     // What the program started or opened: the report's viewers.

@@ -88,6 +88,10 @@ public:
         log_.push_back("source.qv_SetImpedance " + std::to_string(int(r)) + " " + std::to_string(int(x)) + " " +
                        (off ? "off" : "no-off"));
     }
+    void loadPanel(std::string_view helpFileName) override
+    {
+        log_.push_back("source.loadPanel " + std::string(helpFileName));
+    }
     void clearSourceVerified() override { sourceVerified = false; }
     void clearPowerIsOn() override { powerIsOn = false; }
     bool sourceVerified = true;

@@ -63,6 +63,7 @@ TEST_F(StartUp, RunsItsStepsInOrder)
         "database.open " + (path("backup") / Paths::TestDatabase).string(),
         "flags: pf writedata",
         "oem checked: no",
+        "source.loadPanel harlozarnl.chm",
         "acquisition.LoadCalibration HARLOZARNL calibration.dat",
         "acquisition.DetectADCard",
         "window.setCaption HARLOL",
@@ -266,6 +267,21 @@ TEST_F(RunMode, TheNoCardBoxAsksOkOrCancelAndCancelEnds)
               "         The A/D card is not working or does not exist.\n"
               "         You may need to reboot if the card worked earlier.\n"
               "         For file replay, click OK to continue.");
+}
+
+// A cause that the probe names takes the place of the reboot advice; the
+// choice of replay stays.
+TEST_F(RunMode, TheNoCardBoxNamesACauseTheProbeFound)
+{
+    acquisition().card.noCardCause = "The A/D card is not working or does not exist.\ncardtype.txt names ...";
+    prompt().answer(PromptAnswer::Ok);
+    EXPECT_EQ(start.SelectRunMode(std::nullopt), 0);
+    EXPECT_EQ(state.SimuMode, 1);
+    ASSERT_EQ(prompt().records().size(), 1u);
+    EXPECT_EQ(prompt().records()[0].buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(prompt().records()[0].text.toStdString(),
+              "The A/D card is not working or does not exist.\ncardtype.txt names ...\n"
+              "For file replay, click OK to continue.");
 }
 
 TEST(BytesToString, TakesElementsOneToNMinusFourWithZeroBytes)

@@ -2,10 +2,12 @@
 # The main program where no one can see its windows, without scripted
 # prompts: on the offscreen platform its first message box (here the one for
 # the missing card file) goes to standard error and ends the program instead
-# of waiting unseen; with no display at all it says so and ends instead of
-# Qt's abort. Both end with exit code 1, as a start-up that stopped.
+# of waiting unseen, and so does the setup form of a new test that a start
+# without a setup file opens; with no display at all it says so and ends
+# instead of Qt's abort. All end with exit code 1, as a start-up that
+# stopped.
 set -uo pipefail
-program=$1
+program=$1 demo=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HARLO_HOME="$work/home" HARLO_SYSTEM_DIR="$work/system" XDG_CONFIG_HOME="$work/config"
@@ -30,6 +32,12 @@ expect() {
 expect "offscreen" 1 "cardtype\.txt" QT_QPA_PLATFORM=offscreen
 grep -q "cannot be answered on the offscreen platform" "$work/err" \
     || { echo "offscreen: the end is not explained:"; cat "$work/err"; failures=$((failures + 1)); }
+# A program folder ready for a test, on the demonstration's simulated card.
+mkdir -p "$HARLO_HOME" "$HARLO_SYSTEM_DIR" && chmod 700 "$HARLO_SYSTEM_DIR"
+printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
+cp "$demo/simcard.ini" "$HARLO_HOME/"
+cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
+expect "offscreen without a setup file" 1 'the window "HARLOL" waits for an operator, who cannot answer it on the offscreen platform' QT_QPA_PLATFORM=offscreen
 expect "no display" 1 "no display can be opened"
 expect "a display that is not there" 1 "no display can be opened" QT_QPA_PLATFORM=xcb DISPLAY=:4711
 [ "$failures" -eq 0 ]

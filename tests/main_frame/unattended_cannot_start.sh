@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main program run unattended, headless, on the simulated card, where
 # its test cannot start: no card file (its message answered by the script or
-# by nobody), no calibration file, a calibration file that is a symbolic
-# link, setup values that no form can give, a data file that cannot be made.
+# by nobody), a card file whose word names no family, no simulated card, no
+# calibration file, a calibration file that is a symbolic link, setup values
+# that no form can give, a data file that cannot be made.
 # Each run tells why and ends with the one exit code of a run that could not
 # do its work, 1, whatever the cause and the answers, instead of waiting for
 # an operator who is not there; no test result is written.
@@ -42,6 +43,10 @@ linked_calibration() {
 }
 # A folder where the first test's data file belongs.
 data_file_blocked() { mkdir -p "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"; }
+# Card files that leave no card: a word that names no family, no simulated
+# card for the family named.
+unknown_card_word() { printf 'PCI-MIO\r\n' >"$HARLO_HOME/cardtype.txt"; }
+no_simulated_card() { rm "$HARLO_HOME/simcard.ini"; }
 
 run no-card-file "Required a selected A/D card" "" no_card_file
 run no-card-file-unanswered "Required a selected A/D card" "" unanswered_no_card_file
@@ -53,4 +58,6 @@ run duration 'The line "Default duration = 1e9" holds a value outside 0 to 1440.
 run filter-time 'The line "Filter time = 1e29" holds a value outside 0 to 60.' \
     's/^Filter time = .*/Filter time = 1e29\r/' true
 run data-file "The test cannot start: the file" "" data_file_blocked
+run unknown-card-word 'names the card "PCI-MIO", which is no card family of this program' "" unknown_card_word
+run no-simulated-card "$work/no-simulated-card/home/simcard.ini, is missing" "" no_simulated_card
 [ "$failures" -eq 0 ]

@@ -148,8 +148,8 @@ protected:
 
     // In simulation mode the card's place is taken by a recording of the
     // same set-up, made from the settings the prepared test hands the
-    // analysis.
-    void recordSimulationFile()
+    // analysis, in the file the test reads.
+    void recordSimulationFile(const fs::path& file)
     {
         const AcquisitionParameters& p = acquisition->objAD().parameters();
         const harlo_ini& ini = app.ini;
@@ -172,8 +172,8 @@ protected:
         header.ini.class_code = app.setup.test_cat == 2 ? HARLO_CLASS_FLICKER : HARLO_CLASS_A;
         ASSERT_EQ(findHeaderProblem(header), "");
         const auto scans = static_cast<std::int64_t>(p.TotalSamples / p.ChannelCount) + 4 * p.WindowSamples;
-        fs::create_directories(p.SimulationFile.parent_path());
-        ASSERT_EQ(sim::writeSampleFile(p.SimulationFile, header, generator, scans), FileStatus::Ok);
+        fs::create_directories(file.parent_path());
+        ASSERT_EQ(sim::writeSampleFile(file, header, generator, scans), FileStatus::Ok);
     }
 
     void expectHarmonicsOfTheLoad()
@@ -227,7 +227,7 @@ TEST_P(CardMatrix, RunsToItsEndWithTheLoadAsMadeOrIsRefusedAtAcceptance)
     ASSERT_TRUE(run->loaded());
     ASSERT_EQ(host.statusText(1), "Ready for test #1...");
     if (family().simulation)
-        recordSimulationFile();
+        recordSimulationFile(acquisition->objAD().parameters().SimulationFile);
     runLiveTest();
 
     ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
@@ -242,6 +242,44 @@ TEST_P(CardMatrix, RunsToItsEndWithTheLoadAsMadeOrIsRefusedAtAcceptance)
 
 INSTANTIATE_TEST_SUITE_P(Families, CardMatrix, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
+
+// Without a card a test plays a recording from the folder of the card that
+// the calibration was made on: SimuData for a 16 MHz clock, SimuData/PCI for
+// a 20 MHz one, and SimuData for any other clock.
+struct ClockFolder {
+    int32_t baseClock;
+    const char* folder;
+};
+
+class SimulationFolder : public FamilyRun, public ::testing::WithParamInterface<ClockFolder> {
+protected:
+    const Case& runCase() const override { return steady; }
+    void writeCalibration() override
+    {
+        std::ifstream in(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat", std::ios::binary);
+        std::string content(std::istreambuf_iterator<char>(in), {});
+        content.replace(content.find("16000000"), 8, std::to_string(GetParam().baseClock));
+        std::ofstream(Paths::inSystem(Paths::CalibrationOutputFile), std::ios::binary) << content;
+    }
+    const Family simulation {"Simulation", "MNI", "DAQmx", 0, GetParam().baseClock, NoCard, true};
+    const Case steady {&simulation, false, 0, Kind::StandardWindow};
+};
+
+TEST_P(SimulationFolder, ReadsTheRecordingOfTheCalibrationsClock)
+{
+    ASSERT_TRUE(accept(0.05f));
+    recordSimulationFile(Paths::inProgram(GetParam().folder) / "H1050.harlo_simu");
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+    expectHarmonicsOfTheLoad();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, SimulationFolder,
+                         ::testing::Values(ClockFolder {16000000, "SimuData"}, ClockFolder {20000000, "SimuData/PCI"},
+                                           ClockFolder {10000000, "SimuData"}),
+                         [](const ::testing::TestParamInfo<ClockFolder>& info) {
+                             return std::to_string(info.param.baseClock / 1000000) + "MHz";
+                         });
 
 // The Exacq card samples flicker 10000 times a second on a 60 Hz supply too:
 // 83.33 samples a half-cycle. A 230 V supply that changes by 0.409 % 1620

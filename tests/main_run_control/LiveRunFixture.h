@@ -267,7 +267,7 @@ protected:
         relay = std::make_unique<CardRelayLine>(acquisition->drivers(), acquisition->card, acquisition->objAD());
         run = std::make_unique<TestRun>(TestRunParts{app, setupState, objSetup, acquisition->objAD(), relay.get(),
                                                      panel, sourceState, link, host,
-                                                     [this] { return acquisition->calibration.CalibrateNum; },
+                                                     acquisition->calibration,
                                                      clock, events});
         neighbours.run = run.get();
         neighbours.acquisition = acquisition.get();

@@ -1,11 +1,17 @@
+#include "EditionIcon.h"
 #include "LimitFields.h"
+#include "Paths.h"
 #include "QtSetupFormViews.h"
+#include "SourceLink.h"
+#include "SourceState.h"
 #include "SubsystemFixture.h"
+#include "frmMainSourceControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QIcon>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,6 +295,109 @@ TEST_F(SetupWidgetsTest, HeaderEditorStoresTheTypedLinesWhenClosed)
     table.moveLast();
     EXPECT_EQ(table.text(QStringLiteral("header1")), line1);
     EXPECT_EQ(table.text(QStringLiteral("header2")), "Room 4");
+}
+
+// F1 in the setup dialogs opens the help at the dialog's topic, as their
+// Help buttons do: 20 or 300 in the setup form, 30 or 310 in the additional
+// setup, by the category shown; without a help file it says there is none.
+TEST_F(SetupWidgetsTest, F1OpensTheHelpTopicOfTheDialog)
+{
+    app.defaults.HelpFileName = "harlozarnl.chm";
+    frmSetup* window = newTest();
+    const auto pressF1 = [](QWidget* dialog, const char* focus) {
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* box = dialog->findChild<QLineEdit*>(QLatin1String(focus));
+        ASSERT_NE(box, nullptr) << focus;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F1);
+    };
+    struct Case {
+        const char* category; // the option clicked in the setup form
+        bool additionalSetup;  // F1 in the additional setup, else in the setup form
+        const char* help;
+    };
+    const Case cases[] = {
+        {"OptTCat_1", false, "help 20"},
+        {"OptTCat_2", false, "help 300"},
+        {"OptTCat_2", true, "help 310"},
+        {"OptTCat_1", true, "help 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + (c.additionalSetup ? " in the additional setup" : ""));
+        neighbours.calls.clear();
+        click(child<QRadioButton>(window, c.category));
+        if (c.additionalSetup) {
+            click(child<QPushButton>(window, "ComTestSetup_5"));
+            ASSERT_NE(views.additionalSetupWindow(), nullptr);
+            pressF1(views.additionalSetupWindow(), "txtWait");
+            click(child<QPushButton>(views.additionalSetupWindow(), "Command1"));
+        } else {
+            pressF1(window, "txttestSetup_0");
+        }
+        EXPECT_EQ(std::count(neighbours.calls.begin(), neighbours.calls.end(), c.help), 1) << c.help;
+    }
+
+    app.defaults.HelpFileName.clear();
+    neighbours.calls.clear();
+    prompt->answer(PromptAnswer::Ok);
+    pressF1(window, "txttestSetup_0");
+    ASSERT_FALSE(prompt->records().empty());
+    EXPECT_EQ(prompt->records().back().title, "Test Set up Screen");
+    EXPECT_EQ(prompt->records().back().text,
+              "Unable to display Help Contents. There is no Help associated with this project.");
+    EXPECT_FALSE(neighbours.called("help 20"));
+}
+
+// Every window that the design gives the edition's icon shows the OEM
+// edition's own picture as its icon; in the own edition it keeps the
+// application's.
+TEST_F(SetupWidgetsTest, TheOemEditionsWindowsShowItsIcon)
+{
+    Paths::prepareProgramFolder();
+    const QImage oemPicture =
+        QIcon(QString::fromStdString(Paths::inProgram(Paths::OemIcon).string())).pixmap(32).toImage();
+    ASSERT_FALSE(oemPicture.isNull()) << "the shipped picture of the OEM edition";
+
+    SourceLink link;
+    SourceState sourceState;
+    std::unique_ptr<frmMainSourceControl> panel;
+    struct Window {
+        const char* name;
+        std::function<QWidget*()> open;
+        std::function<void()> close;
+    };
+    const Window windows[] = {
+        {"frmFixedValues", [&] { setup.forms.showFixedValues("Menu"); return views.fixedValuesWindow(); },
+         [&] { setup.forms.closeFixedValues(); }},
+        {"frmSetup2", [&] { setup.forms.showAdditionalSetup(); return views.additionalSetupWindow(); },
+         [&] { setup.forms.closeAdditionalSetup(); }},
+        {"frmTestList", [&] { setup.forms.showTestList("None"); return views.testListWindow(); },
+         [&] { setup.forms.closeTestList(); }},
+        {"frmHeaderFooter", [&] { setup.forms.showHeaderFooter(); return views.headerFooterWindow(); },
+         [&] { setup.forms.closeHeaderFooter(); }},
+        {"frmMainSourceControl",
+         [&] {
+             panel = std::make_unique<frmMainSourceControl>(link, sourceState);
+             panel->Form_Load(app.defaults.HelpFileName);
+             return panel.get();
+         },
+         [&] { panel.reset(); }},
+    };
+    for (const char* helpFile : {"kalto.chm", "harlozarnl.chm"}) {
+        app.defaults.HelpFileName = helpFile;
+        for (const Window& window : windows) {
+            SCOPED_TRACE(std::string(window.name) + " with " + helpFile);
+            QWidget* shown = window.open();
+            ASSERT_NE(shown, nullptr);
+            if (oemEdition(helpFile))
+                EXPECT_EQ(shown->windowIcon().pixmap(32).toImage(), oemPicture);
+            else
+                EXPECT_FALSE(shown->testAttribute(Qt::WA_SetWindowIcon)) << "the application's icon";
+            window.close();
+            QApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(SetupWidgetsTest, PicturesOfTheSetupForms)

@@ -1,10 +1,16 @@
+#include "InFront.h"
 #include "Prompt.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace harlo {
@@ -123,6 +129,54 @@ TEST(QtPrompt, InputBoxGivesTheTextOrNothing)
     EXPECT_EQ(prompt.input("Test number", "Enter", "1"), QStringLiteral("17"));
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(prompt.input("Test number", "Enter", "1"), std::nullopt);
+}
+
+// Every dialog of the Qt prompt belongs to the window the operator works in,
+// so that a window manager keeps it in front of that window: the active
+// window, or the modal dialog in front of it, which would block any other.
+TEST(QtPrompt, EachDialogOpensInFrontOfTheWindowInUse)
+{
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("HARLOL"));
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QDialog modal(&main);
+    modal.setWindowTitle(QStringLiteral("Additional Setup"));
+
+    struct Kind {
+        const char* name;
+        std::function<void(Prompt&)> ask;
+    };
+    const QString folder = QDir::tempPath();
+    const Kind kinds[] = {
+        {"message", [](Prompt& p) { p.message(QStringLiteral("Attention!"), QStringLiteral("Check the source.")); }},
+        {"input", [](Prompt& p) { p.input(QStringLiteral("Test number"), QStringLiteral("Enter")); }},
+        {"open file", [&](Prompt& p) { p.openFileName(QStringLiteral("Open data file"), folder); }},
+        {"save file", [&](Prompt& p) { p.saveFileName(QStringLiteral("Save test data As"), folder); }},
+    };
+    for (QWidget* owner : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&modal)}) {
+        if (owner == &modal) {
+            modal.setModal(true);
+            modal.show();
+        }
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(kind.name + std::string(" over ") + owner->windowTitle().toStdString());
+            QtPrompt prompt;
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                ASSERT_NE(dialog, owner);
+                EXPECT_TRUE(testing::opensInFrontOf(*dialog, owner));
+                EXPECT_TRUE(dialog->isModal());
+                seen = true;
+                dialog->close();
+            });
+            kind.ask(prompt);
+            EXPECT_TRUE(seen);
+        }
+    }
 }
 
 } // namespace
