@@ -284,6 +284,68 @@ TEST(HarmonicsReplay, AFileOfTheOldLayoutReplaysToTheSameStatistics)
     expectReplayMatches(run, live);
 }
 
+// The replay of a five-window test of every window, into a trend history
+// of three entries.
+class TrendHistoryReplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(run.open(), HARLO_OK);
+        LiveTest live;
+        runLive(run, 5, live);
+        harlo_version version{};
+        setup_struct setup{};
+        harlo_ini ini{};
+        ASSERT_EQ(replay.openReplay(version, setup, ini, &run.fn, oh), HARLO_OK);
+        ASSERT_EQ(replay.setHistorySize(3), HARLO_OK);
+    }
+
+    int32_t next() { return replay.replayHarmonics(input, output, *stats, *waves, history.data(), oh, of); }
+
+    HarmonicsRun run{savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f)};
+    Session replay;
+    harlo_input input{};
+    harlo_output output{};
+    harlo_harmonic_var oh{};
+    harlo_flicker_var of{};
+    std::unique_ptr<harlo_stats> stats = std::make_unique<harlo_stats>();
+    std::unique_ptr<harlo_waves> waves = std::make_unique<harlo_waves>();
+    std::vector<history_struct> history = std::vector<history_struct>(3);
+};
+
+// The caller reads its array by index, oldest first: once more windows have
+// passed than it holds, the newest windows stand in it in their order.
+TEST_F(TrendHistoryReplay, TheCallersArrayHoldsTheNewestWindowsOldestFirst)
+{
+    std::vector<history_struct> entries; // the entry of each window, as the replay built it
+    for (int32_t record = 1; record <= 5; ++record) {
+        ASSERT_EQ(next(), 0) << record;
+        entries.push_back(waves->history);
+        const int32_t held = std::min(record, 3);
+        for (int32_t i = 0; i < held; ++i) {
+            const int32_t window = record - held + 1 + i;
+            const history_struct& entry = history[static_cast<std::size_t>(i)];
+            EXPECT_EQ(entry.window, window) << "after window " << record << ", entry " << i;
+            EXPECT_EQ(std::memcmp(&entry, &entries[static_cast<std::size_t>(window - 1)], sizeof entry), 0)
+                << "after window " << record << ", entry " << i;
+        }
+    }
+    EXPECT_EQ(next(), 1);
+    EXPECT_EQ(replay.state().histCount, 5);
+
+    // harlo_history gives the same windows in the same order.
+    float series[3 * 3] = {};
+    time_hms times[3] = {};
+    int32_t points = 0;
+    int16_t stop = 0;
+    ASSERT_EQ(replay.history({0, 5, 1}, series, times, 0, points, stop), HARLO_OK);
+    ASSERT_EQ(points, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(times[i].second, history[static_cast<std::size_t>(i)].window) << i;
+        EXPECT_EQ(series[i], history[static_cast<std::size_t>(i)].phase[0].values[1]) << i;
+    }
+}
+
 TEST(HarmonicsReplay, AFileWhoseWindowsCannotBeAnalysedIsRefused)
 {
     // 6144 samples at 19180 S/s span 16.02 cycles of 50 Hz: six samples
