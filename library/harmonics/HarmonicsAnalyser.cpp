@@ -25,6 +25,14 @@ bool usesClassDEnvelope(int16_t code)
     return code == HARLO_CLASS_A || code == HARLO_CLASS_D || code == HARLO_CLASS_D_RATED;
 }
 
+// A replay shows the envelope with the waveform of every class that the
+// Class D waveshape decides, whatever the window the test had, the fixed
+// Class D too.
+bool showsClassDEnvelopeInReplay(int16_t code)
+{
+    return usesClassDEnvelope(code) || code == HARLO_CLASS_D_RATED_ALWAYS;
+}
+
 int16_t minPeakOf(const SessionState& session) { return session.params.min_peak; }
 
 // The windows the live test had analysed by a stored record. A live test
@@ -190,6 +198,12 @@ void HarmonicsAnalyser::replayRecord(SessionState& session, harlo_output& output
         w.valid = session.blockSamples;
         w.step = 1;
     }
+    // Made again for every record from the stored settings: the live
+    // session built it for the 16-cycle analysis alone.
+    if (showsClassDEnvelopeInReplay(session.ini.class_code))
+        st.envelope.build(session.ini.waveshape_table);
+    else
+        st.envelope.clear();
     session.waves.history.window = output.window_no;
     session.waves.history.time = session.blockClock;
     evaluate_harmonics_block(session, st, output, history, oh);
