@@ -3,7 +3,7 @@
 #include "BlockEvaluation.h"
 #include "DisplayCapture.h"
 #include "DisplayDecimation.h"
-#include "Paths.h"
+#include "ShippedWisdom.h"
 #include "TrendQuery.h"
 #include "WindowAnalysis.h"
 #include "WindowLayout.h"
@@ -83,7 +83,7 @@ int32_t HarmonicsAnalyser::startSession(SessionState& session)
     const int32_t windowSamples = span.samples;
     st.scan = makeScanSettings(ini, session.setup.cur_chan, st.analysisCode, minPeakOf(session));
     try {
-        st.orders.plan(windowSamples, span.cycles, FftWisdom::read(Paths::fftWisdomFile()));
+        st.orders.plan(windowSamples, span.cycles, ShippedWisdom::ofThisProcess().read());
         for (phase_window& w : st.phases) {
             w = phase_window{};
             w.v.reserve(static_cast<std::size_t>(windowSamples));
