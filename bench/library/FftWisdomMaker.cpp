@@ -5,13 +5,13 @@
 //
 //     fft_wisdom_maker FILE
 //
-// Timed planning picks a different algorithm from run to run, and two
-// algorithms round a window's lines differently, which may move the last bit
-// of a small harmonic in a result record: run library_digest_tests with the
-// new file in place before shipping it, and make it again while a digest
-// moves. Run it on the kind of machine the programs run on; where FFTW
-// cannot use the file (another FFTW or processor), the sessions plan by
-// estimate.
+// Timed planning picks a different algorithm from run to run and from
+// machine to machine, and two algorithms round a window's lines differently,
+// which may move the last bit of a small harmonic in a result record. So the
+// shipped file is not made again for a new machine, only where FFTW refuses
+// it (another FFTW version or build), and a new file is shipped only when
+// library_digest_tests hold with it in place: while a digest moves, make it
+// again. Where FFTW cannot use the file, the sessions plan by estimate.
 
 #include "AcquisitionParameters.h"
 #include "CardFamily.h"

@@ -297,13 +297,15 @@ void FlickerSession::captureEventWave(const FlickerBlock& block, const harlo_out
                          settings_.eventWaveCode);
 }
 
-void FlickerSession::replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats)
+void FlickerSession::replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats,
+                                  int16_t fileRevision)
 {
     for (int p = 0; p < settings_.phases; ++p)
-        evaluateReplay(p, block, output, stats);
+        evaluateReplay(p, block, output, stats, fileRevision);
 }
 
-void FlickerSession::evaluateReplay(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats)
+void FlickerSession::evaluateReplay(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats,
+                                    int16_t fileRevision)
 {
     const std::int32_t settle = settings_.settleBlocks;
     if (block.number <= settle)
@@ -318,7 +320,7 @@ void FlickerSession::evaluateReplay(int p, const FlickerBlock& block, harlo_outp
     }
     const BlockStamp stamp = stampOf(block);
     statistics_.fillChartSlot(p, output, stats, stamp, block.number);
-    statistics_.replaySeverity(p, output, stats);
+    statistics_.replaySeverity(p, output, stats, fileRevision);
 }
 
 } // namespace harlo

@@ -48,9 +48,11 @@ public:
     FlickerBlockResult analyseBlock(std::span<int16_t> data, std::int32_t samples, const FlickerBlock& block,
                                     harlo_output_f& output, harlo_stats_f& stats, event_wave_block& eventWave);
 
-    // One stored record, numbered as its live block was: rebuilds the chart
+    // One stored record of a file of the given revision (the third word of
+    // its version), numbered as its live block was: rebuilds the chart
     // histories from it.
-    void replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats);
+    void replayRecord(const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats,
+                      int16_t fileRevision);
 
     // Writes each analysed voltage to `dump` (null: no dump) and, when
     // `changeLines`, the change estimate's lines too.
@@ -79,7 +81,8 @@ private:
     // The flickermeters of the first `phases` phases over the block's input.
     void runMeters(int phases, const FlickerBlock& block);
     void evaluate(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats);
-    void evaluateReplay(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats);
+    void evaluateReplay(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats,
+                        int16_t fileRevision);
     void captureEventWave(const FlickerBlock& block, const harlo_output_f& output, harlo_stats_f& stats,
                           event_wave_block& eventWave) const;
     BlockStamp stampOf(const FlickerBlock& block) const;

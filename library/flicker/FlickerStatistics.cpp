@@ -170,7 +170,18 @@ void FlickerStatistics::raiseFailEvent(int phase, harlo_output_f& output, std::i
     }
 }
 
-void FlickerStatistics::replaySeverity(int phase, const harlo_output_f& output, harlo_stats_f& stats)
+std::int32_t storedPltIndex(const flicker_phase& results, int16_t fileRevision)
+{
+    if (fileRevision < kFirstRevisionCountingPltAsLive)
+        return results.plt_rec.count - 1;
+    // Live, a closed group's Plt lies before the count and an open group's at
+    // it.
+    const bool groupClosed = results.pst_rec.count % kPeriodsPerPltGroup == 0;
+    return groupClosed ? results.plt_rec.count - 1 : results.plt_rec.count;
+}
+
+void FlickerStatistics::replaySeverity(int phase, const harlo_output_f& output, harlo_stats_f& stats,
+                                       int16_t fileRevision)
 {
     const flicker_phase& results = output.phase[phase];
     const time_hms pstTime{results.pst_rec.hour, results.pst_rec.minute, results.pst_rec.second};
@@ -178,10 +189,7 @@ void FlickerStatistics::replaySeverity(int phase, const harlo_output_f& output, 
     if (results.pst_rec.count >= 1)
         putEntry(state.pst, phase, results.pst_rec.count - 1, results.pst_rec.value, pstTime,
                  stats.history[phase].pst_hist, stats.pst_time);
-    // Live, a closed group's Plt lies before the count and an open group's at
-    // it.
-    const bool groupClosed = results.pst_rec.count % kPeriodsPerPltGroup == 0;
-    const std::int32_t index = groupClosed ? results.plt_rec.count - 1 : results.plt_rec.count;
+    const std::int32_t index = storedPltIndex(results, fileRevision);
     const time_hms pltTime{results.plt_rec.hour, results.plt_rec.minute, results.plt_rec.second};
     if (index >= 0)
         putEntry(state.plt, phase, index, results.plt_rec.value, pltTime, stats.history[phase].plt_hist, stats.plt_time);

@@ -17,6 +17,17 @@ inline constexpr std::int32_t kBlocksPerPstPeriod = 594;
 // The chart slot of a block after settling.
 inline int chartSlot(std::int32_t window) { return static_cast<int>((window - 1) % kBlocksPerPstPeriod); }
 
+// The first revision of the main program (the third word of a data file's
+// version) whose files hold the Plt count of this library: advanced as a
+// group closes, so that a closed group's Plt lies one entry before the
+// count and the open group's at it. The files of earlier revisions hold
+// every record's Plt one entry before its count.
+inline constexpr int16_t kFirstRevisionCountingPltAsLive = 3;
+
+// The Plt history entry of a stored record, in a file of the given revision;
+// below 0 for none.
+std::int32_t storedPltIndex(const flicker_phase& results, int16_t fileRevision);
+
 // The flicker statistics of a session: the percentiles and running Pst of
 // each block, the Pst and Plt of each period with their judgement, the chart
 // histories of the statistics block and the per-block fail event.
@@ -47,8 +58,9 @@ public:
     // The block's fail event, the last step of every phase.
     void raiseFailEvent(int phase, harlo_output_f& output, std::int32_t blockNumber, const time_hms& clock) const;
 
-    // Replay: the Pst and Plt histories from the stored severity records.
-    void replaySeverity(int phase, const harlo_output_f& output, harlo_stats_f& stats);
+    // Replay: the Pst and Plt histories from the stored severity records of
+    // a file of the given revision.
+    void replaySeverity(int phase, const harlo_output_f& output, harlo_stats_f& stats, int16_t fileRevision);
 
 private:
     struct PhaseState {

@@ -92,8 +92,23 @@ void updatePhaseStatistics(SessionState& session, HarmonicsState& state, const h
     }
 }
 
+// The caller's array holds the history oldest first, as the caller reads it
+// by index: once it is full, the entries move down one place and the newest
+// takes the last. The move is one memmove of the whole array (about 0.2 ms
+// for 5000 entries), made only in a replay and only once the history is
+// full; the session's own ring stays for harlo_history.
+void appendInOrder(history_struct* history, int32_t size, int32_t count, const history_struct& entry)
+{
+    if (count < size) {
+        history[count] = entry;
+        return;
+    }
+    std::copy(history + 1, history + size, history);
+    history[size - 1] = entry;
+}
+
 // The trend entry of a replayed record, appended to the session's history
-// and to the caller's array at the same place of its ring.
+// and to the caller's array.
 void appendTrendEntry(SessionState& session, HarmonicsState& state, const harlo_output& output,
                       history_struct* history)
 {
@@ -117,7 +132,7 @@ void appendTrendEntry(SessionState& session, HarmonicsState& state, const harlo_
         state.history.reserve(session.histSize);
     state.history.store(session.histCount, entry);
     if (history)
-        history[session.histCount % session.histSize] = entry;
+        appendInOrder(history, session.histSize, session.histCount, entry);
     session.histCount += 1;
 }
 

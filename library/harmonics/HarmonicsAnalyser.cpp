@@ -3,7 +3,7 @@
 #include "BlockEvaluation.h"
 #include "DisplayCapture.h"
 #include "DisplayDecimation.h"
-#include "Paths.h"
+#include "ShippedWisdom.h"
 #include "TrendQuery.h"
 #include "WindowAnalysis.h"
 #include "WindowLayout.h"
@@ -23,6 +23,14 @@ window_span windowSpanOf(const harlo_ini& ini) { return spanOf(ini.window_sample
 bool usesClassDEnvelope(int16_t code)
 {
     return code == HARLO_CLASS_A || code == HARLO_CLASS_D || code == HARLO_CLASS_D_RATED;
+}
+
+// A replay shows the envelope with the waveform of every class that the
+// Class D waveshape decides, whatever the window the test had, the fixed
+// Class D too.
+bool showsClassDEnvelopeInReplay(int16_t code)
+{
+    return usesClassDEnvelope(code) || code == HARLO_CLASS_D_RATED_ALWAYS;
 }
 
 int16_t minPeakOf(const SessionState& session) { return session.params.min_peak; }
@@ -75,7 +83,7 @@ int32_t HarmonicsAnalyser::startSession(SessionState& session)
     const int32_t windowSamples = span.samples;
     st.scan = makeScanSettings(ini, session.setup.cur_chan, st.analysisCode, minPeakOf(session));
     try {
-        st.orders.plan(windowSamples, span.cycles, FftWisdom::read(Paths::fftWisdomFile()));
+        st.orders.plan(windowSamples, span.cycles, ShippedWisdom::ofThisProcess().read());
         for (phase_window& w : st.phases) {
             w = phase_window{};
             w.v.reserve(static_cast<std::size_t>(windowSamples));
@@ -190,6 +198,12 @@ void HarmonicsAnalyser::replayRecord(SessionState& session, harlo_output& output
         w.valid = session.blockSamples;
         w.step = 1;
     }
+    // Made again for every record from the stored settings: the live
+    // session built it for the 16-cycle analysis alone.
+    if (showsClassDEnvelopeInReplay(session.ini.class_code))
+        st.envelope.build(session.ini.waveshape_table);
+    else
+        st.envelope.clear();
     session.waves.history.window = output.window_no;
     session.waves.history.time = session.blockClock;
     evaluate_harmonics_block(session, st, output, history, oh);

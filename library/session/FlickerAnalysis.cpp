@@ -70,7 +70,8 @@ public:
 
     void replayRecord(SessionState& state, harlo_output_f& output) override
     {
-        flicker_.replayRecord(FlickerBlock{state.blockCount, state.blockClock}, output, state.statsF);
+        flicker_.replayRecord(FlickerBlock{state.blockCount, state.blockClock}, output, state.statsF,
+                              state.fileVersion.revision);
     }
 
 private:

@@ -8,7 +8,10 @@
 #include "TempFolder.h"
 #include "harlo_zarnl.h"
 
+#include <dlfcn.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -112,6 +115,71 @@ TEST_F(Exports, SettingsOutOfRangeAreRefused)
     FileHeader header = sim::makeHeader({});
     header.ini.sample_rate = 0.0f;
     EXPECT_EQ(harlo_initialization(&header.version, &header.setup, &header.ini, &fn, &oh, &of), HARLO_E_BAD_SETTINGS);
+}
+
+// A copy of the analysis library, loaded from a folder of its own as an
+// installation would have it.
+class MovedLibrary {
+public:
+    explicit MovedLibrary(const std::filesystem::path& folder)
+    {
+        const std::filesystem::path copy = folder / std::filesystem::path(HARLO_ZARNL_LIBRARY).filename();
+        std::filesystem::copy_file(HARLO_ZARNL_LIBRARY, copy);
+        handle_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(handle_, nullptr) << dlerror();
+    }
+    ~MovedLibrary()
+    {
+        if (handle_)
+            dlclose(handle_);
+    }
+    MovedLibrary(const MovedLibrary&) = delete;
+    MovedLibrary& operator=(const MovedLibrary&) = delete;
+
+    template <typename Function>
+    Function* function(const char* name) const
+    {
+        return handle_ ? reinterpret_cast<Function*>(dlsym(handle_, name)) : nullptr;
+    }
+
+private:
+    void* handle_ = nullptr;
+};
+
+// A library moved away from its sources, whose data folder lacks the
+// wisdom, finds the wisdom beside itself; without it, the debug output says
+// once where it looked.
+TEST_F(Exports, AMovedLibraryFindsTheWisdomBesideItselfOrSaysOnceWhereItLooked)
+{
+    TempFolder noData;
+    const ScopedEnv data("HARLO_DATA_DIR", noData.path().string());
+    const FileHeader header = sim::makeHeader({});
+    const std::filesystem::path shipped = std::filesystem::path(HARLO_SHIPPED_DATA_DIR) / "harlo_zarnl.wisdom";
+    for (const bool beside : {true, false}) {
+        TempFolder installed;
+        if (beside)
+            std::filesystem::copy_file(shipped, installed.path() / "harlo_zarnl.wisdom");
+        const MovedLibrary library(installed.path());
+        const auto initialise = library.function<decltype(harlo_initialization)>("harlo_initialization");
+        const auto terminate = library.function<decltype(harlo_termination)>("harlo_termination");
+        ASSERT_TRUE(initialise && terminate);
+        ::testing::internal::CaptureStderr();
+        for (int session = 0; session < 2; ++session) {
+            EXPECT_EQ(initialise(&header.version, &header.setup, &header.ini, &fn, &oh, &of), HARLO_OK);
+            EXPECT_EQ(terminate(), HARLO_OK);
+        }
+        const std::string debug = ::testing::internal::GetCapturedStderr();
+        const std::string where = (installed.path() / "harlo_zarnl.wisdom").string();
+        if (beside) {
+            EXPECT_EQ(debug, "") << where;
+        } else {
+            EXPECT_EQ(debug.find("harlo_zarnl: no FFT wisdom this FFTW can use in "), 0u) << debug;
+            EXPECT_NE(debug.find(" or " + where + ": the window transforms are planned by estimate\n"),
+                      std::string::npos)
+                << debug;
+            EXPECT_EQ(debug.find("harlo_zarnl:", 1), std::string::npos) << "noted once: " << debug;
+        }
+    }
 }
 
 } // namespace

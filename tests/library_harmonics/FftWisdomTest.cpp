@@ -4,7 +4,9 @@
 #include "FftWisdom.h"
 #include "Paths.h"
 #include "RealFft.h"
+#include "ShippedWisdom.h"
 #include "TempFolder.h"
+#include "WholeFile.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
@@ -14,13 +16,16 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace harlo {
 namespace {
 
+using testing::ScopedEnv;
 using testing::TempFolder;
+namespace fs = std::filesystem;
 
 constexpr std::size_t kSize = 1536;
 
@@ -219,6 +224,58 @@ TEST(FftWisdom, TheShippedWisdomIsAccepted)
     ASSERT_FALSE(file.empty());
     EXPECT_FALSE(FftWisdom::read(file).empty()) << file;
 }
+
+// Beside the shipped data, a session looks beside the running program (and
+// beside the analysis library, which a program with the analysis built in
+// has not): a build or an installation moved away from its sources.
+TEST(ShippedWisdom, IsLookedForWithTheShippedDataThenBesideTheProgram)
+{
+    const ScopedEnv data("HARLO_DATA_DIR", "/opt/harlo/data");
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(ShippedWisdom::places(),
+              (std::vector<fs::path>{"/opt/harlo/data/harlo_zarnl.wisdom", program / "harlo_zarnl.wisdom"}));
+}
+
+struct ShippedWisdomCase {
+    const char* name;
+    const char* file; // what the data folder holds at the wisdom's name: nullptr nothing, "" the shipped wisdom
+    bool noted;
+};
+
+void PrintTo(const ShippedWisdomCase& c, std::ostream* out) { *out << c.name; }
+
+class ShippedWisdomInTheDataFolder : public ::testing::TestWithParam<ShippedWisdomCase> {};
+
+// Without wisdom a session plans by estimate, some 45 % slower a window:
+// the debug output says so, once a process, naming where it looked.
+TEST_P(ShippedWisdomInTheDataFolder, IsReadOrItsAbsenceNotedOnce)
+{
+    const ShippedWisdomCase& c = GetParam();
+    TempFolder folder;
+    const ScopedEnv data("HARLO_DATA_DIR", folder.path().string());
+    const std::string shipped =
+        readWholeFile(fs::path(HARLO_SHIPPED_DATA_DIR) / "harlo_zarnl.wisdom").value_or("no shipped wisdom");
+    const fs::path file = folder.path() / "harlo_zarnl.wisdom";
+    if (c.file)
+        writeFile(file, *c.file ? std::string(c.file) : shipped);
+    std::ostringstream debug;
+    ShippedWisdom wisdom(debug);
+    for (int session = 0; session < 2; ++session)
+        EXPECT_EQ(wisdom.read().text(), c.noted ? std::string() : shipped) << session;
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+    const std::string note = "harlo_zarnl: no FFT wisdom this FFTW can use in " + file.string() + " or " +
+                             (program / "harlo_zarnl.wisdom").string() +
+                             ": the window transforms are planned by estimate\n";
+    EXPECT_EQ(debug.str(), c.noted ? note : std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedWisdomInTheDataFolder,
+                         ::testing::Values(ShippedWisdomCase{"Missing", nullptr, true},
+                                           ShippedWisdomCase{"Damaged", "(fftw-3.3.10 fftw_wisdom", true},
+                                           ShippedWisdomCase{"Shipped", "", false}),
+                         [](const ::testing::TestParamInfo<ShippedWisdomCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace harlo

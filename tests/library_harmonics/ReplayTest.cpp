@@ -284,6 +284,160 @@ TEST(HarmonicsReplay, AFileOfTheOldLayoutReplaysToTheSameStatistics)
     expectReplayMatches(run, live);
 }
 
+// The replay of a five-window test of every window, into a trend history
+// of three entries.
+class TrendHistoryReplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(run.open(), HARLO_OK);
+        LiveTest live;
+        runLive(run, 5, live);
+        harlo_version version{};
+        setup_struct setup{};
+        harlo_ini ini{};
+        ASSERT_EQ(replay.openReplay(version, setup, ini, &run.fn, oh), HARLO_OK);
+        ASSERT_EQ(replay.setHistorySize(3), HARLO_OK);
+    }
+
+    int32_t next() { return replay.replayHarmonics(input, output, *stats, *waves, history.data(), oh, of); }
+
+    HarmonicsRun run{savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f)};
+    Session replay;
+    harlo_input input{};
+    harlo_output output{};
+    harlo_harmonic_var oh{};
+    harlo_flicker_var of{};
+    std::unique_ptr<harlo_stats> stats = std::make_unique<harlo_stats>();
+    std::unique_ptr<harlo_waves> waves = std::make_unique<harlo_waves>();
+    std::vector<history_struct> history = std::vector<history_struct>(3);
+};
+
+// The caller reads its array by index, oldest first: once more windows have
+// passed than it holds, the newest windows stand in it in their order.
+TEST_F(TrendHistoryReplay, TheCallersArrayHoldsTheNewestWindowsOldestFirst)
+{
+    std::vector<history_struct> entries; // the entry of each window, as the replay built it
+    for (int32_t record = 1; record <= 5; ++record) {
+        ASSERT_EQ(next(), 0) << record;
+        entries.push_back(waves->history);
+        const int32_t held = std::min(record, 3);
+        for (int32_t i = 0; i < held; ++i) {
+            const int32_t window = record - held + 1 + i;
+            const history_struct& entry = history[static_cast<std::size_t>(i)];
+            EXPECT_EQ(entry.window, window) << "after window " << record << ", entry " << i;
+            EXPECT_EQ(std::memcmp(&entry, &entries[static_cast<std::size_t>(window - 1)], sizeof entry), 0)
+                << "after window " << record << ", entry " << i;
+        }
+    }
+    EXPECT_EQ(next(), 1);
+    EXPECT_EQ(replay.state().histCount, 5);
+
+    // harlo_history gives the same windows in the same order.
+    float series[3 * 3] = {};
+    time_hms times[3] = {};
+    int32_t points = 0;
+    int16_t stop = 0;
+    ASSERT_EQ(replay.history({0, 5, 1}, series, times, 0, points, stop), HARLO_OK);
+    ASSERT_EQ(points, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(times[i].second, history[static_cast<std::size_t>(i)].window) << i;
+        EXPECT_EQ(series[i], history[static_cast<std::size_t>(i)].phase[0].values[1]) << i;
+    }
+}
+
+// A copy of the run's data file under another header.
+std::string storedUnder(HarmonicsRun& run, const FileHeader& header, const std::string& suffix)
+{
+    DataFileReader reader;
+    EXPECT_EQ(reader.open(run.dataPath()), FileStatus::Ok);
+    const std::string path = run.dataPath() + suffix;
+    DataFileWriter writer;
+    EXPECT_EQ(writer.create(path, header), FileStatus::Ok);
+    auto record = std::make_unique<HarmonicsRecord>();
+    while (reader.read(*record) == ReadResult::Record)
+        EXPECT_EQ(writer.append(*record), FileStatus::Ok);
+    EXPECT_EQ(writer.close(), FileStatus::Ok);
+    return path;
+}
+
+struct EnvelopeCase {
+    const char* name;
+    int16_t classCode;
+    float envelopeSwitch; // entry 0 of the waveshape table
+    bool shown;
+};
+
+void PrintTo(const EnvelopeCase& c, std::ostream* out) { *out << c.name; }
+
+class ReplayedClassDEnvelope : public ::testing::TestWithParam<EnvelopeCase> {};
+
+// The replay shows the Class D envelope of the stored waveshape table with
+// the waveform of every class the waveshape decides, whatever the window:
+// these 10-cycle windows had none live.
+TEST_P(ReplayedClassDEnvelope, IsShownForTheClassesTheWaveshapeDecides)
+{
+    const EnvelopeCase c = GetParam();
+    HarmonicsRun run(savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.1f));
+    run.useSignal(balancedSignal(50.0, {230.0, 0.0, {}}, {4.0, -10.0, {{3, 1.0, 0.0}}}, 1));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    for (int w = 1; w <= 4; ++w)
+        ASSERT_EQ(run.block(), 1) << w;
+    ASSERT_EQ(run.session().terminate(), HARLO_OK);
+    ASSERT_EQ(run.stats.display[0].waveform[0], 0.0f) << "no envelope live";
+
+    // Twelve breakpoints at 10, 20, ..., 120; the steps 0.1, 0.2, ..., 1.3.
+    FileHeader header = run.header();
+    header.ini.class_code = c.classCode;
+    header.ini.waveshape_table[0] = c.envelopeSwitch;
+    for (int step = 0; step <= 12; ++step) {
+        header.ini.waveshape_table[2 + 2 * step] = 0.1f * static_cast<float>(step + 1);
+        if (step < 12)
+            header.ini.waveshape_table[3 + 2 * step] = 10.0f * static_cast<float>(step + 1);
+    }
+    const std::string path = storedUnder(run, header, ".class");
+    const harlo_fn fn{path.c_str(), ""};
+
+    Session replay;
+    harlo_version version{};
+    setup_struct setup{};
+    harlo_ini ini{};
+    harlo_harmonic_var oh{};
+    ASSERT_EQ(replay.openReplay(version, setup, ini, &fn, oh), HARLO_OK);
+    auto stats = std::make_unique<harlo_stats>();
+    auto waves = std::make_unique<harlo_waves>();
+    harlo_input input{};
+    harlo_output output{};
+    harlo_flicker_var of{};
+    int records = 0;
+    // A 10-cycle window of 6144 samples is shown in 205 points.
+    constexpr int m = 205;
+    while (replay.replayHarmonics(input, output, *stats, *waves, nullptr, oh, of) == 0) {
+        ++records;
+        const float peak = output.phase_values[0].i_peak;
+        ASSERT_GT(peak, 5.0f);
+        for (int k = 0; k < m; ++k) {
+            const float expected = c.shown ? peak * (0.1f * static_cast<float>(std::min(k / 10, 12) + 1)) : 0.0f;
+            EXPECT_FLOAT_EQ(stats->display[0].waveform[k], expected) << "window " << records << ", point " << k;
+        }
+    }
+    EXPECT_EQ(records, 4);
+}
+
+const EnvelopeCase kEnvelopeCases[] = {
+    {"ClassA", HARLO_CLASS_A, -1.0f, true},
+    {"ClassD", HARLO_CLASS_D, -1.0f, true},
+    {"ClassDRated", HARLO_CLASS_D_RATED, -1.0f, true},
+    {"ClassDRatedAlways", HARLO_CLASS_D_RATED_ALWAYS, 1.0f, true},
+    {"ClassAWithoutEnvelope", HARLO_CLASS_A, 0.0f, false},
+    {"ClassB", HARLO_CLASS_B, -1.0f, false},
+    {"ClassC", HARLO_CLASS_C, -1.0f, false},
+    {"ClassDMeasuringFixed", HARLO_CLASS_D_MEASURING_FIXED, -1.0f, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(ClassCodes, ReplayedClassDEnvelope, ::testing::ValuesIn(kEnvelopeCases),
+                         [](const ::testing::TestParamInfo<EnvelopeCase>& info) { return std::string(info.param.name); });
+
 TEST(HarmonicsReplay, AFileWhoseWindowsCannotBeAnalysedIsRefused)
 {
     // 6144 samples at 19180 S/s span 16.02 cycles of 50 Hz: six samples

@@ -2,6 +2,7 @@
 // file, and the file replayed; and a test whose program falls behind.
 
 #include "Clock.h"
+#include "DataFile.h"
 #include "FlickerRun.h"
 #include "IecFlickerTables.h"
 #include "TempFolder.h"
@@ -181,6 +182,89 @@ TEST_F(FlickerFallingBehind, EveryBlockCountsOnceAndThePstIsThatOfTheTestInTime)
         EXPECT_EQ(r->replayedWindows, every);
     }
 }
+
+// A stored record's Plt history entry by the revision of the program that
+// wrote the file (the third word of its version). Five records after the
+// first twelve and the first 24 periods: the Pst and Plt counts, the Plt and
+// the minute of its time.
+struct StoredPlt {
+    int16_t pstCount;
+    int16_t pltCount;
+    float plt;
+    int16_t minute;
+};
+
+constexpr StoredPlt kStoredPlt[] = {
+    {11, 0, 0.11f, 11}, // the first group open
+    {12, 1, 0.12f, 12}, // the first group closed
+    {13, 1, 0.13f, 13}, // the second group open
+    {24, 2, 0.24f, 24}, // the second group closed
+    {25, 2, 0.25f, 25}, // the third group open
+};
+
+struct PltIndexCase {
+    const char* name;
+    int16_t revision;
+    std::vector<float> plt;        // the Plt history, from entry 0
+    std::vector<int16_t> minutes;  // the minutes of its times
+};
+
+void PrintTo(const PltIndexCase& c, std::ostream* out) { *out << c.name; }
+
+class PltOfStoredRecords : public FlickerExports, public ::testing::WithParamInterface<PltIndexCase> {};
+
+TEST_P(PltOfStoredRecords, StandWhereTheFilesRevisionPutsThem)
+{
+    const PltIndexCase& c = GetParam();
+    FileHeader h = header(11.0f);
+    h.version.revision = c.revision;
+    {
+        DataFileWriter writer;
+        ASSERT_EQ(writer.create(dataName, h), FileStatus::Ok);
+        auto record = std::make_unique<FlickerRecord>();
+        record->input.samples = static_cast<int32_t>(h.ini.sample_rate);
+        int32_t window = 0;
+        for (const StoredPlt& stored : kStoredPlt) {
+            record->output.window_no = ++window;
+            record->output.phase[0].pst_rec.count = stored.pstCount;
+            severity_record& plt = record->output.phase[0].plt_rec;
+            plt.count = stored.pltCount;
+            plt.value = stored.plt;
+            plt.minute = stored.minute;
+            ASSERT_EQ(writer.append(*record), FileStatus::Ok);
+        }
+        ASSERT_EQ(writer.close(), FileStatus::Ok);
+    }
+
+    harlo_version version{};
+    setup_struct setup{};
+    harlo_ini ini{};
+    ASSERT_EQ(harlo_ini_replay(&version, &setup, &ini, &fn, &oh, &of), HARLO_OK);
+    ASSERT_EQ(version.revision, c.revision);
+    auto output = std::make_unique<harlo_output_f>();
+    auto stats = std::make_unique<harlo_stats_f>();
+    harlo_input input{};
+    int records = 0;
+    while (harlo_flicker_replay(&input, output.get(), stats.get(), &oh, &of) == 0)
+        ++records;
+    EXPECT_EQ(records, 5);
+    for (std::size_t k = 0; k < std::size(stats->history[0].plt_hist); ++k) {
+        const float plt = k < c.plt.size() ? c.plt[k] : 0.0f;
+        const int16_t minute = k < c.minutes.size() ? c.minutes[k] : 0;
+        EXPECT_EQ(stats->history[0].plt_hist[k], plt) << "entry " << k;
+        EXPECT_EQ(stats->plt_time[k][1], minute) << "entry " << k;
+    }
+}
+
+// The files of earlier programs hold every record's Plt one entry before its
+// count; those of this one (revision 3) count a group as it closes, so that
+// the history is the live test's.
+INSTANTIATE_TEST_SUITE_P(
+    Revisions, PltOfStoredRecords,
+    ::testing::Values(PltIndexCase{"Revision0", 0, {0.13f, 0.25f}, {13, 25}},
+                      PltIndexCase{"Revision2", 2, {0.13f, 0.25f}, {13, 25}},
+                      PltIndexCase{"Revision3", 3, {0.12f, 0.24f, 0.25f}, {12, 24, 25}}),
+    [](const ::testing::TestParamInfo<PltIndexCase>& info) { return std::string(info.param.name); });
 
 struct ReplayCase {
     bool threePhase;

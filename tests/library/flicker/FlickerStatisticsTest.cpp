@@ -171,7 +171,7 @@ TEST(FlickerStatistics, ReplayRebuildsTheLiveHistories)
     harlo_stats_f stats{};
     replay.clearHistories(0, stats);
     for (const harlo_output_f& stored : live.outputs)
-        replay.replaySeverity(0, stored, stats);
+        replay.replaySeverity(0, stored, stats, HARLO_PROGRAM_REVISION);
     const flicker_history& expected = live.stats.history[0];
     for (int k = 0; k < 144; ++k)
         EXPECT_EQ(stats.history[0].pst_hist[k], expected.pst_hist[k]) << k;
