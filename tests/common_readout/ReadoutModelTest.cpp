@@ -11,16 +11,8 @@ namespace {
 
 using Kind = ReadoutModel::Kind;
 using testing::Side;
+using testing::loaded;
 using testing::Stack;
-
-// A control as a window loads it: stored properties, then its size.
-ReadoutModel loaded(Kind kind, const ReadoutPropertyBag& stored, double width, double height)
-{
-    ReadoutModel model(kind);
-    model.readProperties(stored);
-    model.resize(width, height);
-    return model;
-}
 
 struct Span {
     double from;

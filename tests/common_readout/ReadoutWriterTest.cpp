@@ -48,15 +48,6 @@ std::vector<std::string> look(const ReadoutModel& model)
     return seen;
 }
 
-// A control as a window loads it: stored properties, then its size.
-ReadoutModel readBack(Kind kind, const ReadoutPropertyBag& stored, double width, double height)
-{
-    ReadoutModel model(kind);
-    model.readProperties(stored);
-    model.resize(width, height);
-    return model;
-}
-
 struct WriterCase {
     const char* name;
     Kind kind;
@@ -78,7 +69,7 @@ TEST_P(PropertyWriter, WritesTheShownSetAndWhatDiffersFromTheDefaults)
     const ReadoutPropertyBag stored = model.writeProperties();
     EXPECT_EQ(entriesOf(stored), c.written);
 
-    const ReadoutModel read = readBack(c.kind, stored, 3075, 555);
+    const ReadoutModel read = testing::loaded(c.kind, stored, 3075, 555);
     EXPECT_EQ(look(read), look(model)) << "read back, the control looks as it did";
 }
 
@@ -169,7 +160,7 @@ TEST(ReadoutProperties, EveryReadoutOfTheWindowsWritesBackItsDefinition)
             const ReadoutModel loaded = loadedReadout(r);
             const ReadoutPropertyBag written = loaded.writeProperties();
             EXPECT_EQ(lowerCased(written), lowerCased(r.stored));
-            EXPECT_EQ(look(readBack(r.kind, written, r.place.width, r.place.height)), look(loaded));
+            EXPECT_EQ(look(testing::loaded(r.kind, written, r.place.width, r.place.height)), look(loaded));
         }
     }
 }

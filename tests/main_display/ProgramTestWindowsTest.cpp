@@ -67,12 +67,7 @@ TEST(ProgramTestWindows, AReplayAndTheNextNewTestShowTheirButtons)
     EXPECT_TRUE(QTest::qWaitFor([&] { return program.startShown(); }, 1000)) << "Start again after the replay";
     program.window().menuAction("mnuFileClose")->trigger();
 
-    // File > New Test, and OK on the setup form.
-    program.window().menuAction("mnuFileNew")->trigger();
-    const auto buttons = program.window().findChildren<QPushButton*>(QStringLiteral("ComTestSetup_0"));
-    const auto ok = std::find_if(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isVisible(); });
-    ASSERT_NE(ok, buttons.end());
-    (*ok)->click();
+    program.newTest();
     EXPECT_EQ(program.status(), "Ready for test #2...");
     EXPECT_TRUE(program.startShown());
     program.screenshot("new_test_ready");
@@ -128,11 +123,7 @@ TEST(ProgramTestWindows, ANewTestStartsWithEmptyChartsReadoutsAndMessageLines)
     ASSERT_NE(readoutTexts(*program.testWindow()), firstBeforeStart) << "the test showed its results";
 
     program.window().menuAction("mnuFileClose")->trigger();
-    program.window().menuAction("mnuFileNew")->trigger();
-    const auto buttons = program.window().findChildren<QPushButton*>(QStringLiteral("ComTestSetup_0"));
-    const auto ok = std::find_if(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isVisible(); });
-    ASSERT_NE(ok, buttons.end());
-    (*ok)->click();
+    program.newTest();
     ASSERT_EQ(program.status(), "Ready for test #2...");
     QTest::qWait(500);
     program.screenshot("new_test_before_start");
