@@ -207,11 +207,8 @@ std::vector<std::string> everything(const ReadoutModel& model)
         seen.push_back(model.propertyText(name));
     for (int set : {Side, Stack}) {
         seen.push_back(std::to_string(model.geometry().name(set).width));
-        for (int phase = 0; phase < 3; ++phase) {
-            const TwipsRect& r = model.geometry().value(set, phase);
-            for (double edge : {r.left, r.top, r.width, r.height})
-                seen.push_back(std::to_string(edge));
-        }
+        for (int phase = 0; phase < 3; ++phase)
+            testing::addEdges(seen, model.geometry().value(set, phase));
     }
     return seen;
 }

@@ -35,15 +35,11 @@ std::vector<std::string> look(const ReadoutModel& model)
                                   model.propertyText("label2_size")};
     const int set = model.shownSet();
     seen.push_back(model.caption(1));
-    const TwipsRect& name = model.geometry().name(set);
-    for (double edge : {name.left, name.top, name.width, name.height})
-        seen.push_back(std::to_string(edge));
+    testing::addEdges(seen, model.geometry().name(set));
     for (int phase = 0; phase < model.valueCount(); ++phase) {
         seen.push_back(model.caption(phase + 2));
         seen.push_back(std::to_string(model.valueColor(phase)));
-        const TwipsRect& value = model.geometry().value(set, phase);
-        for (double edge : {value.left, value.top, value.width, value.height})
-            seen.push_back(std::to_string(edge));
+        testing::addEdges(seen, model.geometry().value(set, phase));
     }
     return seen;
 }
