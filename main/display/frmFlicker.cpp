@@ -151,6 +151,7 @@ void frmFlicker::refreshSelectors()
     const std::array<const TestWindowModel::Selector*, 3> selectors{&model_.cmbTop, &model_.cmbBot, &model_.cmbPhase};
     charts_->showSelectors(selectors);
     cmdTopLegend()->setEnabled(FlickerSelectors::topLegendEnabled(model_));
+    cmdBotLegend()->setEnabled(model_.cmdBotLegendEnabled);
 }
 
 void frmFlicker::refresh()
