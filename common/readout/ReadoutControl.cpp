@@ -111,18 +111,18 @@ void ReadoutControl::setGeometryTwips(const TwipsRect& place)
 void ReadoutControl::setCaption(int number, const std::string& text)
 {
     model_.setCaption(number, text);
-    refresh(captionProperty(number));
+    changed(captionProperty(number));
 }
 
 void ReadoutControl::setValueColor(int phase, int32_t colour)
 {
     model_.setValueColor(phase, colour);
-    refresh(colorProperty(phase));
+    changed(colorProperty(phase));
 }
 
 void ReadoutControl::setPropertyText(std::string_view name, std::string_view text)
 {
-    refresh(model_.setPropertyText(name, text));
+    changed(model_.setPropertyText(name, text));
 }
 
 void ReadoutControl::resizeEvent(QResizeEvent* event)
@@ -135,6 +135,12 @@ void ReadoutControl::resizeEvent(QResizeEvent* event)
         placeLabels();
     }
     QWidget::resizeEvent(event);
+}
+
+void ReadoutControl::changed(ReadoutProperty property)
+{
+    refresh(property);
+    emit propertyChanged(property);
 }
 
 // Captions and colours touch their own labels only; everything else is

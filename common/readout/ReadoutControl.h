@@ -45,10 +45,16 @@ public:
     QLabel* nameLabel(int set) const { return names_.at(set); }
     QLabel* valueLabel(int set, int phase) const;
 
+signals:
+    // Every set of a property tells the container, so that a window
+    // definition saved afterwards keeps it.
+    void propertyChanged(harlo::ReadoutProperty property);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void changed(ReadoutProperty property);
     void refresh(ReadoutProperty property);
     void placeLabels();
     void showSet();

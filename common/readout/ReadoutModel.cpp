@@ -30,6 +30,19 @@ Number storedOr(const ReadoutPropertyBag& stored, ReadoutProperty property, Numb
     return text ? convert(property, *text) : fallback;
 }
 
+std::string storedText(const std::string& text) { return text; }
+std::string storedText(float number) { return formatGeneral(number); }
+std::string storedText(int32_t number) { return std::to_string(number); }
+
+// A window definition leaves out what reads back as the default anyway.
+template <typename Value>
+void writeUnlessDefault(ReadoutPropertyBag& stored, ReadoutProperty property, const Value& value,
+                        const Value& fallback)
+{
+    if (value != fallback)
+        stored.add(std::string(readoutPropertyName(property)), storedText(value));
+}
+
 } // namespace
 
 ReadoutProperty captionProperty(int number)
@@ -231,6 +244,23 @@ ReadoutProperty ReadoutModel::setPropertyText(std::string_view name, std::string
     const ReadoutProperty property = findProperty(name);
     setPropertyText(property, text);
     return property;
+}
+
+ReadoutPropertyBag ReadoutModel::writeProperties() const
+{
+    ReadoutPropertyBag stored;
+    for (int number = 1; number <= valueCount() + 1; ++number)
+        writeUnlessDefault(stored, captionProperty(number), caption(number), designCaption(number));
+    writeUnlessDefault(stored, ReadoutProperty::Label2WH, label2WH(),
+                       orientation_ == 0 ? DefaultSideBySideWH : DefaultStackedWH);
+    writeUnlessDefault<int32_t>(stored, ReadoutProperty::Orientation, orientation_, 0);
+    if (has(ReadoutProperty::Label234Gap))
+        writeUnlessDefault<int32_t>(stored, ReadoutProperty::Label234Gap, gap_, DefaultStoredGap);
+    writeUnlessDefault(stored, ReadoutProperty::Label1Size, nameSize_, DefaultFontSize);
+    writeUnlessDefault(stored, ReadoutProperty::Label2Size, valueSize_, DefaultFontSize);
+    for (int phase = 0; phase < valueCount(); ++phase)
+        writeUnlessDefault(stored, colorProperty(phase), valueColors_[std::size_t(phase)], Yellow);
+    return stored;
 }
 
 } // namespace harlo

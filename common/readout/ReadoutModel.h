@@ -86,6 +86,11 @@ public:
     void setPropertyText(ReadoutProperty property, std::string_view text);
     ReadoutProperty setPropertyText(std::string_view name, std::string_view text);
 
+    // What a saved window definition keeps of the control, in the order the
+    // properties are written: the texts of the shown set and every value
+    // that differs from its default. Reading it back gives the same look.
+    ReadoutPropertyBag writeProperties() const;
+
 private:
     Kind kind_;
     ReadoutGeometry geometry_;

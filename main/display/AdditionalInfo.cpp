@@ -3,6 +3,8 @@
 #include "NumberText.h"
 #include "TimeOfDay.h"
 
+#include <QDate>
+
 namespace harlo {
 namespace {
 
@@ -37,14 +39,12 @@ std::string AdditionalInfo::statusText(int32_t status)
     return texts[status];
 }
 
-std::string AdditionalInfo::dateText(std::chrono::year_month_day date)
+std::string AdditionalInfo::dateText(std::chrono::year_month_day date, const QLocale& locale)
 {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (!date.ok())
         return {};
-    return std::string(months[unsigned(date.month()) - 1]) + '-' + std::to_string(unsigned(date.day())) + '-' +
-           std::to_string(int(date.year()));
+    const QDate day(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+    return locale.toString(day, QStringLiteral("MMM-d-yyyy")).toStdString();
 }
 
 std::string AdditionalInfo::valueText(float value) { return formatNumber(value, "#.000"); }
@@ -59,7 +59,7 @@ void AdditionalInfo::load(const setup_struct& setup, int16_t dVsdFixed)
 void AdditionalInfo::info_update(const TestStatusFacts& facts)
 {
     lblInfo[0] = "Test #: " + std::to_string(facts.testNumber);
-    lblInfo[1] = "Date: " + dateText(facts.testDate);
+    lblInfo[1] = "Date: " + dateText(facts.testDate, QLocale::system());
     lblInfo[2] = "Status: " + statusText(facts.testStatus);
     lblInfo[3] = "Power source: " + facts.powerSource;
     if (facts.testStatus >= TestInProgress) {

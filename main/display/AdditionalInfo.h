@@ -2,6 +2,8 @@
 
 #include "harlo_zarnl.h"
 
+#include <QLocale>
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -44,9 +46,11 @@ public:
     // "Waiting to start testing" .. "Replay paused" for 0 to 8; empty for
     // any other status.
     static std::string statusText(int32_t status);
-    // "Dec-5-2026", in English whatever the machine's language; empty for a
-    // date that is not set.
-    static std::string dateText(std::chrono::year_month_day date);
+    // The month's abbreviated name in the language of `locale`, the day
+    // without a leading zero and the four-digit year: "Dec-5-2026" in
+    // English, "Dez.-5-2026" in German; empty for a date that is not set.
+    // The window names the month in the user's own language.
+    static std::string dateText(std::chrono::year_month_day date, const QLocale& locale);
     // Three decimals, no digit before the point below 1: ".500", "2.718".
     static std::string valueText(float value);
 

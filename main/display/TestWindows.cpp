@@ -218,6 +218,8 @@ void TestWindows::showSummaryGrid(SummaryGrid grid, const std::string& recordSou
 
 void TestWindows::showStatusWindow() { results_->show_status_window(); }
 
+bool TestWindows::testHasResults() { return host_ && host_->HasTestData(); }
+
 TestStatusFacts TestWindows::statusFacts()
 {
     const auto* setup = dynamic_cast<const SetupSubsystem*>(services_.setup.get());

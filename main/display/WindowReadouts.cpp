@@ -15,6 +15,14 @@ bool sameName(std::string_view a, std::string_view b)
                       [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
 }
 
+// The name the window definition gives a readout, or the control's own
+// when it stores none.
+std::string designName(const ReadoutInstance& instance)
+{
+    const auto stored = instance.stored.find(readoutPropertyName(ReadoutProperty::Caption1));
+    return stored ? std::string(*stored) : ReadoutModel(instance.kind).caption(1);
+}
+
 } // namespace
 
 WindowReadouts::WindowReadouts(TestWindowDesign design, TestWindowModel& model, const ContainerOf& containerOf)
@@ -41,8 +49,9 @@ void WindowReadouts::refresh()
             show(bound);
 }
 
-// The name is the design's until the run writes one; the values are the
-// run's from the first refresh on.
+// The name is the design's until the run writes one, and again once the
+// window is loaded afresh for the next test; the values are the run's from
+// the first refresh on.
 void WindowReadouts::show(Bound& bound)
 {
     const TestWindowModel::Reading& reading = *bound.reading;
@@ -50,6 +59,8 @@ void WindowReadouts::show(Bound& bound)
     const int values = control.model().valueCount();
     if (!reading.Caption[0].empty() && (!bound.drawn || reading.Caption[0] != bound.shown.Caption[0]))
         control.setCaption(1, reading.Caption[0]);
+    else if (reading.Caption[0].empty() && bound.drawn && !bound.shown.Caption[0].empty())
+        control.setCaption(1, designName(*bound.instance));
     for (int phase = 0; phase < values; ++phase) {
         const auto at = std::size_t(phase);
         if (!bound.drawn || reading.Caption[at + 1] != bound.shown.Caption[at + 1])

@@ -122,17 +122,7 @@ void frmFlicker::apply(const FlickerSelectors::Choice& choice)
 void frmFlicker::selectTop(int item) { apply(FlickerSelectors::selectTop(model_, item, app_.TestStatus)); }
 void frmFlicker::selectBottom(int item) { apply(FlickerSelectors::selectBottom(model_, item, app_.TestStatus)); }
 
-// The phase of the waveform and per-window charts.
-void frmFlicker::pickPhase(int item)
-{
-    const int16_t phase = int16_t(std::max(item, 0));
-    if (phase == model_.PlotPhase)
-        return;
-    model_.cmbPhase.ListIndex = item;
-    model_.SelPhase = phase;
-    model_.PlotPhase = phase;
-    apply({true, FlickerSelectors::Legend::Keep, 0, app_.TestStatus > 5});
-}
+void frmFlicker::pickPhase(int item) { apply(FlickerSelectors::selectPhase(model_, item, app_.TestStatus)); }
 
 void frmFlicker::selectPhase(int phase)
 {
@@ -161,6 +151,7 @@ void frmFlicker::refreshSelectors()
     const std::array<const TestWindowModel::Selector*, 3> selectors{&model_.cmbTop, &model_.cmbBot, &model_.cmbPhase};
     charts_->showSelectors(selectors);
     cmdTopLegend()->setEnabled(FlickerSelectors::topLegendEnabled(model_));
+    cmdBotLegend()->setEnabled(model_.cmdBotLegendEnabled);
 }
 
 void frmFlicker::refresh()

@@ -216,7 +216,8 @@ void MenuCommands::saveTestData()
 
 void MenuCommands::saveTestDataAs()
 {
-    const QString path = Prompt::instance().saveFileName(QStringLiteral("Save test data As"), QString(), DataFilter);
+    const QString path = Prompt::instance().saveFileName(QStringLiteral("Save test data As"),
+                                                         folder(Paths::DataFilesFolder), DataFilter);
     state_.SaveDataName = path.toStdString();
     // Cancelled: nothing to save under an empty name.
     if (!state_.SaveDataName.empty())
@@ -232,8 +233,13 @@ std::optional<std::filesystem::path> MenuCommands::currentReport()
         Paths::reportFileName(state_.CurrentTestNum, Paths::ReportDocumentExtension);
     if (state_.CurrentTestNum == state_.LastReportTestNum && std::filesystem::exists(document))
         return document;
-    Prompt::instance().message(QString::fromStdString(host_.caption()),
-                               QStringLiteral("Please generate report for this test first."));
+    // A test aborted before it had results has no report to make: its
+    // Report stays greyed, and asking for one would lead nowhere.
+    const bool nothingToReport = state_.TestStatus == AppState::TestAborted && !services_.testWindows->testHasResults();
+    const QString why = nothingToReport ? QStringLiteral("Test #%1 was aborted before it had results: it has no report.")
+                                              .arg(state_.CurrentTestNum)
+                                        : QStringLiteral("Please generate report for this test first.");
+    Prompt::instance().message(QString::fromStdString(host_.caption()), why);
     return std::nullopt;
 }
 

@@ -24,6 +24,9 @@ public:
     virtual void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) = 0;
     // The test status window, not modal: opened, or brought to the front.
     virtual void showStatusWindow() = 0;
+    // Whether the current test has results a report can be made of (the
+    // test window's Report is offered only then).
+    virtual bool testHasResults() = 0;
 
     // The accepted setup's test: the window loaded afresh and the test
     // prepared in it ("Ini"); shown maximised with its caption; unloaded

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "EventPump.h"
+#include "FlickerStatusText.h"
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
@@ -141,8 +142,7 @@ void AD_Process::afterHarmonicsBlock(int32_t r, uint32_t t1, int32_t next_tick, 
 void AD_Process::afterFlickerBlock(int32_t r, uint32_t t1, int32_t next_tick)
 {
     const AnalysisRecords& records = *run_.records;
-    const int32_t window = records.output_f.window_no;
-    host_.setStatusText(1, "Test started--Current window #" + std::to_string(window));
+    host_.setStatusText(1, flickerWindowStatus("Test started", records.output_f.window_no));
     if (timeToSpare(t1, next_tick, DisplayMarginMs))
         refreshDisplay(true);
     if (r == 1 && RecallRings::flickerWindowWorthKeeping(records.output_f))

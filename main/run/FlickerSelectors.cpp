@@ -1,5 +1,6 @@
 #include "FlickerSelectors.h"
 
+#include <algorithm>
 #include <array>
 
 namespace harlo {
@@ -41,8 +42,12 @@ FlickerSelectors::Choice FlickerSelectors::selectTop(TestWindowModel& window, in
     window.cmbTop.ListIndex = item;
     window.TopChartKind = int16_t(item);
     showOnly(window.PegoT, topChart(item));
+    // The selectors, the bottom legend and the message line over the charts
+    // stay in sight.
+    window.bringToFront({"cmbTop", "cmbPhase", "cmbBot", "cmdBotLegend", "Display0_5"});
     Choice choice{true, Legend::Unload, 0, testStatus > LastRunningStatus};
     if (const std::optional<int16_t> kind = topLegendKind(item)) {
+        window.bringToFront({"cmdTopLegend"});
         choice.legend = Legend::Reload;
         choice.legendKind = *kind;
     }
@@ -57,7 +62,21 @@ FlickerSelectors::Choice FlickerSelectors::selectBottom(TestWindowModel& window,
     window.SelBottomChart = int16_t(item);
     window.BottomChartKind = int16_t(item);
     showOnly(window.PegoB, bottomChart(item));
+    window.bringToFront({"cmbBot", "Display0_4"});
+    window.cmdBotLegendEnabled = true;
+    window.bringToFront({"cmdBotLegend"});
     return {true, Legend::Reload, bottomLegendKind(item), testStatus > LastRunningStatus};
+}
+
+FlickerSelectors::Choice FlickerSelectors::selectPhase(TestWindowModel& window, int item, int32_t testStatus)
+{
+    window.cmbPhase.ListIndex = item;
+    if (item == window.PlotPhase)
+        return {};
+    window.SelPhase = int16_t(item);
+    window.PlotPhase = int16_t(std::max(item, 0));
+    window.bringToFront({"cmbPhase"});
+    return {true, Legend::Keep, 0, testStatus > LastRunningStatus};
 }
 
 void FlickerSelectors::load(TestWindowModel& window, int32_t testStatus)

@@ -39,6 +39,9 @@ public:
     // next window draws it.
     static Choice selectTop(TestWindowModel& window, int item, int32_t testStatus);
     static Choice selectBottom(TestWindowModel& window, int item, int32_t testStatus);
+    // A click of cmbPhase on `item`: the phase the waveform and per-window
+    // charts are drawn for, phase A when no item is chosen.
+    static Choice selectPhase(TestWindowModel& window, int item, int32_t testStatus);
 
     // The load's choice: no kind remembered, then item 0 of the bottom and
     // the top selector.

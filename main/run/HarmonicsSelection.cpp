@@ -71,16 +71,25 @@ void HarmonicsSelection::select(HarmonicsSelector selector, int index)
     }
 }
 
+// A window loaded for the next test still finds the last test's status and
+// results: drawn again, they would show as the new test's. It has nothing
+// to draw before its test runs.
 void HarmonicsSelection::selectAtLoad()
 {
+    loading_ = true;
     window_.TopChartKind = -1;
     window_.BottomChartKind = -1;
     select(HarmonicsSelector::Bottom, 0);
     select(HarmonicsSelector::Phase, 0);
     select(HarmonicsSelector::Top, 0);
+    loading_ = false;
 }
 
-void HarmonicsSelection::redraw() { requestRedraw(app_.TestStatus, effects_); }
+void HarmonicsSelection::redraw()
+{
+    if (!loading_)
+        requestRedraw(app_.TestStatus, effects_);
+}
 
 void HarmonicsSelection::cmbTop_Click()
 {

@@ -47,6 +47,7 @@ private:
     TestWindowModel& window_;
     const AppState& app_;
     SelectionEffects& effects_;
+    bool loading_ = false;
 };
 
 } // namespace harlo

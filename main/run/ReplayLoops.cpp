@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "EventPump.h"
+#include "FlickerStatusText.h"
 #include "NumberText.h"
 #include "ReplayEnd.h"
 #include "TimeOfDay.h"
@@ -173,8 +174,7 @@ void ReplayLoops::showProgress(double percent, int32_t windowNumber)
     window.ProgressBar.value = int(std::lround(percent));
     window.lblProgress[0].Caption = formatNumber(percent, "#0.0");
     if (!run_.harmonics())
-        run_.host.setStatusText(PanelStatus,
-                                "Test replay started--Current window #" + std::to_string(windowNumber));
+        run_.host.setStatusText(PanelStatus, flickerWindowStatus("Test replay started", windowNumber));
 }
 
 // A displayed window stays for ReplayDelay milliseconds while events run (at

@@ -188,7 +188,9 @@ void TestRun::loadWindow(TestWindowKind kind)
     } else {
         selection().selectAtLoad();
     }
-    parts_.host.UpdateUIState(flicker ? "Open frmFlicker" : "Open frmGraphics");
+    // Both windows open under the harmonics window's name: the menus treat
+    // them alike.
+    parts_.host.UpdateUIState("Open frmGraphics");
     model.cmdGraphics[StartButton].Enabled = true;
     model.cmdGraphics[PowerButton].Enabled = context_.live() && parts_.app.setup.Interface_method >= 1;
     parts_.host.setStatusVisible(2, false);

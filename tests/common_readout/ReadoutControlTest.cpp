@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harlo {
@@ -136,6 +137,58 @@ TEST(ReadoutControl, OrientationShowsTheOtherSetWithItsOwnTexts)
     EXPECT_EQ(control.caption(1), "Label1");
     control.setPropertyText("orientation", "0");
     EXPECT_EQ(control.nameLabel(Side)->text(), "Side");
+}
+
+// Every set tells the container which property changed, once; a set that
+// is refused changes nothing and tells nothing.
+TEST(ReadoutControl, EverySetNotifiesTheContainer)
+{
+    ReadoutControl control(Kind::Display_ABC);
+    std::vector<ReadoutProperty> heard;
+    QObject::connect(&control, &ReadoutControl::propertyChanged,
+                     [&heard](ReadoutProperty property) { heard.push_back(property); });
+    const std::vector<std::pair<const char*, const char*>> sets = {
+        {"Caption1", "Phase"},    {"caption2", "230.0"},   {"Caption3", "229.9"},     {"Caption4", "230.1"},
+        {"label2_WH", "650"},     {"orientation", "1"},    {"label234_gap", "20"},    {"label1_size", "8.25"},
+        {"label2_size", "9.75"},  {"label2_color", "255"}, {"label3_color", "65280"}, {"LABEL4_COLOR", "255"}};
+    std::vector<ReadoutProperty> expected;
+    for (const auto& [name, text] : sets) {
+        control.setPropertyText(name, text);
+        expected.push_back(*findReadoutProperty(name));
+    }
+    control.setCaption(2, "231.0");
+    control.setValueColor(2, 65535);
+    expected.insert(expected.end(), {ReadoutProperty::Caption2, ReadoutProperty::Label4Color});
+    EXPECT_EQ(heard, expected);
+
+    heard.clear();
+    EXPECT_THROW(control.setPropertyText("label2_WH", "wide"), ReadoutPropertyError);
+    EXPECT_THROW(control.setPropertyText("Visible", "0"), ReadoutPropertyError);
+    EXPECT_TRUE(heard.empty());
+}
+
+// Every readout of both windows, with the run's values in it and one look
+// property changed, saved and loaded again into a new control of the same
+// place: the two draw the same picture.
+TEST(ReadoutControl, WhatTheWriterStoresDrawsTheSamePicture)
+{
+    for (TestWindowDesign design : {TestWindowDesign::frmGraphics, TestWindowDesign::frmFlicker}) {
+        for (const ReadoutInstance& instance : readoutInstances(design)) {
+            SCOPED_TRACE(instance.array + "(" + std::to_string(instance.index) + ")");
+            ReadoutControl saved(instance);
+            for (int number = 2; number <= saved.model().valueCount() + 1; ++number) {
+                saved.setCaption(number, std::to_string(228 + number) + ".5");
+                saved.setValueColor(number - 2, number == 3 ? 255 : 65280);
+            }
+            saved.setPropertyText("label1_size", "9");
+            ReadoutInstance again = instance;
+            again.stored = saved.model().writeProperties();
+            ReadoutControl loaded(again);
+            saved.show();
+            loaded.show();
+            EXPECT_EQ(loaded.grab().toImage(), saved.grab().toImage());
+        }
+    }
 }
 
 // A size set on screen reaches the model in twips.

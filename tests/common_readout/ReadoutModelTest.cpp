@@ -11,16 +11,8 @@ namespace {
 
 using Kind = ReadoutModel::Kind;
 using testing::Side;
+using testing::loaded;
 using testing::Stack;
-
-// A control as a window loads it: stored properties, then its size.
-ReadoutModel loaded(Kind kind, const ReadoutPropertyBag& stored, double width, double height)
-{
-    ReadoutModel model(kind);
-    model.readProperties(stored);
-    model.resize(width, height);
-    return model;
-}
 
 struct Span {
     double from;
@@ -215,11 +207,8 @@ std::vector<std::string> everything(const ReadoutModel& model)
         seen.push_back(model.propertyText(name));
     for (int set : {Side, Stack}) {
         seen.push_back(std::to_string(model.geometry().name(set).width));
-        for (int phase = 0; phase < 3; ++phase) {
-            const TwipsRect& r = model.geometry().value(set, phase);
-            for (double edge : {r.left, r.top, r.width, r.height})
-                seen.push_back(std::to_string(edge));
-        }
+        for (int phase = 0; phase < 3; ++phase)
+            testing::addEdges(seen, model.geometry().value(set, phase));
     }
     return seen;
 }

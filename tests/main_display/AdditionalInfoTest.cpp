@@ -1,5 +1,8 @@
 #include "AdditionalInfo.h"
 
+#include <QLocale>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -53,12 +56,49 @@ TEST(AdditionalInfo, TellsTheTestsNumberDateAndSource)
     EXPECT_EQ(info.lblInfo[3], "Power source: Zarn 4500 (simulated)");
 }
 
-TEST(AdditionalInfo, DatesReadMonthDayYearInEnglish)
+// Month, day and year, the month's abbreviated name in the language of the
+// locale.
+TEST(AdditionalInfo, DatesNameTheMonthInTheLocalesLanguage)
 {
-    EXPECT_EQ(AdditionalInfo::dateText(year(2025) / January / 31), "Jan-31-2025");
-    EXPECT_EQ(AdditionalInfo::dateText(year(2024) / February / 29), "Feb-29-2024");
-    EXPECT_EQ(AdditionalInfo::dateText(year(2026) / October / 1), "Oct-1-2026");
-    EXPECT_EQ(AdditionalInfo::dateText(year_month_day{}), "") << "no test prepared yet";
+    struct Case {
+        QLocale locale;
+        year_month_day date;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {QLocale::c(), year(2025) / January / 31, "Jan-31-2025"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), year(2024) / February / 29, "Feb-29-2024"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), year(2026) / October / 1, "Oct-1-2026"},
+        {QLocale(QLocale::German, QLocale::Germany), year(2026) / December / 5, "Dez.-5-2026"},
+        {QLocale(QLocale::French, QLocale::France), year(2026) / December / 5, "d\xc3\xa9""c.-5-2026"},
+        {QLocale(QLocale::German, QLocale::Germany), year_month_day{}, ""}, // no test prepared yet
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AdditionalInfo::dateText(c.date, c.locale), c.shown) << c.locale.name().toStdString();
+}
+
+// The window takes the user's locale from the environment the program
+// starts in, which a running program does not read again: the check runs in
+// a program of its own, started in German.
+TEST(AdditionalInfoDeathTest, TheWindowNamesTheMonthInTheUsersLanguage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray before = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    EXPECT_EXIT(
+        {
+            AdditionalInfo info;
+            TestStatusFacts facts;
+            facts.testDate = year(2026) / December / 5;
+            info.info_update(facts);
+            std::fprintf(stderr, "[%s]\n", info.lblInfo[1].c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[Date: Dez\\.-5-2026\\]");
+    if (before.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", before);
 }
 
 // Start 09:05:07, projected end 09:35:07, actual end 09:20:00.

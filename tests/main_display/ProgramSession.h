@@ -212,6 +212,16 @@ public:
         window().menuAction("mnuTestReplay")->trigger();
     }
 
+    // File > New Test, and OK on the setup form.
+    void newTest()
+    {
+        window().menuAction("mnuFileNew")->trigger();
+        const auto buttons = window().findChildren<QPushButton*>(QStringLiteral("ComTestSetup_0"));
+        const auto ok = std::find_if(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isVisible(); });
+        ASSERT_NE(ok, buttons.end());
+        (*ok)->click();
+    }
+
     // Whether the operator sees the window's Start: the window, its frame
     // and the button are all shown.
     bool startShown()

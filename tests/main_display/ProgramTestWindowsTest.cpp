@@ -6,6 +6,9 @@
 
 #include "ProgramSession.h"
 
+#include "ChartWidget.h"
+#include "ReadoutControl.h"
+
 namespace harlo::testing {
 namespace {
 
@@ -64,18 +67,71 @@ TEST(ProgramTestWindows, AReplayAndTheNextNewTestShowTheirButtons)
     EXPECT_TRUE(QTest::qWaitFor([&] { return program.startShown(); }, 1000)) << "Start again after the replay";
     program.window().menuAction("mnuFileClose")->trigger();
 
-    // File > New Test, and OK on the setup form.
-    program.window().menuAction("mnuFileNew")->trigger();
-    const auto buttons = program.window().findChildren<QPushButton*>(QStringLiteral("ComTestSetup_0"));
-    const auto ok = std::find_if(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isVisible(); });
-    ASSERT_NE(ok, buttons.end());
-    (*ok)->click();
+    program.newTest();
     EXPECT_EQ(program.status(), "Ready for test #2...");
     EXPECT_TRUE(program.startShown());
     program.screenshot("new_test_ready");
     program.runToTheEnd();
     EXPECT_EQ(program.state.CurrentTestNum, 2);
     program.expectNoConverterMessage();
+}
+
+// What the test window shows of its readouts: every readout's name and
+// values as drawn, by the readout's name.
+std::vector<std::string> readoutTexts(QWidget& window)
+{
+    std::vector<std::string> texts;
+    for (const ReadoutControl* readout : window.findChildren<ReadoutControl*>()) {
+        if (readout->isHidden())
+            continue;
+        const int set = readout->model().shownSet();
+        std::string shown = readout->objectName().toStdString() + ":" + readout->nameLabel(set)->text().toStdString();
+        for (int phase = 0; phase < readout->model().valueCount(); ++phase)
+            shown += "|" + readout->valueLabel(set, phase)->text().toStdString();
+        texts.push_back(shown);
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// The charts in view, as drawn.
+std::vector<QImage> chartPictures(frmGraphics& window)
+{
+    std::vector<QImage> pictures;
+    for (std::size_t i = 0; i < 5; ++i)
+        if (!window.PegoT(i)->isHidden())
+            pictures.push_back(window.PegoT(i)->grab().toImage());
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!window.PegoB(i)->isHidden())
+            pictures.push_back(window.PegoB(i)->grab().toImage());
+    return pictures;
+}
+
+// File > Close after a test, File > New Test and OK: before its Start the
+// new test's window shows what the first test's window showed before its
+// Start (readouts, message lines and charts), nothing of the test before.
+TEST(ProgramTestWindows, ANewTestStartsWithEmptyChartsReadoutsAndMessageLines)
+{
+    ProgramSession program;
+    program.answerTestNumber();
+    QTest::qWait(500); // whatever the window has still to draw, as the operator looks at it
+    const std::vector<std::string> firstBeforeStart = readoutTexts(*program.testWindow());
+    const std::vector<QImage> firstCharts = chartPictures(*program.testWindow());
+    program.screenshot("first_test_before_start");
+    program.runToTheEnd();
+    program.expectNoConverterMessage();
+    ASSERT_NE(readoutTexts(*program.testWindow()), firstBeforeStart) << "the test showed its results";
+
+    program.window().menuAction("mnuFileClose")->trigger();
+    program.newTest();
+    ASSERT_EQ(program.status(), "Ready for test #2...");
+    QTest::qWait(500);
+    program.screenshot("new_test_before_start");
+
+    EXPECT_EQ(readoutTexts(*program.testWindow()), firstBeforeStart);
+    const std::vector<QImage> newCharts = chartPictures(*program.testWindow());
+    ASSERT_EQ(newCharts.size(), 2u);
+    EXPECT_TRUE(newCharts == firstCharts) << "the charts are drawn as empty as the first test's";
 }
 
 // The minimum Class D power emptied in the limits table while the test

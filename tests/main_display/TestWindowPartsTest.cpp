@@ -238,6 +238,25 @@ TEST(WindowReadouts, ShowTheRunsReadingsAndTheDesignsNames)
     EXPECT_TRUE(readouts.control("Display0", 5)->isHidden());
 }
 
+// A window loaded afresh for the next test shows the design's names again
+// where the last test had written its own.
+TEST(WindowReadouts, AFreshWindowShowsTheDesignsNamesAgain)
+{
+    TestWindowModel model = TestWindowModel::harmonics();
+    QWidget window;
+    WindowReadouts readouts(TestWindowDesign::frmGraphics, model, [&](const std::string&) { return &window; });
+    model.Display0[3].Caption = {" Window time", "0:07:32"};
+    model.Display0[5].Caption[0] = "written over";
+    readouts.refresh();
+    ASSERT_EQ(readouts.control("Display0", 3)->caption(1), " Window time");
+
+    model = TestWindowModel::harmonics();
+    readouts.refresh();
+    EXPECT_EQ(readouts.control("Display0", 3)->caption(1), " Start Time");
+    EXPECT_EQ(readouts.control("Display0", 3)->caption(2), "");
+    EXPECT_EQ(readouts.control("Display0", 5)->caption(1), "Label1") << "a message line stores no name";
+}
+
 TEST(WindowReadouts, AnUnchangedReadingIsNotWrittenAgain)
 {
     TestWindowModel model = TestWindowModel::harmonics();

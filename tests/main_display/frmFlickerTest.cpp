@@ -267,8 +267,12 @@ TEST_F(FlickerWindowTest, AThreePhaseTestShowsItsTable)
     events.onPump = nullptr;
     EXPECT_TRUE(pictured);
     ASSERT_EQ(app.TestStatus, 6);
-    for (int phase = 0; phase < 3; ++phase)
+    for (int phase = 0; phase < 3; ++phase) {
         EXPECT_NEAR(std::stod(run->window().Display3B[0].Caption[1 + phase]), 230.0, 1.0) << phase;
+        // A minute has no Pst period: no Pst, Plt or highest of either.
+        for (std::size_t row : {4u, 5u, 9u, 10u})
+            EXPECT_EQ(run->window().Display3B[row].Caption[std::size_t(1 + phase)], "N/A") << phase << " " << row;
+    }
     window->cmbTop()->activated(2);
     host.onFlickerPlots();
     savePicture(*window, QStringLiteral("flicker_three_phase_end"));

@@ -159,6 +159,8 @@ TEST_F(MainMenu, SaveTestDataAsksForANameFirstAndACancelSavesNothing)
 
     prompt().answerFile(QStringLiteral("/data/run7.harlo_data"));
     EXPECT_EQ(clicked("mnuFileSaveAs"), CallLog{"setup.FileAction 5"});
+    EXPECT_EQ(prompt().records().back().text.toStdString(), Paths::inProgram(Paths::DataFilesFolder).string())
+        << "the dialog opens in the data folder";
     EXPECT_EQ(state.SaveDataName, "/data/run7.harlo_data");
     EXPECT_EQ(clicked("mnuFileSave"), CallLog{"setup.FileAction 4"}) << "a name in hand: no dialog";
 }
@@ -212,6 +214,34 @@ TEST_F(ReportEntries, WithoutAReportOfTheCurrentTestAskForOne)
             EXPECT_EQ(prompt().records().back().text.toStdString(), "Please generate report for this test first.")
                 << entry << " after the report of test " << c.lastReport;
             writeFile(document, "PK");
+        }
+    }
+    EXPECT_EQ(launcher().calls, std::vector<std::string>{}) << "nothing opened or printed";
+}
+
+// A test aborted before it had results has no report to make (its Report
+// is greyed): the entries say so instead of asking for one. A test with
+// results, aborted or not, can still have its report made.
+TEST_F(ReportEntries, ATestAbortedBeforeItHadResultsHasNoReport)
+{
+    struct Case {
+        int32_t status;
+        bool results;
+        const char* message;
+    } cases[] = {
+        {AppState::TestAborted, false, "Test #7 was aborted before it had results: it has no report."},
+        {AppState::TestAborted, true, "Please generate report for this test first."},
+        {6, false, "Please generate report for this test first."},
+    };
+    state.LastReportTestNum = 6;
+    for (const char* entry : {"mnuFileOpenReport", "mnuFilePrintReport"}) {
+        for (const Case& c : cases) {
+            state.TestStatus = c.status;
+            testWindows().hasResults = c.results;
+            prompt().answer(PromptAnswer::Ok);
+            commands.click(entry);
+            EXPECT_EQ(prompt().records().back().text.toStdString(), c.message)
+                << entry << " status " << c.status << " results " << c.results;
         }
     }
     EXPECT_EQ(launcher().calls, std::vector<std::string>{}) << "nothing opened or printed";

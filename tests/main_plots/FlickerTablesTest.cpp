@@ -113,6 +113,43 @@ TEST_F(FlickerTablesTest, ThreePhaseTableWithTheMeanFrequency)
     EXPECT_EQ(window.Display1[0].Caption[1], "");
 }
 
+// Before a phase's first Pst period ends it has no Pst, no Plt and no
+// highest of either: those cells say "N/A" where the report says "not
+// evaluated", while the counts in the names and every other cell read as
+// usual.
+TEST_F(FlickerTablesTest, APhaseWithoutAPstSaysItsSeverityIsNotEvaluated)
+{
+    for (int p = 0; p < 3; ++p) {
+        putFlicker(*output, p, output_f::WindowRms, 230.0f);
+        putFlicker(*output, p, output_f::InstantPst, 0.064f);
+        putFlicker(*output, p, output_f::Pst, 0.25f);
+        putFlicker(*output, p, output_f::Plt, 0.5f);
+        putFlicker(*output, p, output_f::HighPst, 0.75f);
+        putFlicker(*output, p, output_f::HighPlt, 1.0f);
+    }
+    put<int16_t>(*output, output_f::phase(1) + output_f::PstCount, 1); // phase B only has a Pst
+
+    display(OnePhase);
+    const auto& one = window.Display1;
+    for (std::size_t row : {5u, 6u, 10u, 11u})
+        EXPECT_EQ(one[row].Caption[1], "N/A") << "row " << row;
+    EXPECT_EQ(one[5].Caption[0], "Pst 0");
+    EXPECT_EQ(one[1].Caption[1], "230.00");
+    EXPECT_EQ(one[4].Caption[1], "0.064") << "the instantaneous Pst is a value of its own";
+
+    display(ThreePhases);
+    const auto& three = window.Display3B;
+    const std::vector<std::string> phaseB = {"0.250", "0.500", "0.750", "1.000"};
+    const std::size_t rows[] = {4, 5, 9, 10};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(three[rows[k]].Caption[1], "N/A") << "phase A row " << rows[k];
+        EXPECT_EQ(three[rows[k]].Caption[2], phaseB[k]) << "phase B row " << rows[k];
+        EXPECT_EQ(three[rows[k]].Caption[3], "N/A") << "phase C row " << rows[k];
+    }
+    EXPECT_EQ(three[4].Caption[0], "  Pst #0");
+    EXPECT_EQ(three[3].Caption[1], "0.064");
+}
+
 TEST_F(FlickerTablesTest, DeltaFillsNeitherTableButTheResult)
 {
     put<int16_t>(*output, output_f::TestResult, 1);

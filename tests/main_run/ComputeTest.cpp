@@ -108,6 +108,26 @@ TEST_F(ComputeTest, TheStatusBarShowsTheWindowOfTheRun)
     EXPECT_EQ(host.panels[1], "Test started--Current window #41");
 }
 
+// While the flickermeter settles the library numbers its blocks up from
+// below zero: the status bar says the test is settling and how long it still
+// takes, one second a block, instead of a negative window number.
+TEST_F(ComputeTest, TheStatusBarSaysAFlickerTestIsSettling)
+{
+    const std::pair<int32_t, const char*> cases[] = {
+        {-46, "Test started--Settling--first window in 47 s"},
+        {-1, "Test started--Settling--first window in 2 s"},
+        {0, "Test started--Settling--first window in 1 s"},
+        {1, "Test started--Current window #1"},
+    };
+    app.TestStatus = 5;
+    app.setup.test_cat = HARLO_TEST_FLICKER;
+    for (const auto& [windowNumber, shown] : cases) {
+        records.output_f.window_no = windowNumber - 1; // the block's analysis counts it on
+        block(0);
+        EXPECT_EQ(host.panels[1], shown) << windowNumber;
+    }
+}
+
 TEST_F(ComputeTest, RawRecordingShowsTheRecordedBlocksAndNothingElse)
 {
     app.setup.save_code = 4;

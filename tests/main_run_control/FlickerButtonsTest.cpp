@@ -49,6 +49,16 @@ protected:
     }
 };
 
+// The flicker window opens under the harmonics window's name, the one the
+// menus know for an open test window.
+TEST_F(FlickerButtonsTest, TheWindowOpensUnderTheHarmonicsWindowsName)
+{
+    acceptFlicker(NormalFlicker);
+    const std::vector<std::string>& states = host.uiStates;
+    EXPECT_NE(std::find(states.begin(), states.end(), "Open frmGraphics"), states.end());
+    EXPECT_EQ(std::find(states.begin(), states.end(), "Open frmFlicker"), states.end());
+}
+
 struct PromptCase {
     int16_t testParams;
     const char* caption; // none: no prompt window

@@ -4,6 +4,9 @@
 #include "FlickerSelectors.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace harlo::testing {
 namespace {
@@ -108,6 +111,83 @@ TEST(FlickerSelectors, TheRememberedItemDoesNothingAndARunningTestDrawsLater)
         window.TopChartKind = -1;
         EXPECT_EQ(FlickerSelectors::selectBottom(window, 3, status).redraw, redraw) << status;
         EXPECT_EQ(FlickerSelectors::selectTop(window, 1, status).redraw, redraw) << status;
+    }
+}
+
+// What each selection brings to the front, in order: the selectors, the
+// legend buttons and the message lines over the charts. The item already
+// chosen brings nothing.
+struct FlickerFrontCase {
+    const char* name;
+    FlickerSelectors::Choice (*select)(TestWindowModel&, int, int32_t);
+    int item;
+    std::vector<std::string> front;
+};
+
+void PrintTo(const FlickerFrontCase& c, std::ostream* out) { *out << c.name; }
+
+class FlickerBringToFront : public ::testing::TestWithParam<FlickerFrontCase> {};
+
+TEST_P(FlickerBringToFront, EachSelectionRaisesItsControlsInOrder)
+{
+    const FlickerFrontCase& c = GetParam();
+    TestWindowModel window = TestWindowModel::flicker();
+    FlickerSelectors::load(window, 6);
+    window.TopChartKind = window.BottomChartKind = window.PlotPhase = -1;
+    window.cmdBotLegendEnabled = false;
+    window.broughtToFront.clear();
+    EXPECT_TRUE(c.select(window, c.item, 6).changed);
+    EXPECT_EQ(window.broughtToFront, c.front);
+    window.broughtToFront.clear();
+    EXPECT_FALSE(c.select(window, c.item, 6).changed);
+    EXPECT_EQ(window.broughtToFront, std::vector<std::string>{}) << "the item already chosen changes nothing";
+    if (c.select == &FlickerSelectors::selectBottom) {
+        EXPECT_TRUE(window.cmdBotLegendEnabled);
+    }
+}
+
+const std::vector<std::string> OverTheFlickerTopChart{"cmbTop", "cmbPhase", "cmbBot", "cmdBotLegend", "Display0_5"};
+const std::vector<std::string> OverTheFlickerBottomChart{"cmbBot", "Display0_4", "cmdBotLegend"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, FlickerBringToFront,
+    ::testing::Values(FlickerFrontCase{"TwoCycleWaveforms", &FlickerSelectors::selectTop, 0, OverTheFlickerTopChart},
+                      FlickerFrontCase{"LastAbnormalVoltage", &FlickerSelectors::selectTop, 1, OverTheFlickerTopChart},
+                      FlickerFrontCase{"ThreePhaseVoltages", &FlickerSelectors::selectTop, 2,
+                                {"cmbTop", "cmbPhase", "cmbBot", "cmdBotLegend", "Display0_5", "cmdTopLegend"}},
+                      FlickerFrontCase{"RmsVoltage", &FlickerSelectors::selectBottom, 0, OverTheFlickerBottomChart},
+                      FlickerFrontCase{"DmaxWithLimits", &FlickerSelectors::selectBottom, 3, OverTheFlickerBottomChart},
+                      FlickerFrontCase{"Plt", &FlickerSelectors::selectBottom, 8, OverTheFlickerBottomChart},
+                      FlickerFrontCase{"PhaseB", &FlickerSelectors::selectPhase, 1, {"cmbPhase"}}),
+    [](const ::testing::TestParamInfo<FlickerFrontCase>& info) { return std::string(info.param.name); });
+
+// The phase of the waveform and per-window charts: the selector's item, or
+// phase A when none is chosen; drawn at once only after the test has ended.
+// Phase A chosen while phase A is drawn changes nothing but the selector.
+TEST(FlickerSelectors, ThePhaseSelectorChoosesThePhaseToDraw)
+{
+    struct Case {
+        int item;
+        int32_t status;
+        bool changed;
+        int16_t selPhase;
+        int16_t plotPhase;
+        bool redraw;
+    };
+    const Case cases[] = {{2, 5, true, 2, 2, false},
+                          {1, 6, true, 1, 1, true},
+                          {-1, 7, true, -1, 0, true},
+                          {0, 8, false, -1, 0, false}};
+    TestWindowModel window = TestWindowModel::flicker();
+    FlickerSelectors::load(window, 0);
+    for (const Case& c : cases) {
+        const FlickerSelectors::Choice choice = FlickerSelectors::selectPhase(window, c.item, c.status);
+        EXPECT_EQ(choice.changed, c.changed) << c.item;
+        EXPECT_EQ(choice.legend, Legend::Keep) << c.item;
+        EXPECT_EQ(choice.redraw, c.redraw) << c.item;
+        EXPECT_EQ(window.cmbPhase.ListIndex, c.item);
+        EXPECT_EQ(window.SelPhase, c.selPhase) << c.item;
+        EXPECT_EQ(window.PlotPhase, c.plotPhase) << c.item;
     }
 }
 

@@ -62,6 +62,21 @@ TEST_F(SelectionFixture, TheLoadShowsTheFirstChartsWithNoKindRemembered)
     EXPECT_FALSE(window.cmbRMS.Visible);
 }
 
+// The window loaded for the next test finds the last test ended (status 6
+// to 8) and its results still in the records: it draws none of them.
+TEST_F(SelectionFixture, TheLoadForTheNextTestRedrawsNothingOfTheLastOne)
+{
+    for (int32_t status : {6, 7, 8}) {
+        f.app.TestStatus = status;
+        window.TopChartKind = window.BottomChartKind = window.PlotPhase = -1;
+        effects.calls.clear();
+        selection.selectAtLoad();
+        EXPECT_EQ(effects.calls, std::vector<std::string>{}) << status;
+        selection.select(HarmonicsSelector::Top, 1);
+        EXPECT_EQ(effects.calls, std::vector<std::string>{"reshow"}) << "the operator's picks redraw again";
+    }
+}
+
 TEST_F(SelectionFixture, EachItemShowsItsChartAndSecondSelector)
 {
     struct Case {

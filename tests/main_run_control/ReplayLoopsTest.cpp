@@ -289,6 +289,29 @@ TEST(ReplayLoops, FlickerReplayKeepsEveryTenMinutesAndEvents)
     EXPECT_EQ(r.count("save_flicker_summary"), 1);
 }
 
+// A flicker file keeps blocks of the settling, numbered up from below zero:
+// the replay says it is settling, as the live test did, then counts the
+// windows.
+TEST(ReplayLoops, FlickerReplaySaysItIsSettlingBeforeTheFirstWindow)
+{
+    Replay r;
+    r.useFlickerWindow();
+    r.app.setup.test_input.duration = 0.1f;
+    for (const int32_t number : {-2, -1, 0, 1, 2})
+        r.fakes.storedRecords.push_back([number](AnalysisRecords& records) { records.output_f.window_no = number; });
+    r.start();
+    r.play(true);
+    const std::vector<std::string> expected = {"Test replay started--Settling--first window in 3 s",
+                                               "Test replay started--Settling--first window in 2 s",
+                                               "Test replay started--Settling--first window in 1 s",
+                                               "Test replay started--Current window #1",
+                                               "Test replay started--Current window #2"};
+    const std::vector<std::string>& shown = r.fakes.statusTexts;
+    const auto first = std::find(shown.begin(), shown.end(), expected.front());
+    ASSERT_GE(shown.end() - first, std::ptrdiff_t(expected.size())) << "the settling is not shown";
+    EXPECT_EQ(std::vector<std::string>(first, first + std::ptrdiff_t(expected.size())), expected);
+}
+
 // On the analysis library itself: a replay whose file is not open ends at
 // once, and its session is closed once.
 TEST(ReplayLoops, ReplayWithoutAnOpenFileEndsAtOnce)

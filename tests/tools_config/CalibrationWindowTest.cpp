@@ -2,6 +2,7 @@
 #include "CalibrationFields.h"
 #include "ConfigTesting.h"
 #include "EditPassword.h"
+#include "EditorLabels.h"
 #include "RawConnection.h"
 #include "Recordset.h"
 #include "Settings.h"
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <fstream>
+#include <tuple>
 
 namespace harlo {
 namespace {
@@ -102,6 +104,7 @@ TEST_F(CalibrationWindowTest, TheWindowShowsTheRecord)
     EXPECT_EQ(caption(window, "lblContent_5"), "PACU-42");
     EXPECT_EQ(caption(window, "lblContent_4"), "") << "a field without a value shows nothing";
     EXPECT_EQ(caption(window, "lblContent_9"), "None");
+    EXPECT_EQ(caption(window, "lblContent_8"), "") << "never updated: no time, no date and no lone \" on \"";
     EXPECT_EQ(box(window, "txtFreq")->text(), "16000000");
     EXPECT_EQ(box(window, "txtCal_2")->text(), "0.0003051758") << "10/32768 in the general form of a single";
     EXPECT_TRUE(box<QCheckBox>(window, "chkExt")->isChecked()) << "2: external on the middle range";
@@ -129,6 +132,20 @@ TEST_F(CalibrationWindowTest, ChannelFivesOffsetBoxWritesField25WithItsStamp)
     EXPECT_EQ(stored.value(cf::UpdateTime).toTime(), Now.time());
     EXPECT_EQ(caption(window, "lblContent_8"), "2:08:09 PM on 12/15/2026");
     EXPECT_EQ(caption(window, "lblContent_9"), "ann");
+}
+
+// A time and a date show joined by " on "; what a record lacks is left out.
+TEST(TimeOnDate, JoinsWhatTheRecordHolds)
+{
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"2:08:09 PM", "12/15/2026", "2:08:09 PM on 12/15/2026"},
+        {"2:08:09 PM", "", "2:08:09 PM"},
+        {"", "12/15/2026", "12/15/2026"},
+        {"", "", ""},
+    };
+    for (const auto& [time, date, shown] : cases)
+        EXPECT_EQ(timeOnDate(QString::fromLatin1(time), QString::fromLatin1(date)), QString::fromLatin1(shown))
+            << time << "|" << date;
 }
 
 class RefusedTexts : public CalibrationWindowTest, public ::testing::WithParamInterface<const char*> {};

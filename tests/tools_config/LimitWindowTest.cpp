@@ -108,6 +108,7 @@ TEST_F(LimitWindowTest, LimitsShowWithThreeDecimalsAndStoreAsTyped)
     select(window, 1);
     QLineEdit* order3 = box(window, QStringLiteral("txtHarms_2"));
     EXPECT_EQ(order3->text(), "1.500");
+    EXPECT_EQ(box<QLabel>(window, QStringLiteral("lblContent_8"))->text(), "") << "a set never updated";
     order3->setText(QStringLiteral("1.25"));
     EXPECT_EQ(stored(1, 5).toFloat(), 1.25f);
     EXPECT_EQ(stored(1, lf::UpdateBy).toString(), "ann");

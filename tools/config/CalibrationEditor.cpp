@@ -3,6 +3,7 @@
 #include "CalibrationFields.h"
 #include "CardSerialText.h"
 #include "DatabaseError.h"
+#include "EditorLabels.h"
 #include "Recordset.h"
 #include "StampedWrite.h"
 
@@ -73,7 +74,7 @@ CalibrationEditor::Write CalibrationEditor::store(int ordinal, const QVariant& v
 
 QString CalibrationEditor::updateWhenText() const
 {
-    return text(cf::UpdateTime) + QStringLiteral(" on ") + text(cf::UpdateDate);
+    return timeOnDate(text(cf::UpdateTime), text(cf::UpdateDate));
 }
 
 QString CalibrationEditor::updateByText() const { return text(cf::UpdateBy); }

@@ -45,4 +45,11 @@ std::map<QString, QString> destinationCaptions()
     return captions;
 }
 
+QString timeOnDate(const QString& time, const QString& date)
+{
+    if (time.isEmpty() || date.isEmpty())
+        return time + date;
+    return time + QStringLiteral(" on ") + date;
+}
+
 } // namespace harlo

@@ -15,4 +15,9 @@ QString strLabels(int index);
 // is missing or cannot be read.
 std::map<QString, QString> destinationCaptions();
 
+// A record's time and date as one label: the time, " on " and the date.
+// What the record lacks is left out, so a record never stamped shows
+// nothing rather than a lone " on ".
+QString timeOnDate(const QString& time, const QString& date);
+
 } // namespace harlo

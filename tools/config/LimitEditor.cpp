@@ -1,5 +1,6 @@
 #include "LimitEditor.h"
 
+#include "EditorLabels.h"
 #include "LimitFields.h"
 #include "NumberText.h"
 #include "Recordset.h"
@@ -53,7 +54,7 @@ QString LimitEditor::text(int item, int field) const { return displayText(value(
 
 QString LimitEditor::updateWhenText(int item) const
 {
-    return text(item, lf::UpdateTime) + QStringLiteral(" on ") + text(item, lf::UpdateDate);
+    return timeOnDate(text(item, lf::UpdateTime), text(item, lf::UpdateDate));
 }
 
 QString LimitEditor::updateByText(int item) const { return text(item, lf::UpdateBy); }

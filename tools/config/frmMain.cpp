@@ -248,7 +248,7 @@ void frmMain::fillFromRecord()
     lblContent_[1]->setText(editor_.cardText());
     lblContent_[5]->setText(editor_.text(cf::VarrowSerial));
     lblContent_[6]->setText(editor_.text(cf::SourceSerial));
-    lblContent_[2]->setText(editor_.text(cf::Time) + QStringLiteral(" on ") + editor_.text(cf::Date));
+    lblContent_[2]->setText(timeOnDate(editor_.text(cf::Time), editor_.text(cf::Date)));
     lblContent_[4]->setText(editor_.text(cf::CalBy));
     txtFreq_->setText(editor_.text(cf::BaseFreq));
     for (int i = 0; i < 3; ++i)
