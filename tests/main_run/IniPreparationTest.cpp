@@ -386,6 +386,8 @@ struct GainCase {
     const char* named; // the calibration's channel the refusal names; none: taken
 };
 
+void PrintTo(const GainCase& c, std::ostream* out) { *out << c.name; }
+
 class TestGainTest : public IniPreparationTest, public ::testing::WithParamInterface<GainCase> {};
 
 // A channel the test reads whose gain (scale times coefficient) is not
