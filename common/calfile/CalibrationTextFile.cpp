@@ -1,7 +1,7 @@
 #include "CalibrationTextFile.h"
 
-#include "CalibrationFields.h"
 #include "CalibrationChannels.h"
+#include "CalibrationFields.h"
 #include "DelimitedInput.h"
 #include "NumberText.h"
 #include "SystemFile.h"

@@ -221,8 +221,21 @@ TEST_F(CalibrationImportTest, AMalformedFileLeavesTheStoredCalibration)
 struct RefusedFile {
     const char* what;
     std::function<void(const std::filesystem::path& file)> make;
-    std::string reason;
+    std::string reason; // empty: the reader's own, which its tests spell out
 };
+
+// Why the calibration text file's reader refuses a file's content.
+std::string readerRefusal(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        CalibrationTextFile::parse(content);
+    } catch (const CalibrationFileError& error) {
+        return error.what();
+    }
+    return "taken";
+}
 
 // A file under the importers' name that is refused is named with the line
 // and the reason; the stored calibration holds, and the operator is told
@@ -244,19 +257,12 @@ TEST_F(CalibrationImportTest, ARefusedFileIsNamedWithTheLineAndTheReasonAndTheSt
     };
     const std::string good = calibrationFile("BEE", "4:00:00 PM").format();
     const RefusedFile cases[] = {
-        {"the current gains at 0", withGain(1, 0.0f),
-         "on line 4, the gain of channel 1 (phase 1 low range current) is 0, though the calibration measures that "
-         "channel: it would read 0 whatever the signal"},
-        {"the voltage gain at 0", withGain(0, 0.0f),
-         "on line 4, the gain of channel 0 (phase 1 voltage) is 0, though the calibration measures that channel: it "
-         "would read 0 whatever the signal"},
-        {"a gain below 0", withGain(4, -1.5e-4f), "on line 4, the gain of channel 4 (phase 2 voltage) is -0.00015, below 0"},
-        {"a gain that is not a number", withContent(std::string(good).replace(good.find("0.00015"), 7, "nan")),
-         "on line 4, field 36, the gain of channel 0 (phase 1 voltage), is not a number: \"nan\""},
-        {"a short file", withContent(good.substr(0, good.find("\r\n") + 2)),
-         "the file ends after line 1, before field 4, the scale of channel 0 (phase 1 voltage)"},
-        {"a binary file", withContent(std::string("\x1f\x8b\x08\0", 4)),
-         "on line 1, there is the control byte 0x1F, which no text file holds: this is not a calibration text file"},
+        {"the current gains at 0", withGain(1, 0.0f), ""},
+        {"the voltage gain at 0", withGain(0, 0.0f), ""},
+        {"a gain below 0", withGain(4, -1.5e-4f), ""},
+        {"a gain that is not a number", withContent(std::string(good).replace(good.find("0.00015"), 7, "nan")), ""},
+        {"a short file", withContent(good.substr(0, good.find("\r\n") + 2)), ""},
+        {"a binary file", withContent(std::string("\x1f\x8b\x08\0", 4)), ""},
         {"a link", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/etc/hostname", file); },
          "the file is a symbolic link, which is not followed"},
     };
@@ -265,6 +271,8 @@ TEST_F(CalibrationImportTest, ARefusedFileIsNamedWithTheLineAndTheReasonAndTheSt
         const std::filesystem::path file = Paths::inSystem(Paths::CalibrationImportFile);
         std::filesystem::remove(file);
         c.make(file);
+        const std::string reason = c.reason.empty() ? readerRefusal(file) : c.reason;
+        EXPECT_TRUE(reason.starts_with("on line ") || reason.starts_with("the file ")) << reason;
         state = CalibrationState {};
         prompt->answer(PromptAnswer::Ok);
         load();
@@ -272,7 +280,7 @@ TEST_F(CalibrationImportTest, ARefusedFileIsNamedWithTheLineAndTheReasonAndTheSt
         EXPECT_EQ(prompt->records().back().title, "Missing calibration data");
         EXPECT_EQ(prompt->records().back().text.toStdString(),
                   "Please install A/D card's calibration file in the root directory\n\nThe calibration file "
-                      + file.string() + " is refused: " + c.reason
+                      + file.string() + " is refused: " + reason
                       + ".\nThe tests use the stored calibration #1 of 2024-03-07 13:05:09.");
         EXPECT_EQ(records(), 1);
         EXPECT_EQ(state.CalibrateNum, 1);

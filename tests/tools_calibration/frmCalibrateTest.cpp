@@ -213,15 +213,27 @@ TEST_F(Window, OffscreenWithoutAnswersTheCalibrationEndsAtItsFirstQuestion)
         ::testing::ExitedWithCode(ExitFailed), "Please set the source to be 230 volt at 50 Hz");
 }
 
-TEST(EntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)
+// The dialog of row 5 on the screen, its messages answered from a script.
+class ScriptedEntryDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto scripted = std::make_unique<ScriptedPrompt>();
+        prompt = scripted.get();
+        Prompt::install(std::move(scripted));
+        dialog.show();
+        box = dialog.findChild<QLineEdit*>(QStringLiteral("txtValue"));
+        ASSERT_NE(box, nullptr);
+    }
+    void TearDown() override { Prompt::install(nullptr); }
+
+    ScriptedPrompt* prompt = nullptr;
+    frmEntry dialog {5};
+    QLineEdit* box = nullptr;
+};
+
+TEST_F(ScriptedEntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)
 {
-    auto scripted = std::make_unique<ScriptedPrompt>();
-    ScriptedPrompt* prompt = scripted.get();
-    Prompt::install(std::move(scripted));
-    frmEntry dialog(5);
-    dialog.show();
-    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtValue"));
-    ASSERT_NE(box, nullptr);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Enter measured value"));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lblValue"))->text(), frmEntry::promptText(1));
     savePicture(dialog, "frmEntry");
@@ -237,7 +249,6 @@ TEST(EntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.value(), std::optional<float>(25.0f));
-    Prompt::install(nullptr);
 
     struct Case {
         const char* text;
@@ -251,15 +262,8 @@ TEST(EntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)
 
 // A reading from which no gain follows is refused where it is typed, naming
 // the channel, and the dialog stays open for another.
-TEST(EntryDialog, RefusesAReadingOf0NamingTheChannel)
+TEST_F(ScriptedEntryDialog, RefusesAReadingOf0NamingTheChannel)
 {
-    auto scripted = std::make_unique<ScriptedPrompt>();
-    ScriptedPrompt* prompt = scripted.get();
-    Prompt::install(std::move(scripted));
-    frmEntry dialog(5);
-    dialog.show();
-    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtValue"));
-    ASSERT_NE(box, nullptr);
     prompt->answer(PromptAnswer::Ok);
     QTest::keyClicks(box, QStringLiteral("0.0"));
     QTest::keyClick(box, Qt::Key_Return);
@@ -272,7 +276,6 @@ TEST(EntryDialog, RefusesAReadingOf0NamingTheChannel)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.value(), std::optional<float>(0.01f));
-    Prompt::install(nullptr);
 }
 
 // The dialog has no Cancel: Escape leaves it open wherever the focus is, and

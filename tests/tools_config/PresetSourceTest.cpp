@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>
-#include <fstream>
 
 namespace harlo {
 namespace {
@@ -43,6 +42,26 @@ protected:
         setup.cal.Imp_pair[0] = {calibration.single(cf::ImpPair), calibration.single(cf::ImpPair + 1)};
     }
 
+    // What the source receives when a flicker test under computer control
+    // sets up its impedance (European limits: the first pair).
+    QStringList flickerTestsImpedanceSetUp()
+    {
+        setup.Interface_method = 2;
+        setup.test_cat = HARLO_TEST_FLICKER;
+        SourceControlInputs inputs;
+        inputs.setup = &setup;
+        inputs.SourceVoltage = 230;
+        inputs.SourceFrequency = 50;
+        inputs.CurrentLimit = 10;
+        clsSourceControl facade(panel, state, link, inputs);
+        EXPECT_EQ(facade.check_source(), 2);
+        const size_t from = mark();
+        float r = 0;
+        float x = 0;
+        facade.set_source_impedence(r, x);
+        return received(from);
+    }
+
     db::Database database {db::Database::testDatabaseFile(), db::DatabaseKind::Test};
     setup_struct setup {};
 };
@@ -58,22 +77,9 @@ TEST_F(PresetSourceTest, TheProgrammableSourcesPresetReachesTheSourceAsStored)
     takeCalibration();
     ASSERT_EQ(setup.cal.System_code, 3);
 
-    setup.Interface_method = 2;
-    setup.test_cat = HARLO_TEST_FLICKER; // European limits: the first pair
-    SourceControlInputs inputs;
-    inputs.setup = &setup;
-    inputs.SourceVoltage = 230;
-    inputs.SourceFrequency = 50;
-    inputs.CurrentLimit = 10;
-    clsSourceControl facade(panel, state, link, inputs);
-    ASSERT_EQ(facade.check_source(), 2);
-    const size_t from = mark();
-    float r = 0;
-    float x = 0;
-    facade.set_source_impedence(r, x);
-
-    EXPECT_TRUE(received(from).contains(QStringLiteral("outp:imp:real 200"))) << received(from).join(" | ").toStdString();
-    EXPECT_TRUE(received(from).contains(QStringLiteral("outp:imp:reac 250"))) << received(from).join(" | ").toStdString();
+    const QStringList sent = flickerTestsImpedanceSetUp();
+    EXPECT_TRUE(sent.contains(QStringLiteral("outp:imp:real 200"))) << sent.join(" | ").toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("outp:imp:reac 250"))) << sent.join(" | ").toStdString();
 }
 
 // The main program's start on the simulated card, as far as its calibration
@@ -152,20 +158,8 @@ TEST_F(PresetSourceTest, TheReadmesWayToTheFlickerNetworkEngagesItInTheNextFlick
     takeCalibration();
     ASSERT_EQ(setup.cal.System_code, 1);
 
-    setup.Interface_method = 2;
-    setup.test_cat = HARLO_TEST_FLICKER;
-    SourceControlInputs inputs;
-    inputs.setup = &setup;
-    inputs.SourceVoltage = 230;
-    inputs.SourceFrequency = 50;
-    inputs.CurrentLimit = 10;
-    clsSourceControl facade(panel, state, link, inputs);
-    ASSERT_EQ(facade.check_source(), 2);
-    const size_t from = mark();
-    float r = 0;
-    float x = 0;
-    facade.set_source_impedence(r, x);
-    EXPECT_TRUE(received(from).contains(QStringLiteral("outp:lumet eng"))) << received(from).join(" | ").toStdString();
+    const QStringList sent = flickerTestsImpedanceSetUp();
+    EXPECT_TRUE(sent.contains(QStringLiteral("outp:lumet eng"))) << sent.join(" | ").toStdString();
 }
 
 } // namespace
