@@ -56,7 +56,7 @@ QVariant asField(int ordinal, const std::string& text)
 
 std::filesystem::path CalibrationImportFile::source(const std::filesystem::path& importFile)
 {
-    if (isRegularFileNoFollow(importFile))
+    if (nameTaken(importFile))
         return importFile;
     return importFile.parent_path() / Paths::CalibrationOutputFile;
 }
@@ -66,7 +66,7 @@ CalibrationImportFile CalibrationImportFile::read(const std::filesystem::path& f
     std::string refusal;
     const std::optional<std::string> content = readOwnedSystemFile(file, refusal);
     if (!content)
-        throw CalibrationFileError(refusal.empty() ? "the file is not there" : refusal);
+        throw CalibrationFileError(refusal.empty() ? "there is no such file" : refusal);
     CalibrationImportFile result;
     result.text = CalibrationTextFile::parse(*content);
     result.cardNumber = cardNumberOf(result.text, exacqCard);

@@ -24,17 +24,19 @@ struct CalibrationImportFile {
     QVariant time; // as field Time takes it
     CalibrationTextFile text;
 
-    // The file to read: the importers' name when that file exists, else the
-    // name the calibration program writes, in the same folder.
+    // The file to read: the importers' name when anything is there (a link
+    // or another thing that is not read is refused under that name, never
+    // passed over for the other file), else the name the calibration program
+    // writes, in the same folder.
     static std::filesystem::path source(const std::filesystem::path& importFile);
 
     // Reads a file of this user (or root) only: it changes every
     // measurement. The card number is the quoted serial in hexadecimal, or
     // an unquoted serial in decimal; for an Exacq card a serial without any
-    // digit stands for card 0. Throws CalibrationFileError, saying why, for a
-    // file that cannot be read or is malformed, or a serial that is no card
-    // number, and db::DatabaseError for a date or time that its field
-    // refuses.
+    // digit stands for card 0. Throws CalibrationFileError, saying why (and
+    // on which line), for a file that cannot be read or is malformed, a gain
+    // no test can measure with, or a serial that is no card number, and
+    // db::DatabaseError for a date or time that its field refuses.
     static CalibrationImportFile read(const std::filesystem::path& file, bool exacqCard);
 
     // True when the record holds this calibration: the same card, date and

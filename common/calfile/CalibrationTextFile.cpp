@@ -1,10 +1,13 @@
 #include "CalibrationTextFile.h"
 
+#include "CalibrationChannels.h"
+#include "CalibrationFields.h"
 #include "DelimitedInput.h"
 #include "NumberText.h"
 #include "SystemFile.h"
 #include "Text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,8 @@
 
 namespace harlo {
 namespace {
+
+namespace cf = db::calibration_field;
 
 constexpr std::string_view LineEnd = "\r\n";
 
@@ -63,30 +68,107 @@ std::vector<FieldRef> fieldsOf(CalibrationValues& v)
 
 [[noreturn]] void fail(const std::string& what) { throw CalibrationFileError(what); }
 
-DelimitedInput::Item nextItem(DelimitedInput& input, const char* what)
+// What a field of lines 2 to 10 holds, for the reader's messages.
+std::string fieldName(int field)
 {
-    auto item = input.next();
-    if (!item)
-        fail(std::string("the file ends before ") + what);
-    return *item;
+    const auto channel = [field](int first) { return calibrationChannelName(field - first); };
+    std::string name;
+    if (field < cf::ChanOffset)
+        name = "the scale of " + channel(cf::ChanScale);
+    else if (field < cf::ChanCoef)
+        name = "the DC offset of " + channel(cf::ChanOffset);
+    else if (field < cf::MaxRange)
+        name = "the gain of " + channel(cf::ChanCoef);
+    else if (field < cf::BaseFreq)
+        name = "maximum current limit " + std::to_string(field - cf::MaxRange + 1);
+    else if (field == cf::BaseFreq)
+        name = "the A/D base frequency";
+    else if (field == cf::SystemCode)
+        name = "the impedance set-up";
+    else if (field < cf::ExternalCT)
+        name = std::string((field - cf::ImpPair) % 2 ? "the inductance" : "the resistance") + " of impedance pair "
+               + std::to_string((field - cf::ImpPair) / 2);
+    else if (field == cf::ExternalCT)
+        name = "the CT source";
+    else if (field == cf::VarrowSerial)
+        name = "the VARROW serial number";
+    else if (field == cf::SourceSerial)
+        name = "the power source";
+    else
+        name = "the name of who calibrated";
+    return "field " + std::to_string(field) + ", " + name;
 }
 
-float readSingle(DelimitedInput& input, int field)
+// An item as a message quotes it: a long one is cut.
+std::string quotedItem(const std::string& text)
 {
-    const std::string what = "field " + std::to_string(field);
-    const DelimitedInput::Item item = nextItem(input, what.c_str());
+    constexpr std::size_t Longest = 40;
+    return "\"" + (text.size() > Longest ? text.substr(0, Longest) + "..." : text) + "\"";
+}
+
+// Takes the items in turn and tells on which line a fault lies.
+class ItemReader {
+public:
+    explicit ItemReader(std::string_view content) : input_(content) {}
+
+    DelimitedInput::Item next(const std::string& what)
+    {
+        std::optional<DelimitedInput::Item> item = input_.next();
+        if (!item) {
+            if (line_ == 0)
+                fail("the file is empty");
+            fail("the file ends after line " + std::to_string(line_) + ", before " + what);
+        }
+        line_ = item->line;
+        return *item;
+    }
+    [[noreturn]] void failHere(const std::string& what) const { failAt(line_, what); }
+    [[noreturn]] static void failAt(int line, const std::string& what)
+    {
+        fail("on line " + std::to_string(line) + ", " + what);
+    }
+    int line() const { return line_; }
+
+private:
+    DelimitedInput input_;
+    int line_ = 0; // of the last item taken
+};
+
+// A text file holds no control bytes but tabs and line ends: one that does
+// is some other file under the calibration's name.
+void refuseControlBytes(std::string_view content)
+{
+    int line = 1;
+    for (std::size_t n = 0; n < content.size(); ++n) {
+        const auto byte = static_cast<unsigned char>(content[n]);
+        if (byte == '\n' || (byte == '\r' && (n + 1 == content.size() || content[n + 1] != '\n')))
+            ++line;
+        if ((byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", byte);
+            ItemReader::failAt(line, std::string("there is the control byte ") + hex
+                                         + ", which no text file holds: this is not a calibration text file");
+        }
+    }
+}
+
+float readSingle(ItemReader& input, int field)
+{
+    const std::string what = fieldName(field);
+    const DelimitedInput::Item item = input.next(what);
     const std::optional<float> value = item.quoted ? std::nullopt : toSingle(item.text);
     if (!value)
-        fail(what + " is not a number: \"" + item.text + "\"");
+        input.failHere(what + ", is not a number: " + quotedItem(item.text));
     return *value;
 }
 
 template <typename Int>
-Int toField(float value, int field)
+Int readInteger(ItemReader& input, int field)
 {
+    const float value = readSingle(input, field);
     const std::optional<int32_t> whole = roundToInt32(value);
     if (!whole || *whole < std::numeric_limits<Int>::min() || *whole > std::numeric_limits<Int>::max())
-        fail("field " + std::to_string(field) + " is out of range");
+        input.failHere(fieldName(field) + ", is out of range: " + formatGeneral(value));
     return static_cast<Int>(*whole);
 }
 
@@ -126,33 +208,41 @@ std::string textField(std::string text)
 
 } // namespace
 
-CalibrationTextFile CalibrationTextFile::parse(std::string_view raw)
+CalibrationTextFile CalibrationTextFile::parse(std::string_view raw, GainCheck gains)
 {
+    refuseControlBytes(raw);
     const std::string content = cp1252ToUtf8(raw);
     CalibrationTextFile file;
-    DelimitedInput input(content);
+    ItemReader input(content);
     file.serialQuoted = !content.empty() && content.front() == '"';
-    const DelimitedInput::Item serial = nextItem(input, "the card serial");
+    const DelimitedInput::Item serial = input.next("the card serial");
     if (!file.serialQuoted) {
         const std::optional<int32_t> number = toInt32(serial.text);
         if (!number)
-            fail("the card serial is not a number: \"" + serial.text + "\"");
+            input.failHere("the card serial is not a number: " + quotedItem(serial.text));
         file.cardSerial = std::to_string(*number);
     } else {
         file.cardSerial = serial.text;
     }
-    file.date = nextItem(input, "the date").text;
-    file.time = nextItem(input, "the time").text;
+    file.date = input.next("the date").text;
+    file.time = input.next("the time").text;
 
-    int field = 4;
+    std::array<int, cf::Channels> gainLines {};
+    int field = cf::ChanScale;
     for (const FieldRef& ref : fieldsOf(file.values)) {
         switch (ref.kind) {
         case FieldRef::Kind::Single: *ref.single = readSingle(input, field); break;
-        case FieldRef::Kind::Int16: *ref.int16 = toField<int16_t>(readSingle(input, field), field); break;
-        case FieldRef::Kind::Int32: *ref.int32 = toField<int32_t>(readSingle(input, field), field); break;
-        case FieldRef::Kind::Text: *ref.text = nextItem(input, "the texts").text; break;
+        case FieldRef::Kind::Int16: *ref.int16 = readInteger<int16_t>(input, field); break;
+        case FieldRef::Kind::Int32: *ref.int32 = readInteger<int32_t>(input, field); break;
+        case FieldRef::Kind::Text: *ref.text = input.next(fieldName(field)).text; break;
         }
+        if (field >= cf::ChanCoef && field < cf::ChanCoef + cf::Channels)
+            gainLines[field - cf::ChanCoef] = input.line();
         ++field;
+    }
+    if (gains == GainCheck::MeasuredChannels) {
+        if (const std::optional<GainFault> fault = gainFault(file.values))
+            ItemReader::failAt(gainLines[fault->channel], fault->reason);
     }
     return file;
 }

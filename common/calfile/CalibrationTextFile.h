@@ -31,12 +31,18 @@ struct CalibrationTextFile {
     std::string time;
     CalibrationValues values;
 
+    // Whether the reader takes only gains a test can measure with (see
+    // gainFault), as the importers do, or any gains, as a simulated card's
+    // own coding may have them.
+    enum class GainCheck { MeasuredChannels, None };
+
     // Reads the items one after the other. Every number passes through single
     // precision, as the readers always took it, before it is converted to its
     // field's type (integers to the nearest, halves to even). Throws
-    // CalibrationFileError for a missing or malformed item or a value that
-    // does not fit its field.
-    static CalibrationTextFile parse(std::string_view content);
+    // CalibrationFileError, naming the line and the field, for a missing or
+    // malformed item, a value that does not fit its field, a control byte
+    // that no text file holds, or a gain that the check refuses.
+    static CalibrationTextFile parse(std::string_view content, GainCheck gains = GainCheck::MeasuredChannels);
 
     // The file's text: what the calibration program writes.
     std::string format() const;

@@ -22,6 +22,7 @@ std::optional<DelimitedInput::Item> DelimitedInput::next()
     if (atEnd())
         return std::nullopt;
     Item item;
+    item.line = lineAt(pos_);
     if (content_[pos_] == '"') {
         const std::size_t close = content_.find('"', pos_ + 1);
         const std::size_t end = close == std::string_view::npos ? content_.size() : close;
@@ -39,6 +40,18 @@ std::optional<DelimitedInput::Item> DelimitedInput::next()
     }
     skipDelimiter();
     return item;
+}
+
+int DelimitedInput::lineAt(std::size_t pos)
+{
+    // A line ends at LF, CR LF or a lone CR, as items do.
+    for (; counted_ < pos; ++counted_) {
+        const char c = content_[counted_];
+        const bool crLf = c == '\r' && counted_ + 1 < content_.size() && content_[counted_ + 1] == '\n';
+        if (c == '\n' || (c == '\r' && !crLf))
+            ++line_;
+    }
+    return line_;
 }
 
 void DelimitedInput::skipBlanks()

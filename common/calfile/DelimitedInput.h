@@ -16,6 +16,7 @@ public:
     struct Item {
         std::string text;
         bool quoted = false;
+        int line = 0; // where the item begins, from 1
     };
 
     explicit DelimitedInput(std::string_view content) : content_(content) {}
@@ -28,9 +29,13 @@ private:
     void skipBlanks();
     void skipDelimiter();
     bool atLineEnd() const;
+    int lineAt(std::size_t pos);
 
     std::string_view content_;
     std::size_t pos_ = 0;
+    // Lines are counted once, up to where the last item began.
+    std::size_t counted_ = 0;
+    int line_ = 1;
 };
 
 } // namespace harlo

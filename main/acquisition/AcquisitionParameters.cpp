@@ -275,6 +275,7 @@ AcquisitionParameters computeAcquisitionParameters(const AcquisitionInputs& in)
     const AcquisitionSetup& s = in.setup;
     s.validate();
     AcquisitionParameters p;
+    p.CardCode = in.cardCode;
     p.NominalFrequency = Frequencies[s.freq];
     p.BaseClock = static_cast<float>(in.baseFreq);
     const Context c {s, in.cardCode, p.NominalFrequency, p.BaseClock};

@@ -31,6 +31,7 @@ struct AcquisitionInputs {
 // How the card samples one test: channels per scan, clock divisor, sample
 // rate, window, test length, ring size and channel lists.
 struct AcquisitionParameters {
+    int32_t CardCode = 0; // the card family they are worked out for
     float NominalFrequency = 0.0f;
     float BaseClock = 0.0f;
     int16_t ChannelCount = 0;

@@ -5,11 +5,13 @@
 #include "CalibrationImportFile.h"
 #include "CardSerialText.h"
 #include "DatabaseError.h"
+#include "DateTimeText.h"
 #include "DriverUnavailable.h"
 #include "ExacqSerial.h"
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Recordset.h"
+#include "SystemFile.h"
 
 #include <cmath>
 
@@ -23,6 +25,11 @@ constexpr int16_t FirstNiDevice = 1;
 int16_t megahertz(int32_t hertz)
 {
     return static_cast<int16_t>(std::nearbyint(hertz / 1000000.0));
+}
+
+std::string shownText(const QVariant& value)
+{
+    return dateOrTimeText(value).value_or(value.toString()).toStdString();
 }
 
 } // namespace
@@ -77,16 +84,21 @@ void CalibrationImport::LoadCalibration(const std::filesystem::path& file)
     const std::string exacqSerial = exacqFamily() ? exacqSerialText() : std::string();
 
     const std::filesystem::path source = CalibrationImportFile::source(file);
+    const std::string named = "The calibration file " + source.string();
     try {
         if (card_.CardCode == DataqCard)
             computerCard = dataqSerial();
         importFile(source, computerCard, exacqSerial);
-    } catch (const CalibrationFileError&) {
-        useStoredCalibration(computerCard);
-    } catch (const db::DatabaseError&) {
-        useStoredCalibration(computerCard);
-    } catch (const DriverUnavailable&) {
-        useStoredCalibration(computerCard);
+    } catch (const CalibrationFileError& error) {
+        if (!nameTaken(source))
+            useStoredCalibration(computerCard, "There is no calibration file: neither " + file.string() + " nor "
+                                                   + source.string() + " is there.");
+        else
+            useStoredCalibration(computerCard, named + " is refused: " + error.what() + ".");
+    } catch (const db::DatabaseError& error) {
+        useStoredCalibration(computerCard, named + " cannot be stored: " + error.text().toStdString() + ".");
+    } catch (const DriverUnavailable& error) {
+        useStoredCalibration(computerCard, named + " cannot be checked against the card: " + error.what() + ".");
     }
 }
 
@@ -140,11 +152,18 @@ void CalibrationImport::setThreePhaseSystem(const db::Recordset& current)
     }
 }
 
-void CalibrationImport::useStoredCalibration(int32_t computerCard)
+// The operator learns why the file was not taken and, when a calibration is
+// stored, that the tests go on with it.
+void CalibrationImport::useStoredCalibration(int32_t computerCard, const std::string& why)
 {
-    showAcquisitionMessage("Missing calibration data", "Please install A/D card's calibration file in the root directory",
-                           PromptButtons::Ok, PromptIcon::Information);
     db::Recordset record(testDb_, db::Source::Calibration);
+    std::string text = "Please install A/D card's calibration file in the root directory\n\n" + why;
+    if (record.recordCount() > 0) {
+        record.moveLast();
+        text += "\nThe tests use the stored calibration #" + std::to_string(record.int16(cf::CalibrationNum)) + " of "
+                + shownText(record.value(cf::Date)) + " " + shownText(record.value(cf::Time)) + ".";
+    }
+    showAcquisitionMessage("Missing calibration data", text, PromptButtons::Ok, PromptIcon::Information);
     if (record.recordCount() == 0) {
         showAcquisitionMessage("Calibration data missing",
                                "No calibration data exists.  Program can only be used for replay. If you have an "

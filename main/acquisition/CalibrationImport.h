@@ -45,8 +45,9 @@ struct CalibrationState {
 
 // Imports the calibration text file into table Calibration at start-up,
 // checks that it belongs to this computer's card, and derives the values of
-// the run from the current calibration. Without a readable file the last
-// stored calibration holds; without either the program can only replay.
+// the run from the current calibration. Without a file it can take the last
+// stored calibration holds, and the operator is told why and which one;
+// without either the program can only replay.
 class CalibrationImport {
 public:
     CalibrationImport(CardDrivers& drivers, CardState& card, db::Database& testDb, CalibrationImportHost& host,
@@ -62,7 +63,8 @@ public:
 
 private:
     void importFile(const std::filesystem::path& file, int32_t computerCard, const std::string& exacqSerial);
-    void useStoredCalibration(int32_t computerCard);
+    // `why`: the file not taken and the reason, for the operator.
+    void useStoredCalibration(int32_t computerCard, const std::string& why);
     void deriveFromCurrent(const db::Recordset& current);
     void setThreePhaseSystem(const db::Recordset& current);
     void askOnMismatch(const std::string& fileCard, const std::string& computerCard);

@@ -47,8 +47,9 @@ double MarginFactor(const setup_struct& setup);
 
 // The settings of a live test, starting from `previous` (every byte this
 // does not fill keeps its value). Throws RunError, with nothing filled, when
-// the setup names a record that the limits table does not have or a value
-// does not fit its 16-bit field.
+// the setup names a record that the limits table does not have, a value
+// does not fit its 16-bit field, or the calibration gives a channel the test
+// reads no gain above 0.
 PreparedIni prepareIni(const IniSources& sources, const harlo_ini& previous, const LimitTableRows& limits);
 
 } // namespace harlo

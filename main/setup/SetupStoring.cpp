@@ -2,6 +2,7 @@
 // calibration copy, and the record into table Setup.
 
 #include "AppState.h"
+#include "CalibrationChannels.h"
 #include "CalibrationFields.h"
 #include "Database.h"
 #include "DatabaseError.h"
@@ -148,22 +149,6 @@ std::string calibrationText(const QVariant& value)
     return value.toString().toStdString();
 }
 
-// The channel of the calibration record that a channel of the copy takes:
-// the NI-DAQ E-series, Exacq and NI-DAQmx cards scan the current channels 1
-// and 3, 5 and 7, 9 and 11 the other way round; the DATAQ card, the
-// simulation from its recordings and the interval-scanning card, whose scans
-// the block copy puts in channel order, deliver the record's own order.
-int sourceChannel(int channel, int16_t cardCode)
-{
-    if (cardCode < 2 || cardCode == 3)
-        return channel;
-    switch (channel) {
-    case 1: case 5: case 9: return channel + 2;
-    case 3: case 7: case 11: return channel - 2;
-    default: return channel;
-    }
-}
-
 // Fields 0 to 79 of the current calibration record; false when the table
 // holds none.
 bool readCalibration(db::Database& database, int16_t cardCode, cal_record& cal)
@@ -193,7 +178,7 @@ bool readCalibration(db::Database& database, int16_t cardCode, cal_record& cal)
     // or simulation test measures every channel as zero.
     if (cardCode >= 0 && cardCode <= 7) {
         for (int i = 0; i < cf::Channels; ++i) {
-            const int j = sourceChannel(i, cardCode);
+            const int j = calibrationRecordChannel(i, cardCode);
             cal.Chan_scale[i] = record.single(cf::ChanScale + j);
             cal.Chan_offset[i] = record.single(cf::ChanOffset + j);
             cal.Chan_coef[i] = record.single(cf::ChanCoef + j);

@@ -37,7 +37,8 @@ ChannelCoding codingOfFile(const std::filesystem::path& file)
     if (!content)
         throw SimCardConfigError("the coding file " + file.string() + " cannot be read");
     try {
-        return ChannelCoding(CalibrationTextFile::parse(*content).values);
+        // A card out of calibration may code any channel with any gain.
+        return ChannelCoding(CalibrationTextFile::parse(*content, CalibrationTextFile::GainCheck::None).values);
     } catch (const CalibrationFileError& error) {
         throw SimCardConfigError("the coding file " + file.string() + " cannot be read: " + error.what());
     }

@@ -125,19 +125,114 @@ TEST(CalibrationTextFile, ReadsHandWrittenFormsAndTheOldUnquotedSerial)
     EXPECT_EQ(read.values.calBy, "bob");
 }
 
-TEST(CalibrationTextFile, RefusesMissingOrMalformedItems)
+// The first n lines of a file, each with its line end.
+std::string firstLines(const std::string& text, int n)
+{
+    std::size_t end = 0;
+    for (int line = 0; line < n; ++line)
+        end = text.find("\r\n", end) + 2;
+    return text.substr(0, end);
+}
+
+std::string withGain(int channel, float gain)
+{
+    CalibrationTextFile file = sample();
+    file.values.chanCoef[channel] = gain;
+    return file.format();
+}
+
+struct RefusedCase {
+    const char* what;
+    std::string content;
+    std::string message;
+};
+
+// Every refusal says on which line and in which field the reader stopped,
+// and why, so that whoever reads it can mend the file.
+TEST(CalibrationTextFile, RefusesAFaultyFileNamingTheLineTheFieldAndTheReason)
 {
     const std::string good = sample().format();
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", "empty file"},
-        {good.substr(0, good.size() / 2), "cut in the middle"},
-        {std::string(good).replace(good.find("-3 "), 3, "x3 "), "a word for a number"},
-        {std::string(good).replace(good.find("-3 "), 3, "40000 "), "an offset beyond 16 bits"},
-        {std::string(good).replace(good.find("-3 "), 3, "\"3\""), "a quoted number"},
-        {"12x,\"03/07/2024\",\"1:05:09 PM\"\r\n", "an old serial that is not a number"},
+    std::string allOnOneLine = good;
+    for (std::size_t at = allOnOneLine.find("\r\n"); at < allOnOneLine.rfind("\r\n", allOnOneLine.find("PACU"));
+         at = allOnOneLine.find("\r\n", at))
+        allOnOneLine.replace(at, 2, ",");
+    allOnOneLine.replace(allOnOneLine.find(" 0.00017438618 "), 14, " 0");
+    const RefusedCase cases[] = {
+        {"an empty file", "", "the file is empty"},
+        {"a file cut after its fourth line", firstLines(good, 4),
+         "the file ends after line 4, before field 52, maximum current limit 1"},
+        {"a file cut inside its last text", good.substr(0, good.find("Source 5001iX")),
+         "the file ends after line 8, before field 75, the power source"},
+        {"a word for a number", std::string(good).replace(good.find("-3 "), 3, "x3 "),
+         "on line 3, field 20, the DC offset of channel 0 (phase 1 voltage), is not a number: \"x3\""},
+        {"an offset beyond 16 bits", std::string(good).replace(good.find("-3 "), 3, "40000 "),
+         "on line 3, field 20, the DC offset of channel 0 (phase 1 voltage), is out of range: 40000"},
+        {"a quoted number", std::string(good).replace(good.find("-3 "), 3, "\"3\""),
+         "on line 3, field 20, the DC offset of channel 0 (phase 1 voltage), is not a number: \"3\""},
+        {"a gain that is not a number", std::string(good).replace(good.find("0.0001525879"), 12, "nan"),
+         "on line 4, field 36, the gain of channel 0 (phase 1 voltage), is not a number: \"nan\""},
+        {"an infinite gain", std::string(good).replace(good.find("0.0001525879"), 12, "inf"),
+         "on line 4, field 36, the gain of channel 0 (phase 1 voltage), is not a number: \"inf\""},
+        {"a voltage gain of 0", withGain(0, 0.0f),
+         "on line 4, the gain of channel 0 (phase 1 voltage) is 0, though the calibration measures that channel: "
+         "it would read 0 whatever the signal"},
+        {"the external transformer's range at 0", withGain(1, 0.0f),
+         "on line 4, the gain of channel 1 (phase 1 low range current) is 0, though the calibration measures that "
+         "channel: it would read 0 whatever the signal"},
+        {"a gain below 0", withGain(6, -1.5e-4f),
+         "on line 4, the gain of channel 6 (phase 2 mid range current) is -0.00015, below 0"},
+        {"a spare channel's gain below 0", withGain(14, -2.0f), "on line 4, the gain of channel 14 is -2, below 0"},
+        {"a gain of 0 written on the first line", allOnOneLine,
+         "on line 1, the gain of channel 1 (phase 1 low range current) is 0, though the calibration measures that "
+         "channel: it would read 0 whatever the signal"},
+        {"a binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
+         "on line 1, there is the control byte 0x7F, which no text file holds: this is not a calibration text file"},
+        {"a NUL byte further in", std::string(good).replace(good.find("PACU"), 1, std::string(1, '\0')),
+         "on line 8, there is the control byte 0x00, which no text file holds: this is not a calibration text file"},
+        {"an old serial that is not a number", "12x,\"03/07/2024\",\"1:05:09 PM\"\r\n",
+         "on line 1, the card serial is not a number: \"12x\""},
     };
-    for (const auto& [content, what] : cases)
-        EXPECT_THROW(CalibrationTextFile::parse(content), CalibrationFileError) << what;
+    for (const RefusedCase& c : cases) {
+        try {
+            CalibrationTextFile::parse(c.content);
+            ADD_FAILURE() << c.what << ": taken";
+        } catch (const CalibrationFileError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message) << c.what;
+        }
+    }
+}
+
+// The calibration program leaves the channels it does not calibrate at 0:
+// the other phases of a single-phase system, the ranges beside an external
+// transformer, the spare channels. Those gains are no fault.
+TEST(CalibrationTextFile, TakesTheGainsOf0ThatTheCalibrationProgramLeavesOnChannelsItDoesNotCalibrate)
+{
+    struct Case {
+        const char* what;
+        int externalCT;
+        std::vector<int> zeroChannels;
+    } cases[] = {
+        {"single phase, internal transformer", 0, {4, 5, 6, 7, 8, 9, 10, 11}},
+        {"single phase, external on the mid range", 2, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"three phases, external on the high range", 3, {1, 2, 5, 6, 9, 10}},
+        {"the spare channels", 0, {12, 13, 14, 15}},
+    };
+    for (const Case& c : cases) {
+        CalibrationTextFile file = sample();
+        file.values.externalCT = static_cast<int16_t>(c.externalCT);
+        for (int channel : c.zeroChannels)
+            file.values.chanCoef[channel] = 0.0f;
+        EXPECT_EQ(CalibrationTextFile::parse(file.format()).values, file.values) << c.what;
+    }
+}
+
+// A simulated card's own coding may be out of calibration in any way.
+TEST(CalibrationTextFile, WithoutTheGainCheckAnyGainIsTaken)
+{
+    CalibrationTextFile file = sample();
+    file.values.chanCoef[0] = 0.0f;
+    file.values.chanCoef[1] = -1e-4f;
+    EXPECT_EQ(CalibrationTextFile::parse(file.format(), CalibrationTextFile::GainCheck::None).values, file.values);
 }
 
 TEST(CalibrationTextFile, DateAndTimeTexts)

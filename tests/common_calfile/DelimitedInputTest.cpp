@@ -37,5 +37,17 @@ TEST(DelimitedInput, QuotedItemsKeepCommasAndLoseTheirQuotes)
     EXPECT_FALSE(items[4].quoted);
 }
 
+// An item's line is where it begins: lines end at LF, CR LF or a lone CR,
+// and a quoted item may run over a line end.
+TEST(DelimitedInput, EachItemKnowsTheLineItBeginsOn)
+{
+    DelimitedInput input("a,b\r\nc\nd\re\r\n\"f\r\ng\",h\r\n\r\n i");
+    std::vector<std::pair<std::string, int>> items;
+    while (auto item = input.next())
+        items.emplace_back(item->text, item->line);
+    EXPECT_EQ(items, (std::vector<std::pair<std::string, int>> {
+                         {"a", 1}, {"b", 1}, {"c", 2}, {"d", 3}, {"e", 4}, {"f\r\ng", 5}, {"h", 6}, {"", 7}, {"i", 8}}));
+}
+
 } // namespace
 } // namespace harlo

@@ -13,6 +13,8 @@
 
 #include <QDate>
 #include <QTime>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -157,7 +159,10 @@ TEST_F(CalibrationImportTest, WithoutAFileOrACalibrationOnlyReplayIsLeft)
     load();
     ASSERT_EQ(prompt->records().size(), 2u);
     EXPECT_EQ(prompt->records()[0].title, "Missing calibration data");
-    EXPECT_EQ(prompt->records()[0].text, "Please install A/D card's calibration file in the root directory");
+    EXPECT_EQ(prompt->records()[0].text.toStdString(),
+              "Please install A/D card's calibration file in the root directory\n\nThere is no calibration file: "
+              "neither " + Paths::inSystem(Paths::CalibrationImportFile).string() + " nor "
+                  + Paths::inSystem(Paths::CalibrationOutputFile).string() + " is there.");
     EXPECT_EQ(prompt->records()[0].icon, PromptIcon::Information);
     EXPECT_EQ(prompt->records()[1].title, "Calibration data missing");
     EXPECT_EQ(prompt->records()[1].text,
@@ -211,6 +216,98 @@ TEST_F(CalibrationImportTest, AMalformedFileLeavesTheStoredCalibration)
     load();
     EXPECT_EQ(records(), 1) << "a record that could not be saved is not kept";
     EXPECT_EQ(prompt->records().size(), 4u);
+}
+
+struct RefusedFile {
+    const char* what;
+    std::function<void(const std::filesystem::path& file)> make;
+    std::string reason; // empty: the reader's own, which its tests spell out
+};
+
+// Why the calibration text file's reader refuses a file's content.
+std::string readerRefusal(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        CalibrationTextFile::parse(content);
+    } catch (const CalibrationFileError& error) {
+        return error.what();
+    }
+    return "taken";
+}
+
+// A file under the importers' name that is refused is named with the line
+// and the reason; the stored calibration holds, and the operator is told
+// which one the tests use.
+TEST_F(CalibrationImportTest, ARefusedFileIsNamedWithTheLineAndTheReasonAndTheStoredCalibrationIsNamed)
+{
+    install(calibrationFile(), Paths::CalibrationOutputFile);
+    load();
+    ASSERT_EQ(records(), 1);
+    const auto withGain = [](int channel, float gain) {
+        return [channel, gain](const std::filesystem::path& file) {
+            CalibrationTextFile text = calibrationFile("BEE", "4:00:00 PM");
+            text.values.chanCoef[channel] = gain;
+            writeCalibrationTextFile(file, text);
+        };
+    };
+    const auto withContent = [](std::string content) {
+        return [content](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary) << content; };
+    };
+    const std::string good = calibrationFile("BEE", "4:00:00 PM").format();
+    const RefusedFile cases[] = {
+        {"the current gains at 0", withGain(1, 0.0f), ""},
+        {"the voltage gain at 0", withGain(0, 0.0f), ""},
+        {"a gain below 0", withGain(4, -1.5e-4f), ""},
+        {"a gain that is not a number", withContent(std::string(good).replace(good.find("0.00015"), 7, "nan")), ""},
+        {"a short file", withContent(good.substr(0, good.find("\r\n") + 2)), ""},
+        {"a binary file", withContent(std::string("\x1f\x8b\x08\0", 4)), ""},
+        {"a link", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/etc/hostname", file); },
+         "the file is a symbolic link, which is not followed"},
+    };
+    for (const RefusedFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = Paths::inSystem(Paths::CalibrationImportFile);
+        std::filesystem::remove(file);
+        c.make(file);
+        const std::string reason = c.reason.empty() ? readerRefusal(file) : c.reason;
+        EXPECT_TRUE(reason.starts_with("on line ") || reason.starts_with("the file ")) << reason;
+        state = CalibrationState {};
+        prompt->answer(PromptAnswer::Ok);
+        load();
+        ASSERT_FALSE(prompt->records().empty());
+        EXPECT_EQ(prompt->records().back().title, "Missing calibration data");
+        EXPECT_EQ(prompt->records().back().text.toStdString(),
+                  "Please install A/D card's calibration file in the root directory\n\nThe calibration file "
+                      + file.string() + " is refused: " + reason
+                      + ".\nThe tests use the stored calibration #1 of 2024-03-07 13:05:09.");
+        EXPECT_EQ(records(), 1);
+        EXPECT_EQ(state.CalibrateNum, 1);
+        EXPECT_FALSE(startUp.replayOnly);
+    }
+}
+
+// Without a stored calibration a refused file leaves only replay, as no file
+// does, and still says why.
+TEST_F(CalibrationImportTest, ARefusedFileWithoutAStoredCalibrationLeavesOnlyReplayAndSaysWhy)
+{
+    CalibrationTextFile file = calibrationFile();
+    file.values.chanCoef[2] = 0.0f;
+    file.values.externalCT = 0;
+    install(file);
+    prompt->answer(PromptAnswer::Ok);
+    prompt->answer(PromptAnswer::Ok);
+    load();
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(),
+              "Please install A/D card's calibration file in the root directory\n\nThe calibration file "
+                  + Paths::inSystem(Paths::CalibrationImportFile).string()
+                  + " is refused: on line 4, the gain of channel 2 (phase 1 mid range current) is 0, though the "
+                    "calibration measures that channel: it would read 0 whatever the signal.");
+    EXPECT_EQ(prompt->records()[1].title, "Calibration data missing");
+    EXPECT_EQ(records(), 0);
+    EXPECT_TRUE(startUp.replayOnly);
 }
 
 TEST_F(CalibrationImportTest, TheCalibrationProgramsOwnNameIsReadWhenTheOtherIsMissing)
@@ -337,6 +434,10 @@ TEST_F(CalibrationImportTest, ThreePhaseSystemFollowsTheCardFamily)
         state.ThreePhaseSystem = c.before;
         CalibrationTextFile file = calibrationFile(c.cardCode == ExacqCard || c.cardCode == ExacqThreePhaseCard ? "0" : "BEE",
                                                    std::to_string(hour++) + ":00:00 AM");
+        // Without a gain on channel 5 the calibration is of one phase: the
+        // calibration program leaves phases 2 and 3 at 0.
+        for (int channel = 4; c.channel5Coef == 0.0f && channel < 12; ++channel)
+            file.values.chanCoef[channel] = 0.0f;
         file.values.chanCoef[5] = c.channel5Coef;
         install(file);
         prompt->answer(PromptAnswer::Yes);

@@ -47,6 +47,10 @@ protected:
         setup.limits[1] = 2;
         setup.limits[2] = 6;
         setup.limits[3] = 10;
+        for (int channel = 0; channel < 12; ++channel) { // a calibration that measures
+            setup.cal.Chan_scale[channel] = 100.0f;
+            setup.cal.Chan_coef[channel] = 1.5e-4f;
+        }
         run.SourceFrequency = 50.0f;
         run.SourceVoltage = 230.0f;
         run.PowerSourceName = "Not available";

@@ -1,11 +1,13 @@
 #include "Database.h"
 #include "IniPreparation.h"
 #include "LimitTableRows.h"
+#include "NumberText.h"
 #include "RecordBytes.h"
 #include "RunError.h"
 #include "TempFolder.h"
 
 #include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace harlo {
@@ -36,6 +38,10 @@ protected:
         acquisition.ChannelCount = 11;
         acquisition.SampleRate = 30720.0f;
         acquisition.SamplesPerWindow = 6144.0;
+        for (int i = 0; i < 12; ++i) {
+            setup.cal.Chan_scale[i] = i % 4 == 0 ? 100.0f : 10.0f;
+            setup.cal.Chan_coef[i] = 1.5e-4f;
+        }
     }
 
     PreparedIni prepare(int16_t airConditioner = 0)
@@ -368,6 +374,72 @@ TEST_F(IniPreparationTest, ASetupTheTablesCannotServeIsRefusedWithItsReason)
     setup.other_voltage = 0.0f;
     EXPECT_NE(refusal().find("nominal voltage (0 V)"), std::string::npos);
 }
+
+struct GainCase {
+    const char* name;
+    int16_t loadType;
+    int16_t currentRanges; // cur_chan
+    int32_t cardCode;
+    int copyChannel; // of the setup's calibration copy
+    float scale;
+    float coefficient;
+    const char* named; // the calibration's channel the refusal names; none: taken
+};
+
+void PrintTo(const GainCase& c, std::ostream* out) { *out << c.name; }
+
+class TestGainTest : public IniPreparationTest, public ::testing::WithParamInterface<GainCase> {};
+
+// A channel the test reads whose gain (scale times coefficient) is not
+// above 0 would measure 0 V or 0 A whatever the supply, and the limits would
+// pass the test: the preparation refuses it, naming the calibration's own
+// channel. A channel the test does not read may hold any gain.
+TEST_P(TestGainTest, AGainThatMeasuresNothingOnAChannelTheTestReadsIsRefused)
+{
+    const GainCase& c = GetParam();
+    setup.load_type = c.loadType;
+    setup.cur_chan = c.currentRanges;
+    setup.cal.calibration_num = 4;
+    setup.cal.Chan_scale[c.copyChannel] = c.scale;
+    setup.cal.Chan_coef[c.copyChannel] = c.coefficient;
+    acquisition.CardCode = c.cardCode;
+    if (!c.named) {
+        EXPECT_NO_THROW(prepare());
+        return;
+    }
+    try {
+        prepare();
+        ADD_FAILURE() << "taken";
+    } catch (const RunError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The calibration #4 gives " + std::string(c.named) + " the scale " + formatGeneral(c.scale)
+                      + " and the gain " + formatGeneral(c.coefficient)
+                      + ": the test would measure nothing there. Calibrate the channel (cal_harlol), or correct it "
+                        "in harlol_config.");
+    }
+}
+
+constexpr int32_t Daqmx = 6, Dataq = 1;
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// NI-DAQmx cards take the calibration's current channels 1 and 3 of each
+// phase the other way round; the DATAQ card takes them in order. One current
+// range (cur_chan 1 to 3) is read at copy channel 4 - cur_chan.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TestGainTest,
+    ::testing::Values(GainCase{"VoltageAt0", 0, 0, Daqmx, 0, 100.0f, 0.0f, "channel 0 (phase 1 voltage)"},
+                      GainCase{"CurrentAt0", 0, 0, Daqmx, 1, 10.0f, 0.0f, "channel 3 (phase 1 high range current)"},
+                      GainCase{"CurrentAt0OnDataq", 0, 0, Dataq, 1, 10.0f, 0.0f, "channel 1 (phase 1 low range current)"},
+                      GainCase{"ScaleAt0", 0, 0, Daqmx, 3, 0.0f, 1.5e-4f, "channel 1 (phase 1 low range current)"},
+                      GainCase{"GainBelow0", 0, 0, Daqmx, 2, 10.0f, -1.5e-4f, "channel 2 (phase 1 mid range current)"},
+                      GainCase{"GainNotANumber", 0, 0, Daqmx, 2, 10.0f, NaN, "channel 2 (phase 1 mid range current)"},
+                      GainCase{"OneRangeRead", 0, 2, Daqmx, 2, 10.0f, 0.0f, "channel 2 (phase 1 mid range current)"},
+                      GainCase{"OtherRangeNotRead", 0, 2, Daqmx, 1, 10.0f, 0.0f, nullptr},
+                      GainCase{"SecondPhaseNotReadInSinglePhase", 0, 0, Daqmx, 5, 10.0f, 0.0f, nullptr},
+                      GainCase{"ThirdPhaseReadInThreePhase", 2, 0, Daqmx, 8, 100.0f, 0.0f, "channel 8 (phase 3 voltage)"},
+                      GainCase{"ThreePhaseOneRange", 1, 3, Daqmx, 9, 10.0f, 0.0f,
+                               "channel 11 (phase 3 high range current)"}),
+    [](const ::testing::TestParamInfo<GainCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace harlo

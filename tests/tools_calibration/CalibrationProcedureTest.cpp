@@ -4,6 +4,7 @@
 #include "ProgramStart.h"
 
 #include <cmath>
+#include <limits>
 
 namespace harlo {
 namespace {
@@ -323,6 +324,70 @@ TEST_F(Procedure, AZeroScaleOrABoxThatIsNoNumberIsRefused)
         EXPECT_EQ(promptTexts().back(), QStringLiteral("The box \"%1\" must hold a number.").arg(QLatin1String(c.box)));
         EXPECT_EQ(view.equipmentShown, shown) << "refused before anything starts";
     }
+}
+
+// A factor from which no gain follows (a reading of 0 or below 0 or none at
+// all, a reading too small for the factor's five decimals, a scale below 0)
+// is refused naming the channel: the calibration cannot be accepted, and
+// no channel is stored with a gain of 0.
+TEST_F(Procedure, AFactorThatIsNoGainIsRefusedNamingTheChannel)
+{
+    struct Case {
+        const char* what;
+        float reading;
+        const char* scale; // typed for "External on mid range"; none: Internal
+        const char* factor;
+    } cases[] = {
+        {"a reading of 0", 0.0f, nullptr, "0.00000"},
+        {"a reading below 0", -5.0f, nullptr, "-1.0"},
+        {"no reading", std::numeric_limits<float>::quiet_NaN(), nullptr, "NaN"},
+        {"a reading too small", 1e-6f, nullptr, "0.00000"},
+        {"a scale below 0", 5.0f, "-10", "-1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.meter = [&c](int row) { return row == 2 ? c.reading : row % 4 == 0 ? 230.0f : 5.0f; };
+        auto procedure = start();
+        if (c.scale) {
+            procedure->selectCt(2);
+            procedure->scaleEdited(QLatin1String(c.scale));
+        }
+        prompt->answer(PromptAnswer::Ok);
+        calibrate(*procedure);
+        const QString told = promptTexts().back();
+        EXPECT_TRUE(told.startsWith(QStringLiteral(
+            "Channel 2 (phase 1 mid range current) cannot be calibrated: its gain factor comes out as %1")
+                                        .arg(QLatin1String(c.factor))))
+            << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral(", and a gain must be above 0."))) << told.toStdString();
+        EXPECT_FALSE(procedure->acceptEnabled());
+        EXPECT_EQ(gridText(*procedure, 2, CalibrationProcedure::FactorColumn), QStringLiteral("0"));
+    }
+    EXPECT_EQ(calibrateRecords(), 1);
+}
+
+// A gain that the importers would refuse, kept from the calibration before
+// on a spare channel, is neither stored nor written.
+TEST_F(Procedure, AcceptRefusesAGainBelow0KeptFromTheCalibrationBefore)
+{
+    {
+        db::Database database(db::Database::calibrationDatabaseFile(), db::DatabaseKind::Calibration);
+        db::Recordset table(database, db::Source::Calibrate);
+        table.moveLast();
+        table.edit();
+        table.setValue(testing::cf::ChanCoef + 13, -1.0);
+        table.update();
+    }
+    auto procedure = start();
+    calibrate(*procedure);
+    ASSERT_TRUE(procedure->acceptEnabled());
+    prompt->answer(PromptAnswer::Ok);
+    procedure->Accept();
+    EXPECT_EQ(promptTexts().back(),
+              QStringLiteral("The calibration cannot be accepted: the gain of channel 13 is -1, below 0."));
+    EXPECT_EQ(procedure->calState(), 1);
+    EXPECT_EQ(calibrateRecords(), 1);
+    EXPECT_FALSE(fs::exists(Paths::inSystem(Paths::CalibrationOutputFile)));
 }
 
 TEST_F(Procedure, OneRunAddsOneRecordAndClosingInStateOneAsks)

@@ -123,6 +123,46 @@ TEST_F(Window, AScriptedCalibrationRunsFromTheAnswersAlone)
     EXPECT_EQ(calibrateRecords(), 2);
 }
 
+// Meter readings of 0, below 0, not a number or no number at all give no
+// gain: each is refused where it is typed, naming the channel, and the same
+// prompt comes again, so that no channel is stored with a factor of 0.
+TEST_F(Window, AScriptedReadingThatGivesNoGainIsRefusedNamingTheChannel)
+{
+    testing::ScopedEnv scripted {"HARLO_PROMPT", "scripted"};
+    frmCalibrate window(*procedure);
+    window.show();
+    answerCalibrationStart();
+    prompt->answerInput(QStringLiteral("230"));
+    const std::vector<QString> refused {QStringLiteral("0"), QStringLiteral("-230"), QStringLiteral("nan"),
+                                        QStringLiteral("."), QStringLiteral("0.000")};
+    for (const QString& reading : refused) {
+        prompt->answerInput(reading);
+        prompt->answer(PromptAnswer::Ok);
+    }
+    for (int row = 1; row < 4; ++row)
+        prompt->answerInput(QStringLiteral("5"));
+    child<QLineEdit>(window, "txtFDura")->setText(QStringLiteral("0.2"));
+    child<QPushButton>(window, "Command1")->click();
+    ASSERT_TRUE(child<QPushButton>(window, "Command2")->isEnabled());
+    EXPECT_TRUE(prompt->allAnswersUsed());
+
+    std::vector<QString> refusals;
+    for (const auto& record : prompt->records()) {
+        if (record.kind == ScriptedPrompt::Kind::Message && record.title == QStringLiteral("Enter measured value"))
+            refusals.push_back(record.text);
+    }
+    std::vector<QString> expected;
+    for (const QString& reading : refused)
+        expected.push_back(QStringLiteral("The reading of channel 1 (phase 1 low range current) must be a number "
+                                          "above 0, not \"%1\".  Please try again")
+                               .arg(reading));
+    EXPECT_EQ(refusals, expected);
+    for (int row = 0; row < 4; ++row) {
+        const QVariant factor = procedure->grid().data(procedure->grid().index(row, CalibrationProcedure::FactorColumn));
+        EXPECT_GT(factor.toString().toDouble(), 0.5) << "row " << row;
+    }
+}
+
 // Tab position 4: after a calibration the fifth stop of the Tab key, from
 // the first box on, is Accept.
 TEST_F(Window, AfterACalibrationAcceptIsTheFifthStopOfTheTabKey)
@@ -173,15 +213,27 @@ TEST_F(Window, OffscreenWithoutAnswersTheCalibrationEndsAtItsFirstQuestion)
         ::testing::ExitedWithCode(ExitFailed), "Please set the source to be 230 volt at 50 Hz");
 }
 
-TEST(EntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)
+// The dialog of row 5 on the screen, its messages answered from a script.
+class ScriptedEntryDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto scripted = std::make_unique<ScriptedPrompt>();
+        prompt = scripted.get();
+        Prompt::install(std::move(scripted));
+        dialog.show();
+        box = dialog.findChild<QLineEdit*>(QStringLiteral("txtValue"));
+        ASSERT_NE(box, nullptr);
+    }
+    void TearDown() override { Prompt::install(nullptr); }
+
+    ScriptedPrompt* prompt = nullptr;
+    frmEntry dialog {5};
+    QLineEdit* box = nullptr;
+};
+
+TEST_F(ScriptedEntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)
 {
-    auto scripted = std::make_unique<ScriptedPrompt>();
-    ScriptedPrompt* prompt = scripted.get();
-    Prompt::install(std::move(scripted));
-    frmEntry dialog(5);
-    dialog.show();
-    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtValue"));
-    ASSERT_NE(box, nullptr);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Enter measured value"));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lblValue"))->text(), frmEntry::promptText(1));
     savePicture(dialog, "frmEntry");
@@ -197,14 +249,33 @@ TEST(EntryDialog, KeepsOnlyDigitsAndPointsAndRefusesAnEmptyEntry)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.value(), std::optional<float>(25.0f));
-    Prompt::install(nullptr);
 
     struct Case {
         const char* text;
         std::optional<float> value;
-    } cases[] = {{"", std::nullopt}, {"230", 230.0f}, {"4.98", 4.98f}, {".", 0.0f}, {"1.2.3", 1.2f}};
+    } cases[] = {{"", std::nullopt},  {"230", 230.0f},        {"4.98", 4.98f},        {"1.2.3", 1.2f},
+                 {".", std::nullopt}, {"0", std::nullopt},    {"0.000", std::nullopt}, {"-230", std::nullopt},
+                 {"nan", std::nullopt}, {"inf", std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(frmEntry::entryValue(QLatin1String(c.text)), c.value) << c.text;
+}
+
+// A reading from which no gain follows is refused where it is typed, naming
+// the channel, and the dialog stays open for another.
+TEST_F(ScriptedEntryDialog, RefusesAReadingOf0NamingTheChannel)
+{
+    prompt->answer(PromptAnswer::Ok);
+    QTest::keyClicks(box, QStringLiteral("0.0"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(prompt->records().back().text,
+              QStringLiteral("The reading of channel 5 (phase 2 low range current) must be a number above 0, not "
+                             "\"0.0\".  Please try again"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.value(), std::nullopt);
+    QTest::keyClicks(box, QStringLiteral("1"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.value(), std::optional<float>(0.01f));
 }
 
 // The dialog has no Cancel: Escape leaves it open wherever the focus is, and

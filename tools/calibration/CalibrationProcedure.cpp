@@ -1,6 +1,7 @@
 #include "CalibrationProcedure.h"
 
 #include "BackupRedirect.h"
+#include "CalibrationChannels.h"
 #include "CalibrationReport.h"
 #include "CalibrationTextFile.h"
 #include "CardSerialText.h"
@@ -379,7 +380,19 @@ bool CalibrationProcedure::computeFactor(int row)
         return false;
     }
     const double factor = target / (scale * rms);
-    setGrid(row, FactorColumn, text(formatNumber(factor, "0.00000")));
+    const std::string factorText = formatNumber(factor, "0.00000");
+    // Accept takes the factor as the grid shows it: that must be a gain.
+    const std::optional<double> shown = parseNumber(factorText);
+    if (!std::isfinite(factor) || !shown || !(*shown > 0.0)) {
+        QString channel = text(calibrationChannelName(row));
+        channel[0] = channel[0].toUpper();
+        message(QStringLiteral("%1 cannot be calibrated: its gain factor comes out as %2 (the reading %3 over the "
+                               "scale %4 times the measured %5), and a gain must be above 0.")
+                    .arg(channel, text(std::isfinite(factor) ? factorText : formatGeneral(factor)),
+                         numberText(target), numberText(scale), text(formatGeneral(rms))));
+        return false;
+    }
+    setGrid(row, FactorColumn, text(factorText));
     return true;
 }
 
@@ -419,6 +432,12 @@ void CalibrationProcedure::Accept()
     // One reading of the clock for the record and the file alike.
     const std::tm local = localTime(services_.clock.now());
     const CalibrationRecord record = acceptedRecord(local);
+    // The importers refuse such a calibration: it is neither stored nor
+    // written.
+    if (const std::optional<GainFault> fault = gainFault(record.values)) {
+        message(QStringLiteral("The calibration cannot be accepted: ") + text(fault->reason) + QLatin1Char('.'));
+        return;
+    }
     try {
         store_->store(record);
     } catch (const db::DatabaseError& error) {

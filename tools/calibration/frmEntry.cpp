@@ -1,5 +1,6 @@
 #include "frmEntry.h"
 
+#include "CalibrationChannels.h"
 #include "Prompt.h"
 
 #include <QKeyEvent>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace harlo {
 namespace {
@@ -16,7 +18,7 @@ const QString Refusal = QStringLiteral("Invalid data entry.  Please try again");
 
 } // namespace
 
-frmEntry::frmEntry(int rowIndex, QWidget* parent) : QDialog(parent)
+frmEntry::frmEntry(int rowIndex, QWidget* parent) : QDialog(parent), rowIndex_(rowIndex)
 {
     setObjectName(QStringLiteral("frmEntry"));
     setWindowTitle(Caption);
@@ -53,8 +55,6 @@ QString frmEntry::promptText(int rowIndex)
 
 std::optional<float> frmEntry::entryValue(const QString& text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
     // The leading number: digits with at most one point; none reads 0.
     QString number;
     bool point = false;
@@ -66,7 +66,20 @@ std::optional<float> frmEntry::entryValue(const QString& text)
         }
         number += c;
     }
-    return number.toFloat();
+    const float value = number.toFloat();
+    if (!(std::isfinite(value) && value > 0.0f))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> frmEntry::entryRefusal(int rowIndex, const QString& text)
+{
+    if (text.isEmpty())
+        return Refusal;
+    if (entryValue(text))
+        return std::nullopt;
+    return QStringLiteral("The reading of %1 must be a number above 0, not \"%2\".  Please try again")
+        .arg(QString::fromStdString(calibrationChannelName(rowIndex)), text.left(20));
 }
 
 bool frmEntry::promptsWithoutWindows() { return dynamic_cast<QtPrompt*>(&Prompt::instance()) == nullptr; }
@@ -82,9 +95,10 @@ std::optional<float> frmEntry::ask(int rowIndex, QWidget* parent)
         const std::optional<QString> answer = Prompt::instance().input(Caption, promptText(rowIndex));
         if (!answer)
             return std::nullopt;
-        if (const std::optional<float> value = entryValue(*answer))
-            return value;
-        Prompt::instance().message(Caption, Refusal);
+        if (const std::optional<QString> refusal = entryRefusal(rowIndex, *answer))
+            Prompt::instance().message(Caption, *refusal);
+        else
+            return entryValue(*answer);
     }
 }
 
@@ -115,12 +129,11 @@ void frmEntry::keyPressEvent(QKeyEvent* event)
 
 void frmEntry::Command1_Click()
 {
-    const std::optional<float> value = entryValue(txtValue_->text());
-    if (!value) {
-        Prompt::instance().message(Caption, Refusal);
+    if (const std::optional<QString> refusal = entryRefusal(rowIndex_, txtValue_->text())) {
+        Prompt::instance().message(Caption, *refusal);
         return;
     }
-    value_ = value;
+    value_ = entryValue(txtValue_->text());
     accept();
 }
 

@@ -11,8 +11,9 @@ namespace harlo {
 
 // The reference-value dialog: the prompt of a grid row, a box for the value
 // the external meter shows, and OK. Keys other than digits, "." and
-// Backspace are dropped; Enter is OK; an empty box is refused. Closing it
-// by its close box delivers nothing; Escape does nothing.
+// Backspace are dropped; Enter is OK; an empty box is refused, and so is a
+// reading that is not above 0, naming the channel. Closing it by its close
+// box delivers nothing; Escape does nothing.
 class frmEntry : public QDialog {
     Q_OBJECT
 public:
@@ -20,8 +21,11 @@ public:
 
     // The prompt of a row: by its slot within the phase.
     static QString promptText(int rowIndex);
-    // The value of an entry: its leading number, as the box's text reads.
+    // The value of an entry: its leading number, as the box's text reads;
+    // nothing when it holds no reading above 0, from which no gain follows.
     static std::optional<float> entryValue(const QString& text);
+    // Why the entry of a row is refused; nothing when it is taken.
+    static std::optional<QString> entryRefusal(int rowIndex, const QString& text);
 
     // A run whose prompts no operator answers in a window: answered from a
     // script, or on a platform where no window is seen, where a prompt
@@ -43,6 +47,7 @@ protected:
 private:
     void Command1_Click();
 
+    int rowIndex_ = 0;
     QLabel* lblValue_ = nullptr;
     QLineEdit* txtValue_ = nullptr;
     std::optional<float> value_;
