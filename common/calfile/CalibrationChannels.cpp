@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace harlo {
 namespace {
@@ -52,19 +53,24 @@ int calibrationRecordChannel(int copyChannel, int cardCode)
     }
 }
 
+std::optional<std::string> channelGainFault(const CalibrationValues& values, int channel)
+{
+    const float gain = values.chanCoef.at(channel);
+    const std::string what = "the gain of " + calibrationChannelName(channel);
+    if (!std::isfinite(gain))
+        return what + " is not a finite number";
+    if (gain < 0.0f)
+        return what + " is " + formatGeneral(gain) + ", below 0";
+    if (gain == 0.0f && measured(values, channel))
+        return what + " is 0, though the calibration measures that channel: it would read 0 whatever the signal";
+    return std::nullopt;
+}
+
 std::optional<GainFault> gainFault(const CalibrationValues& values)
 {
-    for (int channel = 0; channel < int(values.chanCoef.size()); ++channel) {
-        const float gain = values.chanCoef[channel];
-        const std::string what = "the gain of " + calibrationChannelName(channel);
-        if (!std::isfinite(gain))
-            return GainFault {channel, what + " is not a finite number"};
-        if (gain < 0.0f)
-            return GainFault {channel, what + " is " + formatGeneral(gain) + ", below 0"};
-        if (gain == 0.0f && measured(values, channel))
-            return GainFault {channel, what + " is 0, though the calibration measures that channel: "
-                                              "it would read 0 whatever the signal"};
-    }
+    for (int channel = 0; channel < int(values.chanCoef.size()); ++channel)
+        if (std::optional<std::string> reason = channelGainFault(values, channel))
+            return GainFault {channel, std::move(*reason)};
     return std::nullopt;
 }
 

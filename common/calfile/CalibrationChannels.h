@@ -34,5 +34,8 @@ struct GainFault {
 // channel at 0; phase 1 is always calibrated, phases 2 and 3 when they hold
 // any gain at all.
 std::optional<GainFault> gainFault(const CalibrationValues& values);
+// Why the gain of one channel cannot measure, by the same rule; nothing when
+// it can.
+std::optional<std::string> channelGainFault(const CalibrationValues& values, int channel);
 
 } // namespace harlo

@@ -3,10 +3,13 @@
 #include "ConfigTesting.h"
 #include "EditPassword.h"
 #include "EditorLabels.h"
+#include "NumberText.h"
 #include "RawConnection.h"
 #include "Recordset.h"
 #include "Settings.h"
 #include "frmMain.h"
+
+#include <gmock/gmock.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,6 +171,58 @@ TEST_P(RefusedTexts, ARefusedTextKeepsTheStoredValueAndShowsItAgainOnLeaving)
 }
 
 INSTANTIATE_TEST_SUITE_P(Offset, RefusedTexts, ::testing::Values("-", "1e", "abc", "40000"));
+
+// A gain that would read 0 or less whatever the signal is refused where it
+// is typed, naming its channel; a phase the calibration leaves out (every
+// gain 0) may hold 0. The fixture's external transformer sits on the middle
+// range, so of phase 1 the voltage and channel 2 are measured.
+struct GainCase {
+    int channel;
+    const char* text;
+    bool refused;
+    const char* named; // in the refusal
+};
+
+class TypedGains : public CalibrationWindowTest, public ::testing::WithParamInterface<GainCase> {};
+
+TEST_P(TypedGains, AGainThatCannotMeasureIsRefusedNamingItsChannel)
+{
+    const GainCase c = GetParam();
+    {
+        db::Recordset calibration = record();
+        calibration.edit();
+        for (int channel = 8; channel < 12; ++channel) // phase 3 not calibrated
+            calibration.setValue(cf::ChanCoef + channel, 0.0);
+        calibration.update();
+    }
+    const float before = record().single(cf::ChanCoef + c.channel);
+    auto model = editor(editing());
+    frmMain window(*model, false);
+    box<QComboBox>(window, "cmbChan")->setCurrentIndex(c.channel);
+    QLineEdit* gain = box(window, "txtCal_2");
+    gain->setText(QString::fromLatin1(c.text));
+
+    EXPECT_EQ(gain->property("refused").toBool(), c.refused);
+    if (c.refused) {
+        EXPECT_EQ(record().single(cf::ChanCoef + c.channel), before);
+        EXPECT_EQ(record().text(cf::UpdateBy), "None") << "nothing stamped";
+        EXPECT_THAT(gain->toolTip().toStdString(), ::testing::HasSubstr(c.named));
+        emit gain->editingFinished();
+        EXPECT_EQ(record().single(cf::ChanCoef + c.channel), before);
+    } else {
+        EXPECT_EQ(record().single(cf::ChanCoef + c.channel), toSingle(c.text).value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gains, TypedGains,
+    ::testing::Values(GainCase {0, "0", true, "channel 0 (phase 1 voltage) is 0"},
+                      GainCase {2, "-0.0003", true, "channel 2 (phase 1 mid range current) is -0.0003, below 0"},
+                      GainCase {6, "0", true, "channel 6 (phase 2 mid range current) is 0"},
+                      GainCase {2, "0.0004", false, ""},
+                      GainCase {1, "0", false, ""}, // an external transformer: the low range is not measured
+                      GainCase {9, "0", false, ""},
+                      GainCase {9, "-1", true, "channel 9 (phase 3 low range current) is -1, below 0"}));
 
 TEST_F(CalibrationWindowTest, AnEmptiedBoxWritesNothing)
 {

@@ -1,9 +1,11 @@
 #include "CalibrationEditor.h"
 
+#include "CalibrationChannels.h"
 #include "CalibrationFields.h"
 #include "CardSerialText.h"
 #include "DatabaseError.h"
 #include "EditorLabels.h"
+#include "NumberText.h"
 #include "Recordset.h"
 #include "StampedWrite.h"
 
@@ -52,14 +54,41 @@ QString CalibrationEditor::cardText() const
 CalibrationEditor::Write CalibrationEditor::write(int ordinal, const QString& text)
 {
     session_.requireEdit();
+    refusal_.clear();
     if (text.isEmpty())
         return Write::Empty;
+    if (std::optional<QString> fault = gainRefusal(ordinal, text)) {
+        refusal_ = std::move(*fault);
+        return Write::Refused;
+    }
     return store(ordinal, text);
+}
+
+// A gain that would read 0, or nonsense, whatever the signal is refused here
+// as the calibration file's reader refuses it: the tests would take it.
+std::optional<QString> CalibrationEditor::gainRefusal(int ordinal, const QString& text) const
+{
+    const int channel = ordinal - cf::ChanCoef;
+    if (channel < 0 || channel >= 16)
+        return std::nullopt;
+    const std::optional<float> gain = toSingle(text.toStdString());
+    if (!gain)
+        return std::nullopt; // the field itself refuses it
+    CalibrationValues values;
+    for (int n = 0; n < int(values.chanCoef.size()); ++n)
+        values.chanCoef[n] = value(cf::ChanCoef + n).toFloat();
+    values.externalCT = static_cast<int16_t>(value(cf::ExternalCT).toInt());
+    values.chanCoef[channel] = *gain;
+    const std::optional<std::string> fault = channelGainFault(values, channel);
+    if (!fault)
+        return std::nullopt;
+    return QStringLiteral("Not stored: %1").arg(QString::fromStdString(*fault));
 }
 
 CalibrationEditor::Write CalibrationEditor::write(int ordinal, int value)
 {
     session_.requireEdit();
+    refusal_.clear();
     return store(ordinal, value);
 }
 

@@ -41,6 +41,9 @@ public:
     // Throws ViewOnlyRefusal without edit rights.
     Write write(int ordinal, const QString& text);
     Write write(int ordinal, int value);
+    // Why the last write was refused, when the editor itself refused it (a
+    // gain that cannot measure, naming its channel); empty otherwise.
+    const QString& refusal() const { return refusal_; }
 
     // The stamp of the last stored change: "<time> on <date>" and the user.
     QString updateWhenText() const;
@@ -60,11 +63,13 @@ public:
 
 private:
     Write store(int ordinal, const QVariant& value);
+    std::optional<QString> gainRefusal(int ordinal, const QString& text) const;
 
     db::Database& database_;
     EditSession session_;
     Now now_;
     qint64 bookmark_ = 0;
+    QString refusal_;
 };
 
 } // namespace harlo

@@ -19,6 +19,8 @@ class WriteThrough {
 public:
     using Store = std::function<WriteResult(const QString& text)>;
     using Stored = std::function<QString()>;
+    // Why a refused text was refused; empty: its field does not take it.
+    using Refusal = std::function<QString()>;
 
     // Loading for the life of the object; the flag before it comes back.
     class Loading {
@@ -36,16 +38,17 @@ public:
     bool loading() const { return loading_; }
 
     // `store` runs for every change outside loading; `stored` gives the text
-    // of the stored value; `onStored` follows every stored change.
-    void bind(QLineEdit* box, Store store, Stored stored, std::function<void()> onStored);
+    // of the stored value; `onStored` follows every stored change; `refusal`
+    // says why a text was refused.
+    void bind(QLineEdit* box, Store store, Stored stored, std::function<void()> onStored, Refusal refusal = {});
 
     // The mark of a refused text, as a property for the window's tests.
     static constexpr const char* RefusedProperty = "refused";
 
 private:
-    void changed(QLineEdit* box, const Store& store, const std::function<void()>& onStored);
+    void changed(QLineEdit* box, const Store& store, const std::function<void()>& onStored, const Refusal& refusal);
     void left(QLineEdit* box, const Stored& stored);
-    static void mark(QLineEdit* box, bool refused);
+    static void mark(QLineEdit* box, bool refused, const QString& why = {});
 
     bool loading_ = false;
     std::set<QLineEdit*> unstored_;

@@ -307,7 +307,7 @@ void frmMain::bindText(QLineEdit* box, std::function<int()> field)
         [this, field](const QString& text) {
             return editor_.session().canEdit() ? editor_.write(field(), text) : WriteResult::Empty;
         },
-        [this, field] { return editor_.text(field()); }, [this] { showStamp(); });
+        [this, field] { return editor_.text(field()); }, [this] { showStamp(); }, [this] { return editor_.refusal(); });
 }
 
 void frmMain::writeCheck(QCheckBox* box, int ordinal)
