@@ -2,7 +2,8 @@
 # The main program run unattended, headless, on the simulated card, where
 # its test cannot start: no card file (its message answered by the script or
 # by nobody), no calibration file, a calibration file that is a symbolic
-# link, setup values that no form can give, a data file that cannot be made.
+# link, setup values that no form can give, a data file that cannot be made,
+# a command file that is a folder.
 # Each run tells why and ends with the one exit code of a run that could not
 # do its work, 1, whatever the cause and the answers, instead of waiting for
 # an operator who is not there; no test result is written.
@@ -42,6 +43,7 @@ linked_calibration() {
 }
 # A folder where the first test's data file belongs.
 data_file_blocked() { mkdir -p "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"; }
+command_file_folder() { rm "$HARLO_HOME/commands.lst" && mkdir "$HARLO_HOME/commands.lst"; }
 
 run no-card-file "Required a selected A/D card" "" no_card_file
 run no-card-file-unanswered "Required a selected A/D card" "" unanswered_no_card_file
@@ -53,4 +55,5 @@ run duration 'The line "Default duration = 1e9" holds a value outside 0 to 1440.
 run filter-time 'The line "Filter time = 1e29" holds a value outside 0 to 60.' \
     's/^Filter time = .*/Filter time = 1e29\r/' true
 run data-file "The test cannot start: the file" "" data_file_blocked
+run command-file-folder "/commands.lst cannot be read: Is a directory." "" command_file_folder
 [ "$failures" -eq 0 ]
