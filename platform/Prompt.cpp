@@ -1,6 +1,7 @@
 #include "Prompt.h"
 
 #include "ExitCodes.h"
+#include "HeldMessages.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -104,6 +105,13 @@ QString promptAnswerName(PromptAnswer answer)
     case PromptAnswer::Ignore: return QStringLiteral("Ignore");
     }
     return {};
+}
+
+PromptAnswer Prompt::message(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
+{
+    if (HeldMessages::hold(title, text, buttons, icon))
+        return PromptAnswer::Ok;
+    return showMessage(title, text, buttons, icon);
 }
 
 Prompt& Prompt::instance()

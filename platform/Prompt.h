@@ -23,11 +23,10 @@ class Prompt {
 public:
     virtual ~Prompt() = default;
 
+    // While messages are held (HeldMessages), one with an Ok button alone
+    // waits, and the answer is Ok.
     PromptAnswer message(const QString& title, const QString& text, PromptButtons buttons = PromptButtons::Ok,
-                         PromptIcon icon = PromptIcon::None)
-    {
-        return showMessage(title, text, buttons, icon);
-    }
+                         PromptIcon icon = PromptIcon::None);
     // Nothing when the operator cancels.
     std::optional<QString> input(const QString& title, const QString& text, const QString& defaultValue = QString())
     {

@@ -5,8 +5,11 @@
 #include "Paths.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace harlo::db {
 namespace {
@@ -23,11 +26,31 @@ void closeConnection(const QString& name)
     QSqlDatabase::removeDatabase(name);
 }
 
-DatabaseError engineError(DatabaseError::Kind kind, const QSqlError& error, const QString& context)
+// The engine names a failed call of the system only in its own words
+// ("disk I/O error", "unable to open database file"); the system's reason
+// (a full disk, a missing folder) is what the operator can act on. Empty
+// when the engine's failure was none of the system's.
+QString systemReason(const QSqlDatabase& connection, int engineCode)
 {
-    const QString engineText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return DatabaseError(kind, QStringLiteral("%1: %2").arg(context, engineText), engineText,
-                         error.nativeErrorCode().toInt());
+    const int primaryCode = engineCode & 0xff;
+    if (primaryCode != SQLITE_IOERR && primaryCode != SQLITE_CANTOPEN)
+        return {};
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return {};
+    sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
+    const int error = engine != nullptr ? sqlite3_system_errno(engine) : 0;
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+DatabaseError engineError(DatabaseError::Kind kind, const QSqlError& error, const QString& context,
+                          const QSqlDatabase& connection)
+{
+    const int engineCode = error.nativeErrorCode().toInt();
+    QString engineText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (const QString reason = systemReason(connection, engineCode); !reason.isEmpty())
+        engineText += QStringLiteral(": ") + reason;
+    return DatabaseError(kind, QStringLiteral("%1: %2").arg(context, engineText), engineText, engineCode);
 }
 
 QString sqlType(FieldType type)
@@ -78,7 +101,7 @@ Database::Database(const std::filesystem::path& file, DatabaseKind kind) : file_
         if (!connection.open()) {
             const DatabaseError error =
                 engineError(DatabaseError::Kind::Open, connection.lastError(),
-                            QStringLiteral("The database %1 cannot be opened").arg(fileName));
+                            QStringLiteral("The database %1 cannot be opened").arg(fileName), connection);
             connection = QSqlDatabase();
             closeConnection(connectionName_);
             throw error;
@@ -90,7 +113,8 @@ Database::Database(const std::filesystem::path& file, DatabaseKind kind) : file_
         QSqlQuery query(connectionNamed(connectionName_));
         if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
             throw engineError(DatabaseError::Kind::Open, query.lastError(),
-                              QStringLiteral("The database %1 cannot be opened").arg(fileName));
+                              QStringLiteral("The database %1 cannot be opened").arg(fileName),
+                              connectionNamed(connectionName_));
         query.finish();
         ensureSchema();
     } catch (...) {
@@ -119,7 +143,8 @@ QSqlQuery Database::prepare(const QString& sql)
     if (!query.prepare(sql))
         throw engineError(DatabaseError::Kind::Engine, query.lastError(),
                           QStringLiteral("The database %1 refused a statement")
-                              .arg(QString::fromStdString(file_.string())));
+                              .arg(QString::fromStdString(file_.string())),
+                          connectionNamed(connectionName_));
     return query;
 }
 
@@ -128,7 +153,8 @@ void Database::execute(QSqlQuery& query)
     if (!query.exec())
         throw engineError(DatabaseError::Kind::Engine, query.lastError(),
                           QStringLiteral("The database %1 refused a statement")
-                              .arg(QString::fromStdString(file_.string())));
+                              .arg(QString::fromStdString(file_.string())),
+                          connectionNamed(connectionName_));
 }
 
 void Database::execute(const QString& sql)

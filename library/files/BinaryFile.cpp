@@ -48,6 +48,11 @@ bool BinaryFile::seek(std::uint64_t offset)
     return stream_ && std::fseek(stream_.get(), static_cast<long>(offset), SEEK_SET) == 0;
 }
 
+bool BinaryFile::truncate(std::uint64_t bytes)
+{
+    return stream_ && ftruncate(fileno(stream_.get()), static_cast<off_t>(bytes)) == 0;
+}
+
 std::uint64_t BinaryFile::size() const
 {
     struct stat info {};

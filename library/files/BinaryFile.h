@@ -33,6 +33,9 @@ public:
     // the file takes no further byte.
     bool write(const void* buffer, std::size_t bytes);
     bool seek(std::uint64_t offset);
+    // Cuts the file to its first `bytes` (after a write that failed part of
+    // the way); true when it is that long now.
+    bool truncate(std::uint64_t bytes);
     // The file's length in bytes now, or 0 when it is not open.
     std::uint64_t size() const;
     // True when a read stopped on an error rather than at the end.

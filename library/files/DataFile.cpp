@@ -35,6 +35,7 @@ FileStatus DataFileWriter::create(const std::filesystem::path& path, const FileH
     header_ = header;
     const FileStatus created = createWithHeader(file_, path, header, BinaryFile::Writes::WriteThrough);
     unsynced_ = created == FileStatus::Ok;
+    wholeBytes_ = kFileHeaderSize;
     return created;
 }
 
@@ -47,8 +48,12 @@ void DataFileWriter::put(const Part& part, std::size_t bytes)
 
 FileStatus DataFileWriter::writeGathered()
 {
-    if (!file_.write(record_.data(), record_.size()))
+    if (!file_.write(record_.data(), record_.size())) {
+        // The reader then finds the end of the file where a record ends.
+        file_.truncate(wholeBytes_);
         return FileStatus::WriteFailed;
+    }
+    wholeBytes_ += record_.size();
     unsynced_ = true;
     return FileStatus::Ok;
 }

@@ -47,7 +47,10 @@ enum class ReadResult {
 class DataFileWriter {
 public:
     FileStatus create(const std::filesystem::path& path, const FileHeader& header);
-    // After a failed write the file takes no further record.
+    // After a failed write the file takes no further record. The part of
+    // the record that did reach the file (a disk that filled, a file-size
+    // limit) is cut off again, so that the file ends with its last whole
+    // record.
     FileStatus append(const HarmonicsRecord& record);
     FileStatus append(const FlickerRecord& record);
     // Waits until the disk holds every record appended so far; nothing to
@@ -67,6 +70,8 @@ private:
     // The record being written, gathered for its one write; its room is
     // kept from record to record.
     std::vector<std::byte> record_;
+    // Where the last whole record (or the header) ends.
+    std::uint64_t wholeBytes_ = 0;
     bool unsynced_ = false;
 };
 

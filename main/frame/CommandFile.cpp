@@ -3,6 +3,8 @@
 #include "NumberText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace harlo {
@@ -43,10 +45,24 @@ std::vector<std::string> headerItems(const std::string& line)
 bool CommandFile::open(const std::filesystem::path& path)
 {
     close();
-    file_.open(path, std::ios::binary);
     name_ = path.filename().string();
     lineNumber_ = 0;
-    return file_.is_open();
+    problem_.clear();
+    errno = 0;
+    file_.open(path, std::ios::binary);
+    if (!file_.is_open()) {
+        problem_ = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+        return false;
+    }
+    // A folder opens as a file does here, and would read as an empty one:
+    // a run without a test that passes for a run to its end.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        close();
+        problem_ = std::strerror(EISDIR);
+        return false;
+    }
+    return true;
 }
 
 void CommandFile::close()

@@ -28,8 +28,10 @@ public:
     };
     using Step = std::variant<Group, End, Error>;
 
-    // False when the file cannot be opened.
+    // False when the file cannot be opened or is a folder; problem() then
+    // says why, in the system's words.
     bool open(const std::filesystem::path& path);
+    const std::string& problem() const { return problem_; }
     bool isOpen() const { return file_.is_open(); }
     void close();
 
@@ -42,6 +44,7 @@ private:
 
     std::ifstream file_;
     std::string name_;
+    std::string problem_;
     int lineNumber_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "EventPump.h"
 #include "FlickerStatusText.h"
+#include "HeldMessages.h"
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
@@ -131,6 +132,8 @@ void AD_Process::afterHarmonicsBlock(int32_t r, uint32_t t1, int32_t next_tick, 
         show_class();
 
     if (overCurrent()) {
+        // Shown once the aborted test is recorded.
+        const HeldMessages held;
         const int amps = app_.setup.Limit_Type == 0 ? 16 : 20;
         Prompt::instance().message(QString::fromStdString(app_.ProductCaption),
                                    QString::fromStdString(overCurrentMessage(amps)));

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "EventPump.h"
+#include "HeldMessages.h"
 #include "NumberText.h"
 #include "OutputDat.h"
 #include "Paths.h"
@@ -45,6 +46,23 @@ void EndOfTest::finish_test(const std::string& state)
         run_.host.addMonitorLine("Test already ended: " + state + " ignored");
         return;
     }
+    {
+        // The test's records are complete before anyone is asked to read a
+        // message: an unattended run ends at one that nobody answers.
+        const HeldMessages held;
+        closeAndRecord(state);
+    }
+    HeldMessages::afterShown([this, state] {
+        if (run_.app.Interactive)
+            offerExtras(state);
+        else
+            run_.frame.enableTimer1();
+    });
+}
+
+void EndOfTest::closeAndRecord(const std::string& state)
+{
+    const bool paused = state == Paused;
     TestWindowModel& window = run_.window();
     window.AD_timer.Enabled = false;
     window.replay_timer.Enabled = false;
@@ -87,10 +105,7 @@ void EndOfTest::finish_test(const std::string& state)
         run_.tables.save_flicker_summary();
     if (run_.app.StatusWindowOpen)
         run_.frame.refreshStatusWindow();
-
-    if (run_.app.Interactive)
-        offerExtras(state);
-    else
+    if (!run_.app.Interactive)
         writeOutputDat();
 }
 
@@ -163,7 +178,8 @@ void EndOfTest::closeLiveTest()
     run_.state.TestEndTime = timeOfDaySeconds(run_.clock);
     if (const int32_t ended = run_.library.harlo_termination(); ended < 0)
         noteDataNotKept(ended, run_.app, run_.state);
-    if (run_.frame.menuChecked(RunMenu::AutoOnAndOff)) {
+    const bool switchedOff = run_.frame.menuChecked(RunMenu::AutoOnAndOff);
+    if (switchedOff) {
         if (source.turn_power_on(false) == 0)
             run_.host.setStatusVisible(PowerPanel, false);
         else
@@ -174,6 +190,31 @@ void EndOfTest::closeLiveTest()
     run_.window().enable_UI(true);
     if (!run_.state.DataNotKept.empty())
         abortForLostData();
+    else if (sourceWentDuringTest(switchedOff))
+        abortForLostSource();
+}
+
+// Whether the link to the source under control went during the test: a
+// command of the ending found it closed, or the source no longer answers
+// for its output (every source does; switching it off has asked already).
+// The link tells the operator itself.
+bool EndOfTest::sourceWentDuringTest(bool outputAsked)
+{
+    RunSource& source = run_.source;
+    if (run_.app.setup.Interface_method <= 0 || run_.state.LinkLostAtStart)
+        return false;
+    if (!source.linkLost() && !outputAsked)
+        source.check_power_on();
+    return source.linkLost();
+}
+
+// Nobody can say what the source put out after its link went: the test has
+// not shown what it was set up to show, and ends aborted, in every record,
+// as a test that lost its signal does.
+void EndOfTest::abortForLostSource()
+{
+    run_.app.TestStatus = AppState::TestAborted;
+    run_.host.setStatusText(TestStateMachine::PanelStatus, "Test aborted.");
 }
 
 // A test whose data was not all kept has not been completed, whatever ended
@@ -298,9 +339,13 @@ void EndOfTest::writeOutputDat()
         for (std::string& line : lines)
             OutputDat::markAborted(line);
     const auto file = Paths::inProgram(Paths::OutputFile);
-    if (const std::string problem = OutputDat::append(file, lines); !problem.empty())
-        run_.host.addMonitorLine("The results could not be added to " + file.string() + ": " + problem);
-    run_.frame.enableTimer1();
+    if (const std::string problem = OutputDat::append(file, lines); !problem.empty()) {
+        // The run goes on with its tests, whose data files and records are
+        // kept, but it has not done its work.
+        run_.state.ResultsNotWritten = true;
+        run_.frame.showMessage("The results of the test could not be added to " + file.string() + ": " +
+                               problem + ".");
+    }
 }
 
 } // namespace harlo

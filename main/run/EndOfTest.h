@@ -15,9 +15,11 @@ namespace harlo {
 // line shows, completes its Test_summary record and rewrites the results
 // tables, and then offers the converter (saying once in the run when it is
 // missing) and the banner (interactive) or appends the results to output.dat
-// and lets the next command group run (command file). A live test whose data
-// was not all kept (DataNotKept) ends aborted without a verdict, whatever
-// ended it. An aborted test or replay never passes: a pass becomes no verdict
+// and lets the next command group run (command file), each once the test's
+// records are complete and the messages held till then have been shown. A
+// live test whose data was not all kept (DataNotKept) ends aborted without a
+// verdict, whatever ended it; one whose source under control went during
+// the test ends aborted. An aborted test or replay never passes: a pass becomes no verdict
 // (a failure found before the abort stands), the note says that it was
 // aborted, its window's result readout no longer shows the pass drawn before,
 // and its output.dat lines are marked so.
@@ -39,11 +41,14 @@ public:
     int16_t OutputRunCount = 0;
 
 private:
+    void closeAndRecord(const std::string& state);
     void keepLastWindow();
     void resetButtons(bool paused);
     void drainQueue();
     void closeLiveTest();
     void abortForLostData();
+    bool sourceWentDuringTest(bool outputAsked);
+    void abortForLostSource();
     void closeReplay();
     void takeResultCodes();
     bool aborted() const;

@@ -62,6 +62,14 @@ struct RunState {
     // verdict, and an unattended run ends with it. Cleared when the next
     // test's session opens.
     std::string DataNotKept;
+    // The link to the source under control had gone when the live test
+    // started (the operator was told and went on): a loss found at its end
+    // is not the test's own.
+    bool LinkLostAtStart = false;
+    // An unattended run could not record a test's results (output.dat, the
+    // results tables; the operator was told): it goes on with its tests,
+    // and ends as failed.
+    bool ResultsNotWritten = false;
 
     // The records of the latest analysed block and the windows kept of it.
     std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();

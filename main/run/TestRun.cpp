@@ -322,7 +322,7 @@ TestRun::CommandStep TestRun::start_click()
     const auto* group = std::get_if<CommandFile::Group>(&step);
     if (group == nullptr) {
         file.close();
-        return CommandStep::Ended;
+        return runState_.ResultsNotWritten ? CommandStep::Failed : CommandStep::Ended;
     }
     for (const std::string& line : group->lines)
         parts_.sourceLink.SendSourceCommand(QString::fromStdString(line), group->pause);

@@ -230,13 +230,17 @@ TestSummaryValues TestRun::summaryValues() const
 }
 
 // A results table that cannot be written loses nothing of the test's data
-// file; the operator is told which table and why.
+// file; the operator is told which table and why, and an unattended run
+// that goes on has not done its work.
 void TestRun::reportTableWrite(const char* table, const TableWrite& write)
 {
     for (const QString& note : write.notes)
         parts_.host.addMonitorLine(std::string(table) + ": " + note.toStdString());
-    if (write.result == TableWrite::Result::Failed)
-        tell(std::string(table) + " was not written: " + write.problem.toStdString());
+    if (write.result != TableWrite::Result::Failed)
+        return;
+    if (!parts_.app.Interactive)
+        runState_.ResultsNotWritten = true;
+    tell(std::string(table) + " was not written: " + write.problem.toStdString());
 }
 
 void TestRun::save_test_summary(const char* action)

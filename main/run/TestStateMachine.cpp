@@ -166,7 +166,8 @@ void TestStateMachine::startLive()
 
     // Unattended, a test whose source under control stopped answering does
     // not start (the operator was told): nobody is there to bring it back.
-    if ((!app.Interactive && run_.source.linkLost()) || !startAnalysis()) {
+    run_.state.LinkLostAtStart = run_.source.linkLost();
+    if ((!app.Interactive && run_.state.LinkLostAtStart) || !startAnalysis()) {
         abandonStart();
         return;
     }

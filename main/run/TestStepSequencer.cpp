@@ -6,6 +6,7 @@
 #include "AcquisitionWindow.h"
 #include "AppState.h"
 #include "EventPump.h"
+#include "HeldMessages.h"
 #include "Prompt.h"
 #include "RunState.h"
 
@@ -67,6 +68,8 @@ int16_t TestStepSequencer::analyseNextBlock(AcquisitionWindow& window)
 
     const int32_t r = process_.compute(block.data.data(), queue_.next_tick, queue_.BlockCounter);
     if (r == -1) {
+        // Shown once the aborted test is recorded.
+        const HeldMessages held;
         Prompt::instance().message(QString::fromStdString(app_.ProductCaption),
                                    QStringLiteral("Signal too weak or frequency too low! Please check the system "
                                                   "and the cables."));

@@ -1,5 +1,6 @@
 #include "DatabaseError.h"
 #include "DatabaseFixture.h"
+#include "FileSizeLimit.h"
 #include "Paths.h"
 #include "Recordset.h"
 
@@ -90,6 +91,7 @@ TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsRefusedAndLeftAsItIs)
     const DatabaseError error = openFailure(testFile());
     EXPECT_EQ(error.kind(), DatabaseError::Kind::Open);
     EXPECT_EQ(error.engineCode(), 26) << "SQLITE_NOTADB";
+    EXPECT_EQ(error.cause(), QStringLiteral("file is not a database")) << "no reason of the system's";
     EXPECT_TRUE(error.text().contains(QString::fromStdString(testFile().string())));
     EXPECT_EQ(contentOf(testFile()), content);
 }
@@ -101,6 +103,25 @@ TEST_F(DatabaseTest, AFileInAMissingFolderIsNotCreated)
     EXPECT_EQ(error.kind(), DatabaseError::Kind::Open);
     EXPECT_EQ(error.engineCode(), 14) << "SQLITE_CANTOPEN";
     EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+}
+
+// The engine says only "disk I/O error" for a write the system refused;
+// the system's reason comes with it, in the system's words: here a file
+// that may grow no further (a full disk fails the same way).
+TEST_F(DatabaseTest, AWriteTheSystemRefusedNamesTheSystemsReason)
+{
+    Database database(testFile(), DatabaseKind::Test);
+    appendTest(database, 1);
+    try {
+        const harlo::testing::FileSizeLimit full(0);
+        appendTest(database, 2);
+        ADD_FAILURE() << "written";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.kind(), DatabaseError::Kind::Engine);
+        EXPECT_EQ(error.cause(), QStringLiteral("disk I/O error: File too large"));
+        EXPECT_TRUE(error.text().endsWith(QStringLiteral(": disk I/O error: File too large"))) << error.what();
+    }
+    EXPECT_EQ(lastTestNumber(database), 1);
 }
 
 TEST_F(DatabaseTest, ATableWhoseFieldsDifferIsRefused)

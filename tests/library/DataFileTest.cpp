@@ -250,32 +250,38 @@ TEST(DataFile, EachRecordIsInTheFileWhenItsAppendReturns)
     EXPECT_EQ(std::filesystem::file_size(path), expected);
 }
 
-// A disk that fills during the test: the record that does not fit is the
-// only one cut short, and once room is found again nothing follows it.
+// A disk that fills during the test, wherever in a record it fills: the
+// record that does not fit is cut off again, so that the file ends with the
+// last whole record, and once room is found again nothing follows it.
 TEST(DataFile, FullDiskKeepsTheRecordsBeforeItWholeAndTakesNoFurtherRecord)
 {
-    TempFolder folder;
-    const auto path = folder.path() / "full.harlo_data";
-    const std::uintmax_t room = 2630 + 6792 + 1000;
-    DataFileWriter writer;
-    {
-        const testing::FileSizeLimit disk(room);
-        ASSERT_EQ(writer.create(path, harmonicsHeader()), FileStatus::Ok);
-        EXPECT_EQ(writer.append(harmonicsRecord(1, 0)), FileStatus::Ok);
-        EXPECT_EQ(writer.append(harmonicsRecord(2, 0)), FileStatus::WriteFailed);
-    }
-    EXPECT_EQ(writer.append(harmonicsRecord(3, 0)), FileStatus::WriteFailed);
-    EXPECT_EQ(writer.sync(), FileStatus::WriteFailed);
-    EXPECT_EQ(writer.close(), FileStatus::WriteFailed);
-    EXPECT_EQ(std::filesystem::file_size(path), room);
+    struct Case {
+        int16_t failureCode; // of the record that does not fit
+        std::uintmax_t roomInIt;
+    } cases[] = {{0, 1}, {0, 1000}, {0, 6791}, {3, 6792}, {3, 6792 + 2 * 520 - 1}, {1, 16}};
+    const std::uintmax_t whole = 2630 + 6792;
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const auto path = folder.path() / "full.harlo_data";
+        DataFileWriter writer;
+        {
+            const testing::FileSizeLimit disk(whole + c.roomInIt);
+            ASSERT_EQ(writer.create(path, harmonicsHeader()), FileStatus::Ok);
+            EXPECT_EQ(writer.append(harmonicsRecord(1, 0)), FileStatus::Ok);
+            EXPECT_EQ(writer.append(harmonicsRecord(2, c.failureCode)), FileStatus::WriteFailed) << c.roomInIt;
+        }
+        EXPECT_EQ(writer.append(harmonicsRecord(3, 0)), FileStatus::WriteFailed);
+        EXPECT_EQ(writer.sync(), FileStatus::WriteFailed);
+        EXPECT_EQ(writer.close(), FileStatus::WriteFailed);
+        EXPECT_EQ(std::filesystem::file_size(path), whole) << c.roomInIt;
 
-    DataFileReader reader;
-    ASSERT_EQ(reader.open(path), FileStatus::Ok);
-    HarmonicsRecord record;
-    ASSERT_EQ(reader.read(record), ReadResult::Record);
-    EXPECT_TRUE(sameBytes(record.output, harmonicsRecord(1, 0).output));
-    EXPECT_EQ(reader.read(record), ReadResult::Truncated);
-    EXPECT_EQ(reader.read(record), ReadResult::End);
+        DataFileReader reader;
+        ASSERT_EQ(reader.open(path), FileStatus::Ok);
+        HarmonicsRecord record;
+        ASSERT_EQ(reader.read(record), ReadResult::Record);
+        EXPECT_TRUE(sameBytes(record.output, harmonicsRecord(1, 0).output));
+        EXPECT_EQ(reader.read(record), ReadResult::End) << c.roomInIt;
+    }
 }
 
 TEST(DataFile, FileWithoutRecordsEndsAtOnce)

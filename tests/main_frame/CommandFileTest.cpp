@@ -80,10 +80,25 @@ TEST_F(CommandFileRead, BadGroupsAreRefusedWhole)
     }
 }
 
-TEST_F(CommandFileRead, AMissingFileDoesNotOpen)
+// A command file that cannot be read is refused with the system's reason;
+// a folder, which opens here as a file does and would read as an empty
+// file (a run that ends at once as if it had done its work), is one.
+TEST_F(CommandFileRead, AFileThatCannotBeReadDoesNotOpen)
 {
-    EXPECT_FALSE(file.open(path("absent.lst")));
-    EXPECT_TRUE(std::holds_alternative<CommandFile::End>(file.nextGroup()));
+    std::filesystem::create_directory(path("folder.lst"));
+    const struct {
+        const char* name;
+        const char* problem;
+    } cases[] = {{"absent.lst", "No such file or directory"}, {"folder.lst", "Is a directory"}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(file.open(path(c.name))) << c.name;
+        EXPECT_FALSE(file.isOpen()) << c.name;
+        EXPECT_EQ(file.problem(), c.problem) << c.name;
+        EXPECT_TRUE(std::holds_alternative<CommandFile::End>(file.nextGroup()));
+    }
+    writeFile(path("commands.lst"), "0\r\n");
+    EXPECT_TRUE(file.open(path("commands.lst")));
+    EXPECT_EQ(file.problem(), "");
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 # its test cannot start: no card file (its message answered by the script or
 # by nobody), a card file whose word names no family, no simulated card, no
 # calibration file, a calibration file that is a symbolic link, setup values
-# that no form can give, a data file that cannot be made.
+# that no form can give, a data file that cannot be made, a command file that
+# is a folder.
 # Each run tells why and ends with the one exit code of a run that could not
 # do its work, 1, whatever the cause and the answers, instead of waiting for
 # an operator who is not there; no test result is written.
@@ -47,6 +48,7 @@ data_file_blocked() { mkdir -p "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_dat
 # card for the family named.
 unknown_card_word() { printf 'PCI-MIO\r\n' >"$HARLO_HOME/cardtype.txt"; }
 no_simulated_card() { rm "$HARLO_HOME/simcard.ini"; }
+command_file_folder() { rm "$HARLO_HOME/commands.lst" && mkdir "$HARLO_HOME/commands.lst"; }
 
 run no-card-file "Required a selected A/D card" "" no_card_file
 run no-card-file-unanswered "Required a selected A/D card" "" unanswered_no_card_file
@@ -60,4 +62,5 @@ run filter-time 'The line "Filter time = 1e29" holds a value outside 0 to 60.' \
 run data-file "The test cannot start: the file" "" data_file_blocked
 run unknown-card-word 'names the card "PCI-MIO", which is no card family of this program' "" unknown_card_word
 run no-simulated-card "$work/no-simulated-card/home/simcard.ini, is missing" "" no_simulated_card
+run command-file-folder "/commands.lst cannot be read: Is a directory." "" command_file_folder
 [ "$failures" -eq 0 ]

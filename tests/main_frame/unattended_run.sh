@@ -3,7 +3,9 @@
 # command groups run a short test each, the empty group ends the program
 # with exit code 0, output.dat holds one results line per test of the
 # single-phase setup, numbered 1 and 2, and the test database a verdict for
-# each.
+# each. Where output.dat cannot take the results (a folder at its name), the
+# operator is told at each test which file and why, both tests run and are
+# recorded, and the run ends with exit code 1.
 set -euo pipefail
 program=$1 demo=$2
 work=$(mktemp -d)
@@ -31,3 +33,17 @@ echo "$verdicts"
     || { echo "the verdicts are not one completed test 1 and test 2"; exit 1; }
 [ "$(/usr/bin/python3 "$demo/../verdicts.py" --last "$HARLO_HOME/database/test_summary.db")" = 2 ] \
     || { echo "the last test number is not 2"; exit 1; }
+
+# output.dat a folder: both tests run, each says why its results are not
+# added, and the run has not done its work.
+rm -r "$HARLO_HOME/output.dat" "$HARLO_HOME/data_files" "$HARLO_HOME/database"
+mkdir "$HARLO_HOME/output.dat"
+printf 'Ok\nOk\n' >"$work/answers"
+status=0
+HARLO_PROMPT_SCRIPT="$work/answers" timeout 300 "$program" "$work/Steady_A.harlo_setup" 2>"$work/stderr" || status=$?
+[ "$status" -eq 1 ] || { echo "output.dat a folder: exit code $status, not 1"; cat "$work/stderr"; exit 1; }
+told="The results of the test could not be added to $HARLO_HOME/output.dat: Is a directory."
+[ "$(grep -cF "[message] HARLOL: $told" "$work/stderr")" -eq 2 ] \
+    || { echo "output.dat a folder: not told once a test"; cat "$work/stderr"; exit 1; }
+[ "$(/usr/bin/python3 "$demo/../verdicts.py" "$HARLO_HOME/database/test_summary.db" | grep -c ': Completed, ')" -eq 2 ] \
+    || { echo "output.dat a folder: the tests were not both recorded"; exit 1; }

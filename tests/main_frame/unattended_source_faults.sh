@@ -5,9 +5,11 @@
 # process stopped, its connection left open) or ends during the test, or
 # its output is never switched on. Each time the operator is told once what
 # went wrong (which link stopped answering, or that the signal is too weak),
-# a test without supply ends aborted with its output.dat line saying so,
-# the second test does not start, and the run ends with exit code 1 well
-# within its time-out.
+# the test ends aborted in every record (its output.dat line and its
+# Test_summary record say so), the second test does not start, and the run
+# ends with exit code 1 well within its time-out. With the README's answer
+# file, which answers no message, the run ends at the message, and the
+# test's records are complete before it.
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
 source "$(dirname "$0")/demo_folder.sh"
@@ -21,15 +23,17 @@ trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
 failures=0
 
-# run NAME SIGNAL OUTPUT-ON EXPECTED-TEXT ABORTED-LINE: the source gets
-# SIGNAL (none when empty) once the first test has begun; each group
-# switches its output on when OUTPUT-ON is yes; the program must tell
-# EXPECTED-TEXT once, and output.dat hold an aborted line when ABORTED-LINE
-# is yes.
+# run NAME SIGNAL OUTPUT-ON EXPECTED-TEXT ANSWERED: the source gets SIGNAL
+# (none when empty) once the first test has begun; each group switches its
+# output on when OUTPUT-ON is yes; the program must tell EXPECTED-TEXT once,
+# answered when ANSWERED is yes, else with the README's answer file, which
+# answers nothing; the first test's records say that it was aborted.
 run() {
-    local name=$1 signal=$2 output_on=$3 expected=$4 aborted_line=$5
-    local folder="$work/$name"
-    demo_folder "$folder" "$demo" $'Ok\nOk\nOk\nOk\n' 's/^Default duration = .*/Default duration = 0.1\r/' \
+    local name=$1 signal=$2 output_on=$3 expected=$4 answered=$5
+    local folder="$work/$name" answers
+    answers=$(cat "$demo/prompt-answers.txt")
+    [ "$answered" = no ] || answers=$'Ok\nOk\nOk\nOk\n'
+    demo_folder "$folder" "$demo" "$answers" 's/^Default duration = .*/Default duration = 0.1\r/' \
         's/^Interface method = .*/Interface method = 5\r/'
     mkdir -p "$XDG_CONFIG_HOME/Norvale"
     # Two groups, each switching the source's output on for its test, or not.
@@ -65,22 +69,32 @@ run() {
     wait "$source_pid" 2>/dev/null || true
     source_pid=
 
-    local told ends=
+    local told ends= verdicts
+    # Each message is echoed as it is shown, and once more when nobody
+    # answers it.
     told=$(grep -cF "${expected//PORT/$port}" "$folder/stderr" || true)
+    [ "$answered" = yes ] || told=$((told - $(grep -c "^harlo: no answer for the prompt" "$folder/stderr" || true)))
     [ ! -e "$HARLO_HOME/output.dat" ] || ends=$(tr -d '\r' <"$HARLO_HOME/output.dat" | sed -e 's/.*\t//' | tr '\n' '|')
+    verdicts=$(/usr/bin/python3 "$demo/../verdicts.py" "$HARLO_HOME/database/test_summary.db" 2>&1 || true)
     if [ "$status" -ne 1 ]; then
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ "$told" -ne 1 ]; then
         echo "$name: \"$expected\" was told $told times"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ -e "$HARLO_HOME/data_files/HARLOL_H-000002.harlo_data" ]; then
         echo "$name: the second test started"; failures=$((failures + 1))
-    elif [ "$aborted_line" = yes ] && [ "$ends" != "Aborted|" ]; then
-        echo "$name: output.dat lines end: [$ends]"; failures=$((failures + 1))
+    elif [ "$ends" != "Aborted|" ]; then
+        echo "$name: output.dat lines end: [$ends]"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ "$verdicts" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted., source ${verdicts##*, source }" ]
+    then
+        echo "$name: the test's record says: $verdicts"; failures=$((failures + 1))
     fi
 }
 
 lost="The link to the source at IP address 127.0.0.1, port PORT stopped answering."
-run frozen STOP yes "$lost" no
-run ended KILL yes "$lost" no
-run output-off "" no "Signal too weak or frequency too low! Please check the system and the cables." yes
+weak="Signal too weak or frequency too low! Please check the system and the cables."
+run frozen STOP yes "$lost" yes
+run ended KILL yes "$lost" yes
+run output-off "" no "$weak" yes
+run ended-unanswered KILL yes "$lost" no
+run output-off-unanswered "" no "$weak" no
 [ "$failures" -eq 0 ]

@@ -6,6 +6,7 @@
 #include "FakeSessionLibrary.h"
 #include "RecordBytes.h"
 #include "RunError.h"
+#include "SessionFailure.h"
 #include "TempFolder.h"
 #include "TestNumberWindow.h"
 #include "harlo_zarnl_api.h"
@@ -14,7 +15,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace harlo {
 namespace {
@@ -236,7 +239,7 @@ TEST_F(AD_ProcessTest, ATestThatCannotStartTakesNoNumberAndChangesNothing)
     library.initializationResult = HARLO_E_CANNOT_OPEN;
     EXPECT_EQ(refusal(HARLO_CLASS_A),
               "The test cannot start: the file " + inProgram("data_files/HARLOL_H-000041.harlo_data") +
-                  " could not be created.");
+                  " could not be created: No such file or directory.");
     EXPECT_EQ(app.CurrentTestNum, 40);
     unchanged();
     // Raw recording, as the settings hand it to the library, names the raw file.
@@ -259,6 +262,42 @@ TEST_F(AD_ProcessTest, ATestThatCannotStartTakesNoNumberAndChangesNothing)
     app.CurrentTestNum = 32766;
     EXPECT_EQ(refusal(HARLO_CLASS_A), "started");
     EXPECT_EQ(at<int16_t>(app.ini, 0x000), 32767);
+}
+
+// The library gives no reason for a file it could not make; the operator is
+// told the system's, as the folder and the name show it.
+TEST(SessionProblemText, AFileThatCouldNotBeCreatedIsNamedWithTheSystemsReason)
+{
+    harlo::testing::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "blocked" / "HARLOL_H-000001.harlo_data";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"no folder", [] {}, ": No such file or directory."},
+        {"a file at the folder's name", [&] { std::ofstream(file.parent_path()) << "x"; }, ": Not a directory."},
+        {"a folder at the file's name", [&] { std::filesystem::create_directories(file); }, ": Is a directory."},
+        {"a read-only folder",
+         [&] {
+             std::filesystem::create_directory(file.parent_path());
+             std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::owner_exec);
+         },
+         ": Permission denied."},
+        {"nothing to see", [&] { std::filesystem::create_directory(file.parent_path()); }, "."},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(file.parent_path());
+        c.make();
+        // The administrator may write anywhere.
+        if (geteuid() == 0 && std::string(c.what) == "a read-only folder")
+            continue;
+        EXPECT_EQ(sessionProblemText(HARLO_E_CANNOT_OPEN, 3, {file.string(), "raw"}),
+                  "the file " + file.string() + " could not be created" + c.reason)
+            << c.what;
+    }
+    std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all);
 }
 
 // With the test database deleted or replaced, or redirected to a fresh

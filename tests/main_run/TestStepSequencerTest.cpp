@@ -5,6 +5,7 @@
 #include "RunFixture.h"
 
 #include <functional>
+#include <optional>
 
 namespace harlo {
 namespace {
@@ -29,6 +30,8 @@ protected:
         EventPump::install(&events);
         // "Aborted" also stops the acquisition timer, whoever asks for it.
         process.set_test_state = [this, machine = process.set_test_state](const std::string& state) {
+            if (state == "Aborted")
+                messagesAtAbort = prompt->records().size();
             machine(state);
             if (state == "Aborted")
                 window.timer.setEnabled(false);
@@ -74,6 +77,8 @@ protected:
     TestStepSequencer sequencer{app, run, process, host, queue};
     std::vector<int32_t> results; // the library's results in turn, then 1
     std::vector<std::string> finished;
+    // The messages shown when the test was aborted, which records it.
+    std::optional<std::size_t> messagesAtAbort;
 };
 
 TEST_F(TestStepSequencerTest, AnEmptyQueueLetsEventsThroughAndWaitsForTheNextBlock)
@@ -138,6 +143,7 @@ TEST_F(TestStepSequencerTest, ASignalTooWeakAbortsTheTestAndDropsTheQueue)
     EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
     EXPECT_EQ(messages(), std::vector<std::string>{
                               "HARLO ZARNL|Signal too weak or frequency too low! Please check the system and the cables."});
+    EXPECT_EQ(messagesAtAbort, 0u) << "the message comes once the aborted test is recorded";
     EXPECT_FALSE(window.timer.Enabled());
     EXPECT_EQ(queue.BlocksProcessed, 3);
     EXPECT_EQ(states, std::vector<std::string>{"Aborted"});
@@ -154,6 +160,7 @@ TEST_F(TestStepSequencerTest, AnOverCurrentEndsTheTestOnceWithBlocksStillQueued)
     EXPECT_EQ(sequencer.RunTestStep(0, window), -1);
     EXPECT_EQ(analysedBlocks(), std::vector<int16_t>{1});
     EXPECT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(messagesAtAbort, 0u) << "the message comes once the aborted test is recorded";
     EXPECT_EQ(states, std::vector<std::string>{"Aborted"});
     EXPECT_EQ(library.callsWithoutSession, 0);
     EXPECT_EQ(queue.BlocksProcessed, queue.BlocksQueued);

@@ -351,6 +351,126 @@ TEST(EndOfTest, ALiveTestWhoseDataWasNotKeptEndsAbortedWithoutAVerdict)
     EXPECT_EQ(replay.state.OverallResult, 0);
 }
 
+// A live test whose source under control went during the test (its link
+// closed, found by a command of the ending, or the source no longer answers
+// for its output) ends aborted in every record, as one that lost its signal
+// does; a loss from before the test, a test without a source under control
+// and a replay are left as they ended. The source is asked for its output
+// once, unless switching it off has asked already.
+TEST(EndOfTest, ALiveTestWhoseSourceWentEndsAborted)
+{
+    struct Case {
+        const char* what;
+        const char* goesAt; // the source command at which its link goes
+        bool autoOff;
+        bool lostAtStart;
+        int16_t interfaceMethod;
+        bool replay;
+        int asked; // check_power_on calls
+        bool aborted;
+    };
+    const Case cases[] = {
+        {"closed, found by the first command", "set_front_panel 0", false, false, 5, false, 0, true},
+        {"stopped answering", "check_power_on", false, false, 5, false, 1, true},
+        {"stopped answering as its output went off", "turn_power_on off", true, false, 5, false, 0, true},
+        {"still answering", "", false, false, 5, false, 1, false},
+        {"still answering after its output went off", "", true, false, 5, false, 0, false},
+        {"gone before the test began", "", false, true, 5, false, 0, false},
+        {"no source under control", "", false, false, 0, false, 0, false},
+        {"a replay", "", false, false, 5, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ending e;
+        if (c.replay)
+            e.replay();
+        e.app.Interactive = false;
+        e.app.TestStatus = 6;
+        e.app.setup.Interface_method = c.interfaceMethod;
+        e.fakes.menus[RunMenu::AutoOnAndOff] = c.autoOff;
+        e.state.LinkLostAtStart = c.lostAtStart;
+        e.fakes.lostLink = c.lostAtStart;
+        e.fakes.onSourceCall = [&](const std::string& call) {
+            if (call == c.goesAt)
+                e.fakes.lostLink = true;
+        };
+        e.records->stats.test_verdict = 0;
+        e.fakes.panelText[1] = "Test completed.";
+        e.end.finish_test("Completed");
+        EXPECT_EQ(e.count("check_power_on"), c.asked);
+        EXPECT_EQ(e.app.TestStatus, c.aborted ? AppState::TestAborted : 6);
+        EXPECT_EQ(e.state.OverallResult, c.aborted ? RunState::NoVerdict : 0);
+        EXPECT_EQ(e.fakes.panelText[1],
+                  c.aborted ? "Test aborted. No verdict: the test was aborted." : "Test completed.");
+        EXPECT_EQ(e.outputDat().ends_with("Aborted\r\n"), c.aborted) << e.outputDat();
+        EXPECT_EQ(e.count("save_test_summary End"), c.replay ? 0 : 1);
+    }
+}
+
+// Whatever message an ending brings (the data file not written, the source
+// gone, the results not added to output.dat), the test's records are
+// complete before it is shown: an unattended run ends at a message that
+// nobody answers. The next command group waits for the messages too.
+TEST(EndOfTest, TheRecordsAreCompleteBeforeAnyMessageIsShown)
+{
+    struct Seen {
+        std::string text;
+        int summaries;
+        std::string outputDat;
+        int timers;
+    };
+    class WatchingPrompt final : public Prompt {
+    public:
+        WatchingPrompt(Ending& e, std::vector<Seen>& seen) : e_(e), seen_(seen) {}
+
+    protected:
+        PromptAnswer showMessage(const QString&, const QString& text, PromptButtons, PromptIcon) override
+        {
+            seen_.push_back({text.toStdString(), e_.count("save_test_summary End"), e_.outputDat(), e_.count("Timer1")});
+            return PromptAnswer::Ok;
+        }
+        std::optional<QString> askInput(const QString&, const QString&, const QString&) override { return {}; }
+        QString askOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+        QString askSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+
+    private:
+        Ending& e_;
+        std::vector<Seen>& seen_;
+    };
+    struct Case {
+        const char* what;
+        int32_t termination;
+        const char* linkGoesAt;
+    };
+    const Case cases[] = {
+        {"the data file not written", HARLO_E_WRITE_FAILED, ""},
+        {"the source gone", 0, "set_front_panel 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ending e;
+        std::vector<Seen> seen;
+        Prompt::install(std::make_unique<WatchingPrompt>(e, seen));
+        e.app.Interactive = false;
+        e.app.TestStatus = 6;
+        e.app.setup.Interface_method = 5;
+        e.fakes.terminationResult = c.termination;
+        e.fakes.onSourceCall = [&](const std::string& call) {
+            if (call != c.linkGoesAt)
+                return;
+            e.fakes.lostLink = true;
+            Prompt::instance().message("HARLO ZARN Source Control", "The link to the source stopped answering.");
+        };
+        e.end.finish_test("Completed");
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].summaries, 1);
+        EXPECT_TRUE(seen[0].outputDat.ends_with("Aborted\r\n")) << seen[0].outputDat;
+        EXPECT_EQ(seen[0].timers, 0) << "the next test waits for the message";
+        EXPECT_EQ(e.count("Timer1"), 1);
+        Prompt::install(nullptr);
+    }
+}
+
 TEST(EndOfTest, ConverterAndBannerOnlyAfterACompletedLiveTest)
 {
     struct Case {

@@ -741,8 +741,8 @@ TEST_F(LiveRunTest, AnUnattendedRunFailsAtAGroupItCannotRun)
 
 // The disk of the data files fills during a test of an unattended run: the
 // test stops as aborted and says why, its record carries the reason and no
-// verdict, the data file keeps its whole records up to the one cut short,
-// and the run ends as failed instead of starting its next test.
+// verdict, the data file keeps its whole records and ends where the last of
+// them ends, and the run ends as failed instead of starting its next test.
 TEST_F(LiveRunTest, AFullDiskStopsTheTestAsAbortedAndEndsTheUnattendedRun)
 {
     acceptSetup(0, 0.5f);
@@ -771,21 +771,47 @@ TEST_F(LiveRunTest, AFullDiskStopsTheTestAsAbortedAndEndsTheUnattendedRun)
     EXPECT_EQ(tests.value("pass_fail").toString().toStdString(), prompt->records()[0].text.toStdString())
         << "no verdict over data that was not kept";
 
-    EXPECT_EQ(fs::file_size(app.DataFileName), room);
     DataFileReader reader;
     ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok);
     auto record = std::make_unique<HarmonicsRecord>();
     std::vector<int32_t> windows;
+    std::uintmax_t wholeBytes = kFileHeaderSize;
     ReadResult result = ReadResult::Record;
-    while ((result = reader.read(*record)) == ReadResult::Record)
+    while ((result = reader.read(*record)) == ReadResult::Record) {
         windows.push_back(record->output.window_no);
-    EXPECT_EQ(result, ReadResult::Truncated);
+        wholeBytes += storedSize(*record, reader.header().version);
+    }
+    EXPECT_EQ(result, ReadResult::End) << "no record cut short";
+    EXPECT_EQ(fs::file_size(app.DataFileName), wholeBytes);
+    EXPECT_LT(fs::file_size(app.DataFileName), room);
     ASSERT_GT(windows.size(), 10u);
     EXPECT_EQ(windows.back() - windows.front() + 1, int32_t(windows.size())) << "every window up to the cut one";
 
     EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed) << "no further test is started";
     EXPECT_FALSE(app.commandFile.isOpen());
     EXPECT_EQ(rows(db::Source::TestSummary).size(), 1u);
+}
+
+// output.dat cannot take the results (a folder at its name): the operator is
+// told at each test which file and why, the run goes on with its tests,
+// whose data files and records are kept, and ends as failed.
+TEST_F(LiveRunTest, AnUnattendedRunWhoseResultsCannotBeAddedEndsAsFailed)
+{
+    acceptSetup(0, 0.05f);
+    fs::create_directory(Paths::inProgram("output.dat"));
+    std::ofstream(Paths::inProgram("commands.lst")) << "1,0\r\nVOLT 230\r\n1 0\r\nVOLT 230\r\n0\r\n";
+    ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    for (int test = 1; test <= 2; ++test) {
+        ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started) << test;
+        ticksToTheEnd();
+        EXPECT_EQ(app.TestStatus, 6) << "the test itself completed";
+        ASSERT_EQ(host.messages.size(), std::size_t(test));
+        EXPECT_EQ(host.messages.back(), "The results of the test could not be added to " +
+                                            Paths::inProgram("output.dat").string() + ": Is a directory.");
+    }
+    EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed) << "the run has not done its work";
+    EXPECT_EQ(rows(db::Source::TestSummary).size(), 2u);
+    EXPECT_TRUE(fs::is_directory(Paths::inProgram("output.dat")));
 }
 
 } // namespace

@@ -49,6 +49,8 @@ public:
     int16_t switchResult = 1;  // turn_power_on
     std::string sourceName = "Zarn 4500";
     bool lostLink = false;
+    // What the source does at a command (its link goes, say), by the call.
+    std::function<void(const std::string& call)> onSourceCall;
 
     int32_t card = 0;
     int32_t queued = 0;
@@ -137,15 +139,15 @@ public:
     }
     int16_t check_power_on() override
     {
-        calls.push_back("check_power_on");
+        sourceCall("check_power_on");
         return powerState;
     }
     int16_t turn_power_on(bool on) override
     {
-        calls.push_back(on ? "turn_power_on on" : "turn_power_on off");
+        sourceCall(on ? "turn_power_on on" : "turn_power_on off");
         return switchResult;
     }
-    void set_front_panel(int16_t lock) override { calls.push_back("set_front_panel " + std::to_string(lock)); }
+    void set_front_panel(int16_t lock) override { sourceCall("set_front_panel " + std::to_string(lock)); }
     void set_source_impedence() override { calls.push_back("set_source_impedence"); }
     std::string source_name() override { return sourceName; }
     bool linkLost() override { return lostLink; }
@@ -208,6 +210,12 @@ public:
     void save_flicker_summary() override { calls.push_back("save_flicker_summary"); }
 
 private:
+    void sourceCall(const std::string& call)
+    {
+        calls.push_back(call);
+        if (onSourceCall)
+            onSourceCall(call);
+    }
     int32_t nextStored(AnalysisRecords& records)
     {
         if (replayed >= storedRecords.size())

@@ -30,7 +30,9 @@ std::string bits(const TestWindowModel& window, bool TestWindowModel::Button::*f
 
 const Calls StartClassA = {"UpdateUIState Test Started", "Plot_ini", "set_front_panel 1", "initializing 1",
                            "set_front_panel 0", "SaveSetup Database", "save_test_summary Start"};
-const Calls LiveEnd = {"set_front_panel 0", "harlo_termination", "UpdateUIState Test Completed"};
+// The end of a live test asks the source under control whether it still
+// answers, unless switching its output off has asked it.
+const Calls LiveEnd = {"set_front_panel 0", "harlo_termination", "check_power_on", "UpdateUIState Test Completed"};
 
 Calls join(std::initializer_list<Calls> parts)
 {

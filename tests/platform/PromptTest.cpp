@@ -1,4 +1,5 @@
 #include "InFront.h"
+#include "HeldMessages.h"
 #include "Prompt.h"
 
 #include <QApplication>
@@ -64,6 +65,54 @@ TEST(ScriptedPrompt, ReadsAScript)
     ScriptedPrompt strict;
     EXPECT_FALSE(strict.loadScript({"Yes", "Maybe"}));
     EXPECT_TRUE(strict.allAnswersUsed()) << "a script with a bad line queues nothing";
+}
+
+// While messages are held, one that only informs waits for the last holder
+// to end, with what waits for it; a question is asked at once; and what is
+// held after an error is still shown without replacing the error.
+TEST(HeldMessages, InformingMessagesWaitForTheLastHolderQuestionsDoNot)
+{
+    auto installed = std::make_unique<ScriptedPrompt>();
+    ScriptedPrompt& prompt = *installed;
+    Prompt::install(std::move(installed));
+    prompt.answer(PromptAnswer::No);
+    prompt.answer(PromptAnswer::Ok);
+    prompt.answer(PromptAnswer::Ok);
+    std::vector<std::string> order;
+    auto shown = [&] { return prompt.records().size(); };
+    {
+        const HeldMessages outer;
+        EXPECT_EQ(prompt.message("t", "first", PromptButtons::Ok, PromptIcon::Warning), PromptAnswer::Ok);
+        {
+            const HeldMessages inner;
+            EXPECT_EQ(prompt.message("t", "go on?", PromptButtons::YesNo), PromptAnswer::No);
+            EXPECT_EQ(prompt.message("t", "second"), PromptAnswer::Ok);
+            HeldMessages::afterShown([&] { order.push_back("after both, " + std::to_string(shown())); });
+        }
+        EXPECT_EQ(shown(), 1u) << "only the question, while the outer holder lives";
+        EXPECT_TRUE(order.empty());
+    }
+    ASSERT_EQ(shown(), 3u);
+    EXPECT_EQ(prompt.records()[0].text, QStringLiteral("go on?"));
+    EXPECT_EQ(prompt.records()[1].text, QStringLiteral("first"));
+    EXPECT_EQ(prompt.records()[1].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompt.records()[2].text, QStringLiteral("second"));
+    EXPECT_EQ(order, (std::vector<std::string>{"after both, 3"}));
+    HeldMessages::afterShown([&] { order.push_back("at once"); });
+    EXPECT_EQ(order.back(), "at once");
+    EXPECT_TRUE(prompt.allAnswersUsed());
+
+    prompt.answer(PromptAnswer::Ok);
+    EXPECT_THROW(
+        {
+            const HeldMessages held;
+            prompt.message("t", "before the error");
+            throw std::runtime_error("the error");
+        },
+        std::runtime_error);
+    ASSERT_EQ(shown(), 4u);
+    EXPECT_EQ(prompt.records()[3].text, QStringLiteral("before the error"));
+    Prompt::install(nullptr);
 }
 
 // The Qt backend, driven on the offscreen platform: a timer presses the

@@ -1,0 +1,81 @@
+#include "HeldMessages.h"
+
+#include "Prompt.h"
+
+#include <deque>
+#include <exception>
+
+namespace harlo {
+namespace {
+
+// A held message, or an action that waits for the messages before it.
+struct Held {
+    QString title;
+    QString text;
+    PromptIcon icon = PromptIcon::None;
+    std::function<void()> action;
+};
+
+struct Holding {
+    int holders = 0;
+    std::deque<Held> waiting;
+};
+
+Holding& holding()
+{
+    static Holding state;
+    return state;
+}
+
+} // namespace
+
+HeldMessages::HeldMessages() { ++holding().holders; }
+
+HeldMessages::~HeldMessages() noexcept(false)
+{
+    if (--holding().holders > 0)
+        return;
+    if (std::uncaught_exceptions() == 0) {
+        showHeld();
+        return;
+    }
+    // Already on the way out with an error: what waited is still shown, and
+    // nothing of it may replace that error.
+    try {
+        showHeld();
+    } catch (...) {
+    }
+}
+
+void HeldMessages::showHeld()
+{
+    std::deque<Held> waiting;
+    waiting.swap(holding().waiting);
+    while (!waiting.empty()) {
+        const Held held = std::move(waiting.front());
+        waiting.pop_front();
+        if (held.action)
+            held.action();
+        else
+            Prompt::instance().message(held.title, held.text, PromptButtons::Ok, held.icon);
+    }
+}
+
+void HeldMessages::afterShown(std::function<void()> action)
+{
+    if (holding().holders == 0) {
+        action();
+        return;
+    }
+    holding().waiting.push_back({{}, {}, PromptIcon::None, std::move(action)});
+}
+
+bool HeldMessages::hold(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
+{
+    if (holding().holders == 0 || buttons != PromptButtons::Ok)
+        return false;
+    holding().waiting.push_back({title, text, icon, {}});
+    return true;
+}
+
+} // namespace harlo
