@@ -142,13 +142,12 @@ bool update_statistics(harlo_stats_entry& entry, statistics_sums& sums, float x,
 {
     sums.sum += x;
     sums.squares += static_cast<double>(x) * x;
+    sums.values += 1;
     entry.sum = static_cast<float>(sums.sum);
     entry.sum_squares = static_cast<float>(sums.squares);
-    if (block > 0) {
-        const double n = block;
-        entry.mean = static_cast<float>(sums.sum / n);
-        entry.std_dev = static_cast<float>(std::sqrt(std::max(0.0, n * sums.squares - sums.sum * sums.sum)) / n);
-    }
+    const auto n = static_cast<double>(sums.values);
+    entry.mean = static_cast<float>(sums.sum / n);
+    entry.std_dev = static_cast<float>(std::sqrt(std::max(0.0, n * sums.squares - sums.sum * sums.sum)) / n);
     bool largest = false;
     if (std::fabs(x) > std::fabs(entry.max_value)) {
         entry.max_value = x;

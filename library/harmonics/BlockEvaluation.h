@@ -15,7 +15,8 @@ void evaluate_harmonics_block(SessionState& session, HarmonicsState& state, harl
                               history_struct* history, harlo_harmonic_var& oh);
 
 // update_statistics: adds x (of block number `block` at `clock`) to a
-// statistics entry; true when x became its largest value by magnitude.
+// statistics entry, whose mean and spread are those of the values added;
+// true when x became its largest value by magnitude.
 bool update_statistics(harlo_stats_entry& entry, statistics_sums& sums, float x, int32_t block, const time_hms& clock);
 
 } // namespace harlo

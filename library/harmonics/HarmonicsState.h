@@ -45,10 +45,14 @@ struct session_evaluation {
 };
 
 // Running sums of one statistics entry, kept in double so that long tests
-// keep their standard deviations; the record holds them as singles.
+// keep their standard deviations; the record holds them as singles. The
+// values are counted apart from the block numbers: a data file keeps only
+// the windows its save settings ask for, and the replay of one averages
+// the windows it holds, not the numbers it skips.
 struct statistics_sums {
     double sum = 0.0;
     double squares = 0.0;
+    int64_t values = 0;
 };
 
 // One phase's window while a block is analysed.

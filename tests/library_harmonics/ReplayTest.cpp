@@ -9,6 +9,7 @@
 #include "harlo_zarnl_api.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -437,6 +438,70 @@ const EnvelopeCase kEnvelopeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ClassCodes, ReplayedClassDEnvelope, ::testing::ValuesIn(kEnvelopeCases),
                          [](const ::testing::TestParamInfo<EnvelopeCase>& info) { return std::string(info.param.name); });
+
+
+// With the save settings the system ships (the first 10 windows, then 100
+// evenly spaced), a one-minute test of 300 windows keeps every second one
+// in its file. Its replay averages the windows the file holds, as the live
+// test averaged every window: the windows it skips are no zeros.
+TEST(HarmonicsReplay, AFileThatKeepsPartOfTheWindowsReplaysToTheMeansOfThoseWindows)
+{
+    FileHeader header = savedEveryWindow(0, HARLO_TEST_HARMONICS, 1.0f);
+    header.ini.misc[HARLO_MISC_SAVES_FIRST] = 10.0f;
+    header.ini.misc[HARLO_MISC_SAVES_PERIODIC] = 100.0f;
+    HarmonicsRun run(header);
+    ASSERT_EQ(run.open(), HARLO_OK);
+    const int32_t windows = run.session().state().totalWindowsWithOffset;
+    ASSERT_EQ(windows, 300);
+    // A supply that steps between 228 and 232 V from window to window.
+    const auto volts = [](int32_t w) { return 228.0 + w % 5; };
+    double voltsSum = 0.0;
+    for (int32_t w = 1; w <= windows; ++w) {
+        run.useSignal(balancedSignal(50.0, {volts(w), 0.0, {}}, {4.0, -10.0, {{3, 1.0, 0.0}}}, 1));
+        ASSERT_EQ(run.block(), 1) << w;
+        voltsSum += volts(w);
+    }
+    const harlo_stats_phase live = run.stats.phase[0];
+    EXPECT_NEAR(live.value_stats[1].mean, voltsSum / windows, 0.001 * 230.0);
+    EXPECT_NEAR(live.value_stats[3].mean, std::sqrt(4.0 * 4.0 + 1.0), 0.01);
+    ASSERT_EQ(run.session().terminate(), HARLO_OK);
+
+    // The voltages of the windows the file holds, as they were measured.
+    DataFileReader reader;
+    ASSERT_EQ(reader.open(run.dataPath()), FileStatus::Ok);
+    auto record = std::make_unique<HarmonicsRecord>();
+    std::vector<double> kept;
+    while (reader.read(*record) == ReadResult::Record)
+        kept.push_back(record->output.phase_values[0].v_rms);
+    ASSERT_LT(kept.size(), std::size_t(windows) * 2 / 3) << "the file keeps a part of the windows";
+    const double n = double(kept.size());
+    double mean = 0.0;
+    for (const double v : kept)
+        mean += v / n;
+    double squares = 0.0;
+    for (const double v : kept)
+        squares += (v - mean) * (v - mean) / n;
+
+    std::size_t records = 0;
+    const std::unique_ptr<harlo_stats> replayed = replayToTheEnd(run, records);
+    EXPECT_EQ(records, kept.size());
+    const harlo_stats_entry& v = replayed->phase[0].value_stats[1];
+    EXPECT_NEAR(v.mean, mean, 1e-5 * mean);
+    EXPECT_NEAR(v.std_dev, std::sqrt(squares), 1e-3);
+    EXPECT_NEAR(v.sum / v.mean, n, 1e-4 * n) << "every window held counted once";
+    // The steady load comes to the live test's means, order by order.
+    for (int k = 0; k < 9; ++k) {
+        if (k == 1 || k == 4) // the voltage stepped; the fundamental's filter settles over the first windows
+            continue;
+        EXPECT_NEAR(replayed->phase[0].value_stats[k].mean, live.value_stats[k].mean,
+                    1e-4 * std::fabs(live.value_stats[k].mean) + 1e-6)
+            << "measured value " << k;
+    }
+    for (int h = 1; h < 40; ++h)
+        EXPECT_NEAR(replayed->phase[0].harmonic_stats[h].mean, live.harmonic_stats[h].mean,
+                    1e-4 * std::fabs(live.harmonic_stats[h].mean) + 1e-6)
+            << "order " << h + 1;
+}
 
 TEST(HarmonicsReplay, AFileWhoseWindowsCannotBeAnalysedIsRefused)
 {

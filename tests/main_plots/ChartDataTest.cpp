@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Points, HistoryLength,
                          ::testing::Values(ShownCase{1, 30, 101, 1, 29}, ShownCase{20, 30, 101, 1, 10},
                                            ShownCase{30, 30, 101, 1, 0}, ShownCase{100, 30, 101, 1, 0},
                                            ShownCase{2000, 30, 101, 1, 0},
-                                           // every other window analysed: 100 window numbers, 50 windows
+                                           // every other window stored: 100 window numbers, 50 windows
                                            ShownCase{100, 150, 2, 2, 100}, ShownCase{200, 150, 2, 2, 50},
                                            ShownCase{1000, 150, 2, 2, 0},
                                            // a full history of windows 1001 to 6000

@@ -140,10 +140,10 @@ TEST_F(ChartPictures, TheNineChartsOfASimulatedTestAndItsReplay)
 }
 
 // History length on the replay of a one-minute test (300 windows, of which
-// the analysis stored those it analysed): each chart shows exactly the
-// windows of the newest window numbers chosen that the test has, oldest
-// first, each labelled with its window, and no point for a window it does
-// not have.
+// its data file keeps every second one, as the save settings ask): each
+// chart shows exactly the windows of the newest window numbers chosen that
+// the test has, oldest first, each labelled with its window, and no point
+// for a window it does not have.
 TEST_F(ChartPictures, HistoryLengthShowsTheNewestWindowsOfAReplay)
 {
     ASSERT_NO_FATAL_FAILURE(runAndReplay(1.0f));

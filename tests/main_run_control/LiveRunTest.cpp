@@ -15,6 +15,8 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -522,6 +524,99 @@ TEST_F(FallingBehindTest, AHarmonicsTestThatFallsBehindCountsEveryWindowOnce)
     EXPECT_EQ(run->records().output.window_no, lastWindow);
     EXPECT_EQ(rows(db::Source::RmsSummary), parameters);
     EXPECT_EQ(rows(db::Source::HarmonicsSummary), harmonics);
+}
+
+// A one-minute test on the demonstration's card: 300 windows of 200 ms
+// after the settling windows. Every window is analysed once and in order;
+// the data file keeps the windows the limit set's save settings ask for
+// (the first ten, then 100 evenly spaced: every second one of 300); and
+// the replay of that file averages the windows it holds, so the results
+// tables keep the test's means.
+TEST_F(LiveRunTest, AOneMinuteTestAnalysesEveryWindowAndItsReplayKeepsItsMeans)
+{
+    acceptSetup(0, 1.0f);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+
+    const AcquisitionParameters& p = acquisition->objAD().parameters();
+    const double perSecond = p.SampleRate / p.SamplesPerWindow;
+    ASSERT_DOUBLE_EQ(perSecond, 5.0);
+    const int32_t windows = 300;
+    const auto blocks = int32_t(std::lround((60.0 + p.ExtraSeconds) * perSecond));
+    const BlockQueue& queue = acquisition->objAD().queue;
+    EXPECT_EQ(queue.BlockCounter, blocks);
+    EXPECT_EQ(queue.BlocksProcessed, blocks);
+    const AnalysisRecords& records = run->records();
+    EXPECT_EQ(records.output.windows_analysed, float(blocks));
+    const harlo_stats_entry& volts = records.stats.phase[0].value_stats[1];
+    EXPECT_NEAR(volts.sum / volts.mean, blocks, 0.001 * blocks);
+    EXPECT_EQ(records.output.window_no, windows);
+    // The status bar numbered each window once, in order, the settling ones
+    // below 1.
+    std::vector<int32_t> shown;
+    const std::string numbered = "Test started--Current window #";
+    for (const std::string& text : host.statusHistory)
+        if (text.rfind(numbered, 0) == 0)
+            shown.push_back(std::stoi(text.substr(numbered.size())));
+    std::vector<int32_t> every(std::size_t(blocks), 0);
+    std::iota(every.begin(), every.end(), windows - blocks + 1);
+    EXPECT_EQ(shown, every);
+
+    // The file's windows: the record of block b is written at block b + 2
+    // when that block is among the first saves or falls on the spacing, and
+    // the last two at the end.
+    const auto first = int32_t(app.ini.misc[HARLO_MISC_SAVES_FIRST]);
+    const auto spacing = int32_t((windows - first) / int32_t(app.ini.misc[HARLO_MISC_SAVES_PERIODIC]));
+    ASSERT_EQ(spacing, 2);
+    std::vector<int32_t> expected;
+    for (int32_t b = 1; b <= blocks; ++b) {
+        const int32_t decidedAt = std::min(b + 2, blocks);
+        if (decidedAt - 3 <= first || decidedAt % spacing == 0)
+            expected.push_back(b - (blocks - windows));
+    }
+    DataFileReader reader;
+    ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok);
+    auto record = std::make_unique<HarmonicsRecord>();
+    std::vector<int32_t> stored;
+    std::array<std::vector<double>, 9> values; // each measured value of the windows held
+    while (reader.read(*record) == ReadResult::Record) {
+        stored.push_back(record->output.window_no);
+        const harlo_phase_values& v = record->output.phase_values[0];
+        const float measured[9] = {v.frequency, v.v_rms, v.i_peak, v.i_rms, v.i_fund,
+                                   v.crest_factor, v.apparent_power, v.active_power, v.power_factor};
+        for (std::size_t k = 0; k < values.size(); ++k)
+            values[k].push_back(measured[k]);
+    }
+    EXPECT_EQ(stored, expected);
+
+    const auto orders = rows(db::Source::HarmonicsSummary);
+    replayTest(app.DataFileName);
+    ASSERT_EQ(app.TestStatus, 6);
+    const auto replayed = rows(db::Source::RmsSummary);
+    ASSERT_EQ(replayed.size(), values.size());
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (replayed[k][1] == "I_Fund")
+            continue; // filtered again in the replay, over the windows held
+        const double n = double(values[k].size());
+        double mean = 0.0;
+        for (const double x : values[k])
+            mean += x / n;
+        double squares = 0.0;
+        for (const double x : values[k])
+            squares += (x - mean) * (x - mean) / n;
+        EXPECT_NEAR(std::stod(replayed[k][2]), mean, 1e-5 * std::fabs(mean) + 1e-7) << replayed[k][1];
+        EXPECT_NEAR(std::stod(replayed[k][3]), std::sqrt(squares), 1e-4 * std::fabs(mean) + 1e-6) << replayed[k][1];
+    }
+    EXPECT_NEAR(rmsMean("V_rms"), SupplyVolts, SupplyVolts * 0.005);
+    EXPECT_NEAR(rmsMean("I_rms"), LoadRms, LoadRms * 0.01);
+    EXPECT_NEAR(rmsMean("Freq"), 50.0, 0.05);
+    // The steady load's harmonics, order by order, as the live test had them.
+    const auto replayedOrders = rows(db::Source::HarmonicsSummary);
+    ASSERT_EQ(replayedOrders.size(), orders.size());
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        const double live = std::stod(orders[i][2]);
+        EXPECT_NEAR(std::stod(replayedOrders[i][2]), live, 1e-4 * std::fabs(live) + 1e-7) << "order " << orders[i][1];
+    }
 }
 
 // A load of 17 A on a supply whose limits stop at 16.8 A.
