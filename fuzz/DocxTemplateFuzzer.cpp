@@ -27,10 +27,12 @@ using harlo::docx::DocxReadBack;
 using harlo::docx::Story;
 using harlo::fuzz::fail;
 
-// A 1 x 1 grey PNG.
+using namespace std::string_view_literals;
+
+// A 1 x 1 grey PNG, its zero bytes included.
 constexpr std::string_view Picture = "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x00\x00"
                                      "\x00\x00\x3a\x7e\x9b\x55\x00\x00\x00\x0aIDAT\x78\x9c\x63\x68\x00\x00\x00\x82\x00"
-                                     "\x81\x77\xcd\x72\xb6\x00\x00\x00\x00IEND\xae\x42\x60\x82";
+                                     "\x81\x77\xcd\x72\xb6\x00\x00\x00\x00IEND\xae\x42\x60\x82"sv;
 constexpr int64_t PictureWidthEmu = 5486400;
 constexpr int64_t PictureHeightEmu = 3200400;
 // A template has a few dozen bookmarks; more only repeat the work.

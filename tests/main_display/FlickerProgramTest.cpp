@@ -86,19 +86,22 @@ TEST(FlickerProgram, A24TimesDmaxTestShowsItsPromptAndClosingReleasesTheCardsOut
     ASSERT_NE(window, nullptr);
 
     QElapsedTimer running;
-    QString caption;
+    QString caption; // as the prompt first shows, before the steps retitle it
+    bool stopped = false;
     QTimer operatorTimer;
     QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
-        if (!caption.isEmpty() || program.state.TestStatus != 5)
-            return;
-        if (!running.isValid())
-            running.start();
-        if (running.elapsed() < 1500)
+        if (stopped || program.state.TestStatus != 5)
             return;
         auto* prompt = program.window().findChild<frmMsgBox*>();
         ASSERT_NE(prompt, nullptr);
         ASSERT_TRUE(prompt->isVisible());
-        caption = prompt->windowTitle();
+        if (!running.isValid()) {
+            running.start();
+            caption = prompt->windowTitle();
+        }
+        if (running.elapsed() < 1500)
+            return;
+        stopped = true;
         const QString pictures = QStringLiteral(HARLO_DISPLAY_TEST_PICTURES);
         EXPECT_TRUE(program.window().grab().save(pictures + QStringLiteral("/flicker_24_dmax_window.png")));
         EXPECT_TRUE(prompt->grab().save(pictures + QStringLiteral("/flicker_24_dmax_prompt.png")));
