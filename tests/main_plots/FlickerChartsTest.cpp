@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace harlo::testing {
 namespace {
@@ -199,6 +201,31 @@ std::string windowLabel(int window)
     return label;
 }
 
+// Each of the four per-window charts shows `windows`, oldest first, on its
+// last points, each with its value and time; the points before them hold 0
+// with empty labels.
+void expectPerWindowChartsShow(FlickerPlots& plots, const std::vector<int>& windows)
+{
+    for (const int16_t kind : {3, 4, 5, 6}) {
+        const int bottom = kind <= 4 ? 2 : 3;
+        const int subset = kind <= 4 ? 2 : 0;
+        plots.show(0, bottom, kind);
+        plots.plot();
+        const Chart& chart = plots.window.PegoB[std::size_t(bottom)];
+        ASSERT_EQ(chart.points(), 600);
+        const int firstPoint = 600 - int(windows.size());
+        for (int k = 0; k < firstPoint; ++k) {
+            ASSERT_EQ(chart.YData(subset, k), 0.0f) << "kind " << kind << ", point " << k;
+            ASSERT_EQ(chart.pointLabel(k), "") << "kind " << kind << ", point " << k;
+        }
+        for (int k = firstPoint; k < 600; ++k) {
+            const int w = windows[std::size_t(k - firstPoint)];
+            ASSERT_FLOAT_EQ(chart.YData(subset, k), ringValue(kind, w)) << "kind " << kind << ", point " << k;
+            ASSERT_EQ(chart.pointLabel(k), windowLabel(w)) << "kind " << kind << ", point " << k;
+        }
+    }
+}
+
 void enterWindows(harlo_stats_f& stats, int phase, int windows)
 {
     for (int w = 1; w <= windows; ++w) {
@@ -223,34 +250,16 @@ void PrintTo(const RingCase& c, std::ostream* os) { *os << c.windows << " window
 
 class FlickerRings : public FlickerPlots, public ::testing::WithParamInterface<RingCase> {};
 
-// Each of the four per-window charts shows every window the rings hold,
-// oldest first, each with its time; the points before them hold 0 with
-// empty labels.
+// Each of the four per-window charts shows every window the rings hold.
 TEST_P(FlickerRings, EveryWindowTheRingsHoldInTimeOrder)
 {
     const RingCase c = GetParam();
     setUpCharts();
     window.PlotPhase = 1;
     enterWindows(records->stats_f, 1, c.windows);
-    const int shown = c.windows - c.firstWindow + 1;
-    for (const int16_t kind : {3, 4, 5, 6}) {
-        const int bottom = kind <= 4 ? 2 : 3;
-        const int subset = kind <= 4 ? 2 : 0;
-        show(0, bottom, kind);
-        plot();
-        const Chart& chart = window.PegoB[std::size_t(bottom)];
-        ASSERT_EQ(chart.points(), 600);
-        const int firstPoint = 600 - shown;
-        for (int k = 0; k < firstPoint; ++k) {
-            ASSERT_EQ(chart.YData(subset, k), 0.0f) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), "") << "kind " << kind << ", point " << k;
-        }
-        for (int k = firstPoint; k < 600; ++k) {
-            const int w = c.firstWindow + k - firstPoint;
-            ASSERT_FLOAT_EQ(chart.YData(subset, k), ringValue(kind, w)) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), windowLabel(w)) << "kind " << kind << ", point " << k;
-        }
-    }
+    std::vector<int> shown(std::size_t(c.windows - c.firstWindow + 1));
+    std::iota(shown.begin(), shown.end(), c.firstWindow);
+    expectPerWindowChartsShow(*this, shown);
 }
 
 // 598 windows: a ten-minute test after its settling.
@@ -273,9 +282,8 @@ bool stored(const StoredCase& c, int window) { return window % c.spacing == 0 ||
 
 class ReplayedRings : public FlickerPlots, public ::testing::WithParamInterface<StoredCase> {};
 
-// Each per-window chart shows the windows the file holds, in time order up
-// to the newest on the last point, each with its own value and time; the
-// windows it does not hold are no points of 0 with empty labels.
+// Each per-window chart shows the windows the file holds; the windows it
+// does not hold are no points of 0 with empty labels.
 TEST_P(ReplayedRings, ShowTheWindowsTheFileHolds)
 {
     const StoredCase c = GetParam();
@@ -293,23 +301,7 @@ TEST_P(ReplayedRings, ShowTheWindowsTheFileHolds)
         putTime(records->stats_f, stats_f::RingTimes, slot, HARLO_NO_WINDOW_TIME, HARLO_NO_WINDOW_TIME,
                 HARLO_NO_WINDOW_TIME);
     }
-    for (const int16_t kind : {3, 4, 5, 6}) {
-        const int bottom = kind <= 4 ? 2 : 3;
-        const int subset = kind <= 4 ? 2 : 0;
-        show(0, bottom, kind);
-        plot();
-        const Chart& chart = window.PegoB[std::size_t(bottom)];
-        const int firstPoint = 600 - int(held.size());
-        for (int k = 0; k < firstPoint; ++k) {
-            ASSERT_EQ(chart.YData(subset, k), 0.0f) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), "") << "kind " << kind << ", point " << k;
-        }
-        for (int k = firstPoint; k < 600; ++k) {
-            const int w = held[std::size_t(k - firstPoint)];
-            ASSERT_FLOAT_EQ(chart.YData(subset, k), ringValue(kind, w)) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), windowLabel(w)) << "kind " << kind << ", point " << k;
-        }
-    }
+    expectPerWindowChartsShow(*this, held);
 }
 
 // Before and after the rings wrap; the newest window not on the spacing.

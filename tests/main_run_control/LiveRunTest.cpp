@@ -374,6 +374,15 @@ TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne
     EXPECT_NEAR(run->records().output_f.phase[0].pst_rec.value, 1.0f, 0.05f);
 }
 
+// Shows the flicker window's bottom chart `bottom` alone, as the bottom
+// selector's item `kind` does.
+void showBottomChart(TestWindowModel& window, std::size_t bottom, int16_t kind)
+{
+    for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+        window.PegoB[i].Visible = i == bottom;
+    window.BottomChartKind = kind;
+}
+
 // The window the operator watches: its table and the Pst bars, drawn as the
 // program draws them after every displayed window.
 TEST_F(ModulatedSupplyTest, TheFlickerWindowEndsShowingThePstOfTheTest)
@@ -382,9 +391,7 @@ TEST_F(ModulatedSupplyTest, TheFlickerWindowEndsShowingThePstOfTheTest)
     host.onPlotIni = [&] { plots.Plot_ini(run->window()); };
     host.onFlickerPlots = [&] {
         TestWindowModel& window = run->window();
-        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-            window.PegoB[i].Visible = i == 0;
-        window.BottomChartKind = 7;
+        showBottomChart(window, 0, 7);
         FlickerTables::display_flicker_data(window, run->records().output_f, app.ini.load_type, {});
         plots.plot_flicker_data(window, run->records());
     };
@@ -412,9 +419,7 @@ TEST_F(ModulatedSupplyTest, TheDmaxChartEndsOnTheLatestWindow)
     host.onPlotIni = [&] { plots.Plot_ini(run->window()); };
     host.onFlickerPlots = [&] {
         TestWindowModel& window = run->window();
-        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-            window.PegoB[i].Visible = i == 2;
-        window.BottomChartKind = 3;
+        showBottomChart(window, 2, 3);
         plots.plot_flicker_data(window, run->records());
     };
     acceptSetup(2, 1.0f);
@@ -453,9 +458,7 @@ TEST_F(SteppingSupplyTest, AReplayedTestsChartsShowTheWindowsItsFileHolds)
     TestWindowModel::Chart& bars = run->window().PegoB[0];
     const auto drawPst = [&] {
         TestWindowModel& window = run->window();
-        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-            window.PegoB[i].Visible = i == 0;
-        window.BottomChartKind = 7;
+        showBottomChart(window, 0, 7);
         plots.plot_flicker_data(window, run->records());
     };
     acceptSetup(2, 10.0f);
@@ -488,9 +491,7 @@ TEST_F(SteppingSupplyTest, AReplayedTestsChartsShowTheWindowsItsFileHolds)
     for (const int16_t kind : {3, 4, 5, 6}) {
         const std::size_t bottom = kind <= 4 ? 2 : 3;
         const int subset = kind <= 4 ? 2 : 0;
-        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-            window.PegoB[i].Visible = i == bottom;
-        window.BottomChartKind = kind;
+        showBottomChart(window, bottom, kind);
         plots.plot_flicker_data(window, run->records());
         const TestWindowModel::Chart& chart = window.PegoB[bottom];
         ASSERT_EQ(chart.points(), 600);
