@@ -319,6 +319,7 @@ void FlickerSession::evaluateReplay(int p, const FlickerBlock& block, harlo_outp
         return;
     }
     const BlockStamp stamp = stampOf(block);
+    statistics_.leaveOutSkippedWindows(p, stats, stamp.window);
     statistics_.fillChartSlot(p, output, stats, stamp, block.number);
     statistics_.replaySeverity(p, output, stats, fileRevision);
 }

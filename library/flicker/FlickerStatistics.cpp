@@ -1,6 +1,7 @@
 #include "FlickerStatistics.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace harlo {
@@ -57,6 +58,7 @@ void FlickerStatistics::clearHistories(int phase, harlo_stats_f& stats)
     PhaseState& state = phases_[static_cast<std::size_t>(phase)];
     state.pst.clear();
     state.plt.clear();
+    state.lastReplayedWindow = 0;
 }
 
 void FlickerStatistics::restart(int phase, harlo_output_f& output, harlo_stats_f& stats, const BlockStamp& stamp)
@@ -168,6 +170,26 @@ void FlickerStatistics::raiseFailEvent(int phase, harlo_output_f& output, std::i
         output.event_time[1] = clock.minute;
         output.event_time[2] = clock.second;
     }
+}
+
+void FlickerStatistics::leaveOutSkippedWindows(int phase, harlo_stats_f& stats, std::int32_t window)
+{
+    std::int32_t& last = phases_[static_cast<std::size_t>(phase)].lastReplayedWindow;
+    // Only the windows of the last period before this one share the
+    // histories with it.
+    const std::int64_t from = std::max(std::int64_t{last} + 1, std::int64_t{window} - (kBlocksPerPstPeriod - 1));
+    flicker_history& history = stats.history[phase];
+    for (std::int64_t skipped = from; skipped < window; ++skipped) {
+        const int slot = chartSlot(static_cast<std::int32_t>(skipped));
+        history.dmax_hist[slot] = 0.0f;
+        history.dc_hist[slot] = 0.0f;
+        history.pst_run_hist[slot] = 0.0f;
+        history.rms_hist[slot] = 0.0f;
+        if (phase == 0)
+            std::fill(std::begin(stats.window_time[slot]), std::end(stats.window_time[slot]),
+                      int16_t{HARLO_NO_WINDOW_TIME});
+    }
+    last = window;
 }
 
 std::int32_t storedPltIndex(const flicker_phase& results, int16_t fileRevision)

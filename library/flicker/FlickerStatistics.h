@@ -58,6 +58,12 @@ public:
     // The block's fail event, the last step of every phase.
     void raiseFailEvent(int phase, harlo_output_f& output, std::int32_t blockNumber, const time_hms& clock) const;
 
+    // Replay, before a stored window takes its chart slot: the slots of the
+    // windows since the last one replayed, which the file does not hold,
+    // are emptied and marked as holding no window, so that no chart shows
+    // them as zeros or as the windows of an earlier period.
+    void leaveOutSkippedWindows(int phase, harlo_stats_f& stats, std::int32_t window);
+
     // Replay: the Pst and Plt histories from the stored severity records of
     // a file of the given revision.
     void replaySeverity(int phase, const harlo_output_f& output, harlo_stats_f& stats, int16_t fileRevision);
@@ -68,6 +74,7 @@ private:
         double pltSumOfCubes = 0.0;
         SlidingHistory pst;
         SlidingHistory plt;
+        std::int32_t lastReplayedWindow = 0;
     };
 
     FlickerSettings settings_;

@@ -176,6 +176,10 @@ typedef struct flicker_history {
 } flicker_history;
 HARLO_ASSERT_SIZE(flicker_history, 10224);
 
+/* The hour, minute and second of a chart slot that holds no window: in a
+   replay, the slots of the windows its data file does not hold. */
+#define HARLO_NO_WINDOW_TIME (-1)
+
 /* The flicker statistics block (41636 bytes, memory only). */
 typedef struct harlo_stats_f {
     float v_wave[1200];      /* phase p's W values at W*p + k; W 400 at 50 Hz, else 332 */

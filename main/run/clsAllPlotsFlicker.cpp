@@ -61,16 +61,21 @@ std::vector<std::string> flicker_time_labels(const int16_t (*times)[3], int coun
     return labels;
 }
 
-// The ring slots of the windows the rings hold after `windows` windows,
-// oldest first.
-std::vector<std::size_t> ringSlotsInTimeOrder(int32_t windows)
+// The ring slots of the windows the rings hold, oldest first. A replay
+// marks the slots of the windows its data file does not hold: they are
+// left out, so that the chart shows the stored windows only.
+std::vector<std::size_t> ringSlotsInTimeOrder(const harlo_stats_f& stats)
 {
+    const int32_t windows = stats.window_no;
     const int32_t held = std::min(windows, RingPeriod);
     const int32_t newest = (windows - 1) % RingPeriod;
     std::vector<std::size_t> slots;
     slots.reserve(std::size_t(std::max(held, 0)));
-    for (int32_t age = held - 1; age >= 0; --age)
-        slots.push_back(std::size_t((newest - age + RingPeriod) % RingPeriod));
+    for (int32_t age = held - 1; age >= 0; --age) {
+        const auto slot = std::size_t((newest - age + RingPeriod) % RingPeriod);
+        if (stats.window_time[slot][0] != HARLO_NO_WINDOW_TIME)
+            slots.push_back(slot);
+    }
     return slots;
 }
 
@@ -79,6 +84,16 @@ template <std::size_t N>
 int leadingValues(const float (&list)[N])
 {
     return int(std::find(std::begin(list), std::end(list), 0.0f) - std::begin(list));
+}
+
+// How many entries a Pst list spans: up to its last value. A Pst is never
+// 0; a replay leaves 0 in the entry of a period that no window of its data
+// file holds, and the periods after it are still shown.
+template <std::size_t N>
+int entriesUpToTheLastValue(const float (&list)[N])
+{
+    const auto last = std::find_if(std::rbegin(list), std::rend(list), [](float value) { return value != 0.0f; });
+    return int(std::rend(list) - last);
 }
 
 // Every label empty over the chart's points, ready for one drawing.
@@ -163,14 +178,16 @@ void clsAllPlots::plotPstPlt(TestWindowModel& form, const harlo_stats_f& stats) 
     std::vector<float> values;
     if (form.BottomChartKind == 7) {
         // The count is phase A's whichever phase is shown.
-        const int count = leadingValues(stats.history[0].pst_hist);
+        const auto& held = stats.history[0].pst_hist;
+        const int count = entriesUpToTheLastValue(held);
         if (count > 0)
             chart.setPoints(std::max(count, PstPltPointsShown));
         values = withLevels(2, chart.points(), {{1, stats.lim_pst}});
         const std::vector<std::string> labels = flicker_time_labels(stats.pst_time, count);
         for (int j = 0; j < count; ++j) {
             values[std::size_t(j)] = shown.pst_hist[j];
-            chart.setPointLabel(j, labels[std::size_t(j)]);
+            if (held[j] != 0.0f)
+                chart.setPointLabel(j, labels[std::size_t(j)]);
         }
         chart.left.label = "Pst";
     } else if (form.BottomChartKind == 8) {
@@ -239,7 +256,7 @@ void clsAllPlots::plotPerWindow(TestWindowModel& form, const harlo_stats_f& stat
     Chart& chart = lines ? form.PegoB[2] : form.PegoB[3];
     const flicker_history& shown = stats.history[clampedPhase(form.PlotPhase)];
     const int P = chart.points();
-    std::vector<std::size_t> slots = ringSlotsInTimeOrder(stats.window_no);
+    std::vector<std::size_t> slots = ringSlotsInTimeOrder(stats);
     if (slots.size() > std::size_t(std::max(P, 0)))
         slots.erase(slots.begin(), slots.end() - P);
     const int entries = int(slots.size());

@@ -312,5 +312,66 @@ TEST_F(FlickerChartPictures, TheFlickerChartsOfATenMinuteTest)
     EXPECT_EQ(window.PegoB[0].left.label, "Plt");
 }
 
+// The leftmost column of a picture that holds a pixel of the colour; the
+// width when none does.
+int firstColumnOf(const QImage& image, QRgb colour)
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return x;
+    return image.width();
+}
+
+class SteppingSupplyChartPictures : public SteppingSupplyTest {
+protected:
+    // The four charts of one value per window, each whole, as pictures
+    // named after `name` and the bottom selector's item.
+    std::map<int16_t, QImage> wholePerWindowCharts(const std::string& name)
+    {
+        clsAllPlots plots(app, host);
+        TestWindowModel& window = run->window();
+        plots.Plot_ini(window);
+        std::map<int16_t, QImage> pictures;
+        for (const int16_t kind : {3, 4, 5, 6}) {
+            const int bottom = kind <= 4 ? 2 : 3;
+            for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+                window.PegoB[i].Visible = int(i) == bottom;
+            window.BottomChartKind = kind;
+            plots.plot_flicker_data(window, run->records());
+            TestWindowModel::Chart whole = window.PegoB[std::size_t(bottom)];
+            whole.PointsToShow = whole.points();
+            const auto file =
+                fs::path(HARLO_PLOTS_TEST_PICTURES) / (name + "_whole_chart_" + std::to_string(kind) + ".png");
+            EXPECT_TRUE(ChartPicture::exportPicture(whole, 15240, 7300, file));
+            pictures[kind].load(QString::fromStdString(file.string()));
+        }
+        return pictures;
+    }
+};
+
+// A ten-minute test of the supply that steps by 2 % every six seconds, and
+// its replay. The data file keeps about one window in five: the replay's
+// charts draw those side by side up to the newest, at the right of the
+// chart, and nothing where the live test drew the windows the file does
+// not hold.
+TEST_F(SteppingSupplyChartPictures, TheWindowsOfATenMinuteTestAndOfItsReplay)
+{
+    acceptSetup(2, 10.0f);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+    std::map<int16_t, QImage> live = wholePerWindowCharts("flicker_stepping_live");
+    replayTest(app.DataFileName, TestWindowKind::Flicker);
+    ASSERT_EQ(app.TestStatus, 6);
+    std::map<int16_t, QImage> replayed = wholePerWindowCharts("flicker_stepping_replay");
+
+    // The mean voltage's green bars: the live test's from the chart's left,
+    // the replay's over its last fifth or so.
+    const int width = live[6].width();
+    EXPECT_LT(firstColumnOf(live[6], Greenish), width / 5);
+    EXPECT_GT(firstColumnOf(replayed[6], Greenish), width * 3 / 4);
+    EXPECT_LT(firstColumnOf(replayed[6], Greenish), width);
+}
+
 } // namespace
 } // namespace harlo::testing

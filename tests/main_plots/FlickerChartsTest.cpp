@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace harlo::testing {
 namespace {
@@ -199,6 +201,31 @@ std::string windowLabel(int window)
     return label;
 }
 
+// Each of the four per-window charts shows `windows`, oldest first, on its
+// last points, each with its value and time; the points before them hold 0
+// with empty labels.
+void expectPerWindowChartsShow(FlickerPlots& plots, const std::vector<int>& windows)
+{
+    for (const int16_t kind : {3, 4, 5, 6}) {
+        const int bottom = kind <= 4 ? 2 : 3;
+        const int subset = kind <= 4 ? 2 : 0;
+        plots.show(0, bottom, kind);
+        plots.plot();
+        const Chart& chart = plots.window.PegoB[std::size_t(bottom)];
+        ASSERT_EQ(chart.points(), 600);
+        const int firstPoint = 600 - int(windows.size());
+        for (int k = 0; k < firstPoint; ++k) {
+            ASSERT_EQ(chart.YData(subset, k), 0.0f) << "kind " << kind << ", point " << k;
+            ASSERT_EQ(chart.pointLabel(k), "") << "kind " << kind << ", point " << k;
+        }
+        for (int k = firstPoint; k < 600; ++k) {
+            const int w = windows[std::size_t(k - firstPoint)];
+            ASSERT_FLOAT_EQ(chart.YData(subset, k), ringValue(kind, w)) << "kind " << kind << ", point " << k;
+            ASSERT_EQ(chart.pointLabel(k), windowLabel(w)) << "kind " << kind << ", point " << k;
+        }
+    }
+}
+
 void enterWindows(harlo_stats_f& stats, int phase, int windows)
 {
     for (int w = 1; w <= windows; ++w) {
@@ -223,34 +250,16 @@ void PrintTo(const RingCase& c, std::ostream* os) { *os << c.windows << " window
 
 class FlickerRings : public FlickerPlots, public ::testing::WithParamInterface<RingCase> {};
 
-// Each of the four per-window charts shows every window the rings hold,
-// oldest first, each with its time; the points before them hold 0 with
-// empty labels.
+// Each of the four per-window charts shows every window the rings hold.
 TEST_P(FlickerRings, EveryWindowTheRingsHoldInTimeOrder)
 {
     const RingCase c = GetParam();
     setUpCharts();
     window.PlotPhase = 1;
     enterWindows(records->stats_f, 1, c.windows);
-    const int shown = c.windows - c.firstWindow + 1;
-    for (const int16_t kind : {3, 4, 5, 6}) {
-        const int bottom = kind <= 4 ? 2 : 3;
-        const int subset = kind <= 4 ? 2 : 0;
-        show(0, bottom, kind);
-        plot();
-        const Chart& chart = window.PegoB[std::size_t(bottom)];
-        ASSERT_EQ(chart.points(), 600);
-        const int firstPoint = 600 - shown;
-        for (int k = 0; k < firstPoint; ++k) {
-            ASSERT_EQ(chart.YData(subset, k), 0.0f) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), "") << "kind " << kind << ", point " << k;
-        }
-        for (int k = firstPoint; k < 600; ++k) {
-            const int w = c.firstWindow + k - firstPoint;
-            ASSERT_FLOAT_EQ(chart.YData(subset, k), ringValue(kind, w)) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), windowLabel(w)) << "kind " << kind << ", point " << k;
-        }
-    }
+    std::vector<int> shown(std::size_t(c.windows - c.firstWindow + 1));
+    std::iota(shown.begin(), shown.end(), c.firstWindow);
+    expectPerWindowChartsShow(*this, shown);
 }
 
 // 598 windows: a ten-minute test after its settling.
@@ -258,6 +267,47 @@ INSTANTIATE_TEST_SUITE_P(Windows, FlickerRings,
                          ::testing::Values(RingCase{1, 1}, RingCase{37, 1}, RingCase{593, 1}, RingCase{594, 1},
                                            RingCase{595, 2}, RingCase{598, 5}, RingCase{1188, 595},
                                            RingCase{1200, 607}));
+
+// A replay of a data file that keeps every `spacing`-th window: the
+// analysis empties the slots of the windows the file does not hold and
+// marks them as holding no window.
+struct StoredCase {
+    int32_t windows;
+    int spacing;
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.windows << " windows, every " << c.spacing << "th"; }
+
+bool stored(const StoredCase& c, int window) { return window % c.spacing == 0 || window == c.windows; }
+
+class ReplayedRings : public FlickerPlots, public ::testing::WithParamInterface<StoredCase> {};
+
+// Each per-window chart shows the windows the file holds; the windows it
+// does not hold are no points of 0 with empty labels.
+TEST_P(ReplayedRings, ShowTheWindowsTheFileHolds)
+{
+    const StoredCase c = GetParam();
+    setUpCharts();
+    enterWindows(records->stats_f, 0, c.windows);
+    std::vector<int> held;
+    for (int w = std::max(1, c.windows - AnalysisRingSlots + 1); w <= c.windows; ++w) {
+        const int slot = (w - 1) % AnalysisRingSlots;
+        if (stored(c, w)) {
+            held.push_back(w);
+            continue;
+        }
+        for (const std::size_t ring : {stats_f::DmaxRing, stats_f::DcRing, stats_f::InstantPstRing, stats_f::RmsRing})
+            putPhaseValue(records->stats_f, 0, ring, slot, 0.0f);
+        putTime(records->stats_f, stats_f::RingTimes, slot, HARLO_NO_WINDOW_TIME, HARLO_NO_WINDOW_TIME,
+                HARLO_NO_WINDOW_TIME);
+    }
+    expectPerWindowChartsShow(*this, held);
+}
+
+// Before and after the rings wrap; the newest window not on the spacing.
+INSTANTIATE_TEST_SUITE_P(Spacings, ReplayedRings,
+                         ::testing::Values(StoredCase{37, 5}, StoredCase{600, 5}, StoredCase{1203, 12},
+                                           StoredCase{2000, 863}));
 
 TEST_F(FlickerPlots, InstantPstBarsWithTheirLimit)
 {
@@ -359,6 +409,25 @@ TEST_F(PstPlt, ManyValuesGrowTheChart)
     EXPECT_EQ(bars().points(), 30);
     EXPECT_EQ(bars().PointsToShow, 24);
     EXPECT_FLOAT_EQ(bars().YData(0, 29), 0.5f);
+}
+
+// A replay leaves the entry of a period that no stored window holds 0 with
+// no time: its point stays empty, and the periods after it are shown.
+TEST_F(PstPlt, APeriodTheReplayDoesNotHoldStaysEmptyBeforeThoseItHolds)
+{
+    show(0, 0, 7);
+    pst(0, 30);
+    putPhaseValue(records->stats_f, 0, stats_f::PstList, 4, 0.0f);
+    putTime(records->stats_f, stats_f::PstTimes, 4, 0, 0, 0);
+    plot();
+    ASSERT_EQ(bars().points(), 30);
+    for (int j = 0; j < 30; ++j) {
+        EXPECT_FLOAT_EQ(bars().YData(0, j), j == 4 ? 0.0f : 0.5f) << j;
+        EXPECT_FLOAT_EQ(bars().YData(1, j), 1.0f) << j;
+        char label[16];
+        std::snprintf(label, sizeof label, "9:%02d:00 ", 10 * j / 60);
+        EXPECT_EQ(bars().pointLabel(j), j == 4 ? "" : label) << j;
+    }
 }
 
 TEST_F(PstPlt, PhaseACountsWhicheverPhaseIsShown)

@@ -287,6 +287,16 @@ protected:
     {
         fs::copy_file(fs::path(HARLO_DEMO_DIR) / "simcard.ini", Paths::inProgram(Paths::SimCardFile));
     }
+    // The card on a 230 V, 50 Hz supply, with a load of 5 A, whose voltage
+    // changes rectangularly by `percent` % at `hertz`.
+    static void writeRectangularlyModulatedCard(const std::string& hertz, const std::string& percent)
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
+               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 5\n"
+               "modulation = rectangular\nmodulation_frequency = "
+            << hertz << "\nmodulation_percent = " << percent << "\n";
+    }
 
     void TearDown() override
     {
@@ -359,14 +369,14 @@ protected:
         ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
     }
 
-    // Opens the stored test as the test list does and replays it; Continue
-    // follows every pause.
-    void replayTest(const std::string& dataFile)
+    // Opens the stored test as the test list does and replays it in its
+    // window; Continue follows every pause.
+    void replayTest(const std::string& dataFile, TestWindowKind kind = TestWindowKind::Harmonics)
     {
         ZarnlAnalysisLibrary library;
         ASSERT_TRUE(openStoredTest(app, library, dataFile, ""));
         objSetup.retrieve();
-        run->prepare(TestWindowKind::Harmonics);
+        run->prepare(kind);
         run->Start();
         for (int tick = 0; run->replayDue(); ++tick) {
             ASSERT_LT(tick, 10) << "the replay does not end";
@@ -442,13 +452,15 @@ protected:
 // short-term severity of 1.
 class ModulatedSupplyTest : public LiveRunTest {
 protected:
-    void writeSimCard() override
-    {
-        std::ofstream(Paths::inProgram(Paths::SimCardFile))
-            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
-               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 5\n"
-               "modulation = rectangular\nmodulation_frequency = 13.5\nmodulation_percent = 0.402\n";
-    }
+    void writeSimCard() override { writeRectangularlyModulatedCard("13.5", "0.402"); }
+};
+
+// The supply steps by 2 % every six seconds (rectangular, 1/12 Hz): the
+// windows' mean voltages stand at 227.7 and 232.3 V, and each step is a
+// voltage change of 2 %.
+class SteppingSupplyTest : public LiveRunTest {
+protected:
+    void writeSimCard() override { writeRectangularlyModulatedCard("0.0833333", "2"); }
 };
 
 } // namespace harlo::testing

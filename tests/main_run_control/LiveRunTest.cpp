@@ -374,6 +374,15 @@ TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne
     EXPECT_NEAR(run->records().output_f.phase[0].pst_rec.value, 1.0f, 0.05f);
 }
 
+// Shows the flicker window's bottom chart `bottom` alone, as the bottom
+// selector's item `kind` does.
+void showBottomChart(TestWindowModel& window, std::size_t bottom, int16_t kind)
+{
+    for (std::size_t i = 0; i < window.PegoB.size(); ++i)
+        window.PegoB[i].Visible = i == bottom;
+    window.BottomChartKind = kind;
+}
+
 // The window the operator watches: its table and the Pst bars, drawn as the
 // program draws them after every displayed window.
 TEST_F(ModulatedSupplyTest, TheFlickerWindowEndsShowingThePstOfTheTest)
@@ -382,9 +391,7 @@ TEST_F(ModulatedSupplyTest, TheFlickerWindowEndsShowingThePstOfTheTest)
     host.onPlotIni = [&] { plots.Plot_ini(run->window()); };
     host.onFlickerPlots = [&] {
         TestWindowModel& window = run->window();
-        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-            window.PegoB[i].Visible = i == 0;
-        window.BottomChartKind = 7;
+        showBottomChart(window, 0, 7);
         FlickerTables::display_flicker_data(window, run->records().output_f, app.ini.load_type, {});
         plots.plot_flicker_data(window, run->records());
     };
@@ -412,9 +419,7 @@ TEST_F(ModulatedSupplyTest, TheDmaxChartEndsOnTheLatestWindow)
     host.onPlotIni = [&] { plots.Plot_ini(run->window()); };
     host.onFlickerPlots = [&] {
         TestWindowModel& window = run->window();
-        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-            window.PegoB[i].Visible = i == 2;
-        window.BottomChartKind = 3;
+        showBottomChart(window, 2, 3);
         plots.plot_flicker_data(window, run->records());
     };
     acceptSetup(2, 1.0f);
@@ -429,6 +434,88 @@ TEST_F(ModulatedSupplyTest, TheDmaxChartEndsOnTheLatestWindow)
     EXPECT_EQ(chart.YData(2, 599 - latest - 1), 0.0f);
     EXPECT_GT(chart.YData(2, 599 - latest), 0.0f);
     EXPECT_FLOAT_EQ(chart.YData(0, 599), records.stats_f.lim_dmax);
+}
+
+// A stored time of day as the flicker charts label their points.
+std::string timeLabel(const harlo_input& input)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", input.hour, input.minute, input.second);
+    std::string label = text;
+    label.resize(8, ' ');
+    return label;
+}
+
+// A ten-minute test keeps about one window in five in its data file. After
+// its replay, each chart of one value per window shows the windows the file
+// holds among the last 594, in order, each with its stored value and time:
+// the others are no points of 0 V (or of an earlier minute) in between. The
+// Pst bar is the live test's.
+TEST_F(SteppingSupplyTest, AReplayedTestsChartsShowTheWindowsItsFileHolds)
+{
+    clsAllPlots plots(app, host);
+    host.onPlotIni = [&] { plots.Plot_ini(run->window()); };
+    TestWindowModel::Chart& bars = run->window().PegoB[0];
+    const auto drawPst = [&] {
+        TestWindowModel& window = run->window();
+        showBottomChart(window, 0, 7);
+        plots.plot_flicker_data(window, run->records());
+    };
+    acceptSetup(2, 10.0f);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+    ASSERT_EQ(run->records().output_f.phase[0].pst_rec.count, 1);
+    drawPst();
+    const float livePst = bars.YData(0, 0);
+    const std::string livePstLabel = bars.pointLabel(0);
+
+    std::map<int32_t, std::unique_ptr<FlickerRecord>> stored;
+    DataFileReader reader;
+    ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok);
+    for (auto record = std::make_unique<FlickerRecord>(); reader.read(*record) == ReadResult::Record;
+         record = std::make_unique<FlickerRecord>())
+        stored[record->output.window_no] = std::move(record);
+
+    replayTest(app.DataFileName, TestWindowKind::Flicker);
+    ASSERT_EQ(app.TestStatus, 6);
+    const int32_t last = stored.rbegin()->first;
+    ASSERT_EQ(run->records().stats_f.window_no, last);
+    std::vector<const FlickerRecord*> shown; // the windows the rings hold, oldest first
+    for (auto found = stored.upper_bound(last - 594); found != stored.end(); ++found)
+        if (found->first > 0)
+            shown.push_back(found->second.get());
+    ASSERT_GT(shown.size(), 100u);
+    ASSERT_LT(shown.size(), 594u / 4) << "the file keeps a part of the windows";
+
+    TestWindowModel& window = run->window();
+    for (const int16_t kind : {3, 4, 5, 6}) {
+        const std::size_t bottom = kind <= 4 ? 2 : 3;
+        const int subset = kind <= 4 ? 2 : 0;
+        showBottomChart(window, bottom, kind);
+        plots.plot_flicker_data(window, run->records());
+        const TestWindowModel::Chart& chart = window.PegoB[bottom];
+        ASSERT_EQ(chart.points(), 600);
+        const int firstPoint = 600 - int(shown.size());
+        for (int k = 0; k < firstPoint; ++k) {
+            ASSERT_EQ(chart.YData(subset, k), 0.0f) << "kind " << kind << ", point " << k;
+            ASSERT_EQ(chart.pointLabel(k), "") << "kind " << kind << ", point " << k;
+        }
+        for (int k = firstPoint; k < 600; ++k) {
+            const FlickerRecord& record = *shown[std::size_t(k - firstPoint)];
+            const flicker_phase& values = record.output.phase[0];
+            const float expected[] = {values.dmax_event.value, values.dc_event.value + 1e-10f, values.pst_running,
+                                      values.mean_rms};
+            ASSERT_FLOAT_EQ(chart.YData(subset, k), expected[kind - 3]) << "kind " << kind << ", point " << k;
+            ASSERT_EQ(chart.pointLabel(k), timeLabel(record.input)) << "kind " << kind << ", point " << k;
+            if (kind == 6) {
+                ASSERT_NEAR(chart.YData(subset, k), SupplyVolts, 0.011 * SupplyVolts) << "point " << k;
+            }
+        }
+    }
+    drawPst();
+    EXPECT_EQ(bars.YData(0, 0), livePst);
+    EXPECT_EQ(bars.pointLabel(0), livePstLabel);
+    EXPECT_EQ(bars.YData(0, 1), 0.0f);
 }
 
 // The program stalls now and then. The analysis library judges a block late

@@ -339,6 +339,52 @@ TEST_P(FlickerLiveAndReplay, ReplaysToTheSameChartsAndVerdicts)
     ASSERT_GT(windows.size(), 100u);
     EXPECT_LT(windows.size(), static_cast<std::size_t>(blocks - 5));
 
+    // The histories hold the last period's windows, as after the live test:
+    // each window the file holds with its stored values and time, each one
+    // it does not hold empty and marked as no window, neither a 0 V window
+    // nor one of the period before.
+    std::map<int32_t, std::unique_ptr<FlickerRecord>> stored;
+    {
+        DataFileReader reader;
+        ASSERT_EQ(reader.open(dataName), FileStatus::Ok);
+        for (auto record = std::make_unique<FlickerRecord>(); reader.read(*record) == ReadResult::Record;
+             record = std::make_unique<FlickerRecord>())
+            stored[record->output.window_no] = std::move(record);
+    }
+    const int32_t last = replayStats->window_no;
+    ASSERT_EQ(last, windows.back());
+    ASSERT_GT(last, 594);
+    int skipped = 0;
+    for (int32_t window = last - 593; window <= last; ++window) {
+        const int slot = (window - 1) % 594;
+        const auto found = stored.find(window);
+        const int16_t(&time)[3] = replayStats->window_time[slot];
+        if (found == stored.end()) {
+            ++skipped;
+            EXPECT_EQ(time[0], HARLO_NO_WINDOW_TIME) << "window " << window;
+            EXPECT_EQ(time[1], HARLO_NO_WINDOW_TIME) << "window " << window;
+            EXPECT_EQ(time[2], HARLO_NO_WINDOW_TIME) << "window " << window;
+        } else {
+            const harlo_input& input = found->second->input;
+            EXPECT_EQ(time[0], input.hour) << "window " << window;
+            EXPECT_EQ(time[1], input.minute) << "window " << window;
+            EXPECT_EQ(time[2], input.second) << "window " << window;
+        }
+        for (int p = 0; p < phases; ++p) {
+            const flicker_history& rebuilt = replayStats->history[p];
+            const flicker_phase* values = found == stored.end() ? nullptr : &found->second->output.phase[p];
+            const float dmax = values ? values->dmax_event.value : 0.0f;
+            const float dc = values ? values->dc_event.value + 1e-10f : 0.0f;
+            const float pst = values ? values->pst_running : 0.0f;
+            const float volts = values ? values->mean_rms : 0.0f;
+            EXPECT_EQ(rebuilt.dmax_hist[slot], dmax) << "phase " << p << " window " << window;
+            EXPECT_EQ(rebuilt.dc_hist[slot], dc) << "phase " << p << " window " << window;
+            EXPECT_EQ(rebuilt.pst_run_hist[slot], pst) << "phase " << p << " window " << window;
+            EXPECT_EQ(rebuilt.rms_hist[slot], volts) << "phase " << p << " window " << window;
+        }
+    }
+    EXPECT_GT(skipped, 400) << "the file keeps a part of the windows";
+
     // Every saved block's chart slot holds what the live test showed there
     // (slots 1 to 20 were taken again after the period's end); the Pst and
     // Plt histories come from the records after the period's end.
@@ -355,7 +401,9 @@ TEST_P(FlickerLiveAndReplay, ReplaysToTheSameChartsAndVerdicts)
         }
         EXPECT_EQ(rebuilt.pst_hist[0], expected.pst_hist[0]) << "phase " << p;
         EXPECT_EQ(rebuilt.plt_hist[0], expected.plt_hist[0]) << "phase " << p;
-        EXPECT_NEAR(rebuilt.rms_hist[0] - replayStats->history[0].rms_hist[0], -2.0 * p, 0.05) << "phase " << p;
+        const int newest = (last - 1) % 594;
+        EXPECT_NEAR(rebuilt.rms_hist[newest] - replayStats->history[0].rms_hist[newest], -2.0 * p, 0.05)
+            << "phase " << p;
     }
     for (const int32_t window : windows) {
         if (window > 20 && window <= 594 + 20) {
