@@ -3,11 +3,10 @@
 #include "ConversionFailure.h"
 #include "FlickerText.h"
 #include "HarmonicsText.h"
+#include "InputFile.h"
 #include "ProgressPace.h"
 #include "ReplayEnd.h"
 #include "SetupDump.h"
-
-#include <fstream>
 
 namespace harlo {
 namespace {
@@ -16,9 +15,9 @@ constexpr std::string_view Dots = ". . . . . . . . .";
 
 void requireReadable(const std::string& dataFile)
 {
-    std::ifstream file(dataFile, std::ios::binary);
-    if (!file)
-        throw ConversionFailure("The data file cannot be opened for reading.");
+    const InputFile file(dataFile);
+    if (!file.isOpen())
+        throw ConversionFailure("The data file cannot be opened for reading: " + file.reason() + ".");
 }
 
 } // namespace
