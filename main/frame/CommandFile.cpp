@@ -1,5 +1,6 @@
 #include "CommandFile.h"
 
+#include "InputFile.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -43,21 +44,25 @@ std::vector<std::string> headerItems(const std::string& line)
 bool CommandFile::open(const std::filesystem::path& path)
 {
     close();
-    file_.open(path, std::ios::binary);
+    InputFile input(path);
+    file_ = input.stream();
+    whyNot_ = input.reason();
     name_ = path.filename().string();
     lineNumber_ = 0;
-    return file_.is_open();
+    return isOpen();
 }
 
-void CommandFile::close()
-{
-    if (file_.is_open())
-        file_.close();
-}
+void CommandFile::close() { file_.reset(); }
 
 bool CommandFile::readLine(std::string& line)
 {
-    if (!file_.is_open() || !std::getline(file_, line))
+    if (!file_)
+        return false;
+    line.clear();
+    int c = 0;
+    while ((c = std::getc(file_.get())) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    if (c == EOF && line.empty())
         return false;
     ++lineNumber_;
     if (!line.empty() && line.back() == '\r')

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "SystemFile.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,9 +29,11 @@ public:
     };
     using Step = std::variant<Group, End, Error>;
 
-    // False when the file cannot be opened.
+    // False when the file cannot be opened or is no regular file; then
+    // whyNot() says why.
     bool open(const std::filesystem::path& path);
-    bool isOpen() const { return file_.is_open(); }
+    bool isOpen() const { return file_ != nullptr; }
+    const std::string& whyNot() const { return whyNot_; }
     void close();
 
     // The next group; End closes the file.
@@ -40,8 +43,9 @@ private:
     bool readLine(std::string& line);
     Error error(const std::string& what) const;
 
-    std::ifstream file_;
+    FilePtr file_;
     std::string name_;
+    std::string whyNot_;
     int lineNumber_ = 0;
 };
 

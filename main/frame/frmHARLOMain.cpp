@@ -7,6 +7,7 @@
 #include "MenuBarBinding.h"
 #include "NumberText.h"
 #include "Paths.h"
+#include "PictureFile.h"
 #include "ProgramEnd.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
@@ -162,7 +163,8 @@ bool frmHARLOMain::applyCommandLine()
     if (std::filesystem::exists(commands)) {
         state_.Interactive = false;
         if (!state_.commandFile.open(commands))
-            throw std::runtime_error("the command file cannot be opened");
+            throw std::runtime_error("the command file " + commands.string() + " cannot be opened: " +
+                                     state_.commandFile.whyNot());
     }
     if (const std::optional<int32_t> last = services_.database->lastTestNumber())
         state_.CurrentTestNum = *last;
@@ -209,7 +211,7 @@ void frmHARLOMain::showRunModeAndSettings()
         throw std::runtime_error("The setting \"Send RST CMD\" is not a number: \"" + sendRst.toStdString() + "\"");
     state_.SendRST = *rst;
     const std::string_view icon = state_.defaults.HelpFileName == "kalto.chm" ? Paths::OemIcon : Paths::ProgramIcon;
-    setWindowIcon(QIcon(QString::fromStdString(Paths::inProgram(icon).string())));
+    setWindowIcon(readIcon(Paths::inProgram(icon)));
 }
 
 void frmHARLOMain::Timer1_Timer()
