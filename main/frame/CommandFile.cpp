@@ -46,7 +46,7 @@ bool CommandFile::open(const std::filesystem::path& path)
     close();
     InputFile input(path);
     file_ = input.stream();
-    whyNot_ = input.reason();
+    problem_ = input.reason();
     name_ = path.filename().string();
     lineNumber_ = 0;
     return isOpen();

@@ -29,11 +29,11 @@ public:
     };
     using Step = std::variant<Group, End, Error>;
 
-    // False when the file cannot be opened or is no regular file; then
-    // whyNot() says why.
+    // False when the file cannot be opened or is no regular file (a folder,
+    // or a FIFO, which is never waited on); problem() then says why.
     bool open(const std::filesystem::path& path);
+    const std::string& problem() const { return problem_; }
     bool isOpen() const { return file_ != nullptr; }
-    const std::string& whyNot() const { return whyNot_; }
     void close();
 
     // The next group; End closes the file.
@@ -45,7 +45,7 @@ private:
 
     FilePtr file_;
     std::string name_;
-    std::string whyNot_;
+    std::string problem_;
     int lineNumber_ = 0;
 };
 

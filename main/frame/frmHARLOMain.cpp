@@ -163,8 +163,8 @@ bool frmHARLOMain::applyCommandLine()
     if (std::filesystem::exists(commands)) {
         state_.Interactive = false;
         if (!state_.commandFile.open(commands))
-            throw std::runtime_error("the command file " + commands.string() + " cannot be opened: " +
-                                     state_.commandFile.whyNot());
+            throw std::runtime_error("The command file " + commands.string() +
+                                     " cannot be read: " + state_.commandFile.problem() + ".");
     }
     if (const std::optional<int32_t> last = services_.database->lastTestNumber())
         state_.CurrentTestNum = *last;

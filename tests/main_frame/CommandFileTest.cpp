@@ -95,7 +95,7 @@ TEST_F(CommandFileRead, OnlyARegularFileOpens)
     ASSERT_TRUE(testing::plantFifo(path("fifo.lst")));
     const struct {
         const char* name;
-        const char* whyNot;
+        const char* problem;
     } cases[] = {
         {"absent.lst", "No such file or directory"},
         {"folder.lst", "it is a folder, not a regular file"},
@@ -105,7 +105,7 @@ TEST_F(CommandFileRead, OnlyARegularFileOpens)
         SCOPED_TRACE(c.name);
         testing::FifoWatch watch(path("fifo.lst"));
         EXPECT_FALSE(file.open(path(c.name)));
-        EXPECT_EQ(file.whyNot(), c.whyNot);
+        EXPECT_EQ(file.problem(), c.problem);
         EXPECT_TRUE(std::holds_alternative<CommandFile::End>(file.nextGroup()));
         EXPECT_FALSE(watch.readerWaited()) << "the command file waited for a writer";
     }

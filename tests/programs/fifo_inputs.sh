@@ -65,7 +65,7 @@ main cardtype.txt '$HARLO_HOME/cardtype.txt' 1 true '$HARLO_HOME/cardtype.txt ca
 # Without its simulated card the program goes on for replay, as without a
 # card; the command file's 0 ends it.
 main simcard.ini '$HARLO_HOME/simcard.ini' 0 true '$HARLO_HOME/simcard.ini cannot be read: $notRegular'
-main commands.lst '$HARLO_HOME/commands.lst' 1 true '$HARLO_HOME/commands.lst cannot be opened: $notRegular'
+main commands.lst '$HARLO_HOME/commands.lst' 1 true '$HARLO_HOME/commands.lst cannot be read: $notRegular'
 main setup-file '$folder/setup.harlo_setup' 1 true '$folder/setup.harlo_setup cannot be opened: $notRegular'
 main harlozarnl.defaults '$HARLO_HOME/harlozarnl.defaults' 0 true \
     '$HARLO_HOME/harlozarnl.defaults cannot be read: $notRegular'
