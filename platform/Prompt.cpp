@@ -2,6 +2,7 @@
 
 #include "ExitCodes.h"
 #include "HeldMessages.h"
+#include "WholeFile.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -43,15 +44,16 @@ std::unique_ptr<Prompt> scriptedPrompt()
     });
     const QString scriptPath = qEnvironmentVariable("HARLO_PROMPT_SCRIPT");
     if (!scriptPath.isEmpty()) {
-        QFile script(scriptPath);
+        std::string whyNot;
+        const std::optional<std::string> bytes = readWholeFile(QFile::encodeName(scriptPath).toStdString(), &whyNot);
+        QString text = bytes ? QString::fromUtf8(*bytes) : QString();
+        QTextStream in(&text);
         QStringList lines;
-        if (script.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QTextStream in(&script);
-            while (!in.atEnd())
-                lines << in.readLine();
-        }
-        if (!script.isOpen() || !scripted->loadScript(lines)) {
-            printLine(QStringLiteral("harlo: the prompt answers in %1 cannot be read").arg(scriptPath));
+        while (!in.atEnd())
+            lines << in.readLine();
+        if (!bytes || !scripted->loadScript(lines)) {
+            const QString reason = whyNot.empty() ? QString() : QStringLiteral(": ") + QString::fromStdString(whyNot);
+            printLine(QStringLiteral("harlo: the prompt answers in %1 cannot be read%2").arg(scriptPath, reason));
             std::exit(ExitFailed);
         }
     }

@@ -1,6 +1,9 @@
 #include "Settings.h"
 
+#include "InputFile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace harlo {
@@ -14,6 +17,15 @@ QString configFolder()
 
 QString keyPath(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
 
+// QSettings opens its file by name and would wait on a FIFO there: only a
+// regular file, or none yet, is handed to it. Anything else reads as no
+// settings and takes no value.
+bool storeUsable(const QString& file)
+{
+    const InputFile input(QFile::encodeName(file).toStdString());
+    return input.isOpen() || input.refusal() == InputFile::Refusal::Missing;
+}
+
 } // namespace
 
 QString Settings::filePath(const QString& application)
@@ -24,6 +36,8 @@ QString Settings::filePath(const QString& application)
 QString Settings::get(const QString& application, const QString& section, const QString& key,
                       const QString& defaultValue)
 {
+    if (!storeUsable(filePath(application)))
+        return defaultValue;
     QSettings store(filePath(application), QSettings::IniFormat);
     return store.value(keyPath(section, key), defaultValue).toString();
 }
@@ -31,6 +45,8 @@ QString Settings::get(const QString& application, const QString& section, const 
 bool Settings::save(const QString& application, const QString& section, const QString& key,
                     const QString& value)
 {
+    if (!storeUsable(filePath(application)))
+        return false;
     QSettings store(filePath(application), QSettings::IniFormat);
     store.setValue(keyPath(section, key), value);
     store.sync();
@@ -45,6 +61,8 @@ bool Settings::resetReportStatus()
 
 void Settings::remove(const QString& application, const QString& section, const QString& key)
 {
+    if (!storeUsable(filePath(application)))
+        return;
     QSettings store(filePath(application), QSettings::IniFormat);
     store.remove(keyPath(section, key));
 }

@@ -10,6 +10,8 @@ namespace harlo {
 // temporary folder at any time.
 class Settings {
 public:
+    // The default when the key is not set, or when the store is no regular
+    // file (a folder or FIFO at its name, which is never waited on).
     static QString get(const QString& application, const QString& section, const QString& key,
                        const QString& defaultValue = QString());
     // False when the value did not reach the file (a folder or file in the

@@ -1,5 +1,7 @@
 #include "SystemFile.h"
 
+#include "InputFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,30 +27,21 @@ FilePtr adopt(int fd, const char* mode)
     return FilePtr(file);
 }
 
-std::optional<std::string> readWhole(std::FILE* file)
-{
-    std::string content;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    if (std::ferror(file))
-        return std::nullopt;
-    return content;
-}
-
 std::string systemReason(int error) { return std::strerror(error); }
 
-// Why openSystemFileForRead failed, by its errno; empty when there is no
-// file of that name.
-std::string openRefusal(int error)
+// Why a file of the system folder that is there is not read; empty when
+// there is no file of that name.
+std::string openRefusal(const InputFile& file)
 {
-    switch (error) {
-    case ENOENT: return {};
-    case ELOOP: return "the file is a symbolic link, which is not followed";
-    case EINVAL: return "the file is not a regular file";
-    default: return "the file cannot be opened: " + systemReason(error);
+    switch (file.refusal()) {
+    case InputFile::Refusal::None:
+    case InputFile::Refusal::Missing: return {};
+    case InputFile::Refusal::Link: return "the file is a symbolic link, which is not followed";
+    case InputFile::Refusal::NotRegular: return "the file is not a regular file";
+    case InputFile::Refusal::Unopened: return "the file cannot be opened: " + file.reason();
+    case InputFile::Refusal::Unread: return "the file cannot be read: " + file.reason();
     }
+    return {};
 }
 
 } // namespace
@@ -67,13 +60,12 @@ FilePtr openSystemFileForWrite(const std::filesystem::path& path, CreateMode mod
 
 FilePtr openSystemFileForRead(const std::filesystem::path& path)
 {
-    return adopt(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC), "rb");
+    return InputFile(path, InputFile::Links::Refuse).stream();
 }
 
 std::optional<std::string> readSystemFile(const std::filesystem::path& path)
 {
-    FilePtr file = openSystemFileForRead(path);
-    return file ? readWhole(file.get()) : std::nullopt;
+    return InputFile(path, InputFile::Links::Refuse).readAll();
 }
 
 std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path)
@@ -85,13 +77,13 @@ std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path
 std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path, std::string& refusal)
 {
     refusal.clear();
-    FilePtr file = openSystemFileForRead(path);
-    if (!file) {
-        refusal = openRefusal(errno);
+    InputFile file(path, InputFile::Links::Refuse);
+    if (!file.isOpen()) {
+        refusal = openRefusal(file);
         return std::nullopt;
     }
     struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0) {
+    if (fstat(file.descriptor(), &info) != 0) {
         refusal = "the file cannot be examined: " + systemReason(errno);
         return std::nullopt;
     }
@@ -100,9 +92,9 @@ std::optional<std::string> readOwnedSystemFile(const std::filesystem::path& path
                 + "), and a file that another user could have put there is not trusted";
         return std::nullopt;
     }
-    std::optional<std::string> content = readWhole(file.get());
+    std::optional<std::string> content = file.readAll();
     if (!content)
-        refusal = "the file cannot be read: " + systemReason(errno);
+        refusal = openRefusal(file);
     return content;
 }
 

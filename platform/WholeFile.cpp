@@ -1,25 +1,24 @@
 #include "WholeFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "InputFile.h"
 
 namespace harlo {
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::string* whyNot)
 {
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    if (in)
-        content << in.rdbuf();
-    if (in && !in.bad())
-        return content.str();
-    // The stream keeps no reason; the system's is that of its failed call.
-    if (whyNot)
-        *whyNot = errno != 0 ? std::strerror(errno) : "it cannot be read";
-    return std::nullopt;
+    InputFile input(file);
+    std::optional<std::string> content = input.readAll();
+    if (!content && whyNot)
+        *whyNot = input.reason();
+    return content;
+}
+
+std::string readFileIfThere(const std::filesystem::path& file, std::string& whyNot)
+{
+    InputFile input(file);
+    std::optional<std::string> content = input.readAll();
+    whyNot = input.refusal() == InputFile::Refusal::Missing ? std::string() : input.reason();
+    return content.value_or(std::string());
 }
 
 } // namespace harlo

@@ -1,10 +1,10 @@
 #include "DataFileRefusal.h"
 
 #include "FileHeader.h"
+#include "InputFile.h"
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 namespace harlo {
 
@@ -12,19 +12,10 @@ namespace fs = std::filesystem;
 
 std::string dataFileRefusal(const fs::path& file)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (error)
-        return error.message();
-    if (fs::is_directory(status))
-        return "it is a folder";
-    // Opened, a pipe or a device would wait for a writer.
-    if (!fs::is_regular_file(status))
-        return "it is not a regular file";
-    errno = 0;
-    BinaryFile opened = BinaryFile::openForReading(file);
-    if (!opened.isOpen())
-        return std::strerror(errno);
+    InputFile input(file);
+    if (!input.isOpen())
+        return input.reason();
+    BinaryFile opened = BinaryFile::adopt(input.stream().release());
     FileHeader header;
     const std::size_t read =
         readRecord(opened, header.version) + readRecord(opened, header.setup) + readRecord(opened, header.ini);

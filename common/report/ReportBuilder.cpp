@@ -1,10 +1,10 @@
 #include "ReportBuilder.h"
 
 #include "Docx.h"
+#include "InputFile.h"
 #include "ReportFiller.h"
 #include "ReportInputFile.h"
 #include "TemplateChooser.h"
-#include "WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,22 +77,21 @@ ReportOutcome ReportBuilder::build(const fs::path& input, const fs::path& templa
     // A template that is there but no Word document, or far too large for
     // one, fails where the document is opened, not where it is copied; its
     // size is looked at before it is read.
-    std::error_code sizeError;
-    const std::uintmax_t templateSize = fs::file_size(templateFile, sizeError);
-    if (!sizeError && templateSize > docx::DocxPackage::MaxUnpackedBytes) {
+    InputFile templateInput(templateFile);
+    if (templateInput.isOpen() && templateInput.size() > docx::DocxPackage::MaxUnpackedBytes) {
         outcome.title = std::string(OpenFailureTitle);
-        outcome.text = "The template " + templateFile.string() + " holds " + std::to_string(templateSize) +
+        outcome.text = "The template " + templateFile.string() + " holds " + std::to_string(templateInput.size()) +
                        " bytes, more than the " + std::to_string(docx::DocxPackage::MaxUnpackedBytes) +
                        " a Word document may.";
         return outcome;
     }
-    std::string whyNot;
-    const std::optional<std::string> templateBytes = readWholeFile(templateFile, &whyNot);
+    const std::optional<std::string> templateBytes = templateInput.readAll();
     if (!templateBytes) {
         outcome.title = "Fail to Copy File";
-        outcome.text = "The template cannot be read (" + whyNot + "): " + templateFile.string();
+        outcome.text = "The template cannot be read (" + templateInput.reason() + "): " + templateFile.string();
         return outcome;
     }
+    std::string whyNot;
     std::optional<docx::Docx> filled = docx::Docx::fromBytes(*templateBytes, &whyNot);
     if (!filled) {
         outcome.title = std::string(OpenFailureTitle);

@@ -1,10 +1,10 @@
 #include "ReportFiller.h"
 
+#include "InputFile.h"
 #include "NumberText.h"
 #include "PictureFormat.h"
 #include "ReportTemplates.h"
 #include "TemplateChooser.h"
-#include "WholeFile.h"
 
 #include <algorithm>
 #include <ctime>
@@ -291,13 +291,14 @@ std::string ReportFiller::pictureBytes(const std::string& path) const
     const auto refused = [&path](const std::string& fault) {
         return FillFailure(std::string(FillTitle), "The chart picture " + path + " " + fault + ".");
     };
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && !docx::PictureFormat::sizeFault(size).empty())
-        throw refused(docx::PictureFormat::sizeFault(size));
-    std::optional<std::string> bytes = readWholeFile(path);
-    if (!bytes)
+    InputFile picture(path);
+    if (picture.refusal() == InputFile::Refusal::Missing)
         throw refused("is missing");
+    if (picture.isOpen() && !docx::PictureFormat::sizeFault(picture.size()).empty())
+        throw refused(docx::PictureFormat::sizeFault(picture.size()));
+    std::optional<std::string> bytes = picture.readAll();
+    if (!bytes)
+        throw refused("cannot be read: " + picture.reason());
     if (const std::string fault = docx::PictureFormat::fault(*bytes); !fault.empty())
         throw refused(fault);
     return std::move(*bytes);

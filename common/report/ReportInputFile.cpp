@@ -342,10 +342,11 @@ std::vector<std::string> ReportBlock::rows(LineForm::Table table) const
 
 ReportInputFile ReportInputFile::read(const std::filesystem::path& file)
 {
-    const std::optional<std::string> bytes = readWholeFile(file);
+    std::string whyNot;
+    const std::optional<std::string> bytes = readWholeFile(file, &whyNot);
     if (!bytes) {
         ReportInputFile refused;
-        refused.error_ = "The report input file " + file.string() + " cannot be read.";
+        refused.error_ = "The report input file " + file.string() + " cannot be read: " + whyNot + ".";
         return refused;
     }
     return parse(*bytes);

@@ -1,5 +1,7 @@
 #include "BinaryFile.h"
 
+#include "InputFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +9,7 @@ namespace harlo {
 
 BinaryFile BinaryFile::openForReading(const std::filesystem::path& path)
 {
-    return adopt(std::fopen(path.c_str(), "rbe"));
+    return adopt(InputFile(path).stream().release());
 }
 
 BinaryFile BinaryFile::createForWriting(const std::filesystem::path& path, Writes writes)

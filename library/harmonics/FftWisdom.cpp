@@ -1,10 +1,10 @@
 #include "FftWisdom.h"
 
+#include "InputFile.h"
+
 #include <fftw3.h>
 
-#include <fstream>
 #include <memory>
-#include <system_error>
 
 namespace harlo {
 namespace {
@@ -24,17 +24,15 @@ bool acceptedByFftw(const std::string& text)
 
 FftWisdom FftWisdom::read(const std::filesystem::path& file)
 {
-    std::error_code error;
-    if (file.empty() || !std::filesystem::is_regular_file(file, error))
+    if (file.empty())
         return {};
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kLargestFile)
+    InputFile input(file);
+    if (!input.isOpen() || input.size() > kLargestFile)
         return {};
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
+    std::optional<std::string> text = input.readAll();
+    if (!text)
         return {};
-    return fromText(std::move(text));
+    return fromText(std::move(*text));
 }
 
 FftWisdom FftWisdom::fromText(std::string text)

@@ -4,6 +4,7 @@
 #include "CardDetection.h"
 #include "InstalledCardDrivers.h"
 #include "Paths.h"
+#include "PictureFile.h"
 #include "clsOEM.h"
 #include "frmCalibration.h"
 #include "frmHARLOMain.h"
@@ -68,7 +69,7 @@ void AcquisitionService::showCalibrationSummary()
     branding.oemEdition = state_.objOEM.OEM();
     branding.oemSerialLabel = QString::fromStdString(clsOEM::strString(5));
     if (state_.defaults.HelpFileName == "kalto.chm")
-        branding.oemIcon = QIcon(QString::fromStdString(Paths::inProgram(Paths::OemIcon).string()));
+        branding.oemIcon = readIcon(Paths::inProgram(Paths::OemIcon));
     frmCalibration::open(*state_.TestDb, state_.SimuMode == 2, branding, state_.objMainForm);
 }
 

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "FlickerTables.h"
 #include "HarmonicsMessageLines.h"
+#include "InputFile.h"
 #include "ModSetup.h"
 #include "Paths.h"
 #include "ProgramInfo.h"
@@ -22,7 +23,6 @@
 #include "frmWarning.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QStringList>
@@ -135,7 +135,9 @@ void ProgramRunHost::setStatusVisible(int panel, bool visible)
 
 void ProgramRunHost::setStatusPicture(int panel, const std::filesystem::path& picture)
 {
-    if (QFileInfo(QString::fromStdString(picture.string())).isReadable())
+    // The status bar loads the picture by its name: only a regular file is
+    // named there, as a FIFO would hold the window.
+    if (InputFile(picture).isOpen())
         panelPictures_[panel] = picture;
     else
         panelPictures_.erase(panel);

@@ -2,10 +2,10 @@
 
 #include "AppState.h"
 #include "Paths.h"
+#include "PictureFile.h"
 #include "ScreenUnits.h"
 #include "frmHARLOMain.h"
 
-#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
@@ -45,14 +45,11 @@ void setBoldFont(QWidget& widget, double pointSize)
 
 void showBrand(QWidget& window, QLabel& picture, std::string_view helpFileName)
 {
-    const auto programFile = [](std::string_view relative) {
-        return QString::fromStdString(Paths::inProgram(relative).string());
-    };
     const bool oem = oemEdition(helpFileName);
-    const QString icon = programFile(oem ? Paths::OemIcon : Paths::ProgramIcon);
-    if (QFileInfo::exists(icon))
-        window.setWindowIcon(QIcon(icon));
-    const QPixmap logo(programFile(oem ? Paths::OemLogoPicture : Paths::LogoPicture));
+    const QIcon icon = readIcon(Paths::inProgram(oem ? Paths::OemIcon : Paths::ProgramIcon));
+    if (!icon.isNull())
+        window.setWindowIcon(icon);
+    const QPixmap logo = readPicture(Paths::inProgram(oem ? Paths::OemLogoPicture : Paths::LogoPicture));
     if (logo.isNull())
         picture.clear();
     else

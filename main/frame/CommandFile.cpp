@@ -1,5 +1,6 @@
 #include "CommandFile.h"
 
+#include "InputFile.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -45,35 +46,25 @@ std::vector<std::string> headerItems(const std::string& line)
 bool CommandFile::open(const std::filesystem::path& path)
 {
     close();
+    InputFile input(path);
+    file_ = input.stream();
+    problem_ = input.reason();
     name_ = path.filename().string();
     lineNumber_ = 0;
-    problem_.clear();
-    errno = 0;
-    file_.open(path, std::ios::binary);
-    if (!file_.is_open()) {
-        problem_ = errno != 0 ? std::strerror(errno) : "it cannot be opened";
-        return false;
-    }
-    // A folder opens as a file does here, and would read as an empty one:
-    // a run without a test that passes for a run to its end.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        close();
-        problem_ = std::strerror(EISDIR);
-        return false;
-    }
-    return true;
+    return isOpen();
 }
 
-void CommandFile::close()
-{
-    if (file_.is_open())
-        file_.close();
-}
+void CommandFile::close() { file_.reset(); }
 
 bool CommandFile::readLine(std::string& line)
 {
-    if (!file_.is_open() || !std::getline(file_, line))
+    if (!file_)
+        return false;
+    line.clear();
+    int c = 0;
+    while ((c = std::getc(file_.get())) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    if (c == EOF && line.empty())
         return false;
     ++lineNumber_;
     if (!line.empty() && line.back() == '\r')

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "SystemFile.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,11 +29,11 @@ public:
     };
     using Step = std::variant<Group, End, Error>;
 
-    // False when the file cannot be opened or is a folder; problem() then
-    // says why, in the system's words.
+    // False when the file cannot be opened or is no regular file (a folder,
+    // or a FIFO, which is never waited on); problem() then says why.
     bool open(const std::filesystem::path& path);
     const std::string& problem() const { return problem_; }
-    bool isOpen() const { return file_.is_open(); }
+    bool isOpen() const { return file_ != nullptr; }
     void close();
 
     // The next group; End closes the file.
@@ -42,7 +43,7 @@ private:
     bool readLine(std::string& line);
     Error error(const std::string& what) const;
 
-    std::ifstream file_;
+    FilePtr file_;
     std::string name_;
     std::string problem_;
     int lineNumber_ = 0;

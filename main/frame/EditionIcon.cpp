@@ -1,16 +1,16 @@
 #include "EditionIcon.h"
 
 #include "Paths.h"
+#include "PictureFile.h"
 
 #include <QIcon>
-#include <QString>
 #include <QWidget>
 
 namespace harlo {
 
 bool oemEdition(std::string_view helpFileName) { return helpFileName == "kalto.chm"; }
 
-QIcon oemEditionIcon() { return QIcon(QString::fromStdString(Paths::inProgram(Paths::OemIcon).string())); }
+QIcon oemEditionIcon() { return readIcon(Paths::inProgram(Paths::OemIcon)); }
 
 void applyOemIcon(QWidget& window, std::string_view helpFileName)
 {

@@ -74,6 +74,11 @@ void ModMain::loadDefaults()
     // The analysis library reads these two with every harmonics call.
     state_.harmonicVar.voltage_page = state_.defaults.VoltagePage;
     state_.harmonicVar.ignore_below_5w = state_.defaults.IgnoreBelow5W;
+    if (const std::string& whyNot = state_.objDiskIO.whyNotRead(); !whyNot.empty())
+        tell(applicationTitle(),
+             QStringLiteral("The defaults file %1 cannot be read: %2. Every setting keeps its default.")
+                 .arg(text(Paths::inProgram(Paths::DefaultsFile).string()), text(whyNot)),
+             PromptButtons::Ok, PromptIcon::Warning);
     if (problems.empty())
         return;
     // A line that cannot be read must not pass unnoticed: the settings after

@@ -5,9 +5,10 @@
 #include "Paths.h"
 #include "SystemFile.h"
 #include "Text.h"
+#include "WholeFile.h"
 
-#include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace harlo {
 namespace {
@@ -88,7 +89,7 @@ std::vector<clsDiskIO::Problem> clsDiskIO::LoadDefaults(DefaultsVariables& publi
     flickerIntermediateOutput_ = 0;
 
     std::vector<Problem> problems;
-    std::ifstream file(Paths::inProgram(Paths::DefaultsFile), std::ios::binary);
+    std::istringstream file(readFileIfThere(Paths::inProgram(Paths::DefaultsFile), whyNotRead_));
     std::string line;
     for (int number = 1; file && std::getline(file, line); ++number) {
         if (!line.empty() && line.back() == '\r')

@@ -42,6 +42,9 @@ public:
     // converted are skipped and returned, so that the caller can tell the
     // operator; the lines after them are still read.
     std::vector<Problem> LoadDefaults(DefaultsVariables& published);
+    // Why the file, when it is there, was not read at all; empty when it was
+    // read or is not there.
+    const std::string& whyNotRead() const { return whyNotRead_; }
 
     // Flag 0 deletes the file, 1 creates it (keeping an existing one), any
     // other value does nothing. With useDefault, a DC removal method of 0 or 1
@@ -56,6 +59,7 @@ private:
     int16_t fixedValueType_ = 0;
     int32_t dcRemovalMethod_ = -1;
     int16_t flickerIntermediateOutput_ = 0;
+    std::string whyNotRead_;
 };
 
 } // namespace harlo

@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "Paths.h"
+#include "PictureFile.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
 
@@ -30,8 +31,6 @@ QFrame* separator(int index, QWidget* parent)
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
-
-QString programFile(std::string_view name) { return QString::fromStdString(Paths::inProgram(name).string()); }
 
 } // namespace
 
@@ -64,8 +63,8 @@ frmAbout::frmAbout(const std::string& helpFileName, QWidget* owner) : QDialog(ow
     // A missing picture leaves the box without it.
     const bool oem = helpFileName == "kalto.chm";
     if (oem)
-        setWindowIcon(QIcon(programFile(Paths::OemIcon)));
-    image_->setPixmap(QPixmap(programFile(oem ? Paths::OemPicture : Paths::ProgramIcon)));
+        setWindowIcon(readIcon(Paths::inProgram(Paths::OemIcon)));
+    image_->setPixmap(readPicture(Paths::inProgram(oem ? Paths::OemPicture : Paths::ProgramIcon)));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));

@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "Paths.h"
+#include "PictureFile.h"
 #include "ScreenUnits.h"
 
 #include <QFormLayout>
@@ -55,7 +56,7 @@ frmDebug::frmDebug(const std::string& helpFileName, QWidget* parent) : QWidget(p
 
     paintBox(Text1(BufferBehind), 15);
     if (helpFileName == "kalto.chm")
-        setWindowIcon(QIcon(QString::fromStdString(Paths::inProgram(Paths::OemIcon).string())));
+        setWindowIcon(readIcon(Paths::inProgram(Paths::OemIcon)));
     hide();
 }
 

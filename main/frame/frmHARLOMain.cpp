@@ -7,6 +7,7 @@
 #include "MenuBarBinding.h"
 #include "NumberText.h"
 #include "Paths.h"
+#include "PictureFile.h"
 #include "ProgramEnd.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
@@ -213,7 +214,7 @@ void frmHARLOMain::showRunModeAndSettings()
         throw std::runtime_error("The setting \"Send RST CMD\" is not a number: \"" + sendRst.toStdString() + "\"");
     state_.SendRST = *rst;
     const std::string_view icon = state_.defaults.HelpFileName == "kalto.chm" ? Paths::OemIcon : Paths::ProgramIcon;
-    setWindowIcon(QIcon(QString::fromStdString(Paths::inProgram(icon).string())));
+    setWindowIcon(readIcon(Paths::inProgram(icon)));
 }
 
 void frmHARLOMain::Timer1_Timer()

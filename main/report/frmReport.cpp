@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "EventPump.h"
 #include "Paths.h"
+#include "PictureFile.h"
 #include "ScreenUnits.h"
 
 #include <QCloseEvent>
@@ -75,7 +76,7 @@ void frmReport::showIcon(std::string_view helpFileName)
     const std::optional<std::string_view> file = ReportWindowModel::iconFile(helpFileName);
     if (!file)
         return;
-    const QPixmap picture(QString::fromStdString(Paths::inProgram(*file).string()));
+    const QPixmap picture = readPicture(Paths::inProgram(*file));
     if (!picture.isNull())
         setWindowIcon(QIcon(picture));
 }

@@ -295,9 +295,10 @@ SetupFileResult save(const SetupFileContent& content, const fs::path& path)
 SetupFileResult load(const fs::path& path, SetupFileContent& content)
 {
     SetupFileResult result{false, path, {}};
-    const std::optional<std::string> bytes = readWholeFile(path);
+    std::string whyNot;
+    const std::optional<std::string> bytes = readWholeFile(path, &whyNot);
     if (!bytes) {
-        result.error = "The setup file " + path.string() + " cannot be opened.";
+        result.error = "The setup file " + path.string() + " cannot be opened: " + whyNot + ".";
         return result;
     }
     SetupFileContent loaded = content;

@@ -2,6 +2,7 @@
 
 #include "BenchSignal.h"
 #include "CalibrationTextFile.h"
+#include "InputFile.h"
 #include "Paths.h"
 #include "SimDaqmx.h"
 #include "SimDataq.h"
@@ -74,9 +75,13 @@ SimulatedCards SimulatedCards::make(const SimCardConfig& config, const ChannelCo
 SimulatedCards SimulatedCards::load(const std::filesystem::path& programFolder,
                                     const std::filesystem::path& systemFolder, Clock& clock)
 {
-    const std::optional<std::string> ini = readSystemFile(programFolder / Paths::SimCardFile);
-    if (!ini)
+    const std::filesystem::path iniFile = programFolder / Paths::SimCardFile;
+    InputFile input(iniFile, InputFile::Links::Refuse);
+    const std::optional<std::string> ini = input.readAll();
+    if (input.refusal() == InputFile::Refusal::Missing)
         return {CardDrivers::allAbsent(), nullptr};
+    if (!ini)
+        throw SimCardConfigError(iniFile.string() + " cannot be read: " + input.reason());
     SimCardConfig config = SimCardConfig::parse(*ini);
     if (!config.callLog.empty())
         config.callLog = (programFolder / config.callLog).string();

@@ -87,8 +87,8 @@ TEST(DataFileRefusal, SaysWhatElseKeepsTheFileFromBeingReplayed)
              fs::resize_file(file, 700);
          },
          "it ends inside its header, after 700 of the header's " + std::to_string(HARLO_FILE_HEADER_SIZE) + " bytes"},
-        {"a folder", [&] { fs::create_directory(file); }, "it is a folder"},
-        {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"a folder", [&] { fs::create_directory(file); }, "it is a folder, not a regular file"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "it is a FIFO, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

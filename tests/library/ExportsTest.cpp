@@ -1,6 +1,7 @@
 // The library as its callers see it: the C functions of the shared library.
 // What needs no analysis is checked here; the analyses have their own tests.
 
+#include "PlantedFifo.h"
 #include "RawSampleFile.h"
 #include "SampleFileWriter.h"
 #include "ScanLayout.h"
@@ -108,6 +109,27 @@ TEST_F(Exports, CallsWithoutTheirRecordsOrSessionAreRefused)
     auto ini = std::make_unique<harlo_ini>();
     const harlo_fn nowhere{"/nonexistent/x.harlo_data", ""};
     EXPECT_EQ(harlo_ini_replay(&version, setup.get(), ini.get(), &nowhere, &oh, &of), HARLO_E_CANNOT_OPEN);
+}
+
+// A stored test or a simulation file in whose place lies a FIFO or a
+// folder cannot be opened; the library never waits for a writer.
+TEST_F(Exports, AStoredTestOrSimulationFileThatIsNoRegularFileIsNotOpened)
+{
+    std::filesystem::create_directory(folder.path() / "folder.harlo_data");
+    ASSERT_TRUE(testing::plantFifo(folder.path() / "fifo.harlo_data"));
+    harlo_version version{};
+    auto setup = std::make_unique<setup_struct>();
+    auto ini = std::make_unique<harlo_ini>();
+    for (const char* name : {"folder.harlo_data", "fifo.harlo_data"}) {
+        SCOPED_TRACE(name);
+        const std::string file = (folder.path() / name).string();
+        const harlo_fn stored{file.c_str(), ""};
+        const harlo_simu simulation{file.c_str()};
+        testing::FifoWatch watch(folder.path() / "fifo.harlo_data");
+        EXPECT_EQ(harlo_ini_replay(&version, setup.get(), ini.get(), &stored, &oh, &of), HARLO_E_CANNOT_OPEN);
+        EXPECT_EQ(simu_start(&version, setup.get(), ini.get(), &simulation), 1);
+        EXPECT_FALSE(watch.readerWaited()) << "the library waited for a writer";
+    }
 }
 
 TEST_F(Exports, SettingsOutOfRangeAreRefused)

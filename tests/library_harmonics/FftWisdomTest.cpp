@@ -3,6 +3,7 @@
 
 #include "FftWisdom.h"
 #include "Paths.h"
+#include "PlantedFifo.h"
 #include "RealFft.h"
 #include "ShippedWisdom.h"
 #include "TempFolder.h"
@@ -207,6 +208,11 @@ TEST(FftWisdom, AFileThatIsNoWisdomFileIsNotRead)
     EXPECT_TRUE(FftWisdom::read(folder.path() / "missing.wisdom").empty());
     EXPECT_TRUE(FftWisdom::read(folder.path()).empty());
     EXPECT_TRUE(FftWisdom::read({}).empty());
+    const auto fifo = folder.path() / "fifo.wisdom";
+    ASSERT_TRUE(testing::plantFifo(fifo));
+    testing::FifoWatch watch(fifo);
+    EXPECT_TRUE(FftWisdom::read(fifo).empty());
+    EXPECT_FALSE(watch.readerWaited()) << "a FIFO in place of the wisdom was waited on";
     const auto large = folder.path() / "large.wisdom";
     writeFile(large, measuredWisdom() + std::string(FftWisdom::kLargestFile, ' '));
     EXPECT_TRUE(FftWisdom::read(large).empty());

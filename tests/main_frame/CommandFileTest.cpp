@@ -1,5 +1,6 @@
 #include "CommandFile.h"
 #include "FrameFixture.h"
+#include "PlantedFifo.h"
 
 namespace harlo {
 namespace {
@@ -99,6 +100,30 @@ TEST_F(CommandFileRead, AFileThatCannotBeReadDoesNotOpen)
     writeFile(path("commands.lst"), "0\r\n");
     EXPECT_TRUE(file.open(path("commands.lst")));
     EXPECT_EQ(file.problem(), "");
+}
+
+// A FIFO would hold the program until some other process wrote to it, and
+// a folder reads as an empty file: neither opens, and each says why.
+TEST_F(CommandFileRead, OnlyARegularFileOpens)
+{
+    std::filesystem::create_directory(path("folder.lst"));
+    ASSERT_TRUE(testing::plantFifo(path("fifo.lst")));
+    const struct {
+        const char* name;
+        const char* problem;
+    } cases[] = {
+        {"absent.lst", "No such file or directory"},
+        {"folder.lst", "it is a folder, not a regular file"},
+        {"fifo.lst", "it is a FIFO, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FifoWatch watch(path("fifo.lst"));
+        EXPECT_FALSE(file.open(path(c.name)));
+        EXPECT_EQ(file.problem(), c.problem);
+        EXPECT_TRUE(std::holds_alternative<CommandFile::End>(file.nextGroup()));
+        EXPECT_FALSE(watch.readerWaited()) << "the command file waited for a writer";
+    }
 }
 
 } // namespace

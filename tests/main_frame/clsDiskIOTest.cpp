@@ -1,8 +1,10 @@
 #include "FrameFixture.h"
 #include "Paths.h"
+#include "PlantedFifo.h"
 #include "clsDiskIO.h"
 
 #include <cmath>
+#include <functional>
 
 namespace harlo {
 namespace {
@@ -116,6 +118,35 @@ TEST_F(DefaultsFile, NoFileLeavesThePresetsAndDeletesTheFlickerFlag)
     EXPECT_EQ(published.HelpFileName, "kept");
     EXPECT_FLOAT_EQ(diskIO.getDef("current"), 0.0f);
     EXPECT_FALSE(fs::exists(flag(Paths::FlickerDumpFlag)));
+}
+
+// A defaults file that is there but is no regular file (a FIFO would hold
+// the start-up) is not read: every setting keeps its preset, and the
+// caller learns why. An absent file is no fault.
+TEST_F(DefaultsFile, ANameThatHoldsNoRegularFileIsNotReadAndSaysWhy)
+{
+    const fs::path file = Paths::inProgram(Paths::DefaultsFile);
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* whyNot;
+    } cases[] = {
+        {"absent", [] {}, ""},
+        {"a folder", [&] { fs::create_directory(file); }, "it is a folder, not a regular file"},
+        {"a FIFO", [&] { ASSERT_TRUE(testing::plantFifo(file)); }, "it is a FIFO, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        c.arrange();
+        DefaultsVariables values;
+        clsDiskIO reader;
+        testing::FifoWatch watch(file);
+        EXPECT_TRUE(reader.LoadDefaults(values).empty());
+        EXPECT_FALSE(watch.readerWaited()) << "the defaults file was waited on";
+        EXPECT_EQ(reader.whyNotRead(), c.whyNot);
+        EXPECT_EQ(values.RS232Delay, 20);
+    }
 }
 
 TEST_F(DefaultsFile, ABadValueLosesOnlyItsOwnLine)

@@ -1,5 +1,6 @@
 #include "Docx.h"
 #include "DocxReadBack.h"
+#include "PlantedFifo.h"
 #include "ReportBuilder.h"
 #include "ReportInputFile.h"
 #include "ReportLayout.h"
@@ -681,8 +682,9 @@ TEST(WordReport, AReadOnlyOutputFolderGivesAMessageAndKeepsTheOldDocument)
     EXPECT_EQ(readWholeFile(folder.document()), "old document");
 }
 
-// A template that is not there cannot be copied, and the system says why;
-// one that is there but damaged fails where the document is opened.
+// A template that is not there, or is no regular file, cannot be copied,
+// and the system says why; one that is there but damaged fails where the
+// document is opened.
 TEST(WordReport, AMissingAndADamagedTemplateAreToldApart)
 {
     const fs::path name = "HARLOZARNL_H3000000.docx";
@@ -695,12 +697,16 @@ TEST(WordReport, AMissingAndADamagedTemplateAreToldApart)
         {"missing", [](const fs::path& file) { fs::remove(file); }, "Fail to Copy File", "No such file or directory"},
         {"damaged", [](const fs::path& file) { writeFile(file, "PK\x03\x04 cut short"); },
          "Fail to Activate Document", "no Word document"},
+        {"a FIFO", [](const fs::path& file) { ASSERT_TRUE(testing::plantFifo(file)); }, "Fail to Copy File",
+         "it is a FIFO, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ReportFolder folder(golden("harmonics_class_d_below_range.rpt"));
         c.spoil(folder.templates() / name);
+        testing::FifoWatch watch(folder.templates() / name);
         const ReportOutcome outcome = folder.build();
+        EXPECT_FALSE(watch.readerWaited()) << "the template was waited on";
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.title, c.title);
         EXPECT_NE(outcome.text.find(c.cause), std::string::npos) << outcome.text;

@@ -1,3 +1,4 @@
+#include "PlantedFifo.h"
 #include "Settings.h"
 #include "TempFolder.h"
 
@@ -42,6 +43,20 @@ TEST(Settings, AValueThatCannotBeWrittenIsReported)
     ASSERT_TRUE(QDir().mkpath(Settings::filePath("Norvale")));
     EXPECT_FALSE(Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "1"));
     EXPECT_FALSE(Settings::resetReportStatus());
+}
+
+TEST(Settings, AFifoInPlaceOfTheStoreIsNotWaitedOn)
+{
+    TempFolder config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.path().string());
+    const std::filesystem::path store = Settings::filePath("Norvale").toStdString();
+    std::filesystem::create_directories(store.parent_path());
+    ASSERT_TRUE(testing::plantFifo(store));
+    testing::FifoWatch watch(store);
+    EXPECT_EQ(Settings::get("Norvale", "HARLO Settings", "Send RST CMD", "0"), "0");
+    EXPECT_FALSE(Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "1"));
+    Settings::remove("Norvale", "HARLO Settings", "Send RST CMD");
+    EXPECT_FALSE(watch.readerWaited()) << "the settings waited for a writer";
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "CalibrationTextFile.h"
 #include "DriverUnavailable.h"
 #include "Paths.h"
+#include "PlantedFifo.h"
 #include "TempFolder.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace harlo {
@@ -26,6 +28,39 @@ TEST(SimulatedCards, WithoutSimcardIniEveryFamilyIsAbsent)
     EXPECT_EQ(cards.card, nullptr);
     EXPECT_THROW(cards.drivers.dataq->di_open(), DriverUnavailable);
     EXPECT_THROW(cards.drivers.daqmx->DAQmxResetDevice("Dev1"), DriverUnavailable);
+}
+
+// A simcard.ini that is there but is no regular file is no missing one: it
+// is refused by name, and a FIFO is not waited on.
+TEST(SimulatedCards, ASimcardIniThatIsNoRegularFileIsRefusedByName)
+{
+    TempFolder folder;
+    const std::filesystem::path ini = folder.path() / Paths::SimCardFile;
+    struct Case {
+        const char* what;
+        std::function<bool()> arrange;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { return std::filesystem::create_directory(ini); },
+         ini.string() + " cannot be read: it is a folder, not a regular file"},
+        {"a FIFO", [&] { return testing::plantFifo(ini); },
+         ini.string() + " cannot be read: it is a FIFO, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(ini);
+        ASSERT_TRUE(c.arrange());
+        std::string refusal;
+        testing::FifoWatch watch(ini);
+        try {
+            SimulatedCards::load(folder.path(), folder.path());
+        } catch (const SimCardConfigError& error) {
+            refusal = error.what();
+        }
+        EXPECT_FALSE(watch.readerWaited()) << "simcard.ini was waited on";
+        EXPECT_EQ(refusal, c.refusal);
+    }
 }
 
 TEST(SimulatedCards, TheConfiguredFamilyIsPresentAndCodesByTheCalibrationFile)

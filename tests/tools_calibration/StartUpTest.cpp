@@ -1,5 +1,6 @@
 #include "CalibrationTesting.h"
 
+#include "PlantedFifo.h"
 #include "ProgramStart.h"
 
 #include <QProcess>
@@ -112,6 +113,22 @@ TEST_F(StartUp, VoltageOptionIsReadByItsExactKey)
             std::ofstream(Paths::inProgram(Paths::CalibrationDefaultsFile), std::ios::binary) << c.file;
         EXPECT_EQ(start()->voltageOption(), c.option) << (c.file ? c.file : "no file");
     }
+}
+
+// A FIFO in place of the defaults file is not waited on: the option stays
+// 0, and the message names the file and why.
+TEST_F(StartUp, ADefaultsFileThatIsNoRegularFileIsToldAndLeavesTheOption)
+{
+    const fs::path file = Paths::inProgram(Paths::CalibrationDefaultsFile);
+    ASSERT_TRUE(testing::plantFifo(file));
+    prompt->answer(PromptAnswer::Ok);
+    testing::FifoWatch watch(file);
+    const auto procedure = start();
+    EXPECT_FALSE(watch.readerWaited()) << "the defaults file was waited on";
+    EXPECT_EQ(procedure->voltageOption(), 0);
+    EXPECT_EQ(promptTexts().back(), QStringLiteral("The defaults file %1 cannot be read: it is a FIFO, not a regular "
+                                                   "file. VoltageOption keeps 0.")
+                                        .arg(QString::fromStdString(file.string())));
 }
 
 TEST_F(StartUp, TheOemCaptionsChangeOnlyInTheOemEdition)

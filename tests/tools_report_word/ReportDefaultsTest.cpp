@@ -1,5 +1,6 @@
 #include "ReportDefaults.h"
 
+#include "PlantedFifo.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,22 @@ TEST(VoltagePage, WithoutTheFileKeepsItsValue)
     const testing::TempFolder folder;
     EXPECT_TRUE(readVoltagePage(folder.path() / "harlozarnl.defaults", true));
     EXPECT_FALSE(readVoltagePage(folder.path() / "harlozarnl.defaults", false));
+}
+
+// A FIFO in place of the file is not waited on: the value stays, and why
+// the file was not read is told.
+TEST(VoltagePage, AFifoKeepsItsValueAndSaysWhy)
+{
+    const testing::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "harlozarnl.defaults";
+    ASSERT_TRUE(testing::plantFifo(file));
+    std::string whyNot;
+    testing::FifoWatch watch(file);
+    EXPECT_TRUE(readVoltagePage(file, true, &whyNot));
+    EXPECT_FALSE(watch.readerWaited()) << "the defaults file was waited on";
+    EXPECT_EQ(whyNot, "it is a FIFO, not a regular file");
+    EXPECT_FALSE(readVoltagePage(folder.path() / "absent.defaults", false, &whyNot));
+    EXPECT_EQ(whyNot, "") << "an absent file is no fault";
 }
 
 } // namespace

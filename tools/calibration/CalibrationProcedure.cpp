@@ -17,13 +17,14 @@
 #include "ServiceCardDetection.h"
 #include "SystemFile.h"
 #include "Text.h"
+#include "WholeFile.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fstream>
+#include <sstream>
 
 namespace harlo {
 namespace {
@@ -57,9 +58,9 @@ std::tm localTime(Clock::TimeOfDay moment)
 
 } // namespace
 
-int16_t readVoltageOption()
+int16_t readVoltageOption(std::string& whyNot)
 {
-    std::ifstream file(Paths::inProgram(Paths::CalibrationDefaultsFile), std::ios::binary);
+    std::istringstream file(readFileIfThere(Paths::inProgram(Paths::CalibrationDefaultsFile), whyNot));
     int16_t option = 0;
     std::string line;
     while (file && std::getline(file, line)) {
@@ -133,7 +134,11 @@ void CalibrationProcedure::load(CalibrationView& view)
                     .arg(text(databaseFile().string()), error.text()));
         ProgramEnd::now(ExitFailed);
     }
-    VoltageOption = readVoltageOption();
+    std::string whyNot;
+    VoltageOption = readVoltageOption(whyNot);
+    if (!whyNot.empty())
+        message(QStringLiteral("The defaults file %1 cannot be read: %2. VoltageOption keeps 0.")
+                    .arg(text(Paths::inProgram(Paths::CalibrationDefaultsFile).string()), text(whyNot)));
     if (!last) {
         message(QStringLiteral("There should be at least one record in the database.  Something is wrong.  "
                                "Please check the database program."));

@@ -154,7 +154,8 @@ private:
 
 // VoltageOption from HARLO_30.defaults of the program folder: the key
 // "VoltageOption =" exactly; 0 without the file or the key, and the reading
-// stops at a value that is not a 16-bit integer.
-int16_t readVoltageOption();
+// stops at a value that is not a 16-bit integer. A file that is there but
+// cannot be read gives 0 too, and `whyNot` says why.
+int16_t readVoltageOption(std::string& whyNot);
 
 } // namespace harlo

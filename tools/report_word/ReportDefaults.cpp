@@ -1,15 +1,18 @@
 #include "ReportDefaults.h"
 
 #include "NumberText.h"
+#include "WholeFile.h"
 
-#include <fstream>
-#include <string>
+#include <sstream>
 
 namespace harlo {
 
-bool readVoltagePage(const std::filesystem::path& defaultsFile, bool current)
+bool readVoltagePage(const std::filesystem::path& defaultsFile, bool current, std::string* whyNot)
 {
-    std::ifstream file(defaultsFile, std::ios::binary);
+    std::string unread;
+    std::istringstream file(readFileIfThere(defaultsFile, unread));
+    if (whyNot)
+        *whyNot = unread;
     std::string line;
     while (file && std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r')

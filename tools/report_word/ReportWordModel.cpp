@@ -74,7 +74,15 @@ bool ReportWordModel::generate()
     if (hooks_.pump)
         hooks_.pump();
 
-    voltagePageOn_ = readVoltagePage(Paths::inProgram(Paths::DefaultsFile), voltagePageOn_);
+    std::string whyNot;
+    voltagePageOn_ = readVoltagePage(Paths::inProgram(Paths::DefaultsFile), voltagePageOn_, &whyNot);
+    if (!whyNot.empty())
+        Prompt::instance().message(QString::fromLatin1(Paths::ReportProgram),
+                                   QStringLiteral("The defaults file %1 cannot be read: %2. The report's voltage page "
+                                                  "is left as it was.")
+                                       .arg(QString::fromStdString(Paths::inProgram(Paths::DefaultsFile).string()),
+                                            QString::fromStdString(whyNot)),
+                                   PromptButtons::Ok, PromptIcon::Warning);
     const report::ReportOutcome outcome =
         report::ReportBuilder::build(reportPath_, Paths::inProgram(Paths::ReportTemplatesFolder),
                                      report::ReportProfile::wordProgram(voltagePageOn_),

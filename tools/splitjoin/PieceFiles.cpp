@@ -1,12 +1,12 @@
 #include "PieceFiles.h"
 
 #include "AtomicFile.h"
+#include "InputFile.h"
 #include "NumberText.h"
 #include "ProgressPace.h"
 #include "SystemFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,15 +67,12 @@ private:
 // waited on.
 Descriptor openedToRead(const fs::path& path)
 {
-    Descriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (in.get() < 0)
-        throw CopyError(path.string() + " cannot be opened: " + systemReason());
-    struct stat status {};
-    if (::fstat(in.get(), &status) != 0)
-        throw CopyError(path.string() + " cannot be opened: " + systemReason());
-    if (!S_ISREG(status.st_mode))
+    InputFile in(path);
+    if (in.refusal() == InputFile::Refusal::NotRegular)
         throw CopyError(path.string() + " is not a file.");
-    return in;
+    if (!in.isOpen())
+        throw CopyError(path.string() + " cannot be opened: " + in.reason());
+    return Descriptor(in.release());
 }
 
 // Creates a file that did not exist, never through a link: a name taken

@@ -4,13 +4,10 @@
 #include "DataFileRefusal.h"
 #include "FlickerText.h"
 #include "HarmonicsText.h"
+#include "InputFile.h"
 #include "ProgressPace.h"
 #include "ReplayEnd.h"
 #include "SetupDump.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace harlo {
 namespace {
@@ -19,11 +16,9 @@ constexpr std::string_view Dots = ". . . . . . . . .";
 
 void requireReadable(const std::string& dataFile)
 {
-    errno = 0;
-    std::ifstream file(dataFile, std::ios::binary);
-    if (!file)
-        throw ConversionFailure("The data file cannot be opened for reading: " + std::string(std::strerror(errno)) +
-                                ".");
+    const InputFile file(dataFile);
+    if (!file.isOpen())
+        throw ConversionFailure("The data file cannot be opened for reading: " + file.reason() + ".");
 }
 
 // The library gives no more than a code; the operator is told what is wrong
