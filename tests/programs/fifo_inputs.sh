@@ -69,7 +69,8 @@ main commands.lst '$HARLO_HOME/commands.lst' 1 true '$HARLO_HOME/commands.lst ca
 main setup-file '$folder/setup.harlo_setup' 1 true '$folder/setup.harlo_setup cannot be opened: $notRegular'
 main harlozarnl.defaults '$HARLO_HOME/harlozarnl.defaults' 0 true \
     '$HARLO_HOME/harlozarnl.defaults cannot be read: $notRegular'
-main calibration-file '$HARLO_SYSTEM_DIR/HARLO calibration.dat' 1 true "Missing calibration data"
+main calibration-file '$HARLO_SYSTEM_DIR/HARLO calibration.dat' 1 true "Missing calibration data" \
+    '$HARLO_SYSTEM_DIR/HARLO calibration.dat is refused: the file is not a regular file'
 # The prompt answers are read at the first prompt: here the one for the
 # missing card file.
 main prompt-answers '$HARLO_PROMPT_SCRIPT' 1 no_card_file \
