@@ -370,27 +370,28 @@ TEST_F(GoldenConversion, TheProgramNamesWhatIsWrongWithARefusedHeader)
     const Case cases[] = {
         {"HARLOL_H-000031.harlo_data",
          [&](const fs::path& f) { writeWithHeaderFloat(whole, f, IniOffset + offsetof(harlo_ini, u_nominal), nan); },
-         "its header's field \"u_nominal\" holds a value that cannot be used"},
+         "The data file cannot be read: its header's field \"u_nominal\" holds a value that cannot be used"},
         {"HARLOL_H-000032.harlo_data",
          [&](const fs::path& f) {
              writeWithHeaderFloat(whole, f, IniOffset + offsetof(harlo_ini, steady_limits) + 3 * sizeof(float), inf);
          },
-         "its header's field \"steady_limits\" holds a value that cannot be used"},
+         "The data file cannot be read: its header's field \"steady_limits\" holds a value that cannot be used"},
         {"HARLOL_H-000033.harlo_data",
          [&](const fs::path& f) {
              writeWithHeaderFloat(whole, f, SetupOffset + offsetof(setup_struct, cal) + offsetof(cal_record, Chan_coef),
                                   -inf);
          },
-         "its header's field \"cal.Chan_coef\" holds a value that cannot be used"},
+         "The data file cannot be read: its header's field \"cal.Chan_coef\" holds a value that cannot be used"},
         {"HARLOL_H-000034.harlo_data", [](const fs::path& f) { std::ofstream(f, std::ios::binary).flush(); },
-         "it is empty"},
+         "The data file cannot be read: it is empty"},
         {"HARLOL_H-000035.harlo_data",
          [&](const fs::path& f) {
              fs::copy_file(whole, f);
              fs::resize_file(f, 1000);
          },
-         "it ends inside its header, after 1000 of the header's " + std::to_string(HARLO_FILE_HEADER_SIZE) + " bytes"},
-        {"HARLOL_H-000036.harlo_data", [](const fs::path& f) { fs::create_directory(f); }, "it is a folder"},
+         "The data file cannot be read: it ends inside its header, after 1000 of the header's " + std::to_string(HARLO_FILE_HEADER_SIZE) + " bytes"},
+        {"HARLOL_H-000036.harlo_data", [](const fs::path& f) { fs::create_directory(f); },
+         "The data file cannot be opened for reading: it is a folder, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,9 +399,7 @@ TEST_F(GoldenConversion, TheProgramNamesWhatIsWrongWithARefusedHeader)
         c.make(file);
         const ProgramRun run = runProgram(file, folder.path() / "answers");
         EXPECT_EQ(run.exitCode, 1) << run.errors;
-        EXPECT_NE(run.errors.find("The conversion of " + file.string() + " failed: The data file cannot be read: " +
-                                  c.why),
-                  std::string::npos)
+        EXPECT_NE(run.errors.find("The conversion of " + file.string() + " failed: " + c.why), std::string::npos)
             << run.errors;
         EXPECT_NE(run.errors.find("No text file was written."), std::string::npos) << run.errors;
         EXPECT_EQ(run.errors.find("code -4"), std::string::npos) << run.errors;
