@@ -81,16 +81,16 @@ TEST_F(CommandFileRead, BadGroupsAreRefusedWhole)
     }
 }
 
-// A command file that cannot be read is refused with the system's reason;
-// a folder, which opens here as a file does and would read as an empty
-// file (a run that ends at once as if it had done its work), is one.
+// A command file that cannot be read is refused with the reason: the
+// system's, or that the name holds a folder, which would read as an empty
+// file (a run that ends at once as if it had done its work).
 TEST_F(CommandFileRead, AFileThatCannotBeReadDoesNotOpen)
 {
     std::filesystem::create_directory(path("folder.lst"));
     const struct {
         const char* name;
         const char* problem;
-    } cases[] = {{"absent.lst", "No such file or directory"}, {"folder.lst", "Is a directory"}};
+    } cases[] = {{"absent.lst", "No such file or directory"}, {"folder.lst", "it is a folder, not a regular file"}};
     for (const auto& c : cases) {
         EXPECT_FALSE(file.open(path(c.name))) << c.name;
         EXPECT_FALSE(file.isOpen()) << c.name;

@@ -62,5 +62,5 @@ run filter-time 'The line "Filter time = 1e29" holds a value outside 0 to 60.' \
 run data-file "The test cannot start: the file" "" data_file_blocked
 run unknown-card-word 'names the card "PCI-MIO", which is no card family of this program' "" unknown_card_word
 run no-simulated-card "$work/no-simulated-card/home/simcard.ini, is missing" "" no_simulated_card
-run command-file-folder "/commands.lst cannot be read: Is a directory." "" command_file_folder
+run command-file-folder "/commands.lst cannot be read: it is a folder, not a regular file." "" command_file_folder
 [ "$failures" -eq 0 ]
