@@ -1,5 +1,7 @@
 #include "DatabaseError.h"
 
+#include <sqlite3.h>
+
 namespace harlo::db {
 
 DatabaseError::DatabaseError(Kind kind, const QString& text, int engineCode)
@@ -14,10 +16,10 @@ DatabaseError::DatabaseError(Kind kind, const QString& text, const QString& caus
 
 bool DatabaseError::isLocked() const
 {
-    constexpr int Busy = 5;   // SQLITE_BUSY: another connection writes
-    constexpr int Locked = 6; // SQLITE_LOCKED: a table of this connection is in use
+    // Busy: another connection writes; locked: a table of this connection
+    // is in use.
     const int primary = engineCode_ & 0xff;
-    return primary == Busy || primary == Locked;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 } // namespace harlo::db

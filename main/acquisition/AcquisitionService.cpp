@@ -2,9 +2,8 @@
 
 #include "AppState.h"
 #include "CardDetection.h"
+#include "EditionIcon.h"
 #include "InstalledCardDrivers.h"
-#include "Paths.h"
-#include "PictureFile.h"
 #include "clsOEM.h"
 #include "frmCalibration.h"
 #include "frmHARLOMain.h"
@@ -68,8 +67,8 @@ void AcquisitionService::showCalibrationSummary()
     CalibrationBranding branding;
     branding.oemEdition = state_.objOEM.OEM();
     branding.oemSerialLabel = QString::fromStdString(clsOEM::strString(5));
-    if (state_.defaults.HelpFileName == "kalto.chm")
-        branding.oemIcon = readIcon(Paths::inProgram(Paths::OemIcon));
+    if (oemEdition(state_.defaults.HelpFileName))
+        branding.oemIcon = oemEditionIcon();
     frmCalibration::open(*state_.TestDb, state_.SimuMode == 2, branding, state_.objMainForm);
 }
 

@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "EditionIcon.h"
 #include "Paths.h"
 #include "PictureFile.h"
 #include "ProgramInfo.h"
@@ -61,9 +62,8 @@ frmAbout::frmAbout(const std::string& helpFileName, QWidget* owner) : QDialog(ow
     image_ = namedLabel("Image1", QString(), this);
 
     // A missing picture leaves the box without it.
-    const bool oem = helpFileName == "kalto.chm";
-    if (oem)
-        setWindowIcon(readIcon(Paths::inProgram(Paths::OemIcon)));
+    const bool oem = oemEdition(helpFileName);
+    applyOemIcon(*this, helpFileName);
     image_->setPixmap(readPicture(Paths::inProgram(oem ? Paths::OemPicture : Paths::ProgramIcon)));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -1,8 +1,7 @@
 #include "frmDebug.h"
 
 #include "NumberText.h"
-#include "Paths.h"
-#include "PictureFile.h"
+#include "EditionIcon.h"
 #include "ScreenUnits.h"
 
 #include <QFormLayout>
@@ -55,8 +54,7 @@ frmDebug::frmDebug(const std::string& helpFileName, QWidget* parent) : QWidget(p
     layout->addWidget(hideButton_);
 
     paintBox(Text1(BufferBehind), 15);
-    if (helpFileName == "kalto.chm")
-        setWindowIcon(readIcon(Paths::inProgram(Paths::OemIcon)));
+    applyOemIcon(*this, helpFileName);
     hide();
 }
 

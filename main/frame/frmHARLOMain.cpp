@@ -1,6 +1,7 @@
 #include "frmHARLOMain.h"
 
 #include "AppState.h"
+#include "EditionIcon.h"
 #include "ExitCodes.h"
 #include "FrameServices.h"
 #include "Logic_checks.h"
@@ -213,7 +214,7 @@ void frmHARLOMain::showRunModeAndSettings()
     if (!rst)
         throw std::runtime_error("The setting \"Send RST CMD\" is not a number: \"" + sendRst.toStdString() + "\"");
     state_.SendRST = *rst;
-    const std::string_view icon = state_.defaults.HelpFileName == "kalto.chm" ? Paths::OemIcon : Paths::ProgramIcon;
+    const std::string_view icon = oemEdition(state_.defaults.HelpFileName) ? Paths::OemIcon : Paths::ProgramIcon;
     setWindowIcon(readIcon(Paths::inProgram(icon)));
 }
 

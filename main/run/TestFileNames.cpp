@@ -1,5 +1,6 @@
 #include "TestFileNames.h"
 
+#include "EditionIcon.h"
 #include "NumberText.h"
 #include "Paths.h"
 
@@ -38,7 +39,7 @@ std::optional<int32_t> dataFileNumber(std::string_view name, std::string_view pr
 
 std::string_view testFilePrefix(std::string_view helpFileName)
 {
-    return helpFileName == "kalto.chm" ? Paths::OemTestFilePrefix : Paths::OwnTestFilePrefix;
+    return oemEdition(helpFileName) ? Paths::OemTestFilePrefix : Paths::OwnTestFilePrefix;
 }
 
 TestFileNames testFileNames(const std::filesystem::path& programFolder, std::string_view helpFileName,

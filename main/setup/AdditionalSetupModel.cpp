@@ -261,7 +261,7 @@ void AdditionalSetupModel::cmdEnterValue_Click() { setup_.forms.showFixedValues(
 
 void AdditionalSetupModel::cmdSetImp_Click()
 {
-    setup_.neighbours.startProgram(setup_.app.defaults.HelpFileName == "kalto.chm" ? "kalto_config"
+    setup_.neighbours.startProgram(oemEdition(setup_.app.defaults.HelpFileName) ? "kalto_config"
                                                                                    : "harlol_config");
 }
 

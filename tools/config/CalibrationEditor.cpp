@@ -69,7 +69,7 @@ CalibrationEditor::Write CalibrationEditor::write(int ordinal, const QString& te
 std::optional<QString> CalibrationEditor::gainRefusal(int ordinal, const QString& text) const
 {
     const int channel = ordinal - cf::ChanCoef;
-    if (channel < 0 || channel >= 16)
+    if (channel < 0 || channel >= cf::Channels)
         return std::nullopt;
     const std::optional<float> gain = toSingle(text.toStdString());
     if (!gain)

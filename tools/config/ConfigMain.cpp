@@ -1,5 +1,6 @@
 #include "ConfigMain.h"
 
+#include "CalibrationImportFile.h"
 #include "Database.h"
 #include "DatabaseError.h"
 #include "FirstCalibration.h"
@@ -88,7 +89,7 @@ std::optional<int> ConfigMain::firstCalibration(db::Database& database, const QS
     QString refusal;
     int result = FirstCalibration::LoadCalibrationTextFile(database, textFile, refusal);
     tellNotStored(QStringLiteral("The calibration text file %1 is not imported"),
-                  FirstCalibration::textFileToRead(textFile), refusal);
+                  CalibrationImportFile::source(textFile), refusal);
     if (result == 0) {
         const std::filesystem::path oldFile = Paths::inSystem(Paths::OldCalibrationFile);
         result = FirstCalibration::ConvertOldCalibration(database, oldFile, programName,

@@ -63,17 +63,11 @@ void setHeaderLines(db::Database& database, const OldCalibrationFile& file)
 
 } // namespace
 
-std::filesystem::path FirstCalibration::textFileToRead(const std::filesystem::path& importFile)
-{
-    const std::filesystem::path source = CalibrationImportFile::source(importFile);
-    return nameTaken(source) || !nameTaken(importFile) ? source : importFile;
-}
-
 int FirstCalibration::LoadCalibrationTextFile(db::Database& database, const std::filesystem::path& importFile,
                                               QString& refusal)
 {
     refusal.clear();
-    const std::filesystem::path source = textFileToRead(importFile);
+    const std::filesystem::path source = CalibrationImportFile::source(importFile);
     if (!nameTaken(source))
         return 0;
     try {

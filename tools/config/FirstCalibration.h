@@ -14,12 +14,8 @@ class Database;
 // old system's calibration file.
 class FirstCalibration {
 public:
-    // The calibration text file to import: the importers' name, else the
-    // calibration program's, in the same folder; the importers' name again
-    // when only it is there, in a form that is not read.
-    static std::filesystem::path textFileToRead(const std::filesystem::path& importFile);
-
-    // 1 when textFileToRead(importFile) became record 1; 0 on any failure,
+    // 1 when the calibration text file the importers read
+    // (CalibrationImportFile::source(importFile)) became record 1; 0 on any failure,
     // with nothing stored, and `refusal` saying why when the file is there
     // but is not taken. A database that another program holds locked is no
     // refusal of the file: its DatabaseError is thrown.
