@@ -141,6 +141,16 @@ std::string withGain(int channel, float gain)
     return file.format();
 }
 
+// The text with its first six lines, up to the last line of numbers, written as one.
+std::string firstSixLinesAsOne(const std::string& text)
+{
+    const std::vector<std::string> lines = testing::crLfLines(text);
+    std::string joined = lines.at(0);
+    for (std::size_t line = 1; line < lines.size(); ++line)
+        joined += (line < 6 ? "," : "\r\n") + lines[line];
+    return joined + "\r\n";
+}
+
 struct RefusedCase {
     const char* what;
     std::string content;
@@ -152,11 +162,7 @@ struct RefusedCase {
 TEST(CalibrationTextFile, RefusesAFaultyFileNamingTheLineTheFieldAndTheReason)
 {
     const std::string good = sample().format();
-    std::string allOnOneLine = good;
-    for (std::size_t at = allOnOneLine.find("\r\n"); at < allOnOneLine.rfind("\r\n", allOnOneLine.find("PACU"));
-         at = allOnOneLine.find("\r\n", at))
-        allOnOneLine.replace(at, 2, ",");
-    allOnOneLine.replace(allOnOneLine.find(" 0.00017438618 "), 14, " 0");
+    const std::string allOnOneLine = firstSixLinesAsOne(withGain(1, 0.0f));
     const RefusedCase cases[] = {
         {"an empty file", "", "the file is empty"},
         {"a file cut after its fourth line", firstLines(good, 4),

@@ -1,4 +1,5 @@
 #include "PictureFormat.h"
+#include "CaseName.h"
 #include "SolidPng.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ struct SniffCase {
     const char* what;
     std::string bytes;
     const char* contentType; // empty: refused
-    const char* fault;       // the start of why it is refused
+    std::string fault;       // why it is refused
 };
 
 std::string emfHeader()
@@ -40,18 +41,30 @@ class PictureSniff : public ::testing::TestWithParam<SniffCase> {};
 TEST_P(PictureSniff, TheBytesTellTheFormat)
 {
     const std::optional<PictureFormat> format = PictureFormat::sniff(GetParam().bytes);
-    const std::string fault = PictureFormat::fault(GetParam().bytes);
+    EXPECT_EQ(PictureFormat::fault(GetParam().bytes), GetParam().fault);
     if (std::string(GetParam().contentType).empty()) {
         EXPECT_FALSE(format.has_value());
-        EXPECT_TRUE(fault.starts_with(GetParam().fault)) << fault;
         return;
     }
     ASSERT_TRUE(format.has_value());
     EXPECT_EQ(format->contentType, GetParam().contentType);
-    EXPECT_EQ(fault, "");
 }
 
 const std::string NoPicture = "is no PNG, WMF or EMF picture";
+const std::string CutShort = "is a PNG picture cut short before the end of its header";
+
+std::string claimsPixels(const std::string& size)
+{
+    return "claims " + size + " pixels, where a chart picture has from 1 to 10000 on a side";
+}
+
+// A chart picture with 16 MiB more behind it.
+SniffCase beyondTheLargestFile()
+{
+    const std::string bytes = testing::solidPng("chart") + std::string(16u << 20, '\0');
+    return {"png beyond the largest file", bytes, "",
+            "holds " + std::to_string(bytes.size()) + " bytes, more than the 16777216 a chart picture may"};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PictureSniff,
@@ -61,25 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         SniffCase{"placeable wmf", std::string("\xD7\xCD\xC6\x9A", 4) + std::string(20, '\0'), "image/x-wmf", ""},
         SniffCase{"plain wmf", plainWmfHeader(), "image/x-wmf", ""},
         SniffCase{"emf", emfHeader(), "image/x-emf", ""},
-        SniffCase{"gif", "GIF89a................", "", "is no PNG, WMF or EMF picture"},
-        SniffCase{"empty", "", "", "is no PNG, WMF or EMF picture"},
-        SniffCase{"png signature alone", std::string("\x89PNG\r\n\x1a\n", 8) + "rest", "",
-                  "is a PNG picture cut short before the end of its header"},
-        SniffCase{"png without its header chunk", testing::solidPng("chart").replace(12, 4, "IDAT"), "",
-                  "is a PNG picture cut short"},
-        SniffCase{"png claiming a huge size", pngClaiming(100000, 100000), "",
-                  "claims 100000 x 100000 pixels, where a chart picture has from 1 to 10000 on a side"},
-        SniffCase{"png one pixel too high", pngClaiming(1200, 10001), "", "claims 1200 x 10001 pixels"},
-        SniffCase{"png without width", pngClaiming(0, 600), "", "claims 0 x 600 pixels"},
-        SniffCase{"png beyond the largest file", testing::solidPng("chart") + std::string(16u << 20, '\0'), "",
-                  "holds 16777"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+        SniffCase{"gif", "GIF89a................", "", NoPicture},
+        SniffCase{"empty", "", "", NoPicture},
+        SniffCase{"png signature alone", std::string("\x89PNG\r\n\x1a\n", 8) + "rest", "", CutShort},
+        SniffCase{"png without its header chunk", testing::solidPng("chart").replace(12, 4, "IDAT"), "", CutShort},
+        SniffCase{"png claiming a huge size", pngClaiming(100000, 100000), "", claimsPixels("100000 x 100000")},
+        SniffCase{"png one pixel too high", pngClaiming(1200, 10001), "", claimsPixels("1200 x 10001")},
+        SniffCase{"png without width", pngClaiming(0, 600), "", claimsPixels("0 x 600")},
+        beyondTheLargestFile()),
+    [](const auto& info) { return testing::caseName(info.param.what); });
 
 } // namespace
 } // namespace harlo::docx

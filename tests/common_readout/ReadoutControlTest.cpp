@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -147,14 +148,18 @@ TEST(ReadoutControl, EverySetNotifiesTheContainer)
     std::vector<ReadoutProperty> heard;
     QObject::connect(&control, &ReadoutControl::propertyChanged,
                      [&heard](ReadoutProperty property) { heard.push_back(property); });
-    const std::vector<std::pair<const char*, const char*>> sets = {
-        {"Caption1", "Phase"},    {"caption2", "230.0"},   {"Caption3", "229.9"},     {"Caption4", "230.1"},
-        {"label2_WH", "650"},     {"orientation", "1"},    {"label234_gap", "20"},    {"label1_size", "8.25"},
-        {"label2_size", "9.75"},  {"label2_color", "255"}, {"label3_color", "65280"}, {"LABEL4_COLOR", "255"}};
+    using P = ReadoutProperty;
+    const std::vector<std::tuple<const char*, const char*, ReadoutProperty>> sets = {
+        {"Caption1", "Phase", P::Caption1},         {"caption2", "230.0", P::Caption2},
+        {"Caption3", "229.9", P::Caption3},         {"Caption4", "230.1", P::Caption4},
+        {"label2_WH", "650", P::Label2WH},          {"orientation", "1", P::Orientation},
+        {"label234_gap", "20", P::Label234Gap},     {"label1_size", "8.25", P::Label1Size},
+        {"label2_size", "9.75", P::Label2Size},     {"label2_color", "255", P::Label2Color},
+        {"label3_color", "65280", P::Label3Color}, {"LABEL4_COLOR", "255", P::Label4Color}};
     std::vector<ReadoutProperty> expected;
-    for (const auto& [name, text] : sets) {
+    for (const auto& [name, text, property] : sets) {
         control.setPropertyText(name, text);
-        expected.push_back(*findReadoutProperty(name));
+        expected.push_back(property);
     }
     control.setCaption(2, "231.0");
     control.setValueColor(2, 65535);

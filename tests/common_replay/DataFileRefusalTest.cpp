@@ -2,6 +2,8 @@
 // refuses, from the file itself.
 
 #include "DataFileRefusal.h"
+#include "FileHeader.h"
+#include "PlantedFifo.h"
 #include "SyntheticTest.h"
 #include "TempFolder.h"
 
@@ -13,7 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <sys/stat.h>
+#include <string>
 
 namespace harlo {
 namespace {
@@ -31,16 +33,16 @@ std::string fieldRefusal(const std::string& field)
 
 // A usable header, as a live test writes it, changed by `change`, followed
 // by `tail` bytes of records.
-void writeHeader(const fs::path& file, const std::function<void(FileHeader&)>& change, std::size_t tail = 0)
+void writeDataFile(const fs::path& file, const std::function<void(FileHeader&)>& change, std::size_t tail = 0)
 {
     sim::SyntheticTest test;
     FileHeader header = sim::makeHeader(test);
     change(header);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&header.version), sizeof header.version);
-    out.write(reinterpret_cast<const char*>(&header.setup), sizeof header.setup);
-    out.write(reinterpret_cast<const char*>(&header.ini), sizeof header.ini);
-    out << std::string(tail, '\0');
+    BinaryFile out = BinaryFile::createForWriting(file);
+    const std::string records(tail, '\0');
+    ASSERT_TRUE(writeHeader(out, header));
+    ASSERT_TRUE(out.write(records.data(), records.size()));
+    ASSERT_TRUE(out.close());
 }
 
 TEST(DataFileRefusal, NamesTheHeaderFieldThatHoldsNoUsableNumber)
@@ -62,7 +64,7 @@ TEST(DataFileRefusal, NamesTheHeaderFieldThatHoldsNoUsableNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         const fs::path file = folder.path() / "HARLOL_H-000001.harlo_data";
-        writeHeader(file, c.change, 100);
+        writeDataFile(file, c.change, 100);
         EXPECT_EQ(dataFileRefusal(file), fieldRefusal(c.field));
     }
 }
@@ -77,24 +79,26 @@ TEST(DataFileRefusal, SaysWhatElseKeepsTheFileFromBeingReplayed)
         std::string refusal;
     };
     const Case cases[] = {
-        {"usable", [&] { writeHeader(file, [](FileHeader&) {}, 100); }, ""},
-        {"usable, no record yet", [&] { writeHeader(file, [](FileHeader&) {}); }, ""},
+        {"usable", [&] { writeDataFile(file, [](FileHeader&) {}, 100); }, ""},
+        {"usable, no record yet", [&] { writeDataFile(file, [](FileHeader&) {}); }, ""},
         {"missing", [] {}, std::strerror(ENOENT)},
         {"empty", [&] { std::ofstream(file, std::ios::binary).flush(); }, "it is empty"},
         {"cut in its header",
          [&] {
-             writeHeader(file, [](FileHeader&) {});
+             writeDataFile(file, [](FileHeader&) {});
              fs::resize_file(file, 700);
          },
          "it ends inside its header, after 700 of the header's " + std::to_string(HARLO_FILE_HEADER_SIZE) + " bytes"},
         {"a folder", [&] { fs::create_directory(file); }, "it is a folder, not a regular file"},
-        {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "it is a FIFO, not a regular file"},
+        {"a pipe", [&] { ASSERT_TRUE(testing::plantFifo(file)); }, "it is a FIFO, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(file);
         c.make();
+        testing::FifoWatch watch(file);
         EXPECT_EQ(dataFileRefusal(file), c.refusal);
+        EXPECT_FALSE(watch.readerWaited()) << "the refusal waited for a writer";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ReportInputFile.h"
+#include "CaseName.h"
 #include "ReportLayout.h"
 
 #include <gtest/gtest.h>
@@ -98,33 +99,57 @@ TEST(ReportInputFileTest, ValuesStayInWindows1252Characters)
     EXPECT_EQ(file.blocks()[0].value(2), "Lampe \xC2\xB5" "C");
 }
 
-// Each fault of the layout is refused and named by its line (from 1).
+// Each fault of the layout is refused and named by its line (from 1), with
+// why the line does not fit.
 struct BadFile {
     const char* what;
     void (*spoil)(FileLines&);
-    const char* lineNumber;
+    std::string reason;
 };
+
+std::string notAWholeNumber(const std::string& line, const std::string& key, const std::string& value)
+{
+    return "Line " + line + ": " + key + " must be a whole number from -32768 to 32767, not \"" + value + "\".";
+}
+
+std::string phaseRefused(const std::string& value, const std::string& why)
+{
+    return "Line 7: Phase must be 1, 2 or 3, not \"" + value + "\": " + why;
+}
+
+const std::string NoPhase = "the report would hold no phase of the test.";
+const std::string EndsInsideTheHeader = "the file ends inside its header.";
 
 const BadFile BadFiles[] = {
     {"38-row table",
      [](FileLines& f) { f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(f.indexOf("bka123 ") - 1)); },
-     "Line 89:"},
-    {"key of the wrong phase", [](FileLines& f) { f.lines[f.indexOf("bkb7 ")] = "bka7 = x"; }, "Line 166:"},
+     "Line 89: a table line was expected, not \"bka123 = value of bka123\"."},
+    {"key of the wrong phase", [](FileLines& f) { f.lines[f.indexOf("bkb7 ")] = "bka7 = x"; },
+     "Line 166: the key bkb7 was expected, not \"bka7 = x\"."},
     // The eighth line is skipped whatever it holds: here the first key.
-    {"missing empty line", [](FileLines& f) { f.lines.erase(f.lines.begin() + 7); }, "Line 9: the key bka1"},
-    {"Phase 0", [](FileLines& f) { f.lines[6] = "Phase = 0"; }, "Line 7: Phase must be 1, 2 or 3, not \"0\""},
-    {"Phase -1", [](FileLines& f) { f.lines[6] = "Phase = -1"; }, "Line 7:"},
-    {"Phase 4", [](FileLines& f) { f.lines[6] = "Phase = 4"; }, "Line 7: Phase must be 1, 2 or 3, not \"4\""},
-    {"Phase beyond 16 bits", [](FileLines& f) { f.lines[6] = "Phase = 65537"; }, "Line 7: Phase must be a whole"},
-    {"Phase no number", [](FileLines& f) { f.lines[6] = "Phase = three"; }, "Line 7:"},
-    {"Test Category no number", [](FileLines& f) { f.lines[5] = "Test Category = flicker"; }, "Line 6:"},
-    {"Version.major no number", [](FileLines& f) { f.lines[0] = "Version.major = two"; }, "Line 1:"},
-    {"Version.minor empty", [](FileLines& f) { f.lines[1] = "Version.minor = "; }, "Line 2:"},
-    {"ends inside the header", [](FileLines& f) { f.lines.resize(6); }, "Line 7: the file ends inside its header"},
-    {"ends before the skipped line", [](FileLines& f) { f.lines.resize(7); }, "Line 8: the file ends inside"},
-    {"ends before the fourth body line", [](FileLines& f) { f.lines.resize(11); }, "Line 12: the file ends here"},
-    {"a line after the last block", [](FileLines& f) { f.lines.push_back("bkc1 = x"); }, "Line 462:"},
-    {"a key line in place of a table row", [](FileLines& f) { f.lines[f.indexOf("\ta1\t")] = "bka1 = x"; }, "Line 51:"},
+    {"missing empty line", [](FileLines& f) { f.lines.erase(f.lines.begin() + 7); },
+     "Line 9: the key bka1 was expected, not \"bka2 = value of bka2\"."},
+    {"Phase 0", [](FileLines& f) { f.lines[6] = "Phase = 0"; }, phaseRefused("0", NoPhase)},
+    {"Phase -1", [](FileLines& f) { f.lines[6] = "Phase = -1"; }, phaseRefused("-1", NoPhase)},
+    {"Phase 4", [](FileLines& f) { f.lines[6] = "Phase = 4"; },
+     phaseRefused("4", "there is no phase beyond A, B and C.")},
+    {"Phase beyond 16 bits", [](FileLines& f) { f.lines[6] = "Phase = 65537"; },
+     notAWholeNumber("7", "Phase", "65537")},
+    {"Phase no number", [](FileLines& f) { f.lines[6] = "Phase = three"; }, notAWholeNumber("7", "Phase", "three")},
+    {"Test Category no number", [](FileLines& f) { f.lines[5] = "Test Category = flicker"; },
+     notAWholeNumber("6", "Test Category", "flicker")},
+    {"Version.major no number", [](FileLines& f) { f.lines[0] = "Version.major = two"; },
+     notAWholeNumber("1", "Version.major", "two")},
+    {"Version.minor empty", [](FileLines& f) { f.lines[1] = "Version.minor = "; },
+     notAWholeNumber("2", "Version.minor", "")},
+    {"ends inside the header", [](FileLines& f) { f.lines.resize(6); }, "Line 7: " + EndsInsideTheHeader},
+    {"ends before the skipped line", [](FileLines& f) { f.lines.resize(7); }, "Line 8: " + EndsInsideTheHeader},
+    {"ends before the fourth body line", [](FileLines& f) { f.lines.resize(11); },
+     "Line 12: the file ends here, before its fourth body line; the first four choose the template."},
+    {"a line after the last block", [](FileLines& f) { f.lines.push_back("bkc1 = x"); },
+     "Line 462: the last phase block has ended, but \"bkc1 = x\" follows."},
+    {"a key line in place of a table row", [](FileLines& f) { f.lines[f.indexOf("\ta1\t")] = "bka1 = x"; },
+     "Line 51: a table line was expected, not \"bka1 = x\"."},
 };
 
 void PrintTo(const BadFile& f, std::ostream* os)
@@ -143,29 +168,26 @@ TEST_P(ReportInputFileRefusalTest, NamesTheLineThatDoesNotFit)
     GetParam().spoil(lines);
     const ReportInputFile file = ReportInputFile::parse(lines.bytes());
     EXPECT_FALSE(file.ok());
-    EXPECT_TRUE(file.error().starts_with(GetParam().lineNumber)) << file.error();
+    EXPECT_EQ(file.error(), GetParam().reason);
     EXPECT_TRUE(file.blocks().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReportInputFileRefusalTest, ::testing::ValuesIn(BadFiles),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.what))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return testing::caseName(info.param.what); });
 
 // The header is read by position, as both builders have always read it: the
 // values after " = " whatever the keys, a line without " = " from its third
 // character, the line after the header skipped whatever it holds. A Phase
 // of 2 gives the blocks of phases A and B, a Test Category from 2 on a
-// flicker report, one below 0 a harmonics report.
+// flicker report, one below 0 a harmonics report. The versions and the
+// footer are read whatever the case.
 struct HeaderCase {
     const char* what;
     int category;
     int phases;
     void (*change)(FileLines&);
-    ReportHeader expected;
+    const char* customerLine1;
+    const char* customerLine2;
 };
 
 const HeaderCase HeaderCases[] = {
@@ -174,20 +196,19 @@ const HeaderCase HeaderCases[] = {
          for (std::string& line : std::span(f.lines).first(7))
              line.replace(0, line.find(" = "), "Key");
      },
-     {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", 1, 3}},
-    {"keys out of order", 1, 1, [](FileLines& f) { std::swap(f.lines[2], f.lines[3]); },
-     {"2", "40", "", "Lab one", "Norvale HARLOL V2.40.3", 1, 1}},
+     "Lab one", ""},
+    {"keys out of order", 1, 1, [](FileLines& f) { std::swap(f.lines[2], f.lines[3]); }, "", "Lab one"},
     {"lines without their separator", 2, 1,
      [](FileLines& f) {
          f.lines[2] = "C:Lab two";
          f.lines[3] = "x";
      },
-     {"2", "40", "Lab two", "", "Norvale HARLOL V2.40.3", 2, 1}},
-    {"a line after the header that is not empty", 0, 3, [](FileLines& f) { f.lines[7] = "Body follows"; },
-     {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", 0, 3}},
-    {"Phase 2", 1, 2, [](FileLines&) {}, {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", 1, 2}},
-    {"Test Category 3", 3, 3, [](FileLines&) {}, {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", 3, 3}},
-    {"Test Category -1", -1, 1, [](FileLines&) {}, {"2", "40", "Lab one", "", "Norvale HARLOL V2.40.3", -1, 1}},
+     "Lab two", ""},
+    {"a line after the header that is not empty", 0, 3, [](FileLines& f) { f.lines[7] = "Body follows"; }, "Lab one",
+     ""},
+    {"Phase 2", 1, 2, [](FileLines&) {}, "Lab one", ""},
+    {"Test Category 3", 3, 3, [](FileLines&) {}, "Lab one", ""},
+    {"Test Category -1", -1, 1, [](FileLines&) {}, "Lab one", ""},
 };
 
 void PrintTo(const HeaderCase& c, std::ostream* os)
@@ -207,13 +228,13 @@ TEST_P(ReportHeaderTest, IsReadByPosition)
     const ReportInputFile file = ReportInputFile::parse(lines.bytes());
     ASSERT_TRUE(file.ok()) << file.error();
     const ReportHeader& header = file.header();
-    EXPECT_EQ(header.versionMajor, c.expected.versionMajor);
-    EXPECT_EQ(header.versionMinor, c.expected.versionMinor);
-    EXPECT_EQ(header.customerLine1, c.expected.customerLine1);
-    EXPECT_EQ(header.customerLine2, c.expected.customerLine2);
-    EXPECT_EQ(header.footer, c.expected.footer);
-    EXPECT_EQ(header.testCategory, c.expected.testCategory);
-    EXPECT_EQ(header.phaseCount, c.expected.phaseCount);
+    EXPECT_EQ(header.versionMajor, "2");
+    EXPECT_EQ(header.versionMinor, "40");
+    EXPECT_EQ(header.customerLine1, c.customerLine1);
+    EXPECT_EQ(header.customerLine2, c.customerLine2);
+    EXPECT_EQ(header.footer, "Norvale HARLOL V2.40.3");
+    EXPECT_EQ(header.testCategory, c.category);
+    EXPECT_EQ(header.phaseCount, c.phases);
     EXPECT_EQ(header.flicker(), flicker);
     EXPECT_TRUE(file.notes().empty());
     ASSERT_EQ(file.blocks().size(), static_cast<std::size_t>(c.phases));
@@ -226,12 +247,8 @@ TEST_P(ReportHeaderTest, IsReadByPosition)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, ReportHeaderTest, ::testing::ValuesIn(HeaderCases), [](const auto& info) {
-    std::string name;
-    for (const char c : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Headers, ReportHeaderTest, ::testing::ValuesIn(HeaderCases),
+                         [](const auto& info) { return testing::caseName(info.param.what); });
 
 // A file that ends early is read as far as it goes; the notes name the
 // lines of each block that the file lacks, by number and key.

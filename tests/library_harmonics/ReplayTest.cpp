@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -70,32 +71,49 @@ void runLive(HarmonicsRun& run, int32_t windows, LiveTest& live)
     ASSERT_EQ(run.session().terminate(), HARLO_OK);
 }
 
-void expectReplayMatches(HarmonicsRun& run, const LiveTest& live)
-{
-    Session replay;
-    harlo_version version{};
-    setup_struct setup{};
-    harlo_ini ini{};
-    harlo_harmonic_var oh{};
-    ASSERT_EQ(replay.openReplay(version, setup, ini, &run.fn, oh), HARLO_OK);
-    ASSERT_EQ(replay.setHistorySize(5000), HARLO_OK);
-    auto stats = std::make_unique<harlo_stats>();
-    auto waves = std::make_unique<harlo_waves>();
+// A replay of a data file, record by record, and what it gives back.
+struct Replay {
+    int32_t open(const harlo_fn& fn)
+    {
+        harlo_version version{};
+        setup_struct setup{};
+        harlo_ini ini{};
+        return session.openReplay(version, setup, ini, &fn, oh);
+    }
+    // 0 for the next record, with its trend history entry added to
+    // `history` when one is given.
+    int32_t next(history_struct* history = nullptr)
+    {
+        return session.replayHarmonics(input, output, *stats, *waves, history, oh, of);
+    }
+
+    Session session;
     harlo_input input{};
     harlo_output output{};
+    harlo_harmonic_var oh{};
     harlo_flicker_var of{};
+    std::unique_ptr<harlo_stats> stats = std::make_unique<harlo_stats>();
+    std::unique_ptr<harlo_waves> waves = std::make_unique<harlo_waves>();
+};
+
+void expectReplayMatches(HarmonicsRun& run, const LiveTest& live)
+{
+    Replay replay;
+    ASSERT_EQ(replay.open(run.fn), HARLO_OK);
+    ASSERT_EQ(replay.session.setHistorySize(5000), HARLO_OK);
     std::vector<history_struct> history(5000);
     std::size_t record = 0;
-    while (replay.replayHarmonics(input, output, *stats, *waves, history.data(), oh, of) == 0) {
+    while (replay.next(history.data()) == 0) {
         ASSERT_LT(record, live.stats.size());
-        EXPECT_EQ(std::memcmp(stats.get(), &live.stats[record], sizeof(harlo_stats)), 0) << "record " << record + 1;
-        EXPECT_EQ(stats->test_verdict, live.judgements[record].testVerdict) << "record " << record + 1;
-        EXPECT_EQ(oh.verdict_a, live.judgements[record].verdict) << "record " << record + 1;
-        EXPECT_EQ(output.failure_code, live.judgements[record].failureCode) << "record " << record + 1;
+        EXPECT_EQ(std::memcmp(replay.stats.get(), &live.stats[record], sizeof(harlo_stats)), 0)
+            << "record " << record + 1;
+        EXPECT_EQ(replay.stats->test_verdict, live.judgements[record].testVerdict) << "record " << record + 1;
+        EXPECT_EQ(replay.oh.verdict_a, live.judgements[record].verdict) << "record " << record + 1;
+        EXPECT_EQ(replay.output.failure_code, live.judgements[record].failureCode) << "record " << record + 1;
         ++record;
     }
     EXPECT_EQ(record, live.stats.size());
-    EXPECT_EQ(replay.state().histCount, static_cast<int32_t>(record));
+    EXPECT_EQ(replay.session.state().histCount, static_cast<int32_t>(record));
     // The trend history holds the replayed windows in order.
     EXPECT_EQ(history[0].window, 1);
     EXPECT_EQ(history[record - 1].window, static_cast<int32_t>(record));
@@ -105,21 +123,36 @@ void expectReplayMatches(HarmonicsRun& run, const LiveTest& live)
 // count of its records.
 std::unique_ptr<harlo_stats> replayToTheEnd(HarmonicsRun& run, std::size_t& records)
 {
-    Session replay;
-    harlo_version version{};
-    setup_struct setup{};
-    harlo_ini ini{};
-    harlo_harmonic_var oh{};
-    EXPECT_EQ(replay.openReplay(version, setup, ini, &run.fn, oh), HARLO_OK);
-    auto stats = std::make_unique<harlo_stats>();
-    auto waves = std::make_unique<harlo_waves>();
-    harlo_input input{};
-    harlo_output output{};
-    harlo_flicker_var of{};
+    Replay replay;
+    EXPECT_EQ(replay.open(run.fn), HARLO_OK);
     records = 0;
-    while (replay.replayHarmonics(input, output, *stats, *waves, nullptr, oh, of) == 0)
+    while (replay.next() == 0)
         ++records;
-    return stats;
+    return std::move(replay.stats);
+}
+
+// A copy of the run's data file beside it, named with `suffix`: its header
+// changed by `header`, and every record by `record`, which leaves the
+// record out by returning false.
+std::string copyOfDataFile(
+    HarmonicsRun& run, const std::string& suffix, const std::function<void(FileHeader&)>& header,
+    const std::function<bool(HarmonicsRecord&)>& record = [](HarmonicsRecord&) { return true; })
+{
+    DataFileReader reader;
+    EXPECT_EQ(reader.open(run.dataPath()), FileStatus::Ok);
+    FileHeader changed = reader.header();
+    header(changed);
+    const std::string path = run.dataPath() + suffix;
+    DataFileWriter writer;
+    EXPECT_EQ(writer.create(path, changed), FileStatus::Ok);
+    auto read = std::make_unique<HarmonicsRecord>();
+    while (reader.read(*read) == ReadResult::Record) {
+        if (record(*read)) {
+            EXPECT_EQ(writer.append(*read), FileStatus::Ok);
+        }
+    }
+    EXPECT_EQ(writer.close(), FileStatus::Ok);
+    return path;
 }
 
 TEST(HarmonicsReplay, ATestWithEveryWindowSavedReplaysToItsStatisticsAndVerdicts)
@@ -232,22 +265,16 @@ TEST(HarmonicsReplay, AFileWhoseLateWindowGaveItsNumberBackIsStillJudgedAtItsEnd
     // the windows analysed with the late one.
     HarmonicsRun run(savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f));
     runWithALateWindow(run);
-    DataFileReader reader;
-    ASSERT_EQ(reader.open(run.dataPath()), FileStatus::Ok);
-    const std::string olderPath = run.dataPath() + ".older";
-    DataFileWriter writer;
-    ASSERT_EQ(writer.create(olderPath, reader.header()), FileStatus::Ok);
-    auto record = std::make_unique<HarmonicsRecord>();
     harlo_output last{};
-    while (reader.read(*record) == ReadResult::Record) {
-        if (record->output.window_no == 30)
-            continue;
-        if (record->output.window_no > 30)
-            record->output.window_no -= 1;
-        ASSERT_EQ(writer.append(*record), FileStatus::Ok);
-        last = record->output;
-    }
-    ASSERT_EQ(writer.close(), FileStatus::Ok);
+    const std::string olderPath =
+        copyOfDataFile(run, ".older", [](FileHeader&) {}, [&last](HarmonicsRecord& record) {
+            if (record.output.window_no == 30)
+                return false;
+            if (record.output.window_no > 30)
+                record.output.window_no -= 1;
+            last = record.output;
+            return true;
+        });
     EXPECT_EQ(last.window_no, 59);
     EXPECT_EQ(last.windows_analysed, 60.0f);
 
@@ -267,61 +294,36 @@ TEST(HarmonicsReplay, AFileOfTheOldLayoutReplaysToTheSameStatistics)
 
     // The same records in a file of version 2.20, whose output records end
     // 48 bytes earlier and do not count the windows analysed.
-    DataFileReader reader;
-    ASSERT_EQ(reader.open(run.dataPath()), FileStatus::Ok);
-    FileHeader header = reader.header();
-    header.version.minor = 20;
-    const std::string oldPath = run.dataPath() + ".old";
-    DataFileWriter writer;
-    ASSERT_EQ(writer.create(oldPath, header), FileStatus::Ok);
-    auto record = std::make_unique<HarmonicsRecord>();
-    while (reader.read(*record) == ReadResult::Record) {
-        record->output.windows_analysed = 0.0f;
-        ASSERT_EQ(writer.append(*record), FileStatus::Ok);
-    }
-    ASSERT_EQ(writer.close(), FileStatus::Ok);
+    const std::string oldPath =
+        copyOfDataFile(run, ".old", [](FileHeader& header) { header.version.minor = 20; },
+                       [](HarmonicsRecord& record) {
+                           record.output.windows_analysed = 0.0f;
+                           return true;
+                       });
     EXPECT_EQ(std::filesystem::file_size(oldPath), std::filesystem::file_size(run.dataPath()) - 30 * 48);
     run.fn.data_file = oldPath.c_str();
     expectReplayMatches(run, live);
 }
 
-// The replay of a five-window test of every window, into a trend history
-// of three entries.
-class TrendHistoryReplay : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(run.open(), HARLO_OK);
-        LiveTest live;
-        runLive(run, 5, live);
-        harlo_version version{};
-        setup_struct setup{};
-        harlo_ini ini{};
-        ASSERT_EQ(replay.openReplay(version, setup, ini, &run.fn, oh), HARLO_OK);
-        ASSERT_EQ(replay.setHistorySize(3), HARLO_OK);
-    }
-
-    int32_t next() { return replay.replayHarmonics(input, output, *stats, *waves, history.data(), oh, of); }
-
-    HarmonicsRun run{savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f)};
-    Session replay;
-    harlo_input input{};
-    harlo_output output{};
-    harlo_harmonic_var oh{};
-    harlo_flicker_var of{};
-    std::unique_ptr<harlo_stats> stats = std::make_unique<harlo_stats>();
-    std::unique_ptr<harlo_waves> waves = std::make_unique<harlo_waves>();
-    std::vector<history_struct> history = std::vector<history_struct>(3);
-};
-
-// The caller reads its array by index, oldest first: once more windows have
-// passed than it holds, the newest windows stand in it in their order.
-TEST_F(TrendHistoryReplay, TheCallersArrayHoldsTheNewestWindowsOldestFirst)
+// The replay of a five-window test of every window, into a trend history of
+// three entries. The caller reads its array by index, oldest first: once
+// more windows have passed than it holds, the newest windows stand in it in
+// their order.
+TEST(TrendHistoryReplay, TheCallersArrayHoldsTheNewestWindowsOldestFirst)
 {
+    HarmonicsRun run(savedEveryWindow(0, HARLO_TEST_HARMONICS, 0.2f));
+    ASSERT_EQ(run.open(), HARLO_OK);
+    LiveTest live;
+    runLive(run, 5, live);
+    Replay replay;
+    ASSERT_EQ(replay.open(run.fn), HARLO_OK);
+    ASSERT_EQ(replay.session.setHistorySize(3), HARLO_OK);
+    std::vector<history_struct> history(3);
+
     std::vector<history_struct> entries; // the entry of each window, as the replay built it
     for (int32_t record = 1; record <= 5; ++record) {
-        ASSERT_EQ(next(), 0) << record;
-        entries.push_back(waves->history);
+        ASSERT_EQ(replay.next(history.data()), 0) << record;
+        entries.push_back(replay.waves->history);
         const int32_t held = std::min(record, 3);
         for (int32_t i = 0; i < held; ++i) {
             const int32_t window = record - held + 1 + i;
@@ -331,35 +333,20 @@ TEST_F(TrendHistoryReplay, TheCallersArrayHoldsTheNewestWindowsOldestFirst)
                 << "after window " << record << ", entry " << i;
         }
     }
-    EXPECT_EQ(next(), 1);
-    EXPECT_EQ(replay.state().histCount, 5);
+    EXPECT_EQ(replay.next(history.data()), 1);
+    EXPECT_EQ(replay.session.state().histCount, 5);
 
     // harlo_history gives the same windows in the same order.
     float series[3 * 3] = {};
     time_hms times[3] = {};
     int32_t points = 0;
     int16_t stop = 0;
-    ASSERT_EQ(replay.history({0, 5, 1}, series, times, 0, points, stop), HARLO_OK);
+    ASSERT_EQ(replay.session.history({0, 5, 1}, series, times, 0, points, stop), HARLO_OK);
     ASSERT_EQ(points, 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(times[i].second, history[static_cast<std::size_t>(i)].window) << i;
         EXPECT_EQ(series[i], history[static_cast<std::size_t>(i)].phase[0].values[1]) << i;
     }
-}
-
-// A copy of the run's data file under another header.
-std::string storedUnder(HarmonicsRun& run, const FileHeader& header, const std::string& suffix)
-{
-    DataFileReader reader;
-    EXPECT_EQ(reader.open(run.dataPath()), FileStatus::Ok);
-    const std::string path = run.dataPath() + suffix;
-    DataFileWriter writer;
-    EXPECT_EQ(writer.create(path, header), FileStatus::Ok);
-    auto record = std::make_unique<HarmonicsRecord>();
-    while (reader.read(*record) == ReadResult::Record)
-        EXPECT_EQ(writer.append(*record), FileStatus::Ok);
-    EXPECT_EQ(writer.close(), FileStatus::Ok);
-    return path;
 }
 
 struct EnvelopeCase {
@@ -388,38 +375,30 @@ TEST_P(ReplayedClassDEnvelope, IsShownForTheClassesTheWaveshapeDecides)
     ASSERT_EQ(run.stats.display[0].waveform[0], 0.0f) << "no envelope live";
 
     // Twelve breakpoints at 10, 20, ..., 120; the steps 0.1, 0.2, ..., 1.3.
-    FileHeader header = run.header();
-    header.ini.class_code = c.classCode;
-    header.ini.waveshape_table[0] = c.envelopeSwitch;
-    for (int step = 0; step <= 12; ++step) {
-        header.ini.waveshape_table[2 + 2 * step] = 0.1f * static_cast<float>(step + 1);
-        if (step < 12)
-            header.ini.waveshape_table[3 + 2 * step] = 10.0f * static_cast<float>(step + 1);
-    }
-    const std::string path = storedUnder(run, header, ".class");
+    const std::string path = copyOfDataFile(run, ".class", [&c](FileHeader& header) {
+        header.ini.class_code = c.classCode;
+        header.ini.waveshape_table[0] = c.envelopeSwitch;
+        for (int step = 0; step <= 12; ++step) {
+            header.ini.waveshape_table[2 + 2 * step] = 0.1f * static_cast<float>(step + 1);
+            if (step < 12)
+                header.ini.waveshape_table[3 + 2 * step] = 10.0f * static_cast<float>(step + 1);
+        }
+    });
     const harlo_fn fn{path.c_str(), ""};
 
-    Session replay;
-    harlo_version version{};
-    setup_struct setup{};
-    harlo_ini ini{};
-    harlo_harmonic_var oh{};
-    ASSERT_EQ(replay.openReplay(version, setup, ini, &fn, oh), HARLO_OK);
-    auto stats = std::make_unique<harlo_stats>();
-    auto waves = std::make_unique<harlo_waves>();
-    harlo_input input{};
-    harlo_output output{};
-    harlo_flicker_var of{};
+    Replay replay;
+    ASSERT_EQ(replay.open(fn), HARLO_OK);
     int records = 0;
     // A 10-cycle window of 6144 samples is shown in 205 points.
     constexpr int m = 205;
-    while (replay.replayHarmonics(input, output, *stats, *waves, nullptr, oh, of) == 0) {
+    while (replay.next() == 0) {
         ++records;
-        const float peak = output.phase_values[0].i_peak;
+        const float peak = replay.output.phase_values[0].i_peak;
         ASSERT_GT(peak, 5.0f);
         for (int k = 0; k < m; ++k) {
             const float expected = c.shown ? peak * (0.1f * static_cast<float>(std::min(k / 10, 12) + 1)) : 0.0f;
-            EXPECT_FLOAT_EQ(stats->display[0].waveform[k], expected) << "window " << records << ", point " << k;
+            EXPECT_FLOAT_EQ(replay.stats->display[0].waveform[k], expected)
+                << "window " << records << ", point " << k;
         }
     }
     EXPECT_EQ(records, 4);
@@ -515,13 +494,9 @@ TEST(HarmonicsReplay, AFileWhoseWindowsCannotBeAnalysedIsRefused)
     DataFileWriter writer;
     ASSERT_EQ(writer.create(path, header), FileStatus::Ok);
     ASSERT_EQ(writer.close(), FileStatus::Ok);
-    Session replay;
-    harlo_version version{};
-    setup_struct setup{};
-    harlo_ini ini{};
-    const harlo_fn fn{path.c_str(), ""};
-    EXPECT_EQ(replay.openReplay(version, setup, ini, &fn, harlo_harmonic_var{}), HARLO_E_BAD_FILE);
-    EXPECT_EQ(replay.mode(), Session::Mode::Closed);
+    Replay replay;
+    EXPECT_EQ(replay.open(harlo_fn{path.c_str(), ""}), HARLO_E_BAD_FILE);
+    EXPECT_EQ(replay.session.mode(), Session::Mode::Closed);
 }
 
 } // namespace

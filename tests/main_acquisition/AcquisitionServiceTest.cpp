@@ -98,6 +98,17 @@ TEST_F(AcquisitionServiceTest, AProbeThatFindsNoCardNamesTheCause)
 {
     const std::string simCard = Paths::inProgram(Paths::SimCardFile).string();
     const std::string words = "MNI for an NI-DAQmx card, NI for an NI-DAQ or DATAQ card, EXACQ for an Exacq card.";
+    const std::string notWorking = "The A/D card is not working or does not exist.\n";
+    const auto noFamily = [&](const std::string& word) {
+        return notWorking + "cardtype.txt in " + program.path().string() + " names the card \"" + word +
+               "\", which is no card family of this program: " + words;
+    };
+    const auto noDriver = [&](const std::string& family) {
+        return notWorking + "cardtype.txt names the card family " + family +
+               ", but no card driver is installed on this computer, and no simulated card stands in for it: the "
+               "file that configures one, " + simCard + ", is missing (scripts/demo/simcard.ini is the "
+               "demonstration's).";
+    };
     struct Case {
         const char* cardType;
         bool simCard;
@@ -106,20 +117,10 @@ TEST_F(AcquisitionServiceTest, AProbeThatFindsNoCardNamesTheCause)
     };
     const Case cases[] = {
         {"MNI", true, DaqmxCard, ""},
-        {"PCI-MIO", true, NoCard,
-         "The A/D card is not working or does not exist.\ncardtype.txt in " + program.path().string() +
-             " names the card \"PCI-MIO\", which is no card family of this program: " + words},
-        {"mni", false, NoCard,
-         "The A/D card is not working or does not exist.\ncardtype.txt in " + program.path().string() +
-             " names the card \"mni\", which is no card family of this program: " + words},
-        {"MNI", false, NoCard,
-         "The A/D card is not working or does not exist.\ncardtype.txt names the card family MNI, but no card "
-         "driver is installed on this computer, and no simulated card stands in for it: the file that configures "
-         "one, " + simCard + ", is missing (scripts/demo/simcard.ini is the demonstration's)."},
-        {"NI", false, NoCard,
-         "The A/D card is not working or does not exist.\ncardtype.txt names the card family NI, but no card "
-         "driver is installed on this computer, and no simulated card stands in for it: the file that configures "
-         "one, " + simCard + ", is missing (scripts/demo/simcard.ini is the demonstration's)."},
+        {"PCI-MIO", true, NoCard, noFamily("PCI-MIO")},
+        {"mni", false, NoCard, noFamily("mni")},
+        {"MNI", false, NoCard, noDriver("MNI")},
+        {"NI", false, NoCard, noDriver("NI")},
     };
     const std::string ini = "[card]\nfamily = DAQmx\nserial = 48879\n";
     for (const Case& c : cases) {
@@ -142,10 +143,7 @@ TEST_F(AcquisitionServiceTest, AProbeThatFindsNoCardNamesTheCause)
     prompt->answer(PromptAnswer::Ok);
     EXPECT_THROW(acquisition.DetectADCard(), ProgramEndRequested);
     ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_EQ(prompt->records()[0].text.toStdString(),
-              "The A/D card is not working or does not exist.\ncardtype.txt names the card family EXACQ, but no "
-              "card driver is installed on this computer, and no simulated card stands in for it: the file that "
-              "configures one, " + simCard + ", is missing (scripts/demo/simcard.ini is the demonstration's).");
+    EXPECT_EQ(prompt->records()[0].text.toStdString(), noDriver("EXACQ"));
 }
 
 } // namespace

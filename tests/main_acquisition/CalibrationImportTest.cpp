@@ -10,11 +10,13 @@
 #include "Recordset.h"
 #include "SimulatedCards.h"
 #include "TempFolder.h"
+#include "WholeFile.h"
 
 #include <QDate>
 #include <QTime>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -227,10 +229,12 @@ struct RefusedFile {
 // Why the calibration text file's reader refuses a file's content.
 std::string readerRefusal(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string whyNot;
+    const std::optional<std::string> content = readWholeFile(file, &whyNot);
+    if (!content)
+        return "not read: " + whyNot;
     try {
-        CalibrationTextFile::parse(content);
+        CalibrationTextFile::parse(*content);
     } catch (const CalibrationFileError& error) {
         return error.what();
     }
@@ -436,8 +440,9 @@ TEST_F(CalibrationImportTest, ThreePhaseSystemFollowsTheCardFamily)
                                                    std::to_string(hour++) + ":00:00 AM");
         // Without a gain on channel 5 the calibration is of one phase: the
         // calibration program leaves phases 2 and 3 at 0.
-        for (int channel = 4; c.channel5Coef == 0.0f && channel < 12; ++channel)
-            file.values.chanCoef[channel] = 0.0f;
+        if (c.channel5Coef == 0.0f)
+            for (int channel = 4; channel < 12; ++channel)
+                file.values.chanCoef[channel] = 0.0f;
         file.values.chanCoef[5] = c.channel5Coef;
         install(file);
         prompt->answer(PromptAnswer::Yes);

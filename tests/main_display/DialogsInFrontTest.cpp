@@ -19,52 +19,53 @@
 namespace harlo::testing {
 namespace {
 
-// The program's shown window of that class.
-template <typename Window>
-Window* shown()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
-// Opens a modal dialog and checks it while it waits; the check closes it.
-void checkModal(const std::function<void(QWidget& dialog)>& check, const std::function<void()>& open)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        seen = true;
-        check(*dialog);
-    });
-    open();
-    EXPECT_TRUE(seen) << "no modal dialog opened";
-}
-
 TEST(DialogsInFront, EveryDialogOpensInFrontOfTheWindowItBelongsTo)
 {
     ProgramSession session;
     frmHARLOMain& main = session.window();
     SetupSubsystem& setup = session.setup();
 
-    frmTestNumber* numbers = shown<frmTestNumber>();
+    frmTestNumber* numbers = shownTopLevel<frmTestNumber>();
     ASSERT_NE(numbers, nullptr) << "the first start asks for the test number";
     EXPECT_TRUE(opensInFrontOf(*numbers, &main));
     session.answerTestNumber();
 
+    // The windows that the test run opens beside the main window: the
+    // instruction window that the setup of the inrush and 24 x dmax
+    // procedures shows, and the data-saving warning of the countdown (which
+    // the countdown of a second here closes in the same step), before the
+    // test is stopped.
+    TestWindows& windows = session.testWindows();
+    windows.showInstructionWindow(std::string("Inrush Current Test"), "Switch the load on.");
+    frmMsgBox* instructions = shownTopLevel<frmMsgBox>();
+    ASSERT_NE(instructions, nullptr);
+    EXPECT_TRUE(opensInFrontOf(*instructions, &main));
+    windows.unloadInstructionWindow();
+    frmGraphics& testWindow = *session.testWindow();
+    testWindow.cmdGraphics(StartButton)->click();
+    const auto warning = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [](QWidget* window) { return qobject_cast<frmWarning*>(window); });
+        return found == windows.end() ? nullptr : *found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return warning() != nullptr; }, 60000)) << "the countdown warns";
+    EXPECT_TRUE(opensInFrontOf(*warning(), &main));
+    testWindow.cmdGraphics(StopButton)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.state.TestStatus == AppState::TestAborted; }, 60000))
+        << session.state.TestStatus;
+
     setup.forms.showFixedValues("Menu");
-    ASSERT_NE(shown<frmFixedValues>(), nullptr);
-    EXPECT_TRUE(opensInFrontOf(*shown<frmFixedValues>(), &main));
+    ASSERT_NE(shownTopLevel<frmFixedValues>(), nullptr);
+    EXPECT_TRUE(opensInFrontOf(*shownTopLevel<frmFixedValues>(), &main));
     setup.forms.closeFixedValues();
 
     setup.forms.showHeaderFooter();
-    ASSERT_NE(shown<frmHeaderFooter>(), nullptr);
-    EXPECT_TRUE(opensInFrontOf(*shown<frmHeaderFooter>(), &main));
+    ASSERT_NE(shownTopLevel<frmHeaderFooter>(), nullptr);
+    EXPECT_TRUE(opensInFrontOf(*shownTopLevel<frmHeaderFooter>(), &main));
     EXPECT_TRUE(setup.forms.closeHeaderFooter());
 
-    checkModal(
+    answerModal(
         [&](QWidget& list) {
             EXPECT_NE(qobject_cast<frmTestList*>(&list), nullptr);
             EXPECT_TRUE(opensInFrontOf(list, &main));
@@ -75,26 +76,17 @@ TEST(DialogsInFront, EveryDialogOpensInFrontOfTheWindowItBelongsTo)
     // Without a live test the additional setup is modal: the fixed values
     // it opens belong to it, which would block them otherwise.
     session.state.TestMode = 0;
-    checkModal(
+    answerModal(
         [&](QWidget& dialog) {
             EXPECT_NE(qobject_cast<frmSetup2*>(&dialog), nullptr);
             EXPECT_TRUE(opensInFrontOf(dialog, &main));
             setup.forms.additionalSetup()->cmdEnterValue_Click();
-            ASSERT_NE(shown<frmFixedValues>(), nullptr);
-            EXPECT_TRUE(opensInFrontOf(*shown<frmFixedValues>(), &dialog));
+            ASSERT_NE(shownTopLevel<frmFixedValues>(), nullptr);
+            EXPECT_TRUE(opensInFrontOf(*shownTopLevel<frmFixedValues>(), &dialog));
             setup.forms.closeFixedValues();
             EXPECT_TRUE(dialog.close());
         },
         [&] { setup.forms.showAdditionalSetup(); });
-
-    // The windows that the test run opens beside the main window, as it
-    // opens them.
-    frmWarning warning(session.state, &main);
-    warning.Show();
-    EXPECT_TRUE(opensInFrontOf(warning, &main));
-    frmMsgBox instructions(QIcon(), &main);
-    instructions.show();
-    EXPECT_TRUE(opensInFrontOf(instructions, &main));
 
     // The source control panel, shown while an identification runs, is the
     // program's from its start, before any window of its own.

@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -85,6 +86,33 @@ inline void writeSetup(const fs::path& file, const std::map<std::string, std::st
 inline std::map<std::string, std::string> shortSetup(int loadType)
 {
     return {{"Wait Time", "1"}, {"Default duration", "0.02"}, {"Load type", std::to_string(loadType)}};
+}
+
+// The program's shown window of class `Window`, and of the object name
+// `name` when one is given.
+template <typename Window = QWidget>
+Window* shownTopLevel(const char* name = nullptr)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(widget);
+            window && window->isVisible() && (!name || window->objectName() == QLatin1String(name)))
+            return window;
+    return nullptr;
+}
+
+// `open` opens a modal dialog and waits on it; meanwhile `answer` is given
+// the dialog, and closes it.
+inline void answerModal(const std::function<void(QWidget& dialog)>& answer, const std::function<void()>& open)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        answer(*dialog);
+    });
+    open();
+    EXPECT_TRUE(seen) << "no modal dialog opened";
 }
 
 // One run of the program in a program folder of its own, started with the
@@ -172,12 +200,9 @@ public:
     // The operator of a new installation tells the highest test number so far.
     void answerTestNumber()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* numbers = qobject_cast<frmTestNumber*>(widget);
-            if (numbers && numbers->isVisible()) {
-                numbers->numBox->setText(QStringLiteral("0"));
-                numbers->setTestNumber->click();
-            }
+        if (frmTestNumber* numbers = shownTopLevel<frmTestNumber>()) {
+            numbers->numBox->setText(QStringLiteral("0"));
+            numbers->setTestNumber->click();
         }
     }
 
@@ -204,12 +229,8 @@ public:
     // it offers.
     void chooseReplayOfLastTest()
     {
-        QTimer::singleShot(0, [] {
-            QWidget* list = QApplication::activeModalWidget();
-            ASSERT_NE(list, nullptr);
-            list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
-        });
-        window().menuAction("mnuTestReplay")->trigger();
+        answerModal([](QWidget& list) { list.findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click(); },
+                    [this] { window().menuAction("mnuTestReplay")->trigger(); });
     }
 
     // File > New Test, and OK on the setup form.

@@ -110,11 +110,13 @@ std::vector<QImage> chartPictures(frmGraphics& window)
 // File > Close after a test, File > New Test and OK: before its Start the
 // new test's window shows what the first test's window showed before its
 // Start (readouts, message lines and charts), nothing of the test before.
+// Before its Start a window draws nothing later, no timer of it runs: it
+// shows its readouts as it is set up, and a chart is painted as it is
+// grabbed.
 TEST(ProgramTestWindows, ANewTestStartsWithEmptyChartsReadoutsAndMessageLines)
 {
     ProgramSession program;
     program.answerTestNumber();
-    QTest::qWait(500); // whatever the window has still to draw, as the operator looks at it
     const std::vector<std::string> firstBeforeStart = readoutTexts(*program.testWindow());
     const std::vector<QImage> firstCharts = chartPictures(*program.testWindow());
     program.screenshot("first_test_before_start");
@@ -125,7 +127,6 @@ TEST(ProgramTestWindows, ANewTestStartsWithEmptyChartsReadoutsAndMessageLines)
     program.window().menuAction("mnuFileClose")->trigger();
     program.newTest();
     ASSERT_EQ(program.status(), "Ready for test #2...");
-    QTest::qWait(500);
     program.screenshot("new_test_before_start");
 
     EXPECT_EQ(readoutTexts(*program.testWindow()), firstBeforeStart);
@@ -154,14 +155,6 @@ TEST(ProgramTestWindows, AMinimumPowerThatCannotBeReadLetsTheTestRunToItsEnd)
     EXPECT_GT(reports, 0);
 }
 
-QWidget* shownWindow(const char* name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
 // View > Test Status while the test runs: the end of the test shows in it at
 // once. Then the Test menu's result grids, each with the test's rows.
 TEST(ProgramTestWindows, TheStatusWindowAndTheResultGridsOpenFromTheMenus)
@@ -171,7 +164,7 @@ TEST(ProgramTestWindows, TheStatusWindowAndTheResultGridsOpenFromTheMenus)
     program.testWindow()->cmdGraphics(StartButton)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 5; }, 60000)) << program.state.TestStatus;
     program.window().menuAction("mnuStatusWindow")->trigger();
-    auto* status = qobject_cast<frmAdditionalInfo*>(shownWindow("frmAdditionalInfo"));
+    frmAdditionalInfo* status = shownTopLevel<frmAdditionalInfo>();
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->lblInfo[0]->text().toStdString(), "Test #: 1");
     EXPECT_EQ(status->lblInfo[2]->text().toStdString(), "Status: Test in progress");
@@ -185,7 +178,7 @@ TEST(ProgramTestWindows, TheStatusWindowAndTheResultGridsOpenFromTheMenus)
         {"mnuHarmsData", "frmHarmSum", 39}, {"mnuVHarmData", "frmVHarmSum", 39}, {"mnuParamData", "frmParamSum", 9}};
     for (const auto& [menu, name, rows] : grids) {
         program.window().menuAction(menu)->trigger();
-        QWidget* window = shownWindow(name);
+        QWidget* window = shownTopLevel(name);
         ASSERT_NE(window, nullptr) << name;
         const auto shownGrid = [](QTableView* grid) { return !grid->isHidden(); };
         const QList<QTableView*> all = window->findChildren<QTableView*>();

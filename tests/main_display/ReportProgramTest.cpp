@@ -130,12 +130,7 @@ TEST_P(HarmonicsReport, ReportOnTheTestWindowMakesTheDocumentOfTheTest)
     // current table the live test's.
     const std::vector<std::vector<std::string>> liveRows = currentRows(*document, c);
     program.testFrame()->close();
-    QTimer::singleShot(0, [] {
-        QWidget* list = QApplication::activeModalWidget();
-        ASSERT_NE(list, nullptr);
-        list->findChild<QPushButton*>(QStringLiteral("cmdReplay"))->click();
-    });
-    program.window().menuAction("mnuTestReplay")->trigger();
+    program.chooseReplayOfLastTest();
     program.runToTheEnd();
     program.testWindow()->cmdGraphics(ReportButton)->click();
     const int32_t replayed = program.state.CurrentTestNum;

@@ -9,6 +9,7 @@
 
 #include "ChartPicture.h"
 #include "ChartWidget.h"
+#include "DataFile.h"
 #include "ReadoutControl.h"
 #include "RecallSliderBar.h"
 #include "ReportWindowSeam.h"
@@ -360,6 +361,25 @@ TEST_F(HarmonicsWindowTest, ASelectionRaisesTheSelectorsAndLinesOverTheCharts)
     EXPECT_EQ(stackedLast(area, 1), std::vector<std::string>{"cmbPhase"});
 }
 
+// The numbers of the test's windows that its data file holds, from 1: the
+// records before window 1 are those that settled the analysis.
+std::vector<int32_t> storedWindows()
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Paths::programFolder() / Paths::DataFilesFolder))
+        if (entry.path().extension() == Paths::DataFileExtension)
+            files.push_back(entry.path());
+    EXPECT_EQ(files.size(), 1u) << "one test, one data file";
+    DataFileReader reader;
+    EXPECT_EQ(reader.open(files.at(0)), FileStatus::Ok);
+    auto record = std::make_unique<HarmonicsRecord>();
+    std::vector<int32_t> windows;
+    while (reader.read(*record) == ReadResult::Record)
+        if (record->output.window_no > 0)
+            windows.push_back(record->output.window_no);
+    return windows;
+}
+
 // Options > History length after a replay of a test shorter than the
 // choice: both history charts show all its windows, one point each, all in
 // view, now and after the next redraw, and no point before its first
@@ -373,9 +393,8 @@ TEST_F(HarmonicsWindowTest, HistoryLengthSetsThePointsOfBothHistoryCharts)
         EXPECT_EQ(model().PegoB[chart].PointsToShow, 100) << chart;
         EXPECT_FALSE(model().PegoB[chart].Scrolling) << chart;
     }
-    const auto& trend = program.testWindows().run()->records().TrendHistory;
-    const auto windows = int(std::count_if(trend.begin(), trend.end(),
-                                           [](const history_struct& entry) { return entry.window > 0; }));
+    const std::vector<int32_t> stored = storedWindows();
+    const int windows = int(stored.size());
     ASSERT_GT(windows, 0);
     ASSERT_LT(windows, 100);
     pick(w.cmbBot(), 4);
@@ -383,8 +402,7 @@ TEST_F(HarmonicsWindowTest, HistoryLengthSetsThePointsOfBothHistoryCharts)
     const auto& history = model().PegoB[2];
     ASSERT_EQ(history.points(), windows);
     EXPECT_EQ(history.PointsToShow, 100);
-    const int32_t last = program.testWindows().run()->records().output.window_no;
-    EXPECT_EQ(history.pointLabel(windows - 1), (std::to_string(last) + "        ").substr(0, 8))
+    EXPECT_EQ(history.pointLabel(windows - 1), (std::to_string(stored.back()) + "        ").substr(0, 8))
         << "the newest window last";
     for (int k = 0; k < windows; ++k)
         EXPECT_NE(history.pointLabel(k), "") << "point " << k;

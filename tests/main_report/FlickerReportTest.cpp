@@ -1,4 +1,5 @@
 #include "FlickerReport.h"
+#include "CaseName.h"
 #include "ReportFixture.h"
 
 #include <gtest/gtest.h>
@@ -81,12 +82,7 @@ TEST_P(FlickerResultTest, ResultAndStatusWords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, FlickerResultTest, ::testing::ValuesIn(ResultCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 TEST(FlickerReportTest, DataFileNameOfALiveTestUnderAnyBrandIsTheFileTheRunNamed)
 {

@@ -1,4 +1,5 @@
 #include "HarmonicsVerdicts.h"
+#include "CaseName.h"
 #include "ReportFixture.h"
 
 #include <gtest/gtest.h>
@@ -125,12 +126,7 @@ TEST_P(VerdictTest, VerdictAndShortVerdict)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByClassAndOption, VerdictTest, ::testing::ValuesIn(VerdictCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 const std::string Dynamic = "Note: Dynamic limits were applied for this test.  The highest harmonics values in the "
                             "above table may not occur at the same window as the maximum harmonics/limit ratio.";
@@ -246,12 +242,7 @@ TEST_P(NoteTest, NoteUnderTheTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByClassAndOption, NoteTest, ::testing::ValuesIn(NoteCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 class VerdictsFixture : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "RunFixture.h"
 #include "TestStateMachine.h"
 
@@ -200,12 +201,7 @@ TEST_P(TransitionTable, CallsTextsStatusAndButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(StateMachine, TransitionTable, ::testing::ValuesIn(Transitions),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char c : info.param.name)
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 struct Machine : RunFixture {
     EndOfTest end{run};
