@@ -82,28 +82,10 @@ TEST_F(CommandFileRead, BadGroupsAreRefusedWhole)
 }
 
 // A command file that cannot be read is refused with the reason: the
-// system's, or that the name holds a folder, which would read as an empty
-// file (a run that ends at once as if it had done its work).
-TEST_F(CommandFileRead, AFileThatCannotBeReadDoesNotOpen)
-{
-    std::filesystem::create_directory(path("folder.lst"));
-    const struct {
-        const char* name;
-        const char* problem;
-    } cases[] = {{"absent.lst", "No such file or directory"}, {"folder.lst", "it is a folder, not a regular file"}};
-    for (const auto& c : cases) {
-        EXPECT_FALSE(file.open(path(c.name))) << c.name;
-        EXPECT_FALSE(file.isOpen()) << c.name;
-        EXPECT_EQ(file.problem(), c.problem) << c.name;
-        EXPECT_TRUE(std::holds_alternative<CommandFile::End>(file.nextGroup()));
-    }
-    writeFile(path("commands.lst"), "0\r\n");
-    EXPECT_TRUE(file.open(path("commands.lst")));
-    EXPECT_EQ(file.problem(), "");
-}
-
-// A FIFO would hold the program until some other process wrote to it, and
-// a folder reads as an empty file: neither opens, and each says why.
+// system's, or that the name holds no regular file. A folder would read as
+// an empty file (a run that ends at once as if it had done its work), and a
+// FIFO would hold the program until some other process wrote to it. A
+// regular file opens.
 TEST_F(CommandFileRead, OnlyARegularFileOpens)
 {
     std::filesystem::create_directory(path("folder.lst"));
@@ -120,10 +102,15 @@ TEST_F(CommandFileRead, OnlyARegularFileOpens)
         SCOPED_TRACE(c.name);
         testing::FifoWatch watch(path("fifo.lst"));
         EXPECT_FALSE(file.open(path(c.name)));
+        EXPECT_FALSE(file.isOpen());
         EXPECT_EQ(file.problem(), c.problem);
         EXPECT_TRUE(std::holds_alternative<CommandFile::End>(file.nextGroup()));
         EXPECT_FALSE(watch.readerWaited()) << "the command file waited for a writer";
     }
+    writeFile(path("commands.lst"), "0\r\n");
+    EXPECT_TRUE(file.open(path("commands.lst")));
+    EXPECT_TRUE(file.isOpen());
+    EXPECT_EQ(file.problem(), "");
 }
 
 } // namespace

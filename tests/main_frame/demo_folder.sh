@@ -1,19 +1,38 @@
-# Sourced by the tests that run the whole program unattended.
-#
-# demo_folder FOLDER DEMO ANSWERS SETUP-SED-EXPRESSION...: a program folder,
-# system folder and settings folder under FOLDER, exported for the program,
-# on the demonstration's simulated card and calibration; the prompt answers
+# Sourced by the tests that run the whole programs unattended.
+
+# program_folders FOLDER: the program folder, system folder and settings
+# folder under FOLDER, exported for the programs; not made yet.
+program_folders() {
+    export HARLO_HOME="$1/home" HARLO_SYSTEM_DIR="$1/system" XDG_CONFIG_HOME="$1/config"
+}
+
+# make_program_folders: the exported folders made, the system folder for
+# its owner alone, and the program folder's data_files.
+make_program_folders() {
+    mkdir -p "$HARLO_HOME/data_files" "$XDG_CONFIG_HOME" "$HARLO_SYSTEM_DIR" && chmod 700 "$HARLO_SYSTEM_DIR"
+}
+
+# demo_card DEMO: the demonstration's simulated card and its calibration in
+# the exported folders.
+demo_card() {
+    printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
+    cp "$1/simcard.ini" "$HARLO_HOME/"
+    cp "$1/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
+}
+
+# demo_folder FOLDER DEMO ANSWERS SETUP-SED-EXPRESSION...: the folders under
+# FOLDER, made and exported for the program, on the demonstration's
+# simulated card and calibration with its command file; the prompt answers
 # (one a line) in FOLDER/answers; and FOLDER/setup.harlo_setup, the
 # demonstration's setup without countdown, edited by the expressions.
 demo_folder() {
     local folder=$1 demo=$2 answers=$3
     shift 3
-    export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
+    program_folders "$folder"
+    make_program_folders
+    demo_card "$demo"
+    cp "$demo/commands.lst" "$HARLO_HOME/"
     export HARLO_PROMPT_SCRIPT="$folder/answers"
-    mkdir -p "$HARLO_HOME/data_files" "$XDG_CONFIG_HOME" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
-    printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
-    cp "$demo/simcard.ini" "$demo/commands.lst" "$HARLO_HOME/"
-    cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
     printf '%s' "$answers" >"$HARLO_PROMPT_SCRIPT"
     local edits=(-e 's/^Wait Time = .*/Wait Time = 0\r/')
     local expression
@@ -21,4 +40,29 @@ demo_folder() {
         edits+=(-e "$expression")
     done
     sed "${edits[@]}" "$demo/Steady_A.harlo_setup" >"$folder/setup.harlo_setup"
+}
+
+# prompt_answers DEMO ANSWERED ANSWERS: ANSWERS when ANSWERED is yes, else
+# the README's answer file, which answers no message.
+prompt_answers() {
+    if [ "$2" = yes ]; then printf '%s' "$3"; else cat "$1/prompt-answers.txt"; fi
+}
+
+# test_verdicts DEMO: the verdicts of the tests in the program folder's
+# test database, one a line, as ./run.sh prints them at its end; else why
+# there are none.
+test_verdicts() {
+    /usr/bin/python3 "$1/../verdicts.py" "$HARLO_HOME/database/test_summary.db" 2>&1 || true
+}
+
+# Changes to a demo folder that leave the program without what it needs.
+no_card_file() { rm "$HARLO_HOME/cardtype.txt"; }
+no_calibration_file() { rm "$HARLO_SYSTEM_DIR/HARLO calibration.dat"; }
+# The calibration file a symbolic link to the file, moved beside the
+# folders.
+linked_calibration_file() {
+    local elsewhere
+    elsewhere="$(dirname "$HARLO_SYSTEM_DIR")/elsewhere.dat"
+    mv "$HARLO_SYSTEM_DIR/HARLO calibration.dat" "$elsewhere"
+    ln -s "$elsewhere" "$HARLO_SYSTEM_DIR/HARLO calibration.dat"
 }

@@ -8,9 +8,10 @@
 # stopped.
 set -uo pipefail
 program=$1 demo=$2
+source "$(dirname "$0")/demo_folder.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HARLO_HOME="$work/home" HARLO_SYSTEM_DIR="$work/system" XDG_CONFIG_HOME="$work/config"
+program_folders "$work"
 unset HARLO_PROMPT HARLO_PROMPT_SCRIPT XDG_SESSION_TYPE
 
 failures=0
@@ -33,10 +34,7 @@ expect "offscreen" 1 "cardtype\.txt" QT_QPA_PLATFORM=offscreen
 grep -q "cannot be answered on the offscreen platform" "$work/err" \
     || { echo "offscreen: the end is not explained:"; cat "$work/err"; failures=$((failures + 1)); }
 # A program folder ready for a test, on the demonstration's simulated card.
-mkdir -p "$HARLO_HOME" "$HARLO_SYSTEM_DIR" && chmod 700 "$HARLO_SYSTEM_DIR"
-printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
-cp "$demo/simcard.ini" "$HARLO_HOME/"
-cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
+make_program_folders && demo_card "$demo"
 expect "offscreen without a setup file" 1 'the window "HARLOL" waits for an operator, who cannot answer it on the offscreen platform' QT_QPA_PLATFORM=offscreen
 expect "no display" 1 "no display can be opened"
 expect "a display that is not there" 1 "no display can be opened" QT_QPA_PLATFORM=xcb DISPLAY=:4711

@@ -32,11 +32,6 @@ zero_voltage() { with_gains "$(gains 0 0.00015 0.00015 0.00015)" >"$HARLO_SYSTEM
 nan_gain() { with_gains "$(gains nan 0.00015 0.00015 0.00015)" >"$HARLO_SYSTEM_DIR/$written"; }
 short_file() { head -n 3 "$demo/$written" >"$HARLO_SYSTEM_DIR/$written"; }
 binary_file() { printf '\177ELF\002\001\001\000\000\000' >"$HARLO_SYSTEM_DIR/$written"; }
-linked_file() {
-    mv "$HARLO_SYSTEM_DIR/$written" "$folder/elsewhere.dat"
-    ln -s "$folder/elsewhere.dat" "$HARLO_SYSTEM_DIR/$written"
-}
-no_file() { rm "$HARLO_SYSTEM_DIR/$written"; }
 
 # A first run with an empty command group stores the demonstration's
 # calibration as number 1 and ends; the next run has one test.
@@ -65,7 +60,7 @@ EOF
 
 # run NAME EXIT-CODE RESULT-LINES PREPARATION EXPECTED-TEXT...: the run must
 # end with EXIT-CODE, write RESULT-LINES lines to output.dat (none: no
-# file), and tell every EXPECTED-TEXT.
+# file, no result written), and tell every EXPECTED-TEXT.
 run() {
     name=$1
     local code=$2 lines=$3 preparation=$4
@@ -82,6 +77,9 @@ run() {
     fi
     if [ "$written_lines" -ne "$lines" ]; then
         echo "$name: $written_lines result lines, not $lines"; failures=$((failures + 1)); return
+    fi
+    if [ "$lines" -eq 0 ] && [ -e "$HARLO_HOME/output.dat" ]; then
+        echo "$name: a result was written"; failures=$((failures + 1)); return
     fi
     for expected in "$@"; do
         expected=${expected//SYSTEM/$HARLO_SYSTEM_DIR}
@@ -106,10 +104,10 @@ run short-file 1 0 short_file \
     "$replay_only"
 run binary-file 1 0 binary_file \
     "The calibration file SYSTEM/$written is refused: on line 1, there is the control byte 0x7F" "$replay_only"
-run linked-file 1 0 linked_file \
+run linked-file 1 0 linked_calibration_file \
     "The calibration file SYSTEM/$written is refused: the file is a symbolic link, which is not followed" \
     "$replay_only"
-run no-file 1 0 no_file \
+run no-file 1 0 no_calibration_file \
     "There is no calibration file: neither SYSTEM/$imported nor SYSTEM/$written is there." "$replay_only"
 run stored-and-refused 0 1 stored_and_refused \
     "The calibration file SYSTEM/$imported is refused: on line 4, the gain of channel 1 (phase 1 low range current) is 0" \

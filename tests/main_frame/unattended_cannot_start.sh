@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The main program run unattended, headless, on the simulated card, where
 # its test cannot start: no card file (its message answered by the script or
-# by nobody), a card file whose word names no family, no simulated card, no
-# calibration file, a calibration file that is a symbolic link, setup values
-# that no form can give, a data file that cannot be made, a command file that
-# is a folder.
+# by nobody), a card file whose word names no family, no simulated card,
+# setup values that no form can give, a data file that cannot be made, a
+# command file that is a folder. (A calibration file that is missing or
+# refused is unattended_calibration.sh's.)
 # Each run tells why and ends with the one exit code of a run that could not
 # do its work, 1, whatever the cause and the answers, instead of waiting for
 # an operator who is not there; no test result is written.
@@ -35,13 +35,7 @@ run() {
     fi
 }
 
-no_card_file() { rm "$HARLO_HOME/cardtype.txt"; }
 unanswered_no_card_file() { no_card_file; : >"$HARLO_PROMPT_SCRIPT"; }
-no_calibration() { rm "$HARLO_SYSTEM_DIR/HARLO calibration.dat"; }
-linked_calibration() {
-    mv "$HARLO_SYSTEM_DIR/HARLO calibration.dat" "$folder/elsewhere.dat"
-    ln -s "$folder/elsewhere.dat" "$HARLO_SYSTEM_DIR/HARLO calibration.dat"
-}
 # A folder where the first test's data file belongs.
 data_file_blocked() { mkdir -p "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"; }
 # Card files that leave no card: a word that names no family, no simulated
@@ -52,8 +46,6 @@ command_file_folder() { rm "$HARLO_HOME/commands.lst" && mkdir "$HARLO_HOME/comm
 
 run no-card-file "Required a selected A/D card" "" no_card_file
 run no-card-file-unanswered "Required a selected A/D card" "" unanswered_no_card_file
-run no-calibration "Calibration data missing" "" no_calibration
-run linked-calibration "Calibration data missing" "" linked_calibration
 run current-channel 'The line "Current chan = 7" holds a value outside 0 to 3.' 's/^Current chan = .*/Current chan = 7\r/' true
 run duration 'The line "Default duration = 1e9" holds a value outside 0 to 1440.' \
     's/^Default duration = .*/Default duration = 1e9\r/' true

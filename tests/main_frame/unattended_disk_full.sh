@@ -18,23 +18,22 @@ trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
 failures=0
 
-# Inside the namespace: the small disk, the program, and what the disk held
-# at its end (the disk goes with the namespace).
-inside_full_disk='mount -t tmpfs -o size=64k tmpfs "$HARLO_HOME/data_files" || exit 77
-status=0
+# The program, then what data_files held at its end, beside the program
+# folder, and the program's exit code.
+run_and_keep_data_files='status=0
 "$@" || status=$?
 ls "$HARLO_HOME/data_files" >"$HARLO_HOME/../data_files.txt"
 stat -c %s "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data" >"$HARLO_HOME/../data_file_size.txt"
 exit $status'
+# Inside the namespace: the small disk, the program, and what the disk held
+# at its end (the disk goes with the namespace).
+inside_full_disk='mount -t tmpfs -o size=64k tmpfs "$HARLO_HOME/data_files" || exit 77
+'"$run_and_keep_data_files"
 # Room for the program folder's shipped files and the test database, not
 # for the data file of a test of 6 s (30 windows of 6792 bytes each, and
 # the samples of the display).
 inside_size_limit='ulimit -f 256
-status=0
-"$@" || status=$?
-ls "$HARLO_HOME/data_files" >"$HARLO_HOME/../data_files.txt"
-stat -c %s "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data" >"$HARLO_HOME/../data_file_size.txt"
-exit $status'
+'"$run_and_keep_data_files"
 
 # run NAME WHY ANSWERED HOW...: the program run by HOW with the setup as
 # its argument; the write fails for WHY; the test's stop is answered when
@@ -43,9 +42,8 @@ run() {
     local name=$1 why=$2 answered=$3
     shift 3
     local folder="$work/$name" answers
-    answers=$(cat "$demo/prompt-answers.txt")
     # The one prompt: the test's stop. A test of 6 s, which outgrows the room.
-    [ "$answered" = no ] || answers=$'Ok\n'
+    answers=$(prompt_answers "$demo" "$answered" $'Ok\n')
     demo_folder "$folder" "$demo" "$answers" 's/^Default duration = .*/Default duration = 0.1\r/'
     local status=0
     timeout 300 "$@" "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
@@ -57,7 +55,7 @@ run() {
     [ ! -e "$HARLO_HOME/output.dat" ] ||
         lines=$(tr -d '\r' <"$HARLO_HOME/output.dat" | sed -e 's/^\(.\{14\}\).*\t\(.*\)$/\1|\2/' | tr -s ' ')
     size=$(cat "$folder/data_file_size.txt")
-    verdicts=$(/usr/bin/python3 "$demo/../verdicts.py" "$HARLO_HOME/database/test_summary.db" 2>&1 || true)
+    verdicts=$(test_verdicts "$demo")
     if [ "$status" -ne 1 ]; then
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif ! grep -q "The test was stopped: the file .*HARLOL_H-000001.harlo_data could not be written: $why" \

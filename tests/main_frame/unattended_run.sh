@@ -8,14 +8,14 @@
 # recorded, and the run ends with exit code 1.
 set -euo pipefail
 program=$1 demo=$2
+source "$(dirname "$0")/demo_folder.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HARLO_HOME="$work/home" HARLO_SYSTEM_DIR="$work/system" XDG_CONFIG_HOME="$work/config"
 export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$demo/prompt-answers.txt"
-mkdir -p "$HARLO_HOME" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
-printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
-cp "$demo/simcard.ini" "$demo/commands.lst" "$HARLO_HOME/"
-cp "$demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/"
+program_folders "$work"
+make_program_folders
+demo_card "$demo"
+cp "$demo/commands.lst" "$HARLO_HOME/"
 # The demonstration's setup, shortened: no countdown and a test of 1.2 s.
 sed -e 's/^Wait Time = .*/Wait Time = 0\r/' -e 's/^Default duration = .*/Default duration = 0.02\r/' \
     "$demo/Steady_A.harlo_setup" >"$work/Steady_A.harlo_setup"
@@ -27,7 +27,7 @@ lines=$(tr -d '\r' <"$HARLO_HOME/output.dat" | cut -c1-14 | tr -s ' ')
 [ "$lines" = "$(printf ' 1 \n 2 ')" ] || { echo "output.dat lines start: [$lines]"; exit 1; }
 ls "$HARLO_HOME"/data_files/HARLOL_H-000001.harlo_data "$HARLO_HOME"/data_files/HARLOL_H-000002.harlo_data
 # The verdicts that ./run.sh prints at its end, one per test of the run.
-verdicts=$(/usr/bin/python3 "$demo/../verdicts.py" "$HARLO_HOME/database/test_summary.db")
+verdicts=$(test_verdicts "$demo")
 echo "$verdicts"
 [ "$(echo "$verdicts" | grep -cE '^Test [12] \(harmonics\): Completed, (Pass|Fail)')" -eq 2 ] \
     || { echo "the verdicts are not one completed test 1 and test 2"; exit 1; }
@@ -45,5 +45,5 @@ HARLO_PROMPT_SCRIPT="$work/answers" timeout 300 "$program" "$work/Steady_A.harlo
 told="The results of the test could not be added to $HARLO_HOME/output.dat: Is a directory."
 [ "$(grep -cF "[message] HARLOL: $told" "$work/stderr")" -eq 2 ] \
     || { echo "output.dat a folder: not told once a test"; cat "$work/stderr"; exit 1; }
-[ "$(/usr/bin/python3 "$demo/../verdicts.py" "$HARLO_HOME/database/test_summary.db" | grep -c ': Completed, ')" -eq 2 ] \
+[ "$(test_verdicts "$demo" | grep -c ': Completed, ')" -eq 2 ] \
     || { echo "output.dat a folder: the tests were not both recorded"; exit 1; }

@@ -31,8 +31,7 @@ failures=0
 run() {
     local name=$1 signal=$2 output_on=$3 expected=$4 answered=$5
     local folder="$work/$name" answers
-    answers=$(cat "$demo/prompt-answers.txt")
-    [ "$answered" = no ] || answers=$'Ok\nOk\nOk\nOk\n'
+    answers=$(prompt_answers "$demo" "$answered" $'Ok\nOk\nOk\nOk\n')
     demo_folder "$folder" "$demo" "$answers" 's/^Default duration = .*/Default duration = 0.1\r/' \
         's/^Interface method = .*/Interface method = 5\r/'
     mkdir -p "$XDG_CONFIG_HOME/Norvale"
@@ -75,7 +74,7 @@ run() {
     told=$(grep -cF "${expected//PORT/$port}" "$folder/stderr" || true)
     [ "$answered" = yes ] || told=$((told - $(grep -c "^harlo: no answer for the prompt" "$folder/stderr" || true)))
     [ ! -e "$HARLO_HOME/output.dat" ] || ends=$(tr -d '\r' <"$HARLO_HOME/output.dat" | sed -e 's/.*\t//' | tr '\n' '|')
-    verdicts=$(/usr/bin/python3 "$demo/../verdicts.py" "$HARLO_HOME/database/test_summary.db" 2>&1 || true)
+    verdicts=$(test_verdicts "$demo")
     if [ "$status" -ne 1 ]; then
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ "$told" -ne 1 ]; then

@@ -167,13 +167,16 @@ TEST_F(ChartData, HistoriesReadOnlyTheEntriesTheTrendHistoryHolds)
 // history is the analysis's: entries oldest first, one per analysed window;
 // a test whose windows were not all analysed numbers them with gaps; a full
 // history keeps its newest 5000 entries in order, the entry behind them
-// empty.
+// empty. The harmonic history is drawn in the scale of its largest value,
+// the newest entry's 0.001 A for each entry.
 struct ShownCase {
     int chosen;
     int entries;
     int firstWindow;
     int step; // from one entry's window number to the next
     int shownFrom; // the entry on the first point
+    double factor; // of the harmonic history's values
+    const char* unit; // its axis's label
 };
 
 void PrintTo(const ShownCase& c, std::ostream* os)
@@ -228,24 +231,30 @@ TEST_P(HistoryLength, TheHistoryChartsShowTheNewestWindowsChosenThatTheTestHas)
             if (kind == 5) {
                 ASSERT_EQ(chart.YData(0, k), 230.0f + 0.001f * float(entry)) << "point " << k;
             } else {
-                // Drawn in the scale of the newest, largest value.
-                const double scale = std::pow(10.0, -std::floor(std::log10(0.001 * double(c.entries))));
-                ASSERT_FLOAT_EQ(chart.YData(0, k), float(0.001 * double(entry + 1) * scale)) << "point " << k;
+                ASSERT_FLOAT_EQ(chart.YData(0, k), float(0.001 * double(entry + 1) * c.factor)) << "point " << k;
             }
+        }
+        if (kind == 4) {
+            EXPECT_EQ(chart.left.label, c.unit);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, HistoryLength,
-                         ::testing::Values(ShownCase{1, 30, 101, 1, 29}, ShownCase{20, 30, 101, 1, 10},
-                                           ShownCase{30, 30, 101, 1, 0}, ShownCase{100, 30, 101, 1, 0},
-                                           ShownCase{2000, 30, 101, 1, 0},
-                                           // every other window stored: 100 window numbers, 50 windows
-                                           ShownCase{100, 150, 2, 2, 100}, ShownCase{200, 150, 2, 2, 50},
-                                           ShownCase{1000, 150, 2, 2, 0},
-                                           // a full history of windows 1001 to 6000
-                                           ShownCase{2000, 5000, 1001, 1, 3000},
-                                           ShownCase{100, 5000, 1001, 1, 4900}));
+                         ::testing::Values(
+                             // 0.030 A at most: hundredths of an ampere
+                             ShownCase{1, 30, 101, 1, 29, 100.0, "RMS (x0.01 Amps)"},
+                             ShownCase{20, 30, 101, 1, 10, 100.0, "RMS (x0.01 Amps)"},
+                             ShownCase{30, 30, 101, 1, 0, 100.0, "RMS (x0.01 Amps)"},
+                             ShownCase{100, 30, 101, 1, 0, 100.0, "RMS (x0.01 Amps)"},
+                             ShownCase{2000, 30, 101, 1, 0, 100.0, "RMS (x0.01 Amps)"},
+                             // every other window stored: 100 window numbers, 50 windows; 0.150 A at most
+                             ShownCase{100, 150, 2, 2, 100, 10.0, "RMS (x0.1 Amps)"},
+                             ShownCase{200, 150, 2, 2, 50, 10.0, "RMS (x0.1 Amps)"},
+                             ShownCase{1000, 150, 2, 2, 0, 10.0, "RMS (x0.1 Amps)"},
+                             // a full history of windows 1001 to 6000; 5 A at most
+                             ShownCase{2000, 5000, 1001, 1, 3000, 1.0, "RMS (x1 Amps)"},
+                             ShownCase{100, 5000, 1001, 1, 4900, 1.0, "RMS (x1 Amps)"}));
 
 TEST_F(ChartData, WithoutAChoiceTheHistoryChartsHoldTheWholeHistoryScrolled)
 {

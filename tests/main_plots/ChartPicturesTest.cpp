@@ -5,6 +5,7 @@
 
 #include "LiveRunFixture.h"
 
+#include "ChartChecks.h"
 #include "ChartPicture.h"
 #include "IecHarmonicLimits.h"
 #include "ImagePixels.h"
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <algorithm>
 #include <functional>
-#include <set>
 
 namespace harlo::testing {
 namespace {
@@ -143,7 +143,9 @@ TEST_F(ChartPictures, TheNineChartsOfASimulatedTestAndItsReplay)
 // its data file keeps every second one, as the save settings ask): each
 // chart shows exactly the windows of the newest window numbers chosen that
 // the test has, oldest first, each labelled with its window, and no point
-// for a window it does not have.
+// for a window it does not have. The limit of the 3rd harmonic (2.30 A for
+// Class A) is the largest value of every length: the chart is drawn in
+// amperes.
 TEST_F(ChartPictures, HistoryLengthShowsTheNewestWindowsOfAReplay)
 {
     ASSERT_NO_FATAL_FAILURE(runAndReplay(1.0f));
@@ -162,9 +164,13 @@ TEST_F(ChartPictures, HistoryLengthShowsTheNewestWindowsOfAReplay)
     plots.Plot_ini(window);
     window.SelBottomChart = 4;
     window.SelHarmParam = 1; // the 3rd harmonic
-    for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-        window.PegoB[i].Visible = i == 2;
-    for (const int length : {100, 200, 1000}) {
+    showBottomChart(window, 2, 4);
+    const struct {
+        int length;
+        double factor;
+        const char* unit;
+    } lengths[] = {{100, 1.0, "RMS (x1 Amps)"}, {200, 1.0, "RMS (x1 Amps)"}, {1000, 1.0, "RMS (x1 Amps)"}};
+    for (const auto& [length, factor, unit] : lengths) {
         plots.showHistoryPoints(window, length);
         plots.plot_data(window, records);
         std::vector<const history_struct*> expected;
@@ -173,17 +179,12 @@ TEST_F(ChartPictures, HistoryLengthShowsTheNewestWindowsOfAReplay)
                 expected.push_back(entry);
         const auto& chart = window.PegoB[2];
         ASSERT_EQ(chart.points(), int(expected.size())) << length;
-        float largest = 0.0f;
-        for (const history_struct* entry : expected) {
-            const harlo_history_phase& a = entry->phase[0];
-            largest = std::max({largest, a.current[2], a.limits[2], a.second_limits[2]});
-        }
-        const double scale = std::pow(10.0, -std::floor(std::log10(double(largest))));
+        EXPECT_EQ(chart.left.label, unit) << length;
         for (int k = 0; k < chart.points(); ++k) {
             const history_struct& entry = *expected[std::size_t(k)];
             ASSERT_EQ(chart.pointLabel(k), (std::to_string(entry.window) + "        ").substr(0, 8))
                 << length << " point " << k;
-            ASSERT_FLOAT_EQ(chart.YData(0, k), float(entry.phase[0].current[2] * scale)) << length << " point " << k;
+            ASSERT_FLOAT_EQ(chart.YData(0, k), float(entry.phase[0].current[2] * factor)) << length << " point " << k;
         }
         if (length == 100) {
             const auto file = fs::path(HARLO_PLOTS_TEST_PICTURES) / "history_length_100.png";
@@ -217,6 +218,26 @@ int pixelsWhere(const QImage& image, const std::function<bool(QRgb)>& wanted)
         for (int x = 0; x < image.width(); ++x)
             count += wanted(image.pixel(x, y));
     return count;
+}
+
+// The four charts of one value per window, each whole, drawn by `plots`
+// from `records`, as pictures named after `name` and the bottom selector's
+// item.
+std::map<int16_t, QImage> wholePerWindowCharts(clsAllPlots& plots, TestWindowModel& window,
+                                               const AnalysisRecords& records, const std::string& name)
+{
+    std::map<int16_t, QImage> pictures;
+    for (const PerWindowChart& shown : PerWindowCharts) {
+        showBottomChart(window, shown.bottom, shown.kind);
+        plots.plot_flicker_data(window, records);
+        TestWindowModel::Chart whole = window.PegoB[shown.bottom];
+        whole.PointsToShow = whole.points();
+        const auto file =
+            fs::path(HARLO_PLOTS_TEST_PICTURES) / (name + "_whole_chart_" + std::to_string(shown.kind) + ".png");
+        EXPECT_TRUE(ChartPicture::exportPicture(whole, 15240, 7300, file));
+        pictures[shown.kind].load(QString::fromStdString(file.string()));
+    }
+    return pictures;
 }
 
 using FlickerChartPictures = ModulatedSupplyTest;
@@ -260,52 +281,25 @@ TEST_F(FlickerChartPictures, TheFlickerChartsOfATenMinuteTest)
               500);
     // The four per-window charts show every window the rings hold (594, one
     // a second) in time order up to the newest, each at its own value: the
-    // ten minutes of the test, not the seconds since the rings wrapped.
+    // ten minutes of the test, not the seconds since the rings wrapped. The
+    // newest window is in slot (window_no - 1) mod 594, the oldest after it.
     const harlo_stats_f& stats = records.stats_f;
     ASSERT_GT(stats.window_no, 594) << "the rings have wrapped";
-    const auto secondsOf = [](const int16_t* t) { return t[0] * 3600 + t[1] * 60 + t[2]; };
-    const auto labelOf = [](const int16_t* t) {
-        return (QString::asprintf("%d:%02d:%02d", t[0], t[1], t[2]) + "  ").left(8).toStdString();
-    };
-    const int newest = secondsOf(stats.window_time[(stats.window_no - 1) % 594]);
-    for (const int16_t kind : {3, 4, 5, 6}) {
-        const int bottom = kind <= 4 ? 2 : 3;
-        for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-            window.PegoB[i].Visible = int(i) == bottom;
-        window.BottomChartKind = kind;
-        plots.plot_flicker_data(window, records);
-        const TestWindowModel::Chart& chart = window.PegoB[std::size_t(bottom)];
-        ASSERT_EQ(chart.points(), 600);
-        const flicker_history& ring = stats.history[0];
-        const float* values = kind == 3 ? ring.dmax_hist : kind == 4 ? ring.dc_hist : kind == 5 ? ring.pst_run_hist
-                                                                                                : ring.rms_hist;
-        const int subset = kind <= 4 ? 2 : 0;
-        std::set<int> slotsShown;
-        int previous = -1;
-        int oldest = -1;
-        for (int k = 600 - 594; k < 600; ++k) {
-            const std::string& label = chart.pointLabel(k);
-            int slot = -1;
-            for (int s = 0; s < 594 && slot < 0; ++s)
-                if (labelOf(stats.window_time[s]) == label && slotsShown.count(s) == 0 &&
-                    values[s] == chart.YData(subset, k))
-                    slot = s;
-            ASSERT_GE(slot, 0) << "kind " << kind << ", point " << k << " '" << label << "': a window of the rings";
-            slotsShown.insert(slot);
-            const int seconds = secondsOf(stats.window_time[slot]);
-            ASSERT_GE(seconds, previous) << "kind " << kind << ", point " << k << ": in time order";
-            previous = seconds;
-            if (oldest < 0)
-                oldest = seconds;
-        }
-        EXPECT_EQ(previous, newest) << "kind " << kind << ": the newest last";
-        EXPECT_GE(newest - oldest, 590) << "kind " << kind << ": ten minutes of windows";
-        // The whole chart at once, for a person to look at.
-        TestWindowModel::Chart whole = chart;
-        whole.PointsToShow = whole.points();
-        const auto file = fs::path(HARLO_PLOTS_TEST_PICTURES) / ("flicker_whole_chart_" + std::to_string(kind) + ".png");
-        EXPECT_TRUE(ChartPicture::exportPicture(whole, 15240, 7300, file));
+    const flicker_history& ring = stats.history[0];
+    std::vector<PerWindowPoint> shown;
+    std::vector<int> seconds;
+    for (int i = 0; i < 594; ++i) {
+        const auto slot = std::size_t((stats.window_no - 594 + i) % 594);
+        const int16_t(&time)[3] = stats.window_time[slot];
+        shown.push_back({{ring.dmax_hist[slot], ring.dc_hist[slot], ring.pst_run_hist[slot], ring.rms_hist[slot]},
+                         flickerTimeLabel(time)});
+        seconds.push_back(time[0] * 3600 + time[1] * 60 + time[2]);
     }
+    ASSERT_NO_FATAL_FAILURE(expectPerWindowChartsShow(plots, window, records, shown));
+    EXPECT_TRUE(std::is_sorted(seconds.begin(), seconds.end())) << "in time order";
+    EXPECT_GE(seconds.back() - seconds.front(), 590) << "ten minutes of windows";
+    // The whole charts at once, for a person to look at.
+    wholePerWindowCharts(plots, window, records, "flicker");
 
     // The Plt chart, drawn last, before the first two-hour period.
     EXPECT_EQ(window.PegoB[0].points(), 24);
@@ -325,28 +319,13 @@ int firstColumnOf(const QImage& image, QRgb colour)
 
 class SteppingSupplyChartPictures : public SteppingSupplyTest {
 protected:
-    // The four charts of one value per window, each whole, as pictures
-    // named after `name` and the bottom selector's item.
-    std::map<int16_t, QImage> wholePerWindowCharts(const std::string& name)
+    // The four charts of one value per window of the test run, each whole.
+    std::map<int16_t, QImage> wholeChartsOfTheRun(const std::string& name)
     {
         clsAllPlots plots(app, host);
         TestWindowModel& window = run->window();
         plots.Plot_ini(window);
-        std::map<int16_t, QImage> pictures;
-        for (const int16_t kind : {3, 4, 5, 6}) {
-            const int bottom = kind <= 4 ? 2 : 3;
-            for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-                window.PegoB[i].Visible = int(i) == bottom;
-            window.BottomChartKind = kind;
-            plots.plot_flicker_data(window, run->records());
-            TestWindowModel::Chart whole = window.PegoB[std::size_t(bottom)];
-            whole.PointsToShow = whole.points();
-            const auto file =
-                fs::path(HARLO_PLOTS_TEST_PICTURES) / (name + "_whole_chart_" + std::to_string(kind) + ".png");
-            EXPECT_TRUE(ChartPicture::exportPicture(whole, 15240, 7300, file));
-            pictures[kind].load(QString::fromStdString(file.string()));
-        }
-        return pictures;
+        return wholePerWindowCharts(plots, window, run->records(), name);
     }
 };
 
@@ -360,10 +339,10 @@ TEST_F(SteppingSupplyChartPictures, TheWindowsOfATenMinuteTestAndOfItsReplay)
     acceptSetup(2, 10.0f);
     runLiveTest();
     ASSERT_EQ(app.TestStatus, 6);
-    std::map<int16_t, QImage> live = wholePerWindowCharts("flicker_stepping_live");
+    std::map<int16_t, QImage> live = wholeChartsOfTheRun("flicker_stepping_live");
     replayTest(app.DataFileName, TestWindowKind::Flicker);
     ASSERT_EQ(app.TestStatus, 6);
-    std::map<int16_t, QImage> replayed = wholePerWindowCharts("flicker_stepping_replay");
+    std::map<int16_t, QImage> replayed = wholeChartsOfTheRun("flicker_stepping_replay");
 
     // The mean voltage's green bars: the live test's from the chart's left,
     // the replay's over its last fifth or so.

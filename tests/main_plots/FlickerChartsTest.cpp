@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "ChartChecks.h"
 #include "FakeRunHost.h"
 #include "FieldBuilder.h"
 #include "TestWindowModel.h"
@@ -6,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <numeric>
 #include <ostream>
@@ -191,39 +191,17 @@ float ringValue(int16_t kind, int window)
     }
 }
 
-std::string windowLabel(int window)
-{
-    const int seconds = 9 * 3600 + window;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    std::string label = text;
-    label.resize(8, ' ');
-    return label;
-}
-
 // Each of the four per-window charts shows `windows`, oldest first, on its
-// last points, each with its value and time; the points before them hold 0
-// with empty labels.
+// last points.
 void expectPerWindowChartsShow(FlickerPlots& plots, const std::vector<int>& windows)
 {
-    for (const int16_t kind : {3, 4, 5, 6}) {
-        const int bottom = kind <= 4 ? 2 : 3;
-        const int subset = kind <= 4 ? 2 : 0;
-        plots.show(0, bottom, kind);
-        plots.plot();
-        const Chart& chart = plots.window.PegoB[std::size_t(bottom)];
-        ASSERT_EQ(chart.points(), 600);
-        const int firstPoint = 600 - int(windows.size());
-        for (int k = 0; k < firstPoint; ++k) {
-            ASSERT_EQ(chart.YData(subset, k), 0.0f) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), "") << "kind " << kind << ", point " << k;
-        }
-        for (int k = firstPoint; k < 600; ++k) {
-            const int w = windows[std::size_t(k - firstPoint)];
-            ASSERT_FLOAT_EQ(chart.YData(subset, k), ringValue(kind, w)) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), windowLabel(w)) << "kind " << kind << ", point " << k;
-        }
+    std::vector<PerWindowPoint> points;
+    for (const int w : windows) {
+        const int seconds = 9 * 3600 + w;
+        points.push_back({{ringValue(3, w), ringValue(4, w), ringValue(5, w), ringValue(6, w)},
+                          flickerTimeLabel(seconds / 3600, seconds / 60 % 60, seconds % 60)});
     }
+    expectPerWindowChartsShow(plots.plots, plots.window, *plots.records, points);
 }
 
 void enterWindows(harlo_stats_f& stats, int phase, int windows)
@@ -424,9 +402,7 @@ TEST_F(PstPlt, APeriodTheReplayDoesNotHoldStaysEmptyBeforeThoseItHolds)
     for (int j = 0; j < 30; ++j) {
         EXPECT_FLOAT_EQ(bars().YData(0, j), j == 4 ? 0.0f : 0.5f) << j;
         EXPECT_FLOAT_EQ(bars().YData(1, j), 1.0f) << j;
-        char label[16];
-        std::snprintf(label, sizeof label, "9:%02d:00 ", 10 * j / 60);
-        EXPECT_EQ(bars().pointLabel(j), j == 4 ? "" : label) << j;
+        EXPECT_EQ(bars().pointLabel(j), j == 4 ? "" : flickerTimeLabel(9, 10 * j / 60, 0)) << j;
     }
 }
 

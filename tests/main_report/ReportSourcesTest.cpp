@@ -5,6 +5,7 @@
 #include "ReportError.h"
 #include "ReportInputFile.h"
 #include "ReportSources.h"
+#include "SplitText.h"
 #include "Text.h"
 #include "WholeFile.h"
 
@@ -122,12 +123,7 @@ TEST_F(ReportSourcesTest, EveryVoltageRowCarriesItsOrdersLimit)
     EXPECT_NEAR(volts, 230.0, 2.0);
     for (int order = 2; order <= 40; ++order) {
         const std::string& row = rows[std::size_t(order - 2)];
-        std::vector<std::string> cells;
-        for (std::size_t start = 1; start <= row.size();) {
-            const std::size_t end = std::min(row.find('\t', start), row.size());
-            cells.push_back(row.substr(start, end - start));
-            start = end + 1;
-        }
+        const std::vector<std::string> cells = split(row.substr(1), '\t');
         ASSERT_EQ(cells.size(), 5u) << row;
         EXPECT_EQ(cells[0], std::to_string(order));
         const double limit = volts * iec::supplyVoltageLimit(order) / 100.0;

@@ -27,6 +27,15 @@ inline std::string golden(const std::string& name)
     return *readWholeFile(std::filesystem::path(HARLO_REPORT_GOLDEN_DIR) / name);
 }
 
+// A three-phase golden file with the blocks of phases A and B only, and
+// "Phase = 2".
+inline std::string twoPhases(const std::string& threePhases)
+{
+    std::string text = threePhases.substr(0, threePhases.find("bkc1 = "));
+    text.replace(text.find("Phase = 3"), 9, "Phase = 2");
+    return text;
+}
+
 // A report folder with one report input file and the chart pictures of its
 // test, and a copy of the shipped templates.
 class ReportFolder {

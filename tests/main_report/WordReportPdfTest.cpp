@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::golden;
 using testing::ReportFolder;
+using testing::twoPhases;
 
 bool onPath(const std::string& program)
 {
@@ -164,10 +165,7 @@ TEST_F(RenderedReport, AThreePhase24TimesDmaxReport)
 // and their four charts; phase C's pages stay as the template has them.
 TEST_F(RenderedReport, ATwoPhaseHarmonicsReport)
 {
-    std::string input = golden("harmonics_class_d_below_range.rpt");
-    input.resize(input.find("bkc1 = "));
-    input.replace(input.find("Phase = 3"), 9, "Phase = 2");
-    const fs::path pdf = renderText(input);
+    const fs::path pdf = renderText(twoPhases(golden("harmonics_class_d_below_range.rpt")));
     EXPECT_EQ(pages(pdf), templatePages("H3000000"));
     const std::string text = run({"pdftotext", pdf.string(), "-"}).value_or("");
     for (const char* expected : {"Class D Transitory (Phase A-Replay)", "Class D Transitory (Phase B-Replay)"})

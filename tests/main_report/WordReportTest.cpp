@@ -30,6 +30,7 @@ using report::ReportOutcome;
 using testing::golden;
 using testing::ReportFolder;
 using testing::solidPng;
+using testing::twoPhases;
 using testing::writeFile;
 constexpr auto BuildTime = testing::ReportBuildTime;
 
@@ -62,10 +63,13 @@ std::optional<std::string> typedAt(bool flicker, bool special, int bookmark, con
     return value;
 }
 
-bool underlinedAt(bool flicker, bool special, int bookmark, const std::string& value)
+// Whether the builder emphasises the value at a key: a flicker chart count
+// always, a flicker block's standard name in an inrush or 24 x dmax block
+// (`standardEmphasised`), a harmonics verdict's lines.
+bool emphasisedAt(bool flicker, bool standardEmphasised, int bookmark, const std::string& value)
 {
     if (flicker)
-        return bookmark == 16 || (bookmark == 15 && special);
+        return bookmark == 16 || (bookmark == 15 && standardEmphasised);
     return (bookmark >= 15 && bookmark <= 17 && !value.empty()) || value == "Waveform fails phase angle requirement :";
 }
 
@@ -86,6 +90,43 @@ std::string rowsText(const std::vector<std::string>& rows, std::size_t first, st
 }
 
 int bookmarkOf(const std::string& key) { return std::stoi(key.substr(key.find_first_of("0123456789"))); }
+
+// Every value of the input file stands at its bookmark, as the builder of
+// `profile` types it: alone, or at the head of the table that follows it;
+// emphasised (underlined, or in bold) where the builder emphasises it.
+void expectEveryValueAtItsBookmark(const DocxReadBack& document, const ReportInputFile& input,
+                                   const report::ReportProfile& profile = report::ReportProfile::inProcess())
+{
+    const bool flicker = input.header().flicker();
+    const bool bold = profile.emphasis == report::ReportProfile::Emphasis::Bold;
+    for (const ReportBlock& block : input.blocks()) {
+        const std::string kind = block.value(4).value_or("");
+        const bool special = kind == "24 x dmax Test" || kind == "InRush Current Test";
+        for (const auto& [key, value] : block.keyLines) {
+            const int bookmark = bookmarkOf(key);
+            const std::vector<DocxReadBack::Run> runs = document.runsAfter(key);
+            const std::optional<std::string> typed = typedAt(flicker, special, bookmark, value);
+            if (!typed) {
+                EXPECT_TRUE(runs.empty()) << key;
+                continue;
+            }
+            const bool classC = block.value(231).has_value();
+            const bool table = bookmark == 122 || bookmark == 222 || (classC && (bookmark == 225 || bookmark == 237)) ||
+                               (flicker && bookmark == 35 && !block.tableRows.empty());
+            if (!table) {
+                EXPECT_EQ(joined(runs), *typed) << key;
+            } else {
+                EXPECT_TRUE(joined(runs).starts_with(*typed)) << key;
+            }
+            if (!typed->empty() && !runs.empty()) {
+                const bool standardEmphasised = special || profile.standardAlwaysEmphasised;
+                EXPECT_EQ(bold ? runs.front().bold : runs.front().underline,
+                          emphasisedAt(flicker, standardEmphasised, bookmark, value))
+                    << key;
+            }
+        }
+    }
+}
 
 class GoldenReport : public ::testing::TestWithParam<GoldenCase> {};
 
@@ -113,31 +154,7 @@ TEST_P(GoldenReport, BecomesItsDocumentWithEveryValueAtItsBookmark)
     EXPECT_EQ(document->storyText(docx::Story::Footer),
               "Norvale HARLOL V2.40.3\t\tPage {PAGE} of {NUMPAGES}\r\n");
 
-    const bool flicker = input.header().testCategory == ReportLayout::FlickerCategory;
-    for (const ReportBlock& block : input.blocks()) {
-        const std::string kind = block.value(4).value_or("");
-        const bool special = kind == "24 x dmax Test" || kind == "InRush Current Test";
-        for (const auto& [key, value] : block.keyLines) {
-            const int bookmark = bookmarkOf(key);
-            const std::vector<DocxReadBack::Run> runs = document->runsAfter(key);
-            const std::optional<std::string> typed = typedAt(flicker, special, bookmark, value);
-            if (!typed) {
-                EXPECT_TRUE(runs.empty()) << key;
-                continue;
-            }
-            const bool classC = block.value(231).has_value();
-            const bool table = bookmark == 122 || bookmark == 222 || (classC && (bookmark == 225 || bookmark == 237)) ||
-                               (flicker && bookmark == 35 && !block.tableRows.empty());
-            if (!table) {
-                EXPECT_EQ(joined(runs), *typed) << key;
-            } else {
-                EXPECT_TRUE(joined(runs).starts_with(*typed)) << key;
-            }
-            if (!typed->empty() && !runs.empty()) {
-                EXPECT_EQ(runs.front().underline, underlinedAt(flicker, special, bookmark, value)) << key;
-            }
-        }
-    }
+    expectEveryValueAtItsBookmark(*document, input);
     EXPECT_EQ(document->pictures().size(), GetParam().pictures);
 }
 
@@ -253,15 +270,6 @@ TEST(WordReport, AThreePhaseClassCReportIsReadWithoutShift)
     EXPECT_EQ(document.pictures().size(), 6u);
 }
 
-// A three-phase golden file with the blocks of phases A and B only, and
-// "Phase = 2".
-std::string twoPhases(const std::string& threePhases)
-{
-    std::string text = threePhases.substr(0, threePhases.find("bkc1 = "));
-    text.replace(text.find("Phase = 3"), 9, "Phase = 2");
-    return text;
-}
-
 std::string withTestCategory(std::string text, int category)
 {
     const std::size_t at = text.find("Test Category = ");
@@ -303,17 +311,7 @@ TEST(WordReport, APhaseOf2OrATestCategoryOf3GivesItsReport)
             EXPECT_EQ(outcome.notes, std::vector<std::string>{});
             const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
             EXPECT_EQ(document.faults(), std::vector<std::string>{});
-            for (const ReportBlock& block : input.blocks()) {
-                const std::string kind = block.value(4).value_or("");
-                const bool special = kind == "24 x dmax Test" || kind == "InRush Current Test";
-                for (const auto& [key, value] : block.keyLines) {
-                    const std::optional<std::string> typed =
-                        typedAt(input.header().flicker(), special, bookmarkOf(key), value);
-                    if (typed) {
-                        EXPECT_TRUE(document.textAfter(key)->starts_with(*typed)) << key;
-                    }
-                }
-            }
+            expectEveryValueAtItsBookmark(document, input, profile);
             if (input.header().phaseCount == 2) {
                 EXPECT_TRUE(document.textAfter("bkc1")->starts_with("\r\n")) << "phase C stays empty";
             }

@@ -297,7 +297,6 @@ TEST(SessionProblemText, AFileThatCouldNotBeCreatedIsNamedWithTheSystemsReason)
                   "the file " + file.string() + " could not be created" + c.reason)
             << c.what;
     }
-    std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all);
 }
 
 // With the test database deleted or replaced, or redirected to a fresh

@@ -18,6 +18,16 @@ struct Ending : RunFixture {
     int count(const std::string& call) const { return int(std::count(fakes.calls.begin(), fakes.calls.end(), call)); }
 };
 
+// A case's own prompt, taken away again when the case ends, also when an
+// assertion ends it early: no later test meets a prompt of records gone.
+class InstalledPrompt {
+public:
+    explicit InstalledPrompt(std::unique_ptr<Prompt> prompt) { Prompt::install(std::move(prompt)); }
+    ~InstalledPrompt() { Prompt::install(nullptr); }
+    InstalledPrompt(const InstalledPrompt&) = delete;
+    InstalledPrompt& operator=(const InstalledPrompt&) = delete;
+};
+
 TEST(EndOfTest, KeepsTheLastWindowOrBeeps)
 {
     struct Case {
@@ -304,7 +314,7 @@ TEST(EndOfTest, ALiveTestWhoseDataWasNotKeptEndsAbortedWithoutAVerdict)
         SCOPED_TRACE(c.what);
         Ending e;
         auto* prompt = new ScriptedPrompt;
-        Prompt::install(std::unique_ptr<Prompt>(prompt));
+        const InstalledPrompt installed{std::unique_ptr<Prompt>(prompt)};
         prompt->answer(PromptAnswer::Ok);
         e.app.setFileNames("/lab/data_files/HARLOL_H-000041.harlo_data", "/lab/wave_files/HARLOL_H-000041.harlo_wave");
         e.app.DataFileName = e.app.fileNames.data_file;
@@ -330,7 +340,6 @@ TEST(EndOfTest, ALiveTestWhoseDataWasNotKeptEndsAbortedWithoutAVerdict)
         EXPECT_TRUE(e.fakes.startedPrograms.empty());
         EXPECT_EQ(e.count("banner"), 0);
         EXPECT_EQ(e.count("Timer1"), c.interactive ? 0 : 1) << "the command file's next step ends the run";
-        Prompt::install(nullptr);
     }
 
     // Nothing lost: a plain Stop keeps the failure it found.
@@ -450,7 +459,7 @@ TEST(EndOfTest, TheRecordsAreCompleteBeforeAnyMessageIsShown)
         SCOPED_TRACE(c.what);
         Ending e;
         std::vector<Seen> seen;
-        Prompt::install(std::make_unique<WatchingPrompt>(e, seen));
+        const InstalledPrompt installed{std::make_unique<WatchingPrompt>(e, seen)};
         e.app.Interactive = false;
         e.app.TestStatus = 6;
         e.app.setup.Interface_method = 5;
@@ -467,7 +476,6 @@ TEST(EndOfTest, TheRecordsAreCompleteBeforeAnyMessageIsShown)
         EXPECT_TRUE(seen[0].outputDat.ends_with("Aborted\r\n")) << seen[0].outputDat;
         EXPECT_EQ(seen[0].timers, 0) << "the next test waits for the message";
         EXPECT_EQ(e.count("Timer1"), 1);
-        Prompt::install(nullptr);
     }
 }
 

@@ -2,12 +2,14 @@
 // flicker test, the replay of the harmonics test, a harmonics test that
 // falls behind and an unattended command-file run.
 
+#include "ChartChecks.h"
 #include "DataFile.h"
 #include "FileSizeLimit.h"
 #include "FlickerTables.h"
 #include "SourcedRunFixture.h"
 #include "LimitFields.h"
 #include "NumberText.h"
+#include "StoredRecords.h"
 #include "TestFileNames.h"
 #include "WholeFile.h"
 #include "clsAllPlots.h"
@@ -17,8 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <numeric>
 
 namespace harlo::testing {
@@ -156,12 +156,8 @@ TEST_F(LiveRunTest, TheAsciiOptionConvertsTheTestsDataFile)
                 host.monitorLines.back().find("could not be started") == std::string::npos);
     const fs::path parameters = Paths::inProgram(Paths::AsciiParametersFolder) / "HARLOL_H-000001.harlo_parameters";
     ASSERT_TRUE(fs::exists(parameters));
-    DataFileReader reader;
-    ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok);
-    HarmonicsRecord record;
-    std::size_t stored = 0;
-    while (reader.read(record) == ReadResult::Record)
-        ++stored;
+    const std::size_t stored = storedHarmonics(app.DataFileName).size();
+    ASSERT_GT(stored, 0u);
     const std::string text = readWholeFile(parameters).value_or("");
     EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), stored)
         << "a row of every stored window";
@@ -374,15 +370,6 @@ TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne
     EXPECT_NEAR(run->records().output_f.phase[0].pst_rec.value, 1.0f, 0.05f);
 }
 
-// Shows the flicker window's bottom chart `bottom` alone, as the bottom
-// selector's item `kind` does.
-void showBottomChart(TestWindowModel& window, std::size_t bottom, int16_t kind)
-{
-    for (std::size_t i = 0; i < window.PegoB.size(); ++i)
-        window.PegoB[i].Visible = i == bottom;
-    window.BottomChartKind = kind;
-}
-
 // The window the operator watches: its table and the Pst bars, drawn as the
 // program draws them after every displayed window.
 TEST_F(ModulatedSupplyTest, TheFlickerWindowEndsShowingThePstOfTheTest)
@@ -406,9 +393,7 @@ TEST_F(ModulatedSupplyTest, TheFlickerWindowEndsShowingThePstOfTheTest)
     const TestWindowModel::Chart& bars = window.PegoB[0];
     EXPECT_NEAR(bars.YData(0, 0), 1.0, 0.05);
     EXPECT_EQ(bars.YData(0, 1), 0.0f);
-    char time[32];
-    std::snprintf(time, sizeof time, "%d:%02d:%02d", stats.pst_time[0][0], stats.pst_time[0][1], stats.pst_time[0][2]);
-    EXPECT_EQ(bars.pointLabel(0).substr(0, std::strlen(time)), time);
+    EXPECT_EQ(bars.pointLabel(0), flickerTimeLabel(stats.pst_time[0]));
     EXPECT_EQ(bars.pointLabel(1), "");
 }
 
@@ -436,16 +421,6 @@ TEST_F(ModulatedSupplyTest, TheDmaxChartEndsOnTheLatestWindow)
     EXPECT_FLOAT_EQ(chart.YData(0, 599), records.stats_f.lim_dmax);
 }
 
-// A stored time of day as the flicker charts label their points.
-std::string timeLabel(const harlo_input& input)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d:%02d", input.hour, input.minute, input.second);
-    std::string label = text;
-    label.resize(8, ' ');
-    return label;
-}
-
 // A ten-minute test keeps about one window in five in its data file. After
 // its replay, each chart of one value per window shows the windows the file
 // holds among the last 594, in order, each with its stored value and time:
@@ -469,49 +444,28 @@ TEST_F(SteppingSupplyTest, AReplayedTestsChartsShowTheWindowsItsFileHolds)
     const float livePst = bars.YData(0, 0);
     const std::string livePstLabel = bars.pointLabel(0);
 
-    std::map<int32_t, std::unique_ptr<FlickerRecord>> stored;
-    DataFileReader reader;
-    ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok);
-    for (auto record = std::make_unique<FlickerRecord>(); reader.read(*record) == ReadResult::Record;
-         record = std::make_unique<FlickerRecord>())
-        stored[record->output.window_no] = std::move(record);
+    std::map<int32_t, FlickerRecord> stored;
+    for (const FlickerRecord& record : storedFlicker(app.DataFileName))
+        stored[record.output.window_no] = record;
+    ASSERT_FALSE(stored.empty());
 
     replayTest(app.DataFileName, TestWindowKind::Flicker);
     ASSERT_EQ(app.TestStatus, 6);
     const int32_t last = stored.rbegin()->first;
     ASSERT_EQ(run->records().stats_f.window_no, last);
-    std::vector<const FlickerRecord*> shown; // the windows the rings hold, oldest first
-    for (auto found = stored.upper_bound(last - 594); found != stored.end(); ++found)
-        if (found->first > 0)
-            shown.push_back(found->second.get());
+    std::vector<PerWindowPoint> shown; // the windows the rings hold, oldest first
+    for (auto found = stored.upper_bound(last - 594); found != stored.end(); ++found) {
+        if (found->first <= 0)
+            continue;
+        const harlo_input& input = found->second.input;
+        const flicker_phase& values = found->second.output.phase[0];
+        ASSERT_NEAR(values.mean_rms, SupplyVolts, 0.011 * SupplyVolts) << "window " << found->first;
+        shown.push_back({{values.dmax_event.value, values.dc_event.value + 1e-10f, values.pst_running, values.mean_rms},
+                         flickerTimeLabel(input.hour, input.minute, input.second)});
+    }
     ASSERT_GT(shown.size(), 100u);
     ASSERT_LT(shown.size(), 594u / 4) << "the file keeps a part of the windows";
-
-    TestWindowModel& window = run->window();
-    for (const int16_t kind : {3, 4, 5, 6}) {
-        const std::size_t bottom = kind <= 4 ? 2 : 3;
-        const int subset = kind <= 4 ? 2 : 0;
-        showBottomChart(window, bottom, kind);
-        plots.plot_flicker_data(window, run->records());
-        const TestWindowModel::Chart& chart = window.PegoB[bottom];
-        ASSERT_EQ(chart.points(), 600);
-        const int firstPoint = 600 - int(shown.size());
-        for (int k = 0; k < firstPoint; ++k) {
-            ASSERT_EQ(chart.YData(subset, k), 0.0f) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), "") << "kind " << kind << ", point " << k;
-        }
-        for (int k = firstPoint; k < 600; ++k) {
-            const FlickerRecord& record = *shown[std::size_t(k - firstPoint)];
-            const flicker_phase& values = record.output.phase[0];
-            const float expected[] = {values.dmax_event.value, values.dc_event.value + 1e-10f, values.pst_running,
-                                      values.mean_rms};
-            ASSERT_FLOAT_EQ(chart.YData(subset, k), expected[kind - 3]) << "kind " << kind << ", point " << k;
-            ASSERT_EQ(chart.pointLabel(k), timeLabel(record.input)) << "kind " << kind << ", point " << k;
-            if (kind == 6) {
-                ASSERT_NEAR(chart.YData(subset, k), SupplyVolts, 0.011 * SupplyVolts) << "point " << k;
-            }
-        }
-    }
+    expectPerWindowChartsShow(plots, run->window(), run->records(), shown);
     drawPst();
     EXPECT_EQ(bars.YData(0, 0), livePst);
     EXPECT_EQ(bars.pointLabel(0), livePstLabel);
@@ -554,12 +508,9 @@ protected:
     // The data file's records by their window numbers.
     static std::vector<int32_t> storedWindows(const std::string& dataFile)
     {
-        DataFileReader reader;
-        EXPECT_EQ(reader.open(dataFile), FileStatus::Ok);
         std::vector<int32_t> windows;
-        auto record = std::make_unique<HarmonicsRecord>();
-        while (reader.read(*record) == ReadResult::Record)
-            windows.push_back(record->output.window_no);
+        for (const HarmonicsRecord& record : storedHarmonics(dataFile))
+            windows.push_back(record.output.window_no);
         return windows;
     }
 
@@ -661,14 +612,11 @@ TEST_F(LiveRunTest, AOneMinuteTestAnalysesEveryWindowAndItsReplayKeepsItsMeans)
         if (decidedAt - 3 <= first || decidedAt % spacing == 0)
             expected.push_back(b - (blocks - windows));
     }
-    DataFileReader reader;
-    ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok);
-    auto record = std::make_unique<HarmonicsRecord>();
     std::vector<int32_t> stored;
     std::array<std::vector<double>, 9> values; // each measured value of the windows held
-    while (reader.read(*record) == ReadResult::Record) {
-        stored.push_back(record->output.window_no);
-        const harlo_phase_values& v = record->output.phase_values[0];
+    for (const HarmonicsRecord& record : storedHarmonics(app.DataFileName)) {
+        stored.push_back(record.output.window_no);
+        const harlo_phase_values& v = record.output.phase_values[0];
         const float measured[9] = {v.frequency, v.v_rms, v.i_peak, v.i_rms, v.i_fund,
                                    v.crest_factor, v.apparent_power, v.active_power, v.power_factor};
         for (std::size_t k = 0; k < values.size(); ++k)

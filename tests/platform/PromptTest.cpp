@@ -170,10 +170,15 @@ TEST(QtPrompt, InputBoxGivesTheTextOrNothing)
 {
     QtPrompt prompt;
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->setTextValue(QStringLiteral("17"));
-        dialog->accept();
+        QWidget* active = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QInputDialog*>(active);
+        EXPECT_NE(dialog, nullptr);
+        if (dialog != nullptr) {
+            dialog->setTextValue(QStringLiteral("17"));
+            dialog->accept();
+        } else if (active != nullptr) {
+            active->close(); // a prompt left waiting would hold the test until its time-out
+        }
     });
     EXPECT_EQ(prompt.input("Test number", "Enter", "1"), QStringLiteral("17"));
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
@@ -215,12 +220,18 @@ TEST(QtPrompt, EachDialogOpensInFrontOfTheWindowInUse)
             bool seen = false;
             QTimer::singleShot(0, [&] {
                 QWidget* dialog = QApplication::activeModalWidget();
-                ASSERT_NE(dialog, nullptr);
-                ASSERT_NE(dialog, owner);
-                EXPECT_TRUE(testing::opensInFrontOf(*dialog, owner));
-                EXPECT_TRUE(dialog->isModal());
-                seen = true;
-                dialog->close();
+                EXPECT_NE(dialog, nullptr);
+                EXPECT_NE(dialog, owner);
+                if (dialog != nullptr && dialog != owner) {
+                    EXPECT_TRUE(testing::opensInFrontOf(*dialog, owner));
+                    EXPECT_TRUE(dialog->isModal());
+                    seen = true;
+                }
+                // Whatever was found, the prompt's window goes: a prompt
+                // left waiting would hold the test until its time-out.
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (window->isVisible() && window != &main && window != owner)
+                        window->close();
             });
             kind.ask(prompt);
             EXPECT_TRUE(seen);

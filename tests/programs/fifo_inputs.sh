@@ -30,6 +30,17 @@ check() {
     [ "$faults" -eq 0 ] || { cat "$folder/stderr"; failures=$((failures + faults)); }
 }
 
+# expand TEXT: TEXT with HOME, SYSTEM, FOLDER and ANSWERS in place of the
+# case's program folder, system folder, own folder and prompt answers,
+# which exist only once the case's folders are made.
+expand() {
+    local text=$1
+    text=${text//HOME/$HARLO_HOME}
+    text=${text//SYSTEM/$HARLO_SYSTEM_DIR}
+    text=${text//FOLDER/$folder}
+    printf '%s' "${text//ANSWERS/${HARLO_PROMPT_SCRIPT:-}}"
+}
+
 # run PROGRAM ARGUMENTS...: the program with the guard, $code its exit code.
 run() {
     local program=$1
@@ -41,8 +52,7 @@ run() {
 # main CASE FILE EXPECTED-CODE PREPARATION TEXT...: the main program,
 # unattended on the demonstration's simulated card, with a FIFO at FILE; a
 # first command group of 0 ends a run that starts at all within seconds.
-# FILE and the TEXTs are expanded once the case's folders are made
-# ($folder, $HARLO_HOME, $HARLO_SYSTEM_DIR, $HARLO_PROMPT_SCRIPT).
+# FILE and the TEXTs are expanded once the case's folders are made.
 main() {
     local name=$1 file=$2 expected=$3 preparation=$4 text texts=()
     shift 4
@@ -50,37 +60,34 @@ main() {
     demo_folder "$folder" "$demo" $'Ok\nOk\nOk\nOk\n' 's/^Default duration = .*/Default duration = 0.02\r/'
     printf '0\r\n' >"$HARLO_HOME/commands.lst"
     $preparation
-    eval "file=\"$file\""
-    fifo "$file"
+    fifo "$(expand "$file")"
     for text in "$@"; do
-        eval "texts+=(\"$text\")"
+        texts+=("$(expand "$text")")
     done
     HARLO_PROMPT=scripted run HARLOL "$folder/setup.harlo_setup"
     check "HARLOL $name" "$expected" "${texts[@]}"
 }
 
 notRegular="it is a FIFO, not a regular file"
-no_card_file() { rm "$HARLO_HOME/cardtype.txt"; }
-main cardtype.txt '$HARLO_HOME/cardtype.txt' 1 true '$HARLO_HOME/cardtype.txt cannot be read: $notRegular'
+main cardtype.txt HOME/cardtype.txt 1 true "HOME/cardtype.txt cannot be read: $notRegular"
 # Without its simulated card the program goes on for replay, as without a
 # card; the command file's 0 ends it.
-main simcard.ini '$HARLO_HOME/simcard.ini' 0 true '$HARLO_HOME/simcard.ini cannot be read: $notRegular'
-main commands.lst '$HARLO_HOME/commands.lst' 1 true '$HARLO_HOME/commands.lst cannot be read: $notRegular'
-main setup-file '$folder/setup.harlo_setup' 1 true '$folder/setup.harlo_setup cannot be opened: $notRegular'
-main harlozarnl.defaults '$HARLO_HOME/harlozarnl.defaults' 0 true \
-    '$HARLO_HOME/harlozarnl.defaults cannot be read: $notRegular'
-main calibration-file '$HARLO_SYSTEM_DIR/HARLO calibration.dat' 1 true "Missing calibration data" \
-    '$HARLO_SYSTEM_DIR/HARLO calibration.dat is refused: the file is not a regular file'
+main simcard.ini HOME/simcard.ini 0 true "HOME/simcard.ini cannot be read: $notRegular"
+main commands.lst HOME/commands.lst 1 true "HOME/commands.lst cannot be read: $notRegular"
+main setup-file FOLDER/setup.harlo_setup 1 true "FOLDER/setup.harlo_setup cannot be opened: $notRegular"
+main harlozarnl.defaults HOME/harlozarnl.defaults 0 true "HOME/harlozarnl.defaults cannot be read: $notRegular"
+main calibration-file "SYSTEM/HARLO calibration.dat" 1 true "Missing calibration data" \
+    "SYSTEM/HARLO calibration.dat is refused: the file is not a regular file"
 # The prompt answers are read at the first prompt: here the one for the
 # missing card file.
-main prompt-answers '$HARLO_PROMPT_SCRIPT' 1 no_card_file \
-    'the prompt answers in $HARLO_PROMPT_SCRIPT cannot be read: $notRegular'
+main prompt-answers ANSWERS 1 no_card_file "the prompt answers in ANSWERS cannot be read: $notRegular"
 
 # A bare program folder, system folder and settings folder for one case.
 folder_for() {
     folder="$work/$1"
-    export HARLO_HOME="$folder/home" HARLO_SYSTEM_DIR="$folder/system" XDG_CONFIG_HOME="$folder/config"
-    mkdir -p "$HARLO_HOME/data_files" "$HARLO_HOME/report_files" "$XDG_CONFIG_HOME" && mkdir -m 700 "$HARLO_SYSTEM_DIR"
+    program_folders "$folder"
+    make_program_folders
+    mkdir "$HARLO_HOME/report_files"
 }
 
 folder_for converter
@@ -97,14 +104,14 @@ report() {
     folder_for "report-$name"
     input="$HARLO_HOME/report_files/R-000123.rpt_runtime"
     cp "$golden/harmonics_class_a_rule200.rpt" "$input"
-    eval "file=\"$file\""
+    file=$(expand "$file")
     fifo "$file"
     run harlozarnl_report_word -- "$input"
     check "harlozarnl_report_word $name" 1 "$file" "$@"
 }
-report input-file '$input' "cannot be read: $notRegular"
-report chart-picture '$HARLO_HOME/report_files/R-000123.wmf_top' "cannot be read: $notRegular"
-report harlozarnl.defaults '$HARLO_HOME/harlozarnl.defaults' "cannot be read: $notRegular"
+report input-file HOME/report_files/R-000123.rpt_runtime "cannot be read: $notRegular"
+report chart-picture HOME/report_files/R-000123.wmf_top "cannot be read: $notRegular"
+report harlozarnl.defaults HOME/harlozarnl.defaults "cannot be read: $notRegular"
 
 # The configuration editor's first calibration: the calibration text file,
 # else the old calibration file, is refused by name and nothing is stored.

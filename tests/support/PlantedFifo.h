@@ -23,6 +23,8 @@ inline bool plantFifo(const std::filesystem::path& path)
 // a reader is let go after `patience` (a writer opens and closes the FIFO,
 // so that the open returns and the first read finds the end), and the watch
 // remembers it. A reader that refuses the FIFO holds it open at no time.
+// Where the path holds no FIFO (a case that spoils the file otherwise),
+// nothing waits and nothing is reported.
 class FifoWatch {
 public:
     explicit FifoWatch(std::filesystem::path fifo,
@@ -46,7 +48,7 @@ private:
     void watch()
     {
         while (!stopping_) {
-            if (std::chrono::steady_clock::now() >= deadline_) {
+            if (std::chrono::steady_clock::now() >= deadline_ && isFifo()) {
                 // Opens only while a reader has the FIFO open.
                 const int writer = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (writer >= 0) {
@@ -56,6 +58,13 @@ private:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+    // A write-open of a regular file succeeds whoever reads it: only a
+    // FIFO tells a waiting reader.
+    bool isFifo() const
+    {
+        struct stat info {};
+        return ::stat(fifo_.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
     }
     void stop()
     {

@@ -15,25 +15,37 @@ namespace harlo::testing {
 // record sets under test.
 class RawConnection {
 public:
-    explicit RawConnection(const std::filesystem::path& file)
+    // What a statement does where another connection holds a lock: waits
+    // for it, as clients do by default, or is refused at once.
+    enum class Locks { Wait, Refuse };
+
+    explicit RawConnection(const std::filesystem::path& file, Locks locks = Locks::Wait)
     {
-        QSqlDatabase connection = QSqlDatabase::addDatabase("QSQLITE", name());
+        QSqlDatabase connection = QSqlDatabase::addDatabase("QSQLITE", name_);
         connection.setDatabaseName(QString::fromStdString(file.string()));
+        if (locks == Locks::Refuse)
+            connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         connection.open();
     }
     ~RawConnection()
     {
-        QSqlDatabase::database(name(), false).close();
-        QSqlDatabase::removeDatabase(name());
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
     }
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
 
     QSqlQuery run(const QString& sql) const
     {
-        QSqlQuery query(QSqlDatabase::database(name(), false));
+        QSqlQuery query(QSqlDatabase::database(name_, false));
         EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
         return query;
+    }
+    // Whether the statement ran; one refused is no failure of the test.
+    bool tryRun(const QString& sql) const
+    {
+        QSqlQuery query(QSqlDatabase::database(name_, false));
+        return query.exec(sql);
     }
     // The first value of the first row; invalid when there is no row.
     QVariant single(const QString& sql) const
@@ -52,7 +64,13 @@ public:
     }
 
 private:
-    static QString name() { return QStringLiteral("raw-test-connection"); }
+    // Each connection its own name: a test may hold one while another looks.
+    static QString nextName()
+    {
+        static int made = 0;
+        return QStringLiteral("raw-test-connection-%1").arg(++made);
+    }
+    const QString name_ = nextName();
 };
 
 } // namespace harlo::testing

@@ -5,11 +5,13 @@
 
 #include "ConverterModel.h"
 #include "DataFile.h"
+#include "FileHeader.h"
 #include "Form1.h"
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
 #include "SplitText.h"
+#include "StoredRecords.h"
 #include "SyntheticDataFile.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
@@ -22,7 +24,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <fstream>
@@ -37,7 +38,8 @@ namespace fs = std::filesystem;
 using testing::ScopedEnv;
 using testing::TempFolder;
 using testing::split;
-
+using testing::storedFlicker;
+using testing::storedHarmonics;
 
 // The rows of a text file: its lines, split at the TABs.
 std::vector<std::vector<std::string>> rowsOf(const fs::path& file)
@@ -53,28 +55,6 @@ std::string clock(const harlo_input& in)
     char text[32];
     std::snprintf(text, sizeof text, "%d:%02d:%02d", in.hour, in.minute, in.second);
     return text;
-}
-
-std::vector<HarmonicsRecord> storedHarmonics(const fs::path& file)
-{
-    DataFileReader reader;
-    EXPECT_EQ(reader.open(file), FileStatus::Ok);
-    std::vector<HarmonicsRecord> records;
-    auto record = std::make_unique<HarmonicsRecord>();
-    while (reader.read(*record) == ReadResult::Record)
-        records.push_back(*record);
-    return records;
-}
-
-std::vector<FlickerRecord> storedFlicker(const fs::path& file)
-{
-    DataFileReader reader;
-    EXPECT_EQ(reader.open(file), FileStatus::Ok);
-    std::vector<FlickerRecord> records;
-    auto record = std::make_unique<FlickerRecord>();
-    while (reader.read(*record) == ReadResult::Record)
-        records.push_back(*record);
-    return records;
 }
 
 // Each printed value is the stored sample times the stored scale, to the
@@ -339,29 +319,30 @@ TEST_F(GoldenConversion, TheProgramConvertsAFileNamedOnItsCommandLine)
     }
 }
 
-// A copy of a whole data file whose header holds `value` in place of the
-// float at `offset` of the header.
-void writeWithHeaderFloat(const fs::path& whole, const fs::path& copy, std::size_t offset, float value)
+// A copy of a whole data file whose header `change` changes, written as
+// the library writes a header.
+void writeWithChangedHeader(const fs::path& whole, const fs::path& copy, const std::function<void(FileHeader&)>& change)
 {
-    std::string bytes = readWholeFile(whole).value();
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-    std::ofstream(copy, std::ios::binary) << bytes;
+    BinaryFile original;
+    FileHeader header;
+    ASSERT_EQ(openWithHeader(original, whole, header), FileStatus::Ok);
+    change(header);
+    BinaryFile file = BinaryFile::createForWriting(copy);
+    ASSERT_TRUE(writeHeader(file, header));
+    std::vector<char> records(original.size() - kFileHeaderSize);
+    ASSERT_EQ(original.read(records.data(), records.size()), records.size());
+    ASSERT_TRUE(file.write(records.data(), records.size()));
+    ASSERT_TRUE(file.close());
 }
 
-// Offsets in the header of a data file: the version, the setup, the
-// analysis settings.
-constexpr std::size_t IniOffset = sizeof(harlo_version) + sizeof(setup_struct);
-constexpr std::size_t SetupOffset = sizeof(harlo_version);
-
-// A data file whose header the library refuses is named with what is wrong
-// with it: the field that holds no usable number, an empty file, a file cut
-// inside its header, a folder. No text file is written.
+// A data file that cannot be replayed is named with what is wrong with it:
+// here a header's field that holds no usable number, or a folder (the
+// library's reasons, each of them, are its own tests'). No text file is
+// written.
 TEST_F(GoldenConversion, TheProgramNamesWhatIsWrongWithARefusedHeader)
 {
     const fs::path whole = data("HARLOL_H-000024.harlo_data");
     ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 3), whole), 0);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         std::string name;
         std::function<void(const fs::path&)> make;
@@ -369,34 +350,19 @@ TEST_F(GoldenConversion, TheProgramNamesWhatIsWrongWithARefusedHeader)
     };
     const Case cases[] = {
         {"HARLOL_H-000031.harlo_data",
-         [&](const fs::path& f) { writeWithHeaderFloat(whole, f, IniOffset + offsetof(harlo_ini, u_nominal), nan); },
+         [&](const fs::path& f) {
+             writeWithChangedHeader(whole, f, [](FileHeader& header) {
+                 header.ini.u_nominal = std::numeric_limits<float>::quiet_NaN();
+             });
+         },
          "The data file cannot be read: its header's field \"u_nominal\" holds a value that cannot be used"},
-        {"HARLOL_H-000032.harlo_data",
-         [&](const fs::path& f) {
-             writeWithHeaderFloat(whole, f, IniOffset + offsetof(harlo_ini, steady_limits) + 3 * sizeof(float), inf);
-         },
-         "The data file cannot be read: its header's field \"steady_limits\" holds a value that cannot be used"},
-        {"HARLOL_H-000033.harlo_data",
-         [&](const fs::path& f) {
-             writeWithHeaderFloat(whole, f, SetupOffset + offsetof(setup_struct, cal) + offsetof(cal_record, Chan_coef),
-                                  -inf);
-         },
-         "The data file cannot be read: its header's field \"cal.Chan_coef\" holds a value that cannot be used"},
-        {"HARLOL_H-000034.harlo_data", [](const fs::path& f) { std::ofstream(f, std::ios::binary).flush(); },
-         "The data file cannot be read: it is empty"},
-        {"HARLOL_H-000035.harlo_data",
-         [&](const fs::path& f) {
-             fs::copy_file(whole, f);
-             fs::resize_file(f, 1000);
-         },
-         "The data file cannot be read: it ends inside its header, after 1000 of the header's " + std::to_string(HARLO_FILE_HEADER_SIZE) + " bytes"},
         {"HARLOL_H-000036.harlo_data", [](const fs::path& f) { fs::create_directory(f); },
          "The data file cannot be opened for reading: it is a folder, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = data(c.name);
-        c.make(file);
+        ASSERT_NO_FATAL_FAILURE(c.make(file));
         const ProgramRun run = runProgram(file, folder.path() / "answers");
         EXPECT_EQ(run.exitCode, 1) << run.errors;
         EXPECT_NE(run.errors.find("The conversion of " + file.string() + " failed: " + c.why), std::string::npos)

@@ -156,6 +156,11 @@ TEST_F(TextBytes, EveryKindOfFileKeepsItsBytes)
         bool includeVoltage;
         const char* digest;
     };
+    // The digests of the harmonics layouts also cover "Fund. Current (Amps)",
+    // the fundamental each window measured: that column is checked on its
+    // own, value by value, by the golden conversions (expectFundamental) and
+    // the rows' layouts (HarmonicsRows); the digests keep the rest of the
+    // bytes.
     const Case cases[] = {
         {"harmonics, newest layout, with the voltage", {2, 40, 3, 1, 0}, 1, 0, 0, true,
          "3c17b4cd6f8565223324f06308c1822bec341b3b30077d18fecbe0924bb0be5e"},

@@ -8,8 +8,6 @@
 #include "SystemFile.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <sys/stat.h>
 
 namespace harlo {
@@ -208,19 +206,10 @@ protected:
 private:
     static bool anotherProgramCanWrite()
     {
-        const QString name = QStringLiteral("another-program");
-        bool writable = false;
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            other.setDatabaseName(QString::fromStdString(db::Database::testDatabaseFile().string()));
-            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            QSqlQuery write(other);
-            writable = other.open() && write.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            if (writable)
-                write.exec(QStringLiteral("ROLLBACK"));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        const testing::RawConnection other(db::Database::testDatabaseFile(), testing::RawConnection::Locks::Refuse);
+        const bool writable = other.tryRun(QStringLiteral("BEGIN IMMEDIATE"));
+        if (writable)
+            other.tryRun(QStringLiteral("ROLLBACK"));
         return writable;
     }
 };
