@@ -2,8 +2,10 @@
 
 #include "CalibrationValues.h"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace harlo {
 
@@ -26,16 +28,25 @@ struct GainFault {
     std::string reason;
 };
 
-// The first gain that no test can measure with: one that is negative or not
-// finite, or 0 on a channel the calibration measures. The calibration
-// program gives a gain to the voltage of each phase it calibrates and to its
-// current ranges (all three with the internal current transformer, the one
-// range of an external transformer, by ExternalCT), and leaves every other
-// channel at 0; phase 1 is always calibrated, phases 2 and 3 when they hold
-// any gain at all.
-std::optional<GainFault> gainFault(const CalibrationValues& values);
+// The gains as the text they came from gave them, before the record's single
+// precision held them: a gain too small for a single is held as 0, and is
+// named as it was read. Nothing for a gain that was not read from text.
+using GainsAsRead = std::array<std::optional<double>, std::tuple_size_v<decltype(CalibrationValues::chanCoef)>>;
+
+// The first gain that no test can measure with, on the channels of the
+// three phases (0 to 11), which are the only ones a test reads: one that is
+// negative or not finite, or one that is 0, or that the record holds as 0,
+// on a channel the calibration measures. The calibration program gives a
+// gain to the voltage of each phase it calibrates and to its current ranges
+// (all three with the internal current transformer, the one range of an
+// external transformer, by ExternalCT), and leaves every other channel at 0;
+// phase 1 is always calibrated, phases 2 and 3 when they hold any gain at
+// all. The gains of the spare channels 12 to 15 are kept as they are,
+// whatever they hold.
+std::optional<GainFault> gainFault(const CalibrationValues& values, const GainsAsRead& read = {});
 // Why the gain of one channel cannot measure, by the same rule; nothing when
-// it can.
-std::optional<std::string> channelGainFault(const CalibrationValues& values, int channel);
+// it can, or when the channel is a spare one.
+std::optional<std::string> channelGainFault(const CalibrationValues& values, int channel,
+                                            std::optional<double> read = std::nullopt);
 
 } // namespace harlo

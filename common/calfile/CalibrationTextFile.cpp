@@ -152,15 +152,23 @@ void refuseControlBytes(std::string_view content)
     }
 }
 
-float readSingle(ItemReader& input, int field)
+// A number as its text gives it and as single precision holds it.
+struct NumberRead {
+    double asRead = 0.0;
+    float single = 0.0f;
+};
+
+NumberRead readNumber(ItemReader& input, int field)
 {
     const std::string what = fieldName(field);
     const DelimitedInput::Item item = input.next(what);
     const std::optional<float> value = item.quoted ? std::nullopt : toSingle(item.text);
     if (!value)
         input.failHere(what + ", is not a number: " + quotedItem(item.text));
-    return *value;
+    return {parseNumber(item.text).value_or(*value), *value};
 }
+
+float readSingle(ItemReader& input, int field) { return readNumber(input, field).single; }
 
 template <typename Int>
 Int readInteger(ItemReader& input, int field)
@@ -228,20 +236,28 @@ CalibrationTextFile CalibrationTextFile::parse(std::string_view raw, GainCheck g
     file.time = input.next("the time").text;
 
     std::array<int, cf::Channels> gainLines {};
+    GainsAsRead gainsRead;
     int field = cf::ChanScale;
     for (const FieldRef& ref : fieldsOf(file.values)) {
+        const bool gain = field >= cf::ChanCoef && field < cf::ChanCoef + cf::Channels;
         switch (ref.kind) {
-        case FieldRef::Kind::Single: *ref.single = readSingle(input, field); break;
+        case FieldRef::Kind::Single: {
+            const NumberRead number = readNumber(input, field);
+            *ref.single = number.single;
+            if (gain)
+                gainsRead[field - cf::ChanCoef] = number.asRead;
+            break;
+        }
         case FieldRef::Kind::Int16: *ref.int16 = readInteger<int16_t>(input, field); break;
         case FieldRef::Kind::Int32: *ref.int32 = readInteger<int32_t>(input, field); break;
         case FieldRef::Kind::Text: *ref.text = input.next(fieldName(field)).text; break;
         }
-        if (field >= cf::ChanCoef && field < cf::ChanCoef + cf::Channels)
+        if (gain)
             gainLines[field - cf::ChanCoef] = input.line();
         ++field;
     }
     if (gains == GainCheck::MeasuredChannels) {
-        if (const std::optional<GainFault> fault = gainFault(file.values))
+        if (const std::optional<GainFault> fault = gainFault(file.values, gainsRead))
             ItemReader::failAt(gainLines[fault->channel], fault->reason);
     }
     return file;

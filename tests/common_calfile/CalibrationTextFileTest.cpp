@@ -4,6 +4,7 @@
 #include "SystemFile.h"
 #include "TempFolder.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <vector>
@@ -141,6 +142,25 @@ std::string withGain(int channel, float gain)
     return file.format();
 }
 
+// The sample with the gain of a channel written as the text given, as a hand
+// may write a number that no single holds.
+std::string withGainText(int channel, const std::string& gain)
+{
+    const std::vector<std::string> lines = testing::crLfLines(sample().format());
+    std::string text;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        std::string shown = lines[line];
+        if (line == 3) {
+            std::size_t start = 0;
+            for (int item = 0; item < channel; ++item)
+                start = shown.find(',', start) + 1;
+            shown.replace(start, shown.find(',', start) - start, " " + gain + " ");
+        }
+        text += shown + "\r\n";
+    }
+    return text;
+}
+
 // The text with its first six lines, up to the last line of numbers, written as one.
 std::string firstSixLinesAsOne(const std::string& text)
 {
@@ -187,7 +207,11 @@ TEST(CalibrationTextFile, RefusesAFaultyFileNamingTheLineTheFieldAndTheReason)
          "channel: it would read 0 whatever the signal"},
         {"a gain below 0", withGain(6, -1.5e-4f),
          "on line 4, the gain of channel 6 (phase 2 mid range current) is -0.00015, below 0"},
-        {"a spare channel's gain below 0", withGain(14, -2.0f), "on line 4, the gain of channel 14 is -2, below 0"},
+        {"a gain too small for a single on a channel the calibration measures", withGainText(0, "1e-300"),
+         "on line 4, the gain of channel 0 (phase 1 voltage) is 1E-300, which the record's single precision holds as "
+         "0, though the calibration measures that channel: it would read 0 whatever the signal"},
+        {"a gain below 0 too small for a single", withGainText(2, "-1e-300"),
+         "on line 4, the gain of channel 2 (phase 1 mid range current) is -1E-300, below 0"},
         {"a gain of 0 written on the first line", allOnOneLine,
          "on line 1, the gain of channel 1 (phase 1 low range current) is 0, though the calibration measures that "
          "channel: it would read 0 whatever the signal"},
@@ -229,6 +253,38 @@ TEST(CalibrationTextFile, TakesTheGainsOf0ThatTheCalibrationProgramLeavesOnChann
         for (int channel : c.zeroChannels)
             file.values.chanCoef[channel] = 0.0f;
         EXPECT_EQ(CalibrationTextFile::parse(file.format()).values, file.values) << c.what;
+    }
+}
+
+// No test reads the spare channels 12 to 15: their gains are taken as the
+// file holds them, whatever they are. A gain above 0 that a single holds,
+// however small, measures; one too small for a single is taken as 0 on a
+// channel the calibration does not measure.
+TEST(CalibrationTextFile, TakesAnyGainOfTheSpareChannelsAndTinyGainsASingleHolds)
+{
+    struct Case {
+        const char* what;
+        int channel;
+        const char* gain;
+        float held;
+    } cases[] = {
+        {"a spare channel's gain below 0", 14, "-2", -2.0f},
+        {"a spare channel's gain far below 0", 12, "-3.5E+30", -3.5e30f},
+        {"a spare channel's gain below 0 too small for a single", 13, "-1e-300", -0.0f},
+        {"a spare channel's gain of 0", 15, "0", 0.0f},
+        {"a measured gain a single holds only roughly", 0, "1e-40", 1e-40f},
+        {"a gain too small for a single beside the external transformer", 3, "1e-300", 0.0f},
+    };
+    for (const Case& c : cases) {
+        CalibrationValues expected = sample().values;
+        expected.chanCoef[c.channel] = c.held;
+        try {
+            const CalibrationValues read = CalibrationTextFile::parse(withGainText(c.channel, c.gain)).values;
+            EXPECT_EQ(read, expected) << c.what;
+            EXPECT_EQ(std::signbit(read.chanCoef[c.channel]), std::signbit(c.held)) << c.what;
+        } catch (const CalibrationFileError& error) {
+            ADD_FAILURE() << c.what << ": refused: " << error.what();
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -105,6 +106,25 @@ TEST_F(CalibrationImportTest, TheFirstFileBecomesRecordOne)
     EXPECT_EQ(state.CalibrateNum, 1);
     EXPECT_EQ(startUp.operParam2Seen, (std::vector<std::optional<int32_t>> {std::nullopt}));
     EXPECT_TRUE(prompt->records().empty());
+}
+
+// No test reads the spare channels 12 to 15: a file whose spare gains are
+// below 0 or 0, as a calibration before may have left them, is imported with
+// them as they are.
+TEST_F(CalibrationImportTest, TheSpareChannelsGainsAreImportedWhateverTheyHold)
+{
+    CalibrationTextFile file = calibrationFile();
+    const std::array<float, 4> spare = {-1.0f, 0.0f, -2.5e-4f, -3.0e30f};
+    for (int k = 0; k < 4; ++k)
+        file.values.chanCoef[12 + k] = spare[k];
+    install(file);
+    load();
+    ASSERT_EQ(records(), 1);
+    db::Recordset record = last();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(record.single(cf::ChanCoef + 12 + k), spare[k]) << "channel " << 12 + k;
+    EXPECT_EQ(state.CalibrateNum, 1);
+    EXPECT_TRUE(prompt->records().empty()) << "nothing refused";
 }
 
 TEST_F(CalibrationImportTest, TheSameFileAgainAddsNothingAndAChangeAddsTheNextNumber)

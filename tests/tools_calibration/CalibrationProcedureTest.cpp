@@ -3,6 +3,7 @@
 #include "CalibrationTextFile.h"
 #include "ProgramStart.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -366,25 +367,53 @@ TEST_F(Procedure, AFactorThatIsNoGainIsRefusedNamingTheChannel)
     EXPECT_EQ(calibrateRecords(), 1);
 }
 
-// A gain that the importers would refuse, kept from the calibration before
-// on a spare channel, is neither stored nor written.
-TEST_F(Procedure, AcceptRefusesAGainBelow0KeptFromTheCalibrationBefore)
+// No test reads the spare channels 12 to 15: their gains, kept from the
+// calibration before whatever they hold, are stored and written as they are,
+// and the importers take the file.
+TEST_F(Procedure, AcceptKeepsTheSpareChannelsGainsOfTheCalibrationBeforeWhateverTheyHold)
 {
+    const std::array<float, 4> spare = {-1.0f, 0.0f, -2.5e-4f, 3.0e-4f};
     {
         db::Database database(db::Database::calibrationDatabaseFile(), db::DatabaseKind::Calibration);
         db::Recordset table(database, db::Source::Calibrate);
         table.moveLast();
         table.edit();
-        table.setValue(testing::cf::ChanCoef + 13, -1.0);
+        for (int k = 0; k < 4; ++k)
+            table.setValue(testing::cf::ChanCoef + 12 + k, spare[k]);
         table.update();
     }
     auto procedure = start();
     calibrate(*procedure);
     ASSERT_TRUE(procedure->acceptEnabled());
+    prompt->answer(PromptAnswer::No); // no copies
+    procedure->Accept();
+    EXPECT_EQ(procedure->calState(), 2);
+    EXPECT_EQ(calibrateRecords(), 2);
+    const CalibrationValues stored = lastRecord().values;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(stored.chanCoef[12 + k], spare[k]) << "channel " << 12 + k;
+    const CalibrationTextFile file =
+        CalibrationTextFile::parse(readBytes(Paths::inSystem(Paths::CalibrationOutputFile)));
+    EXPECT_EQ(file.values, stored);
+}
+
+// A calibration made with the external transformer on the mid range leaves
+// the low and high ranges at 0; the internal transformer chosen after it
+// would have the tests read them. Accept refuses, naming the first, and
+// nothing is stored or written.
+TEST_F(Procedure, AcceptRefusesAGainOf0OnARangeTheChosenTransformerMeasures)
+{
+    auto procedure = start();
+    procedure->selectCt(2);
+    calibrate(*procedure);
+    ASSERT_TRUE(procedure->acceptEnabled());
+    procedure->selectCt(0);
     prompt->answer(PromptAnswer::Ok);
     procedure->Accept();
     EXPECT_EQ(promptTexts().back(),
-              QStringLiteral("The calibration cannot be accepted: the gain of channel 13 is -1, below 0."));
+              QStringLiteral("The calibration cannot be accepted: the gain of channel 1 (phase 1 low range current) "
+                             "is 0, though the calibration measures that channel: it would read 0 whatever the "
+                             "signal."));
     EXPECT_EQ(procedure->calState(), 1);
     EXPECT_EQ(calibrateRecords(), 1);
     EXPECT_FALSE(fs::exists(Paths::inSystem(Paths::CalibrationOutputFile)));

@@ -220,6 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase {2, "-0.0003", true, "channel 2 (phase 1 mid range current) is -0.0003, below 0"},
                       GainCase {6, "0", true, "channel 6 (phase 2 mid range current) is 0"},
                       GainCase {2, "0.0004", false, ""},
+                      GainCase {2, "1e-300", true,
+                                "channel 2 (phase 1 mid range current) is 1E-300, which the record's single precision "
+                                "holds as 0, though the calibration measures that channel"},
+                      GainCase {1, "-1e-300", true, "channel 1 (phase 1 low range current) is -1E-300, below 0"},
+                      GainCase {1, "1e-300", false, ""}, // taken as the 0 of a range not measured
                       GainCase {1, "0", false, ""}, // an external transformer: the low range is not measured
                       GainCase {9, "0", false, ""},
                       GainCase {9, "-1", true, "channel 9 (phase 3 low range current) is -1, below 0"}));

@@ -71,7 +71,8 @@ std::optional<QString> CalibrationEditor::gainRefusal(int ordinal, const QString
     const int channel = ordinal - cf::ChanCoef;
     if (channel < 0 || channel >= cf::Channels)
         return std::nullopt;
-    const std::optional<float> gain = toSingle(text.toStdString());
+    const std::string typed = text.toStdString();
+    const std::optional<float> gain = toSingle(typed);
     if (!gain)
         return std::nullopt; // the field itself refuses it
     CalibrationValues values;
@@ -79,7 +80,7 @@ std::optional<QString> CalibrationEditor::gainRefusal(int ordinal, const QString
         values.chanCoef[n] = value(cf::ChanCoef + n).toFloat();
     values.externalCT = static_cast<int16_t>(value(cf::ExternalCT).toInt());
     values.chanCoef[channel] = *gain;
-    const std::optional<std::string> fault = channelGainFault(values, channel);
+    const std::optional<std::string> fault = channelGainFault(values, channel, parseNumber(typed));
     if (!fault)
         return std::nullopt;
     return QStringLiteral("Not stored: %1").arg(QString::fromStdString(*fault));
