@@ -145,7 +145,7 @@ void AD_Process::afterHarmonicsBlock(int32_t r, uint32_t t1, int32_t next_tick, 
 void AD_Process::afterFlickerBlock(int32_t r, uint32_t t1, int32_t next_tick)
 {
     const AnalysisRecords& records = *run_.records;
-    host_.setStatusText(1, flickerWindowStatus("Test started", records.output_f.window_no));
+    host_.setStatusText(1, flickerWindowStatus("Test started", records.output_f.window_no, app_.ini));
     if (timeToSpare(t1, next_tick, DisplayMarginMs))
         refreshDisplay(true);
     if (r == 1 && RecallRings::flickerWindowWorthKeeping(records.output_f))

@@ -174,7 +174,7 @@ void ReplayLoops::showProgress(double percent, int32_t windowNumber)
     window.ProgressBar.value = int(std::lround(percent));
     window.lblProgress[0].Caption = formatNumber(percent, "#0.0");
     if (!run_.harmonics())
-        run_.host.setStatusText(PanelStatus, flickerWindowStatus("Test replay started", windowNumber));
+        run_.host.setStatusText(PanelStatus, flickerWindowStatus("Test replay started", windowNumber, run_.app.ini));
 }
 
 // A displayed window stays for ReplayDelay milliseconds while events run (at

@@ -1,5 +1,8 @@
 #include "RunFixture.h"
 
+#include "AcquisitionParameters.h"
+#include "CardFamily.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -108,23 +111,68 @@ TEST_F(ComputeTest, TheStatusBarShowsTheWindowOfTheRun)
     EXPECT_EQ(host.panels[1], "Test started--Current window #41");
 }
 
+// The sample rate and samples of a flicker test's block as the card's
+// acquisition works them out, which the session's settings carry.
+harlo_ini flickerSettings(int32_t family, int16_t freq, int16_t loadType, int16_t cyclePerBuff)
+{
+    AcquisitionInputs in;
+    in.setup.test_cat = HARLO_TEST_FLICKER;
+    in.setup.freq = freq;
+    in.setup.load_type = loadType;
+    in.setup.cycle_per_buff = cyclePerBuff;
+    in.setup.duration = 10.0f;
+    in.cardCode = family;
+    in.baseFreq = 20000000;
+    for (int n = 0; n < 12; ++n)
+        in.channelAssignment[n] = static_cast<int16_t>(n);
+    in.daqmxDevice = "Dev1";
+    const AcquisitionParameters p = computeAcquisitionParameters(in);
+    harlo_ini ini {};
+    ini.sample_rate = p.SampleRate;
+    ini.window_samples = static_cast<float>(p.SamplesPerWindow);
+    return ini;
+}
+
 // While the flickermeter settles the library numbers its blocks up from
 // below zero: the status bar says the test is settling and how long it still
-// takes, one second a block, instead of a negative window number.
-TEST_F(ComputeTest, TheStatusBarSaysAFlickerTestIsSettling)
+// takes, the blocks to come times the length of a block, instead of a
+// negative window number. Every block the cards deliver for flicker lasts one
+// second, the NI-DAQmx card's too when 0.2 s is chosen (it samples one
+// second whatever the choice); a block of another length counts as long as
+// it lasts.
+TEST_F(ComputeTest, TheStatusBarSaysAFlickerTestIsSettlingAndForHowManySeconds)
 {
-    const std::pair<int32_t, const char*> cases[] = {
-        {-46, "Test started--Settling--first window in 47 s"},
-        {-1, "Test started--Settling--first window in 2 s"},
-        {0, "Test started--Settling--first window in 1 s"},
-        {1, "Test started--Current window #1"},
+    harlo_ini fifthOfASecond {};
+    fifthOfASecond.sample_rate = 10000.0f;
+    fifthOfASecond.window_samples = 2000.0f;
+    const harlo_ini daqmx = flickerSettings(DaqmxCard, 0, 0, 1);
+    const harlo_ini daqmxFifthChosen = flickerSettings(DaqmxCard, 0, 0, 2);
+    const harlo_ini niDaq60HzThreePhase = flickerSettings(NiDaqCard, 1, 2, 1);
+    const harlo_ini noBlockLength {};
+    struct Case {
+        const char* what;
+        const harlo_ini& ini;
+        int32_t windowNumber;
+        const char* shown;
+    } cases[] = {
+        {"NI-DAQmx, 50 Hz", daqmx, -46, "Test started--Settling--first window in 47 s"},
+        {"NI-DAQmx, 50 Hz", daqmx, 0, "Test started--Settling--first window in 1 s"},
+        {"NI-DAQmx, 50 Hz", daqmx, 1, "Test started--Current window #1"},
+        {"NI-DAQmx, 0.2 s chosen", daqmxFifthChosen, -4, "Test started--Settling--first window in 5 s"},
+        {"NI-DAQ, 60 Hz, three phases", niDaq60HzThreePhase, -9, "Test started--Settling--first window in 10 s"},
+        {"blocks of 0.2 s", fifthOfASecond, -4, "Test started--Settling--first window in 1 s"},
+        {"blocks of 0.2 s", fifthOfASecond, -1, "Test started--Settling--first window in 0.4 s"},
+        {"blocks of 0.2 s", fifthOfASecond, 0, "Test started--Settling--first window in 0.2 s"},
+        {"settings without a block length", noBlockLength, -2, "Test started--Settling--first window in 3 blocks"},
+        {"settings without a block length", noBlockLength, 0, "Test started--Settling--first window in 1 block"},
     };
     app.TestStatus = 5;
     app.setup.test_cat = HARLO_TEST_FLICKER;
-    for (const auto& [windowNumber, shown] : cases) {
-        records.output_f.window_no = windowNumber - 1; // the block's analysis counts it on
+    for (const Case& c : cases) {
+        app.ini = c.ini;
+        records.output_f.window_no = c.windowNumber - 1; // the block's analysis counts it on
         block(0);
-        EXPECT_EQ(host.panels[1], shown) << windowNumber;
+        EXPECT_EQ(host.panels[1], c.shown) << c.what << ", window " << c.windowNumber;
     }
 }
 

@@ -290,13 +290,17 @@ TEST(ReplayLoops, FlickerReplayKeepsEveryTenMinutesAndEvents)
 }
 
 // A flicker file keeps blocks of the settling, numbered up from below zero:
-// the replay says it is settling, as the live test did, then counts the
-// windows.
+// the replay says it is settling and for how long, as the live test did,
+// then counts the windows. The file's settings give its blocks' length: one
+// second (10000 samples at 10000 a second), although they name the 10
+// cycles of the 0.2 s chosen.
 TEST(ReplayLoops, FlickerReplaySaysItIsSettlingBeforeTheFirstWindow)
 {
     Replay r;
     r.useFlickerWindow();
     r.app.setup.test_input.duration = 0.1f;
+    r.app.ini.sample_rate = 10000.0f;
+    r.app.ini.window_samples = 10000.0f;
     for (const int32_t number : {-2, -1, 0, 1, 2})
         r.fakes.storedRecords.push_back([number](AnalysisRecords& records) { records.output_f.window_no = number; });
     r.start();
