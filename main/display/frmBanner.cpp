@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ScreenUnits.h"
+#include "WindowPlacement.h"
 #include "WindowLook.h"
 
 #include <QFontMetrics>
@@ -86,7 +87,7 @@ frmBanner::frmBanner(const AppState& state, const harlo_stats& stats, const harl
     setBoldFont(*Command1, 24);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
-    move(mainWindowTopLeft(state) + QPoint(twipsToPixels(Offset), twipsToPixels(Offset)));
+    placeWindowFrame(*this, mainWindowTopLeft(state) + QPoint(twipsToPixels(Offset), twipsToPixels(Offset)));
     passed_ = testPassed(state.setup.test_cat, stats, flickerOutput);
     colour(passed_ ? passedColours() : failedColours());
     applyOemIcon(*this, state.defaults.HelpFileName);

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ScreenUnits.h"
+#include "WindowPlacement.h"
 #include "WindowLook.h"
 
 #include <QCloseEvent>
@@ -71,7 +72,7 @@ void frmLegend::reload()
     const int number = legendFrameFor(chart_kind, state_.setup.test_cat, state_.NoWaveshapeLimit);
     drawFrame(legendFrame(number));
     frameShown_ = number;
-    move(fromTwips(WindowTwips).topLeft());
+    placeWindowFrame(*this, fromTwips(WindowTwips).topLeft());
     resize(fromTwips(WindowTwips).size());
 }
 

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Paths.h"
 #include "ScreenUnits.h"
+#include "WindowPlacement.h"
 #include "TestFileNames.h"
 #include "WindowLook.h"
 
@@ -118,7 +119,7 @@ QString frmWarning::buildDataFileName(bool rawData) const
 
 void frmWarning::placeBeside(const QPoint& mainWindowTopLeft)
 {
-    move(mainWindowTopLeft + QPoint(twipsToPixels(OffsetRight), twipsToPixels(OffsetDown)));
+    placeWindowFrame(*this, mainWindowTopLeft + QPoint(twipsToPixels(OffsetRight), twipsToPixels(OffsetDown)));
 }
 
 void frmWarning::placeBesideMainWindow() { placeBeside(mainWindowTopLeft(state_)); }

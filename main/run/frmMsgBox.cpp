@@ -1,6 +1,7 @@
 #include "frmMsgBox.h"
 
 #include "ScreenUnits.h"
+#include "WindowPlacement.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,7 +36,7 @@ frmMsgBox::frmMsgBox(const QIcon& oemIcon, QWidget* parent) : QWidget(parent, Qt
 
 void frmMsgBox::placeBeside(const QPoint& mainWindowTopLeft)
 {
-    move(mainWindowTopLeft + QPoint(twipsToPixels(OffsetRight), twipsToPixels(OffsetDown)));
+    placeWindowFrame(*this, mainWindowTopLeft + QPoint(twipsToPixels(OffsetRight), twipsToPixels(OffsetDown)));
 }
 
 } // namespace harlo

@@ -2,6 +2,7 @@
 
 #include "Prompt.h"
 #include "ScreenUnits.h"
+#include "WindowPlacement.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -64,7 +65,7 @@ void frmTestNumber::openForIni(int32_t highestDataFileNumber)
     numBox->setText(model_.numBox);
     setTestWindowEnabled_(false);
     setEnabled(true);
-    move(twipsToPixels(WindowLeft), twipsToPixels(WindowTop));
+    placeWindowFrame(*this, {twipsToPixels(WindowLeft), twipsToPixels(WindowTop)});
     resize(twipsToPixels(WindowWidth), sizeHint().height());
     show();
 }

@@ -4,6 +4,7 @@
 #include "EditionIcon.h"
 #include "FormBinding.h"
 #include "ScreenUnits.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -48,7 +49,7 @@ frmSetup2::frmSetup2(AdditionalSetupModel& model, std::function<bool()> close, Q
         binding_->refresh();
         showSize();
     });
-    move(twipsToPixels(model.left), twipsToPixels(model.top));
+    placeWindowFrame(*this, {twipsToPixels(model.left), twipsToPixels(model.top)});
 }
 
 frmSetup2::~frmSetup2() { detach(); }

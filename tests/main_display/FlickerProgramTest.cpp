@@ -17,16 +17,6 @@
 namespace harlo::testing {
 namespace {
 
-// The test window's button with this caption, as the operator sees it.
-QPushButton* testButton(ProgramSession& program, const QString& caption)
-{
-    for (QMdiSubWindow* frame : program.window().mdiArea()->subWindowList())
-        for (QPushButton* button : frame->widget()->findChildren<QPushButton*>())
-            if (button->isVisible() && button->text().remove(QLatin1Char('&')) == caption)
-                return button;
-    return nullptr;
-}
-
 TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsAsFailedAndTheImpedanceOff)
 {
     SourceOnTheBus onTheBus;
@@ -52,7 +42,7 @@ TEST(FlickerProgram, AnUnattendedRunThatStopAbortsEndsAsFailedAndTheImpedanceOff
             running.start();
         if (running.elapsed() < 1500)
             return;
-        QPushButton* stop = testButton(program, QStringLiteral("Stop"));
+        QPushButton* stop = program.shownTestButton(QStringLiteral("Stop"));
         ASSERT_NE(stop, nullptr);
         stopped = true;
         sentBeforeStop = instrument.source().messages().size();

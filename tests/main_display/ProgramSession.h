@@ -123,8 +123,10 @@ public:
     explicit ProgramSession(int loadType = 0) : ProgramSession(shortSetup(loadType)) {}
     // The setup file holds the demonstration's setup with `setup` changed;
     // with `commands`, the program runs them unattended from commands.lst.
+    // `prepare` runs in the program's folders before the program starts.
     explicit ProgramSession(const std::map<std::string, std::string>& setup,
-                            const std::optional<std::string>& commands = std::nullopt)
+                            const std::optional<std::string>& commands = std::nullopt,
+                            const std::function<void()>& prepare = {})
     {
         fs::create_directories(folder_.path() / "home");
         fs::create_directories(Paths::systemFolder());
@@ -135,6 +137,8 @@ public:
         writeSetup(setupFile(), setup);
         if (commands)
             std::ofstream(Paths::inProgram(Paths::CommandFile), std::ios::binary) << *commands;
+        if (prepare)
+            prepare();
 
         auto prompt = std::make_unique<ScriptedPrompt>();
         prompt_ = prompt.get();
@@ -241,6 +245,16 @@ public:
         const auto ok = std::find_if(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isVisible(); });
         ASSERT_NE(ok, buttons.end());
         (*ok)->click();
+    }
+
+    // The test window's button with this caption, as the operator sees it.
+    QPushButton* shownTestButton(const QString& caption)
+    {
+        for (QMdiSubWindow* frame : window().mdiArea()->subWindowList())
+            for (QPushButton* button : frame->widget()->findChildren<QPushButton*>())
+                if (button->isVisible() && button->text().remove(QLatin1Char('&')) == caption)
+                    return button;
+        return nullptr;
     }
 
     // Whether the operator sees the window's Start: the window, its frame
