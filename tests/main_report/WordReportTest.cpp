@@ -679,6 +679,31 @@ TEST(WordReport, AFlickerTemplateWithoutABookmark)
     EXPECT_EQ(document.pictures().size(), 0u);
 }
 
+// A template without the chart count's bookmark: the main program leaves
+// out the caption but takes the count, and its pictures follow it; the Word
+// report program ends the body there, before the count, which stays as it
+// was.
+TEST(WordReport, ATemplateWithoutTheChartCountsBookmark)
+{
+    const ReportFolder folder(golden("flicker_all_parameters.rpt"));
+    removeBookmarks(folder, "F1000000", {"bk16"});
+    struct BuilderCase {
+        report::ReportProfile profile;
+        std::int16_t countAfter;
+        std::size_t pictures;
+    };
+    for (const BuilderCase& c : {BuilderCase{report::ReportProfile::inProcess(), 2, 2},
+                                 BuilderCase{report::ReportProfile::wordProgram(false), 1, 1}}) {
+        std::int16_t count = 1;
+        const ReportOutcome outcome = folder.build(c.profile, count);
+        ASSERT_TRUE(outcome.ok) << outcome.text;
+        EXPECT_EQ(outcome.notes.front(),
+                  "The template HARLOZARNL_F1000000.docx has no bookmark bk16: its value \"2\" is left out.");
+        EXPECT_EQ(count, c.countAfter);
+        EXPECT_EQ(DocxReadBack::fromFile(folder.document())->pictures().size(), c.pictures);
+    }
+}
+
 // A file that ends early gives the report of what it holds; the notes name
 // the lines it lacks.
 TEST(WordReport, AShortInputFileStillGivesItsReport)
