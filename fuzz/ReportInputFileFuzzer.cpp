@@ -29,7 +29,9 @@ const std::array<ReportProfile, 3> Profiles = {
 void build(const fs::path& input, const ReportProfile& profile)
 {
     const std::chrono::system_clock::time_point now {std::chrono::seconds(1797000000)};
-    const ReportOutcome outcome = ReportBuilder::build(input, HARLO_REPORT_TEMPLATES_DIR, profile, now);
+    std::int16_t flickerChartCount = 0; // as at a program's start
+    const ReportOutcome outcome =
+        ReportBuilder::build(input, HARLO_REPORT_TEMPLATES_DIR, profile, now, flickerChartCount);
     if (!outcome.ok) {
         if (outcome.text.empty())
             fail("a build that made no document does not say why");

@@ -50,7 +50,8 @@ std::optional<fs::path> ReportBuilder::documentFor(const fs::path& input)
 }
 
 ReportOutcome ReportBuilder::build(const fs::path& input, const fs::path& templatesFolder,
-                                   const ReportProfile& profile, std::chrono::system_clock::time_point now)
+                                   const ReportProfile& profile, std::chrono::system_clock::time_point now,
+                                   std::int16_t& flickerChartCount)
 {
     ReportOutcome outcome;
     const std::optional<fs::path> document = documentFor(input);
@@ -101,7 +102,7 @@ ReportOutcome ReportBuilder::build(const fs::path& input, const fs::path& templa
     outcome.notes = file.notes();
     // The pictures lie beside the input file: its name up to the type's dot.
     const std::string base = document->string().substr(0, document->string().size() - std::string("docx").size());
-    ReportFiller filler(*filled, file, profile, templateFile.filename().string(), base);
+    ReportFiller filler(*filled, file, profile, templateFile.filename().string(), base, flickerChartCount);
     try {
         filler.fill(now);
     } catch (const FillFailure& failure) {

@@ -4,6 +4,7 @@
 #include "ReportProfile.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -23,9 +24,13 @@ public:
     static std::optional<std::filesystem::path> documentFor(const std::filesystem::path& input);
 
     // `now` is what the date and time fields show until the document is
-    // viewed.
+    // viewed. `flickerChartCount` is the number of flicker charts the last
+    // flicker block set, kept by the program from one report to the next
+    // (0 at its start): a flicker report's blocks set it and its pictures
+    // follow it (ReportFiller).
     static ReportOutcome build(const std::filesystem::path& input, const std::filesystem::path& templatesFolder,
-                               const ReportProfile& profile, std::chrono::system_clock::time_point now);
+                               const ReportProfile& profile, std::chrono::system_clock::time_point now,
+                               std::int16_t& flickerChartCount);
 };
 
 } // namespace harlo::report

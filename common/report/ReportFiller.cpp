@@ -7,6 +7,7 @@
 #include "TemplateChooser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <iterator>
 
@@ -56,17 +57,26 @@ constexpr std::size_t VerdictPosition = 12;
 // in percent of the fundamental; the others' places stay empty.
 constexpr std::size_t Ih3Rows[] = {1, 3};
 
-// The caption typed for a flicker block's chart count; nothing for a count
-// other than 0, 1 or 2.
-std::optional<std::string> chartCaption(const std::string& count)
+// The caption typed for a flicker chart count; nothing for a count other
+// than 0, 1 or 2.
+std::optional<std::string> chartCaption(std::int16_t count)
 {
-    if (count == "0")
-        return "Time is too short for Pst and Plt plots";
-    if (count == "1")
-        return "Time is too short for Plt plot";
-    if (count == "2")
-        return "Plt and limit line";
-    return std::nullopt;
+    switch (count) {
+    case 0: return "Time is too short for Pst and Plt plots";
+    case 1: return "Time is too short for Plt plot";
+    case 2: return "Plt and limit line";
+    default: return std::nullopt;
+    }
+}
+
+// A flicker block's chart count: a whole number that fits the count's 16
+// bits ("2", " 2 ", "2.0"); nothing for any other text ("2.5", "two", "").
+std::optional<std::int16_t> wholeChartCount(const std::string& text)
+{
+    const std::optional<double> number = parseNumber(text);
+    if (!number || std::trunc(*number) != *number)
+        return std::nullopt;
+    return roundToInt16(*number);
 }
 
 std::string shownTime(std::chrono::system_clock::time_point now, const char* format)
@@ -82,9 +92,9 @@ std::string shownTime(std::chrono::system_clock::time_point now, const char* for
 } // namespace
 
 ReportFiller::ReportFiller(docx::Docx& document, const ReportInputFile& file, const ReportProfile& profile,
-                           std::string templateName, std::string pictureBase)
+                           std::string templateName, std::string pictureBase, std::int16_t& flickerChartCount)
     : document_(document), file_(file), profile_(profile), templateName_(std::move(templateName)),
-      pictureBase_(std::move(pictureBase))
+      pictureBase_(std::move(pictureBase)), flickerChartCount_(flickerChartCount)
 {
 }
 
@@ -99,7 +109,7 @@ void ReportFiller::fill(std::chrono::system_clock::time_point now)
         if (!flicker) {
             harmonicsPictures(block, static_cast<int>(phase));
         } else if (!TemplateChooser::specialFlicker(block.valueAt(TestKindPosition))) {
-            flickerPictures(block, static_cast<int>(phase), toInt32(block.valueAt(ChartCountPosition)).value_or(0));
+            flickerPictures(block, static_cast<int>(phase));
         }
     }
 }
@@ -259,15 +269,13 @@ void ReportFiller::flickerBlock(const ReportBlock& block)
         const auto& [key, value] = block.keyLines[position];
         if (special && untypedInSpecialBlock(position))
             continue;
-        const bool chartCount = position == ChartCountPosition;
-        const std::optional<std::string> caption = chartCount ? chartCaption(value) : std::nullopt;
-        if (chartCount && !caption && profile_.flickerBodyEndsAtFirstFault) {
-            endFlickerBody("the chart count \"" + value + "\" of " + key + ", which is not 0, 1 or 2");
-            return;
+        if (position == ChartCountPosition) {
+            if (!typeChartCount(key, value))
+                return;
+            continue;
         }
-        const bool emphasised = chartCount || (position == StandardPosition &&
-                                               (special || profile_.standardAlwaysEmphasised));
-        if (!typeAt(key, caption.value_or(value), emphasised)) {
+        const bool emphasised = position == StandardPosition && (special || profile_.standardAlwaysEmphasised);
+        if (!typeAt(key, value, emphasised)) {
             noteLeftOut(key, value);
             if (profile_.flickerBodyEndsAtFirstFault) {
                 endFlickerBody("the missing bookmark " + key);
@@ -276,6 +284,40 @@ void ReportFiller::flickerBlock(const ReportBlock& block)
         }
         typeTable(block, forms[position].table);
     }
+}
+
+// The count is taken where its bookmark stands: the Word report program
+// ends the body at a missing one before it reads the count, the main
+// program reads it all the same. The caption is that of the count as it
+// then stands, so a count that is no whole number shows the caption of the
+// count before it; a count without a caption is typed as it stands, or ends
+// the body in the Word report program, where it still decides the
+// pictures.
+bool ReportFiller::typeChartCount(const std::string& key, const std::string& value)
+{
+    const bool bookmarked = document_.gotoBookmark(key);
+    if (!bookmarked && profile_.flickerBodyEndsAtFirstFault) {
+        noteLeftOut(key, value);
+        endFlickerBody("the missing bookmark " + key);
+        return false;
+    }
+    const std::optional<std::int16_t> count = wholeChartCount(value);
+    if (count)
+        flickerChartCount_ = *count;
+    const std::optional<std::string> caption = chartCaption(flickerChartCount_);
+    if (profile_.flickerBodyEndsAtFirstFault && !count) {
+        endFlickerBody("the chart count \"" + value + "\" of " + key + ", which is no whole number");
+        return false;
+    }
+    if (profile_.flickerBodyEndsAtFirstFault && !caption) {
+        endFlickerBody("the chart count \"" + value + "\" of " + key + ", which is not 0, 1 or 2");
+        return false;
+    }
+    if (bookmarked)
+        typeEmphasised(caption.value_or(value));
+    else
+        noteLeftOut(key, value);
+    return true;
 }
 
 void ReportFiller::endFlickerBody(const std::string& fault)
@@ -322,12 +364,11 @@ void ReportFiller::harmonicsPictures(const ReportBlock& block, int phase)
     addPicture(ReportTemplates::pictureBookmark(block.phaseLetter, 2), "wmf_bot", phase, HarmonicsPictureHeight);
 }
 
-void ReportFiller::flickerPictures(const ReportBlock& block, int phase, int chartCount)
+void ReportFiller::flickerPictures(const ReportBlock& block, int phase)
 {
-    if (chartCount != 1 && chartCount != 2)
-        return;
-    addPicture(ReportTemplates::pictureBookmark(block.phaseLetter, 1), "wmf_pst", phase, FlickerPictureHeight);
-    if (chartCount == 2)
+    if (flickerChartCount_ > 0)
+        addPicture(ReportTemplates::pictureBookmark(block.phaseLetter, 1), "wmf_pst", phase, FlickerPictureHeight);
+    if (flickerChartCount_ > 1)
         addPicture(ReportTemplates::pictureBookmark(block.phaseLetter, 2), "wmf_plt", phase, FlickerPictureHeight);
 }
 

@@ -5,6 +5,7 @@
 #include "ReportProfile.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -25,10 +26,16 @@ struct FillFailure : std::runtime_error {
 // report, unless the profile says otherwise; a missing page header or
 // footer, chart bookmark or picture, and a picture that is no picture of a
 // sane size, throws FillFailure naming it.
+//
+// The flicker pictures of every phase follow `flickerChartCount`, the count
+// of the last flicker block that set it, in this report or one before: the
+// Pst picture above 0, the Plt picture too above 1. A block's count that is
+// no whole number leaves it as it was. An inrush or 24 x dmax block neither
+// sets it nor gets flicker pictures.
 class ReportFiller {
 public:
     ReportFiller(docx::Docx& document, const ReportInputFile& file, const ReportProfile& profile,
-                 std::string templateName, std::string pictureBase);
+                 std::string templateName, std::string pictureBase, std::int16_t& flickerChartCount);
 
     void fill(std::chrono::system_clock::time_point now);
     // What the template lacked, one line each.
@@ -39,7 +46,9 @@ private:
     void harmonicsBlock(const ReportBlock& block);
     void flickerBlock(const ReportBlock& block);
     void harmonicsPictures(const ReportBlock& block, int phase);
-    void flickerPictures(const ReportBlock& block, int phase, int chartCount);
+    void flickerPictures(const ReportBlock& block, int phase);
+    // False when the flicker body ends at it.
+    bool typeChartCount(const std::string& key, const std::string& value);
 
     void go(const std::string& bookmark);
     // False when the template has no such bookmark.
@@ -61,6 +70,7 @@ private:
     ReportProfile profile_;
     std::string templateName_;
     std::string pictureBase_;
+    std::int16_t& flickerChartCount_;
     bool flickerBodyEnded_ = false;
     std::vector<std::string> notes_;
 };

@@ -16,8 +16,9 @@ struct ReportProfile {
     // inrush or 24 x dmax block.
     bool standardAlwaysEmphasised = false;
     // The first fault of a flicker block (a key without its bookmark in the
-    // template, a chart count other than 0, 1 or 2) ends the typing of the
-    // flicker body; else only that value is left out, or typed as it stands.
+    // template, a chart count that is no whole number or other than 0, 1 or
+    // 2) ends the typing of the flicker body; else only that value is left
+    // out, or a count typed as it stands.
     bool flickerBodyEndsAtFirstFault = false;
     // A harmonics block with a key the template has no bookmark for, or that
     // the file ends inside of, gives no document; else what is missing is

@@ -5,6 +5,8 @@
 
 namespace harlo {
 
+std::int16_t FlickerChartCount = 0;
+
 report::ReportOutcome create_word_report(const std::filesystem::path& reportFile)
 {
     return create_word_report(reportFile, Paths::inProgram(Paths::ReportTemplatesFolder),
@@ -17,7 +19,8 @@ report::ReportOutcome create_word_report(const std::filesystem::path& reportFile
 {
     if (reportFile.empty())
         return {false, {}, "Report Generation Failure", "No report input file was named.", {}};
-    return report::ReportBuilder::build(reportFile, templatesFolder, report::ReportProfile::inProcess(), now);
+    return report::ReportBuilder::build(reportFile, templatesFolder, report::ReportProfile::inProcess(), now,
+                                        FlickerChartCount);
 }
 
 } // namespace harlo

@@ -3,9 +3,16 @@
 #include "ReportOutcome.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 
 namespace harlo {
+
+// The number of flicker charts that the last flicker block set, kept from
+// one report of the program's run to the next (0 at its start): a report
+// whose blocks set none, or only counts that are no whole number, takes its
+// pictures and captions by the count before.
+extern std::int16_t FlickerChartCount;
 
 // The report builder inside the main program: turns a report input file
 // (R-000123.rpt_runtime or .rpt_replay) and the chart pictures beside it

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReportBuilder.h"
 #include "SolidPng.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,7 +59,21 @@ public:
     std::filesystem::path document() const { return reports() / "R-000123.docx"; }
     std::filesystem::path picture(const std::string& name) const { return reports() / ("R-000123." + name); }
 
+    // The document as the main program makes it, with its flicker chart
+    // count kept from the reports before (FlickerChartCount).
     report::ReportOutcome build() const { return create_word_report(input_, templates(), ReportBuildTime); }
+    // The document as the builder of `profile` makes it, with the flicker
+    // chart count of its program given and left as the report leaves it.
+    report::ReportOutcome build(const report::ReportProfile& profile, std::int16_t& flickerChartCount) const
+    {
+        return report::ReportBuilder::build(input_, templates(), profile, ReportBuildTime, flickerChartCount);
+    }
+    // ... as the first report of its program's run.
+    report::ReportOutcome buildFirst(const report::ReportProfile& profile) const
+    {
+        std::int16_t flickerChartCount = 0;
+        return build(profile, flickerChartCount);
+    }
 
     std::vector<std::string> names() const
     {

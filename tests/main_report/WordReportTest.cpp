@@ -306,7 +306,7 @@ TEST(WordReport, APhaseOf2OrATestCategoryOf3GivesItsReport)
         EXPECT_EQ(report::TemplateChooser::templateId(input, report::ReportProfile::inProcess()), c.templateId);
         for (const report::ReportProfile& profile :
              {report::ReportProfile::inProcess(), report::ReportProfile::wordProgram(true)}) {
-            const ReportOutcome outcome = report::ReportBuilder::build(folder.input(), folder.templates(), profile, BuildTime);
+            const ReportOutcome outcome = folder.buildFirst(profile);
             ASSERT_TRUE(outcome.ok) << outcome.title << ": " << outcome.text;
             EXPECT_EQ(outcome.notes, std::vector<std::string>{});
             const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
@@ -368,27 +368,162 @@ TEST(WordReport, ThreePhaseHarmonicsPicturesStandAtTheirBookmarks)
     }
 }
 
-TEST(WordReport, FlickerPicturesFollowTheBlocksOwnChartCount)
+// --- The flicker chart count ----------------------------------------------
+
+const std::string NoPlots = "Time is too short for Pst and Plt plots";
+const std::string NoPlt = "Time is too short for Plt plot";
+const std::string BothPlots = "Plt and limit line";
+
+// The standard flicker golden file whose blocks hold these chart counts at
+// bk16: one block, or the three of a three-phase test.
+std::string withChartCounts(const std::vector<std::string>& counts)
 {
-    struct CountCase {
-        std::string count;
-        std::vector<std::string> pictures;
-    };
-    const CountCase cases[] = {{"2", {"wmf_pst", "wmf_plt"}}, {"1", {"wmf_pst"}}, {"0", {}}};
-    for (const CountCase& c : cases) {
-        SCOPED_TRACE(c.count);
-        std::string text = golden("flicker_all_parameters.rpt");
-        text.replace(text.find("bk16 = 2"), 8, "bk16 = " + c.count);
-        const ReportFolder folder(text);
-        ASSERT_TRUE(folder.build().ok);
-        const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
-        const std::vector<DocxReadBack::Picture> pictures = document.pictures();
-        ASSERT_EQ(pictures.size(), c.pictures.size());
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            EXPECT_EQ(pictures[i].bytes, solidPng(c.pictures[i]));
-            EXPECT_EQ(pictures[i].heightEmu, 2624328); // 2.87 in
+    std::string text = golden("flicker_all_parameters.rpt");
+    std::vector<std::string> letters = {""};
+    if (counts.size() == 3) {
+        text = threePhase(text);
+        letters = {"a", "b", "c"};
+    }
+    for (std::size_t block = 0; block < counts.size(); ++block) {
+        const std::string line = "bk" + letters[block] + "16 = 2";
+        text.replace(text.find(line), line.size(), "bk" + letters[block] + "16 = " + counts[block]);
+    }
+    return text;
+}
+
+struct ChartCountCase {
+    const char* what;
+    bool wordProgram;
+    std::int16_t countBefore; // what the program kept from its reports before
+    std::vector<std::string> counts;
+    // At bk16 of each block; nothing where the Word report program's flicker
+    // body ended before it.
+    std::vector<std::optional<std::string>> typed;
+    std::int16_t countAfter;
+    // The pictures at gbk1 and gbk2 of each phase, empty where none stands.
+    std::vector<std::pair<std::string, std::string>> pictures;
+};
+
+void PrintTo(const ChartCountCase& c, std::ostream* out) { *out << c.what; }
+
+const std::pair<std::string, std::string> PstAndPlt = {"wmf_pst", "wmf_plt"};
+const std::pair<std::string, std::string> PstOnly = {"wmf_pst", ""};
+const std::pair<std::string, std::string> NoPicture = {"", ""};
+
+const ChartCountCase ChartCountCases[] = {
+    // The main program: every count is typed, a count without a caption as
+    // it stands; one that is no whole number keeps the count before.
+    {"main_2", false, 0, {"2"}, {BothPlots}, 2, {PstAndPlt}},
+    {"main_1", false, 0, {"1"}, {NoPlt}, 1, {PstOnly}},
+    {"main_0_after_2", false, 2, {"0"}, {NoPlots}, 0, {NoPicture}},
+    {"main_7", false, 0, {"7"}, {"7"}, 7, {PstAndPlt}},
+    {"main_minus_1_after_2", false, 2, {"-1"}, {"-1"}, -1, {NoPicture}},
+    {"main_2_0", false, 0, {"2.0"}, {BothPlots}, 2, {PstAndPlt}},
+    {"main_2_5_after_1", false, 1, {"2.5"}, {NoPlt}, 1, {PstOnly}},
+    {"main_a_word_after_2", false, 2, {"two"}, {BothPlots}, 2, {PstAndPlt}},
+    {"main_a_word_after_7", false, 7, {"two"}, {"two"}, 7, {PstAndPlt}},
+    {"main_beyond_16_bits_after_0", false, 0, {"70000"}, {NoPlots}, 0, {NoPicture}},
+    // The last block that sets the count decides the pictures of every
+    // phase.
+    {"main_three_phases_ending_in_0", false, 0, {"2", "2", "0"}, {BothPlots, BothPlots, NoPlots}, 0,
+     {NoPicture, NoPicture, NoPicture}},
+    {"main_three_phases_ending_in_no_number", false, 0, {"0", "1", "x"}, {NoPlots, NoPlt, NoPlt}, 1,
+     {PstOnly, PstOnly, PstOnly}},
+    {"main_three_phases_ending_in_7", false, 0, {"0", "0", "7"}, {NoPlots, NoPlots, "7"}, 7,
+     {PstAndPlt, PstAndPlt, PstAndPlt}},
+    // The Word report program: a count that is no whole number, or other
+    // than 0, 1 or 2, ends the flicker body; a whole one still decides the
+    // pictures.
+    {"program_2", true, 0, {"2"}, {BothPlots}, 2, {PstAndPlt}},
+    {"program_1", true, 0, {"1"}, {NoPlt}, 1, {PstOnly}},
+    {"program_0", true, 0, {"0"}, {NoPlots}, 0, {NoPicture}},
+    {"program_7", true, 0, {"7"}, {std::nullopt}, 7, {PstAndPlt}},
+    {"program_minus_1", true, 0, {"-1"}, {std::nullopt}, -1, {NoPicture}},
+    {"program_2_5", true, 0, {"2.5"}, {std::nullopt}, 0, {NoPicture}},
+    {"program_a_word_after_1", true, 1, {"two"}, {std::nullopt}, 1, {PstOnly}},
+    {"program_three_phases_ending_in_0", true, 0, {"2", "2", "0"}, {BothPlots, BothPlots, NoPlots}, 0,
+     {NoPicture, NoPicture, NoPicture}},
+    {"program_three_phases_7_first", true, 0, {"7", "0", "0"}, {std::nullopt, std::nullopt, std::nullopt}, 7,
+     {PstAndPlt, PstAndPlt, PstAndPlt}},
+};
+
+class ChartCounts : public ::testing::TestWithParam<ChartCountCase> {};
+
+TEST_P(ChartCounts, TypesItsCaptionAndGivesThePicturesOfTheLastCountSet)
+{
+    const ChartCountCase& c = GetParam();
+    const ReportFolder folder(withChartCounts(c.counts));
+    const report::ReportProfile profile =
+        c.wordProgram ? report::ReportProfile::wordProgram(false) : report::ReportProfile::inProcess();
+    std::int16_t count = c.countBefore;
+    const ReportOutcome outcome = folder.build(profile, count);
+    ASSERT_TRUE(outcome.ok) << outcome.title << ": " << outcome.text;
+    EXPECT_EQ(count, c.countAfter);
+
+    const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
+    EXPECT_EQ(document.faults(), std::vector<std::string>{});
+    const std::vector<std::string> letters = c.counts.size() == 3 ? std::vector<std::string>{"a", "b", "c"}
+                                                                  : std::vector<std::string>{""};
+    std::size_t picturesExpected = 0;
+    for (std::size_t phase = 0; phase < letters.size(); ++phase) {
+        const std::string& letter = letters[phase];
+        const std::vector<DocxReadBack::Run> runs = document.runsAfter(ReportLayout::key(letter, 16));
+        if (!c.typed[phase]) {
+            EXPECT_TRUE(runs.empty()) << letter;
+        } else {
+            EXPECT_EQ(joined(runs), *c.typed[phase]) << letter;
+            ASSERT_FALSE(runs.empty()) << letter;
+            EXPECT_TRUE(c.wordProgram ? runs.front().bold : runs.front().underline) << letter;
+        }
+        const auto& [first, second] = c.pictures[phase];
+        for (const auto& [bookmark, word] : {std::pair{1, first}, std::pair{2, second}}) {
+            const std::vector<DocxReadBack::Run> at =
+                document.runsAfter(report::ReportTemplates::pictureBookmark(letter, bookmark));
+            if (word.empty()) {
+                EXPECT_TRUE(at.empty() || at.front().picturePart.empty()) << letter << bookmark;
+                continue;
+            }
+            ++picturesExpected;
+            ASSERT_FALSE(at.empty()) << letter << bookmark;
+            const std::string name = letter.empty() ? word : word + "_" + letter;
+            EXPECT_EQ(*document.package().part(at.front().picturePart), solidPng(name)) << letter << bookmark;
         }
     }
+    const std::vector<DocxReadBack::Picture> pictures = document.pictures();
+    EXPECT_EQ(pictures.size(), picturesExpected);
+    for (const DocxReadBack::Picture& picture : pictures)
+        EXPECT_EQ(picture.heightEmu, 2624328); // 2.87 in
+}
+
+INSTANTIATE_TEST_SUITE_P(Flicker, ChartCounts, ::testing::ValuesIn(ChartCountCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The main program keeps the count from one report to the next: a report
+// whose count is no whole number takes the caption and pictures of the
+// report before; an inrush or 24 x dmax report neither sets the count nor
+// gets flicker pictures.
+TEST(WordReport, TheMainProgramKeepsTheChartCountFromOneReportToTheNext)
+{
+    FlickerChartCount = 0;
+    const ReportFolder first(withChartCounts({"1"}));
+    ASSERT_TRUE(first.build().ok);
+    EXPECT_EQ(FlickerChartCount, 1);
+
+    for (const char* special : {"flicker_inrush.rpt", "flicker_dmax24.rpt"}) {
+        const ReportFolder folder(golden(special));
+        ASSERT_TRUE(folder.build().ok) << special;
+        EXPECT_EQ(FlickerChartCount, 1) << special;
+        EXPECT_TRUE(DocxReadBack::fromFile(folder.document())->pictures().empty()) << special;
+    }
+
+    const ReportFolder next(withChartCounts({"x"}));
+    ASSERT_TRUE(next.build().ok);
+    EXPECT_EQ(FlickerChartCount, 1);
+    const DocxReadBack document = *DocxReadBack::fromFile(next.document());
+    EXPECT_EQ(document.textAfter("bk16")->substr(0, NoPlt.size()), NoPlt);
+    const std::vector<DocxReadBack::Picture> pictures = document.pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].bytes, solidPng("wmf_pst"));
 }
 
 TEST(WordReport, TheSameInputsGiveTheSameBytes)
@@ -415,8 +550,7 @@ TEST(WordReport, AnOemFooterTakesTheOemTemplates)
 TEST(WordReport, AProfileWithoutTheVoltagePageRemovesItAndTypesInBold)
 {
     const ReportFolder folder(golden("harmonics_class_a_rule200.rpt"));
-    const ReportOutcome outcome = report::ReportBuilder::build(folder.input(), folder.templates(),
-                                                               report::ReportProfile::wordProgram(false), BuildTime);
+    const ReportOutcome outcome = folder.buildFirst(report::ReportProfile::wordProgram(false));
     ASSERT_TRUE(outcome.ok) << outcome.text;
     const DocxReadBack document = *DocxReadBack::fromFile(folder.document());
     EXPECT_FALSE(document.hasBookmark("bk201"));
@@ -468,8 +602,7 @@ TEST(WordReport, A1xThirdHarmonicReportTakesThePresentTemplate)
 
     // The Word report program without the voltage page: its keys and table
     // left out, the waveform lines and the first frequency line typed.
-    const ReportOutcome program = report::ReportBuilder::build(folder.input(), folder.templates(),
-                                                               report::ReportProfile::wordProgram(false), BuildTime);
+    const ReportOutcome program = folder.buildFirst(report::ReportProfile::wordProgram(false));
     ASSERT_TRUE(program.ok) << program.text;
     const DocxReadBack withoutVoltage = *DocxReadBack::fromFile(folder.document());
     EXPECT_FALSE(withoutVoltage.hasBookmark("bk222"));
@@ -518,7 +651,8 @@ TEST(WordReport, ATemplateWithoutABookmarkStillGivesItsReport)
 
 // The Word report program ends a flicker body at its first missing
 // bookmark; the builder in the main program leaves out that value alone.
-// Either way the document is made, with its charts.
+// Either way the document is made; the program's has no charts, as its body
+// ended before the chart count, which stays 0.
 TEST(WordReport, AFlickerTemplateWithoutABookmark)
 {
     const ReportFolder folder(golden("flicker_all_parameters.rpt"));
@@ -535,15 +669,39 @@ TEST(WordReport, AFlickerTemplateWithoutABookmark)
     EXPECT_TRUE(document.textAfter("bk8")->starts_with(*block.value(8)));
     EXPECT_EQ(document.pictures().size(), 2u);
 
-    const ReportOutcome program = report::ReportBuilder::build(folder.input(), folder.templates(),
-                                                               report::ReportProfile::wordProgram(false), BuildTime);
+    const ReportOutcome program = folder.buildFirst(report::ReportProfile::wordProgram(false));
     ASSERT_TRUE(program.ok) << program.text;
     EXPECT_EQ(program.notes,
               (std::vector<std::string>{missing, "The rest of the flicker body is left out after the missing bookmark bk7."}));
     document = *DocxReadBack::fromFile(folder.document());
     EXPECT_TRUE(document.textAfter("bk6")->starts_with(*block.value(6)));
     EXPECT_FALSE(document.textAfter("bk8")->starts_with(*block.value(8)));
-    EXPECT_EQ(document.pictures().size(), 2u);
+    EXPECT_EQ(document.pictures().size(), 0u);
+}
+
+// A template without the chart count's bookmark: the main program leaves
+// out the caption but takes the count, and its pictures follow it; the Word
+// report program ends the body there, before the count, which stays as it
+// was.
+TEST(WordReport, ATemplateWithoutTheChartCountsBookmark)
+{
+    const ReportFolder folder(golden("flicker_all_parameters.rpt"));
+    removeBookmarks(folder, "F1000000", {"bk16"});
+    struct BuilderCase {
+        report::ReportProfile profile;
+        std::int16_t countAfter;
+        std::size_t pictures;
+    };
+    for (const BuilderCase& c : {BuilderCase{report::ReportProfile::inProcess(), 2, 2},
+                                 BuilderCase{report::ReportProfile::wordProgram(false), 1, 1}}) {
+        std::int16_t count = 1;
+        const ReportOutcome outcome = folder.build(c.profile, count);
+        ASSERT_TRUE(outcome.ok) << outcome.text;
+        EXPECT_EQ(outcome.notes.front(),
+                  "The template HARLOZARNL_F1000000.docx has no bookmark bk16: its value \"2\" is left out.");
+        EXPECT_EQ(count, c.countAfter);
+        EXPECT_EQ(DocxReadBack::fromFile(folder.document())->pictures().size(), c.pictures);
+    }
 }
 
 // A file that ends early gives the report of what it holds; the notes name

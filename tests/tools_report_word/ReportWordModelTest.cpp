@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using docx::DocxReadBack;
 using testing::Waiting;
+using testing::solidPng;
 
 const std::string WrongType = ReportWordModel::WrongType;
 
@@ -177,6 +178,9 @@ struct GapCase {
     std::function<void()> spoilTemplate;
     int exitCode;
     std::string said; // in the message, or without one on standard error
+    // The flicker pictures of the document: by the chart count the body
+    // read before it ended, none when it ended before the count.
+    std::vector<std::string> pictures = {};
 };
 
 void PrintTo(const GapCase& c, std::ostream* out) { *out << c.what; }
@@ -200,13 +204,19 @@ const GapCase GapCases[] = {
     // is made, and the debug output says what was left out.
     {"flicker_template_without_a_bookmark", "flicker_all_parameters.rpt", [](std::string text) { return text; },
      [] { removeBookmark("F1000000", "bk7"); }, 0, FlickerRest + "the missing bookmark bk7."},
+    {"flicker_template_without_the_chart_count", "flicker_all_parameters.rpt", [](std::string text) { return text; },
+     [] { removeBookmark("F1000000", "bk16"); }, 0, FlickerRest + "the missing bookmark bk16."},
     {"flicker_chart_count_of_7", "flicker_all_parameters.rpt",
      [](std::string text) { return text.replace(text.find("bk16 = 2"), 8, "bk16 = 7"); }, [] {}, 0,
-     FlickerRest + "the chart count \"7\" of bk16, which is not 0, 1 or 2."},
+     FlickerRest + "the chart count \"7\" of bk16, which is not 0, 1 or 2.", {"wmf_pst", "wmf_plt"}},
+    {"flicker_chart_count_of_1_5", "flicker_all_parameters.rpt",
+     [](std::string text) { return text.replace(text.find("bk16 = 2"), 8, "bk16 = 1.5"); }, [] {}, 0,
+     FlickerRest + "the chart count \"1.5\" of bk16, which is no whole number."},
     {"flicker_file_cut_short", "flicker_all_parameters.rpt",
      [](std::string text) { return cutBefore(std::move(text), "bk20 = "); }, [] {}, 0,
      "R-000123.docx: Lines 28 (bk20) to 43 (bk35) are missing: the file ends before them; nothing is typed for "
-     "them."},
+     "them.",
+     {"wmf_pst", "wmf_plt"}},
 };
 
 class AReportThatLacks : public ReportWordModelTest, public ::testing::WithParamInterface<GapCase> {};
@@ -239,6 +249,10 @@ TEST_P(AReportThatLacks, SomethingFailsInHarmonicsAndEndsTheFlickerBody)
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(made->faults(), std::vector<std::string>{});
     EXPECT_TRUE(made->textAfter("bk6")->starts_with("2026-12-14")) << "the body up to the gap";
+    const std::vector<DocxReadBack::Picture> pictures = made->pictures();
+    ASSERT_EQ(pictures.size(), c.pictures.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_EQ(pictures[i].bytes, solidPng(c.pictures[i])) << i;
     EXPECT_EQ(reportStatus(), "0");
 }
 

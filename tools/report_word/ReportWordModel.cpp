@@ -86,7 +86,7 @@ bool ReportWordModel::generate()
     const report::ReportOutcome outcome =
         report::ReportBuilder::build(reportPath_, Paths::inProgram(Paths::ReportTemplatesFolder),
                                      report::ReportProfile::wordProgram(voltagePageOn_),
-                                     std::chrono::system_clock::now());
+                                     std::chrono::system_clock::now(), flickerChartCount_);
     // What a flicker report left out goes to the debug output, not into a
     // message: its document is made all the same. A harmonics report that
     // lacks anything has no document, and its message names the gap.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -58,6 +59,8 @@ private:
     std::string reportPath_;
     std::filesystem::path document_;
     bool voltagePageOn_ = false;
+    // The program makes one report: its flicker chart count starts at 0.
+    std::int16_t flickerChartCount_ = 0;
     bool documentWritten_ = false;
     bool command1Enabled_ = false;
     bool command2Enabled_ = true;

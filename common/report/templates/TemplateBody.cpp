@@ -35,7 +35,7 @@ const std::map<int, std::string_view>& flickerLabels()
         {2, "Equipment under test:"}, {3, "Tested by:"}, {4, "Test:"}, {5, "Margin (%):"}, {6, "Test date:"},
         {7, "Start time:"}, {8, "End time:"}, {9, "Duration (min):"}, {10, "Data file:"}, {11, "Comment:"},
         {12, "Customer:"}, {13, "Result:"}, {14, "Test status:"}, {15, "Standard:"},
-        {17, "Voltage (V):"}, {18, "Maximum dt (%):"}, {19, "dt limit (%):"}, {20, "Maximum dc (%):"},
+        {17, "Last half-cycle RMS (V):"}, {18, "Maximum dt (%):"}, {19, "dt limit (%):"}, {20, "Maximum dc (%):"},
         {21, "dc limit (%):"}, {22, "Maximum dmax (%):"}, {23, "dmax limit (%):"},
         {33, "Time(m Sec) dt exceeded:"}, {34, "Test limit (m Sec):"},
     };
