@@ -232,7 +232,8 @@ TEST_P(GoldenFlicker, RowsOfEveryStoredRecord)
     EXPECT_EQ(dump[2], "Test catagory = 2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequencies, GoldenFlicker, ::testing::Values(50, 60));
+INSTANTIATE_TEST_SUITE_P(Frequencies, GoldenFlicker, ::testing::Values(50, 60),
+                         [](const auto& info) { return "At" + std::to_string(info.param) + "Hz"; });
 
 // The window as the operator uses it: waiting for a file, then after the
 // conversion of the file picked, with "Included Voltage" checked.
