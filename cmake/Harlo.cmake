@@ -73,9 +73,13 @@ function(harlo_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   endif()
   # The executable's name in front of each case's name groups the cases by
-  # test target, as ./test.sh reports them.
+  # test target, as ./test.sh reports them. A parameterised case is named by
+  # its case-name function alone: the value printed after it would put the
+  # raw bytes of a case, pointers among them, into the name, which then
+  # changed with every build.
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
+    NO_PRETTY_VALUES
     PROPERTIES LABELS "${T_LABELS}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)

@@ -80,8 +80,6 @@ std::optional<int> answerToolCommandLine(const ToolCommandLine& line, const QStr
     QString problem = parsed.problem;
     if (parsed.action == Action::Run && !parsed.path.isEmpty() && line.wordsUsage.isEmpty())
         problem = QStringLiteral("it takes no words on its command line: \"%1\"").arg(parsed.path);
-    else if (parsed.action == Action::Run && !parsed.path.isEmpty() && line.wordsRefusal)
-        problem = line.wordsRefusal(parsed.path);
     if (problem.isEmpty())
         return std::nullopt;
     return refuseToolCommandLine(line, problem);

@@ -22,9 +22,6 @@ struct ToolCommandLine {
     QString name;        // the program's file name
     QString description; // the lines of --help after the usage line
     QString wordsUsage;  // the words the program takes, for the usage line; empty: none
-    // Why the program's own words (joined with blanks) are refused, empty
-    // when they are taken; none: any words are taken.
-    std::function<QString(const QString& words)> wordsRefusal = {};
 };
 
 // The exit code when the command line was answered or refused; nothing when

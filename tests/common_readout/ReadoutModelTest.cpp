@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ReadoutArrangements.h"
 #include "ReadoutModel.h"
 
@@ -246,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(ReadoutProperties, NumericProperty,
                                            BadText{"orientation", "stacked"}, BadText{"label234_gap", "5 0"},
                                            BadText{"label234_gap", "40000"}, BadText{"label1_size", "big"},
                                            BadText{"label2_size", "9,75"}, BadText{"label2_color", "green"},
-                                           BadText{"label4_color", "99999999999"}));
+                                           BadText{"label4_color", "99999999999"}),
+                         [](const ::testing::TestParamInfo<BadText>& info) {
+                             return harlo::testing::caseName(info.param.property) + "_" +
+                                    harlo::testing::valueName(info.param.text);
+                         });
 
 TEST(ReadoutProperties, AStoredTextThatIsNoNumberRaisesAndAppliesNothing)
 {

@@ -1,5 +1,7 @@
 #include "TemplateChooser.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace harlo::report {
@@ -27,7 +29,11 @@ INSTANTIATE_TEST_SUITE_P(Footers, FooterAcceptance,
                                            FooterCase{"Orsolan KALTO V2.1", true, true},
                                            FooterCase{"Orsolan Kalto HARLOL", true, true},
                                            FooterCase{"Norvale V2.40.3", false, false},
-                                           FooterCase{"", false, false}));
+                                           FooterCase{"", false, false}),
+                         [](const ::testing::TestParamInfo<FooterCase>& info) {
+                             const std::string footer = testing::caseName(info.param.footer);
+                             return footer.empty() ? "NoFooter" : footer;
+                         });
 
 TEST(TemplateChooser, EditionMarksCountFromTheThirdCharacterWithCaseIgnored)
 {

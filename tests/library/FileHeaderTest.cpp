@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "DataFile.h"
 #include "RawSampleFile.h"
 #include "RecordPattern.h"
@@ -137,7 +138,7 @@ TEST_P(BadFileHeader, IsRefusedNamingTheField)
     EXPECT_EQ(findHeaderProblem(h), c.field);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadFileHeader, ::testing::ValuesIn(kBadHeaders));
+INSTANTIATE_TEST_SUITE_P(Cases, BadFileHeader, ::testing::ValuesIn(kBadHeaders), testing::NameOf<&BadHeader::what>{});
 
 TEST(FileHeader, PrefilterTimeIsOnlyCheckedWhereItCounts)
 {

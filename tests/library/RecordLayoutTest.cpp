@@ -1,6 +1,7 @@
 // Every record's size and the byte position of every field, as the record
 // layouts state them. A row that fails names the record and the field.
 
+#include "CaseName.h"
 #include "harlo_zarnl.h"
 
 #include <cstddef>
@@ -232,17 +233,22 @@ const Layout kFlickerRecords[] = {
 
 class RecordLayout : public ::testing::TestWithParam<Layout> {};
 
+std::string layoutRowName(const ::testing::TestParamInfo<Layout>& info)
+{
+    return harlo::testing::caseName(std::string(info.param.record) + "_" + info.param.field);
+}
+
 TEST_P(RecordLayout, FieldLiesWhereTheLayoutPutsIt)
 {
     EXPECT_EQ(GetParam().actual, GetParam().expected) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, RecordLayout, ::testing::ValuesIn(kSessionRecords));
-INSTANTIATE_TEST_SUITE_P(Setup, RecordLayout, ::testing::ValuesIn(kSetupRecord));
-INSTANTIATE_TEST_SUITE_P(HarmonicsOutput, RecordLayout, ::testing::ValuesIn(kHarmonicsOutput));
-INSTANTIATE_TEST_SUITE_P(HarmonicVar, RecordLayout, ::testing::ValuesIn(kHarmonicVar));
-INSTANTIATE_TEST_SUITE_P(HarmonicsStatistics, RecordLayout, ::testing::ValuesIn(kHarmonicsStatistics));
-INSTANTIATE_TEST_SUITE_P(Flicker, RecordLayout, ::testing::ValuesIn(kFlickerRecords));
+INSTANTIATE_TEST_SUITE_P(Session, RecordLayout, ::testing::ValuesIn(kSessionRecords), layoutRowName);
+INSTANTIATE_TEST_SUITE_P(Setup, RecordLayout, ::testing::ValuesIn(kSetupRecord), layoutRowName);
+INSTANTIATE_TEST_SUITE_P(HarmonicsOutput, RecordLayout, ::testing::ValuesIn(kHarmonicsOutput), layoutRowName);
+INSTANTIATE_TEST_SUITE_P(HarmonicVar, RecordLayout, ::testing::ValuesIn(kHarmonicVar), layoutRowName);
+INSTANTIATE_TEST_SUITE_P(HarmonicsStatistics, RecordLayout, ::testing::ValuesIn(kHarmonicsStatistics), layoutRowName);
+INSTANTIATE_TEST_SUITE_P(Flicker, RecordLayout, ::testing::ValuesIn(kFlickerRecords), layoutRowName);
 
 // The per-phase names of the caller's harmonics variables lie 52 bytes apart.
 TEST(HarmonicVarByPhase, PhaseFieldsAre52BytesApart)

@@ -65,7 +65,8 @@ TEST_P(RealFftSizes, AgreesWithADirectTransform)
     EXPECT_LT(static_cast<double>(worst), 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowLengths, RealFftSizes, ::testing::Values(6144, 4096, 2048, 1536, 6000));
+INSTANTIATE_TEST_SUITE_P(WindowLengths, RealFftSizes, ::testing::Values(6144, 4096, 2048, 1536, 6000),
+                         [](const auto& info) { return "Points" + std::to_string(info.param); });
 
 TEST(RealFft, RunsAgainWithoutReplanningAndMovesItsPlan)
 {

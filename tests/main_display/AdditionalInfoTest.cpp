@@ -1,5 +1,7 @@
 #include "AdditionalInfo.h"
 
+#include "CaseName.h"
+
 #include <QLocale>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, StatusLine,
                                            StatusCase{6, "Status: Test completed"},
                                            StatusCase{7, "Status: Test aborted"},
                                            StatusCase{8, "Status: Replay paused"}, StatusCase{9, "Status: "},
-                                           StatusCase{-99, "Status: "}));
+                                           StatusCase{-99, "Status: "}),
+                         [](const ::testing::TestParamInfo<StatusCase>& info) {
+                             return "Status" + testing::valueName(std::to_string(info.param.status));
+                         });
 
 TEST(AdditionalInfo, TellsTheTestsNumberDateAndSource)
 {

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "CaseName.h"
 #include "LegendFrames.h"
 #include "ScreenUnits.h"
 #include "frmLegend.h"
@@ -29,6 +30,13 @@ void PrintTo(const LegendFrameCase& c, std::ostream* out)
 
 class LegendChoice : public ::testing::TestWithParam<LegendFrameCase> {};
 
+std::string legendCaseName(const ::testing::TestParamInfo<LegendFrameCase>& info)
+{
+    const LegendFrameCase& c = info.param;
+    return "Kind" + testing::valueName(std::to_string(c.chartKind)) + "_Category" + std::to_string(c.category) +
+           (c.envelopeOn ? "_Envelope" : "");
+}
+
 TEST_P(LegendChoice, FollowsTheChartKind)
 {
     const LegendFrameCase& c = GetParam();
@@ -42,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LegendFrameCase{3, 0, false, 4}, LegendFrameCase{4, 1, false, 5}, LegendFrameCase{4, 0, false, 6},
                       LegendFrameCase{5, 1, false, 7}, LegendFrameCase{6, 0, false, 7}, LegendFrameCase{10, 1, true, 0},
                       LegendFrameCase{11, 0, true, 0}, LegendFrameCase{10, 1, false, 1}, LegendFrameCase{11, 0, false, 1},
-                      LegendFrameCase{14, 2, false, 9}, LegendFrameCase{15, 1, false, 9}));
+                      LegendFrameCase{14, 2, false, 9}, LegendFrameCase{15, 1, false, 9}),
+    legendCaseName);
 
 // The top charts with no legend of their own and kinds no window asks for
 // show the envelope legend, whatever the envelope switch says.
@@ -50,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(NoLegendOfTheirOwn, LegendChoice,
                          ::testing::Values(LegendFrameCase{12, 1, false, 0}, LegendFrameCase{13, 0, false, 0},
                                            LegendFrameCase{7, 1, false, 0}, LegendFrameCase{16, 1, false, 0},
                                            LegendFrameCase{19, 2, false, 0}, LegendFrameCase{29, 2, false, 0},
-                                           LegendFrameCase{-1, 0, false, 0}, LegendFrameCase{100, 1, false, 0}));
+                                           LegendFrameCase{-1, 0, false, 0}, LegendFrameCase{100, 1, false, 0}),
+                         legendCaseName);
 
 TEST(LegendChoice, FlickerBottomChartsTakeFramesTenToEighteen)
 {

@@ -1,5 +1,6 @@
 #include "ProgramArguments.h"
 
+#include "CaseName.h"
 #include "ProgramInfo.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace {
 using Action = ProgramArguments::Action;
 
 struct Case {
+    const char* what;
     QStringList arguments;
     Action action;
     QString setupFile;
@@ -30,23 +32,24 @@ TEST_P(ProgramArgumentsCase, Parses)
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ProgramArgumentsCase,
     ::testing::Values(
-        Case {{}, Action::Run, ""}, // a new test
-        Case {{"/lab/Steady_A.harlo_setup"}, Action::Run, "/lab/Steady_A.harlo_setup"},
+        Case {"NoWords", {}, Action::Run, ""}, // a new test
+        Case {"SetupFile", {"/lab/Steady_A.harlo_setup"}, Action::Run, "/lab/Steady_A.harlo_setup"},
         // The words of a path with blanks are joined again; blanks around
         // the path stay, as the setup file loading takes it unchanged.
-        Case {{"/lab/my", "setup.harlo_setup"}, Action::Run, "/lab/my setup.harlo_setup"},
-        Case {{" padded.harlo_setup "}, Action::Run, " padded.harlo_setup "},
-        Case {{"--help"}, Action::Help, ""},
-        Case {{"-h"}, Action::Help, ""},
-        Case {{"--version"}, Action::Version, ""},
-        Case {{"--help", "--bogus"}, Action::Help, ""},
-        Case {{"--", "-odd.harlo_setup"}, Action::Run, "-odd.harlo_setup"},
-        Case {{"--"}, Action::Run, ""},
-        Case {{"--bogus"}, Action::Refuse, ""},
-        Case {{"-x", "setup.harlo_setup"}, Action::Refuse, ""},
-        Case {{"--version=2"}, Action::Refuse, ""},
+        Case {"PathWithABlank", {"/lab/my", "setup.harlo_setup"}, Action::Run, "/lab/my setup.harlo_setup"},
+        Case {"PathWithBlanksAround", {" padded.harlo_setup "}, Action::Run, " padded.harlo_setup "},
+        Case {"Help", {"--help"}, Action::Help, ""},
+        Case {"ShortHelp", {"-h"}, Action::Help, ""},
+        Case {"Version", {"--version"}, Action::Version, ""},
+        Case {"HelpBeforeAnUnknownOption", {"--help", "--bogus"}, Action::Help, ""},
+        Case {"PathAfterTheEndOfOptions", {"--", "-odd.harlo_setup"}, Action::Run, "-odd.harlo_setup"},
+        Case {"EndOfOptionsAlone", {"--"}, Action::Run, ""},
+        Case {"UnknownOption", {"--bogus"}, Action::Refuse, ""},
+        Case {"UnknownShortOptionBeforeAPath", {"-x", "setup.harlo_setup"}, Action::Refuse, ""},
+        Case {"VersionWithAValue", {"--version=2"}, Action::Refuse, ""},
         // Options come in front only: after the path a word is the path's.
-        Case {{"setup", "--help"}, Action::Run, "setup --help"}));
+        Case {"HelpAfterThePath", {"setup", "--help"}, Action::Run, "setup --help"}),
+    testing::NameOf<&Case::what>{});
 
 TEST(ProgramArguments, ARefusalNamesTheOption)
 {

@@ -1,6 +1,7 @@
 // The latest window's results on the shown charts, from records written
 // field by field.
 
+#include "CaseName.h"
 #include "IecHarmonicLimits.h"
 #include "PlotsFixture.h"
 
@@ -122,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Amperes, HistoryScale,
                                            HistoryScaleCase{0.0f, 0.0f, "RMS (x1 Amps)", 1.0f, 1.0},
                                            // An absent harmonic: the analysis's rounding, no current.
                                            HistoryScaleCase{1.2e-17f, 0.0f, "RMS (x1 Amps)", 1.0f, 1.0},
-                                           HistoryScaleCase{-1.0f, -2.0f, "RMS (x1 Amps)", 1.0f, 1.0}));
+                                           HistoryScaleCase{-1.0f, -2.0f, "RMS (x1 Amps)", 1.0f, 1.0}),
+                         [](const ::testing::TestParamInfo<HistoryScaleCase>& info) {
+                             return "Harmonic" + numberName(info.param.harmonic) + "_Limit" +
+                                    numberName(info.param.limit);
+                         });
 
 TEST_F(ChartData, EmptyHistoriesClearTheChartsAndKeepTheirScale)
 {
@@ -254,7 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Points, HistoryLength,
                              ShownCase{1000, 150, 2, 2, 0, 10.0, "RMS (x0.1 Amps)"},
                              // a full history of windows 1001 to 6000; 5 A at most
                              ShownCase{2000, 5000, 1001, 1, 3000, 1.0, "RMS (x1 Amps)"},
-                             ShownCase{100, 5000, 1001, 1, 4900, 1.0, "RMS (x1 Amps)"}));
+                             ShownCase{100, 5000, 1001, 1, 4900, 1.0, "RMS (x1 Amps)"}),
+                         [](const ::testing::TestParamInfo<ShownCase>& info) {
+                             return "Show" + std::to_string(info.param.chosen) + "_Of" +
+                                    std::to_string(info.param.entries) + "Entries";
+                         });
 
 TEST_F(ChartData, WithoutAChoiceTheHistoryChartsHoldTheWholeHistoryScrolled)
 {
@@ -510,7 +519,12 @@ INSTANTIATE_TEST_SUITE_P(Supplies, VoltageBars,
                          ::testing::Values(VoltageBarsCase{0, 1, 0}, VoltageBarsCase{0, 3, 0},
                                            VoltageBarsCase{1, 1, 0}, VoltageBarsCase{2, 1, 0},
                                            VoltageBarsCase{2, 3, 0}, VoltageBarsCase{0, 1, 1},
-                                           VoltageBarsCase{0, 3, 1}));
+                                           VoltageBarsCase{0, 3, 1}),
+                         [](const ::testing::TestParamInfo<VoltageBarsCase>& info) {
+                             const VoltageBarsCase& c = info.param;
+                             return "Frequency" + std::to_string(c.frequency) + "_Item" + std::to_string(c.bottomKind) +
+                                    "_VoltagePage" + std::to_string(c.voltagePage);
+                         });
 
 } // namespace
 } // namespace harlo::testing

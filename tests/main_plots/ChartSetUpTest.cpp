@@ -1,5 +1,6 @@
 // The set-up of the harmonics window's nine charts for a test.
 
+#include "CaseName.h"
 #include "PlotsFixture.h"
 
 #include <string>
@@ -90,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Windows, ChartPoints,
                          ::testing::Values(PointsCase{10, 0, 6144, 205, 205}, PointsCase{12, 0, 6144, 171, 171},
                                            PointsCase{10, 0, 3000, 256, 256}, PointsCase{16, 1, 6144, 129, 129},
                                            PointsCase{16, 0, 4096, 256, 256}, PointsCase{10, 0, 2048, 205, 205},
-                                           PointsCase{16, 0, 1600, 256, 200}));
+                                           PointsCase{16, 0, 1600, 256, 200}),
+                         [](const ::testing::TestParamInfo<PointsCase>& info) {
+                             const PointsCase& c = info.param;
+                             return "Cycles" + std::to_string(c.cycles) + "_Interharmonics" +
+                                    std::to_string(c.interharmonics) + "_Samples" + numberName(c.samples);
+                         });
 
 TEST(ChartSetUp, At400HzTheBarChartsHoldFiftyOrdersLabelledTwoToForty)
 {
@@ -137,7 +143,10 @@ TEST_P(WaveformVoltage, TheVoltageAxisHoldsTheSinesPeak)
 INSTANTIATE_TEST_SUITE_P(Voltages, WaveformVoltage,
                          ::testing::Values(VoltageCase{0, 0, 175}, VoltageCase{1, 0, 350}, VoltageCase{2, 240, 350},
                                            VoltageCase{2, 250, 525}, VoltageCase{2, 260, 525},
-                                           VoltageCase{2, 100, 175}, VoltageCase{2, 30, 175}));
+                                           VoltageCase{2, 100, 175}, VoltageCase{2, 30, 175}),
+                         [](const ::testing::TestParamInfo<VoltageCase>& info) {
+                             return "Code" + std::to_string(info.param.code) + "_Other" + numberName(info.param.other);
+                         });
 
 TEST(ChartSetUp, TheBarChartsScaleForTheirLimits)
 {

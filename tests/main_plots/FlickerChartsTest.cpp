@@ -79,7 +79,10 @@ TEST_P(FlickerSetUp, SizesTheChartsByTheFrequency)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, FlickerSetUp,
-                         ::testing::Values(FrequencyCase{0, 400, 100}, FrequencyCase{1, 332, 120}));
+                         ::testing::Values(FrequencyCase{0, 400, 100}, FrequencyCase{1, 332, 120}),
+                         [](const ::testing::TestParamInfo<FrequencyCase>& info) {
+                             return "FrequencyCode" + std::to_string(info.param.code);
+                         });
 
 TEST_F(FlickerPlots, SetUpGivesEachChartItsShape)
 {
@@ -244,7 +247,10 @@ TEST_P(FlickerRings, EveryWindowTheRingsHoldInTimeOrder)
 INSTANTIATE_TEST_SUITE_P(Windows, FlickerRings,
                          ::testing::Values(RingCase{1, 1}, RingCase{37, 1}, RingCase{593, 1}, RingCase{594, 1},
                                            RingCase{595, 2}, RingCase{598, 5}, RingCase{1188, 595},
-                                           RingCase{1200, 607}));
+                                           RingCase{1200, 607}),
+                         [](const ::testing::TestParamInfo<RingCase>& info) {
+                             return "Windows" + std::to_string(info.param.windows);
+                         });
 
 // A replay of a data file that keeps every `spacing`-th window: the
 // analysis empties the slots of the windows the file does not hold and
@@ -285,7 +291,11 @@ TEST_P(ReplayedRings, ShowTheWindowsTheFileHolds)
 // Before and after the rings wrap; the newest window not on the spacing.
 INSTANTIATE_TEST_SUITE_P(Spacings, ReplayedRings,
                          ::testing::Values(StoredCase{37, 5}, StoredCase{600, 5}, StoredCase{1203, 12},
-                                           StoredCase{2000, 863}));
+                                           StoredCase{2000, 863}),
+                         [](const ::testing::TestParamInfo<StoredCase>& info) {
+                             return "Windows" + std::to_string(info.param.windows) + "_Every" +
+                                    std::to_string(info.param.spacing);
+                         });
 
 TEST_F(FlickerPlots, InstantPstBarsWithTheirLimit)
 {
@@ -503,7 +513,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LimitLines,
                          ::testing::Values(LevelCase{2, 3, 0, 4.0f, false}, LevelCase{2, 3, 1, -4.0f, false},
                                            LevelCase{2, 4, 0, 3.3f, false}, LevelCase{2, 4, 1, -3.3f, false},
                                            LevelCase{3, 5, 1, 1.0f, true}, LevelCase{3, 6, 1, 230.0f, true},
-                                           LevelCase{0, 7, 1, 1.0f, true}, LevelCase{0, 8, 1, 0.65f, true}));
+                                           LevelCase{0, 7, 1, 1.0f, true}, LevelCase{0, 8, 1, 0.65f, true}),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) {
+                             const LevelCase& c = info.param;
+                             return "Bottom" + std::to_string(c.bottom) + "_Kind" + std::to_string(c.kind) +
+                                    "_Subset" + std::to_string(c.subset);
+                         });
 
 TEST_F(FlickerPlots, DrawingLeavesTheHistoryAxisChoiceAlone)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "FieldBuilder.h"
 #include "FlickerTables.h"
 #include "TestWindowModel.h"
@@ -182,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, FlickerWindowStatus,
                          ::testing::Values(StatusCase{-1, "Good", Green}, StatusCase{0, "Good", Green},
                                            StatusCase{1, "High", Red}, StatusCase{63, "High", Red},
                                            StatusCase{64, "V ???", Red}, StatusCase{127, "V ???", Red},
-                                           StatusCase{128, "F ???", Red}));
+                                           StatusCase{128, "F ???", Red}),
+                         [](const ::testing::TestParamInfo<StatusCase>& info) {
+                             return "Status" + valueName(std::to_string(info.param.status));
+                         });
 
 struct ResultCase {
     bool dmax24;
@@ -209,7 +213,11 @@ TEST_P(FlickerResult, DmaxTestIsOnlyHighUntilItsStepsAreDone)
 
 INSTANTIATE_TEST_SUITE_P(Steps, FlickerResult,
                          ::testing::Values(ResultCase{true, 23, "High", Yellow}, ResultCase{true, 24, "Fail", Red},
-                                           ResultCase{false, 23, "Fail", Red}));
+                                           ResultCase{false, 23, "Fail", Red}),
+                         [](const ::testing::TestParamInfo<ResultCase>& info) {
+                             return std::string(info.param.dmax24 ? "Dmax24" : "Normal") + "_Steps" +
+                                    std::to_string(info.param.steps);
+                         });
 
 // An aborted test never reads as a pass; a failure found before the abort
 // stands.
@@ -309,7 +317,12 @@ TEST_P(FlickerWindowTime, ShownUnlessALiveTestKeepsItsStartTime)
 INSTANTIATE_TEST_SUITE_P(States, FlickerWindowTime,
                          ::testing::Values(TimeCase{2, 5, 3, false}, TimeCase{2, 6, 0, false},
                                            TimeCase{2, 6, 1, true}, TimeCase{2, 4, 0, true},
-                                           TimeCase{1, 5, 0, true}, TimeCase{1, 6, 0, true}));
+                                           TimeCase{1, 5, 0, true}, TimeCase{1, 6, 0, true}),
+                         [](const ::testing::TestParamInfo<TimeCase>& info) {
+                             const TimeCase& c = info.param;
+                             return "Mode" + std::to_string(c.mode) + "_Status" + std::to_string(c.status) +
+                                    "_Recalled" + std::to_string(c.recalled);
+                         });
 
 } // namespace
 } // namespace harlo::testing

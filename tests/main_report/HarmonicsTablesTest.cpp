@@ -1,4 +1,5 @@
 #include "HarmonicsTables.h"
+#include "CaseName.h"
 #include "IecHarmonicLimits.h"
 #include "ReportError.h"
 #include "ReportFixture.h"
@@ -53,7 +54,14 @@ TEST_P(HarmonicStatusTest, WordOfTheRow)
               c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, HarmonicStatusTest, ::testing::ValuesIn(StatusCases));
+INSTANTIATE_TEST_SUITE_P(Boundaries, HarmonicStatusTest, ::testing::ValuesIn(StatusCases),
+                         [](const ::testing::TestParamInfo<StatusCase>& info) {
+                             const StatusCase& c = info.param;
+                             return "k" + std::to_string(c.k) + "_average" + testing::numberName(c.average) +
+                                    "_flag" + std::to_string(c.averageFlag) + "_maximum" +
+                                    testing::numberName(c.maximum) + "_flag" + std::to_string(c.maximumFlag) +
+                                    "_rule200_" + testing::numberName(c.rule200);
+                         });
 
 TEST(HarmonicsTablesTest, AFlagSumNoResultHasIsAnError)
 {

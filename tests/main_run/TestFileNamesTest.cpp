@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Paths.h"
 #include "TempFolder.h"
 #include "TestFileNames.h"
@@ -35,7 +36,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestFileNamesTest,
                                            NameCase{"kalto.chm", 0, 150, "KALTO_H-000150"},
                                            // Neither brand: the own names, never the previous test's.
                                            NameCase{"", 1, 42, "HARLOL_H-000042"},
-                                           NameCase{"other.chm", 2, 9, "HARLOL_F-000009"}));
+                                           NameCase{"other.chm", 2, 9, "HARLOL_F-000009"}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                             const std::string help = testing::caseName(info.param.helpFileName);
+                             return testing::caseName(info.param.stem) + "_HelpFile_" + (help.empty() ? "None" : help);
+                         });
 
 // The data files outlive any test database: the next test's number is past
 // the last test's and past every data file of the brand, of either kind.

@@ -93,7 +93,13 @@ TEST_P(FlickerStartTest, StartShowsThePromptWindowOfASteppedTest)
 INSTANTIATE_TEST_SUITE_P(Tests, FlickerStartTest,
                          ::testing::Values(PromptCase{NormalFlicker, nullptr},
                                            PromptCase{InrushTest, "HARLOL - InRush Current Test"},
-                                           PromptCase{Dmax24Test, "HARLOL - 24 x dmax Test"}));
+                                           PromptCase{Dmax24Test, "HARLOL - 24 x dmax Test"}),
+                         [](const ::testing::TestParamInfo<PromptCase>& info) {
+                             const int16_t test = info.param.testParams;
+                             return std::string(test == InrushTest    ? "Inrush"
+                                                : test == Dmax24Test ? "Dmax24"
+                                                                     : "Normal");
+                         });
 
 struct StopCase {
     const char* name;

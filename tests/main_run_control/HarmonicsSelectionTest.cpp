@@ -200,6 +200,13 @@ std::vector<std::string> joined(std::vector<std::string> first, const std::vecto
 
 class BringToFront : public SelectionFixture, public ::testing::WithParamInterface<FrontCase> {};
 
+std::string frontCaseName(const ::testing::TestParamInfo<FrontCase>& info)
+{
+    static const char* const Selectors[] = {"Top", "Bottom", "Phase", "Harmonic", "Parameter"};
+    const FrontCase& c = info.param;
+    return Selectors[int(c.selector)] + std::to_string(c.item) + "_Cycles" + std::to_string(c.windowCycles);
+}
+
 TEST_P(BringToFront, EachSelectionRaisesItsControlsInOrder)
 {
     const FrontCase& c = GetParam();
@@ -224,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrontCase{HarmonicsSelector::Bottom, 4, 16,
                                 {"cmbHarm", "cmbBot", "Display0_4", "cmdBotLegend"}},
                       FrontCase{HarmonicsSelector::Bottom, 5, 16, {"cmbRMS", "cmbBot", "Display0_4", "cmdBotLegend"}},
-                      FrontCase{HarmonicsSelector::Phase, 1, 16, {"cmbPhase"}}));
+                      FrontCase{HarmonicsSelector::Phase, 1, 16, {"cmbPhase"}}),
+    frontCaseName);
 
 TEST_F(SelectionFixture, APhaseSelectorWithoutAnItemDrawsPhaseA)
 {

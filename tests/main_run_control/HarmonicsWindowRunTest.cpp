@@ -2,6 +2,7 @@
 // frequency of the one source model that needs it, and the window's unload
 // switches the source's programmable impedance off.
 
+#include "CaseName.h"
 #include "SourcedRunFixture.h"
 
 namespace harlo::testing {
@@ -17,7 +18,8 @@ TEST_P(PowerButtonTest, PowerIsOfferedOnlyForALiveTestWithSourceControl)
     EXPECT_TRUE(run->window().cmdGraphics[StartButton].Enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interfaces, PowerButtonTest, ::testing::Values(int16_t(0), int16_t(2)));
+INSTANTIATE_TEST_SUITE_P(Interfaces, PowerButtonTest, ::testing::Values(int16_t(0), int16_t(2)),
+                         [](const auto& info) { return "InterfaceMethod" + std::to_string(info.param); });
 
 // Power switches the output over, whichever way it is, and says so in the
 // status bar.
@@ -68,7 +70,10 @@ TEST_P(FrequencyFixTest, StartFixesTheFrequencyOfTheModelThatNeedsIt)
 
 INSTANTIATE_TEST_SUITE_P(Sources, FrequencyFixTest,
                          ::testing::Values(StartCase{"SIM-M4500", true, true}, StartCase{"SIM-M4500", false, false},
-                                           StartCase{"SIM-G100", true, false}));
+                                           StartCase{"SIM-G100", true, false}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                             return caseName(info.param.model) + (info.param.powerOn ? "_PowerOn" : "_PowerOff");
+                         });
 
 class ImpedanceOffTest : public SourcedRunTest, public ::testing::WithParamInterface<int16_t> {};
 
@@ -98,7 +103,8 @@ TEST_P(ImpedanceOffTest, TheUnloadSwitchesOffOnlyAProgrammableImpedance)
     EXPECT_EQ(offs(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Selections, ImpedanceOffTest, ::testing::Values(int16_t(3), int16_t(0), int16_t(2)));
+INSTANTIATE_TEST_SUITE_P(Selections, ImpedanceOffTest, ::testing::Values(int16_t(3), int16_t(0), int16_t(2)),
+                         [](const auto& info) { return "Selection" + std::to_string(info.param); });
 
 } // namespace
 } // namespace harlo::testing

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "SetupFormModel.h"
 #include "SetupRecord.h"
 #include "SetupTextFile.h"
@@ -350,7 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
         NumberLine{"fixed value1(2)  = ", "0", "100000", "-0.5", "100000.5", "0 to 100000", READ(fixedValue1[2])},
         NumberLine{"fixed value2(0)  = ", "0", "1", "-0.001", "1.001", "0 to 1", READ(fixedValue2[0])},
         NumberLine{"fixed value2(1)  = ", "0", "1", "-0.001", "1.001", "0 to 1", READ(fixedValue2[1])},
-        NumberLine{"fixed value2(2)  = ", "0", "1", "-0.001", "1.001", "0 to 1", READ(fixedValue2[2])}));
+        NumberLine{"fixed value2(2)  = ", "0", "1", "-0.001", "1.001", "0 to 1", READ(fixedValue2[2])}),
+    [](const ::testing::TestParamInfo<NumberLine>& info) {
+        const std::string& prefix = info.param.prefix;
+        return testing::caseName(prefix.substr(0, prefix.find_last_not_of(" =") + 1));
+    });
 
 #undef READ
 

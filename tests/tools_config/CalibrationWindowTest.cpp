@@ -1,5 +1,6 @@
 #include "CalibrationEditor.h"
 #include "CalibrationFields.h"
+#include "CaseName.h"
 #include "ConfigTesting.h"
 #include "EditPassword.h"
 #include "EditorLabels.h"
@@ -170,7 +171,8 @@ TEST_P(RefusedTexts, ARefusedTextKeepsTheStoredValueAndShowsItAgainOnLeaving)
     EXPECT_FALSE(offset->property("refused").toBool());
 }
 
-INSTANTIATE_TEST_SUITE_P(Offset, RefusedTexts, ::testing::Values("-", "1e", "abc", "40000"));
+INSTANTIATE_TEST_SUITE_P(Offset, RefusedTexts, ::testing::Values("-", "1e", "abc", "40000"),
+                         [](const auto& info) { return "Text_" + testing::valueName(info.param); });
 
 // A gain that would read 0 or less whatever the signal is refused where it
 // is typed, naming its channel; a phase the calibration leaves out (every
@@ -227,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase {1, "1e-300", false, ""}, // taken as the 0 of a range not measured
                       GainCase {1, "0", false, ""}, // an external transformer: the low range is not measured
                       GainCase {9, "0", false, ""},
-                      GainCase {9, "-1", true, "channel 9 (phase 3 low range current) is -1, below 0"}));
+                      GainCase {9, "-1", true, "channel 9 (phase 3 low range current) is -1, below 0"}),
+    [](const ::testing::TestParamInfo<GainCase>& info) {
+        return "Channel" + std::to_string(info.param.channel) + "_" + testing::valueName(info.param.text);
+    });
 
 TEST_F(CalibrationWindowTest, AnEmptiedBoxWritesNothing)
 {
@@ -291,7 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PresetCase{"OptEJAC_1", 0, {400, 370, 190, 230}, 59},
                       PresetCase{nullptr, 1, {1057, 1058, 1065, 1066}, 57},
                       PresetCase{nullptr, 3, {200, 200, 200, 200}, 57},
-                      PresetCase{"OptEJAC_0", 4, {1057, 1058, 1065, 1066}, 57}));
+                      PresetCase{"OptEJAC_0", 4, {1057, 1058, 1065, 1066}, 57}),
+    [](const ::testing::TestParamInfo<PresetCase>& info) {
+        return std::string(info.param.region ? info.param.region : "NoRegion") + "_SetUp" +
+               std::to_string(info.param.setUp);
+    });
 
 TEST_F(CalibrationWindowTest, TheExternalTransformerBoxStoresZeroOrOne)
 {
@@ -367,7 +376,10 @@ TEST_P(SimulationBoxes, OnlyTheServiceUserSeesThemAndOnlyWithEditRights)
 
 INSTANTIATE_TEST_SUITE_P(Simulation, SimulationBoxes,
                          ::testing::Values(SimulationCase{"BRUME", true, true}, SimulationCase{"brume", false, true},
-                                           SimulationCase{"ann", true, false}));
+                                           SimulationCase{"ann", true, false}),
+                         [](const ::testing::TestParamInfo<SimulationCase>& info) {
+                             return std::string(info.param.user) + (info.param.canEdit ? "_Editing" : "_Viewing");
+                         });
 
 TEST_F(CalibrationWindowTest, TheServiceUsersBoxesStoreTheSimulationPermissions)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ConfigTesting.h"
 #include "EditPassword.h"
 #include "EditSession.h"
@@ -21,6 +22,7 @@ using testing::child;
 class LoginTest : public testing::ConfigSettingsTest {};
 
 struct LoginCase {
+    const char* what;
     const char* name;
     const char* password;
     bool canEdit;
@@ -36,15 +38,16 @@ TEST_P(LoginCases, EditRightsNeedTheDeliveredPasswordAndAName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Login, LoginCases,
-                         ::testing::Values(LoginCase{"ann", "mip_gate", true},
-                                           LoginCase{"ann", "MIP_GATE", true},
-                                           LoginCase{"ann", "  Mip_Gate\t", true},
-                                           LoginCase{"ann", "mip_gat", false},
-                                           LoginCase{"ann", "mip_gatee", false},
-                                           LoginCase{"ann", "mip gate", false},
-                                           LoginCase{"ann", "", false},
-                                           LoginCase{"", "mip_gate", false},
-                                           LoginCase{"   ", "mip_gate", false}));
+                         ::testing::Values(LoginCase{"Delivered", "ann", "mip_gate", true},
+                                           LoginCase{"InCapitals", "ann", "MIP_GATE", true},
+                                           LoginCase{"WithBlanksAround", "ann", "  Mip_Gate\t", true},
+                                           LoginCase{"OneLetterShort", "ann", "mip_gat", false},
+                                           LoginCase{"OneLetterOver", "ann", "mip_gatee", false},
+                                           LoginCase{"BlankForUnderscore", "ann", "mip gate", false},
+                                           LoginCase{"NoPassword", "ann", "", false},
+                                           LoginCase{"NoName", "", "mip_gate", false},
+                                           LoginCase{"BlankName", "   ", "mip_gate", false}),
+                         testing::NameOf<&LoginCase::what>{});
 
 TEST_F(LoginTest, TheStampedNameIsTheTypedNameWithoutItsBlanks)
 {
@@ -93,6 +96,7 @@ TEST_F(LoginTest, ASettingThatIsNoHashAcceptsNothing)
 }
 
 struct CommandCase {
+    const char* what;
     const char* input;
     int exitCode;
     bool newPasswordAccepted;
@@ -112,11 +116,12 @@ TEST_P(SetPasswordCases, TheCommandStoresOnlyTwoEqualEntriesThatAreNotBlank)
 }
 
 INSTANTIATE_TEST_SUITE_P(Command, SetPasswordCases,
-                         ::testing::Values(CommandCase{"gate two\ngate two\n", 0, true},
-                                           CommandCase{"gate two\ngate too\n", 1, false},
-                                           CommandCase{"gate two\n", 1, false},
-                                           CommandCase{"  \n  \n", 1, false},
-                                           CommandCase{"", 1, false}));
+                         ::testing::Values(CommandCase{"TwoEqualEntries", "gate two\ngate two\n", 0, true},
+                                           CommandCase{"TwoDifferentEntries", "gate two\ngate too\n", 1, false},
+                                           CommandCase{"OneEntry", "gate two\n", 1, false},
+                                           CommandCase{"BlankEntries", "  \n  \n", 1, false},
+                                           CommandCase{"NoEntry", "", 1, false}),
+                         testing::NameOf<&CommandCase::what>{});
 
 TEST_F(LoginTest, TheServiceUserIsTheSettingsNameInAnyCase)
 {
@@ -219,6 +224,7 @@ TEST_F(Form2Test, EachButtonOpensItsWindowWithTheLoginsRights)
 }
 
 struct NoticeCase {
+    const char* what;
     const char* name;
     const char* password;
     const char* notice; // empty: none
@@ -247,13 +253,15 @@ TEST_P(ViewOnlyNotices, APasswordThatGrantsNoEditRightsIsToldBeforeTheCalibratio
 
 INSTANTIATE_TEST_SUITE_P(
     Login, ViewOnlyNotices,
-    ::testing::Values(NoticeCase{"ann", "nope",
+    ::testing::Values(NoticeCase{"WrongPassword", "ann", "nope",
                                  "The password is not the edit-lock password.  The calibration information opens for "
                                  "viewing only; nothing can be changed."},
-                      NoticeCase{"  ", "mip_gate",
+                      NoticeCase{"BlankName", "  ", "mip_gate",
                                  "Editing needs a user name.  The calibration information opens for viewing only; "
                                  "nothing can be changed."},
-                      NoticeCase{"ann", "", ""}, NoticeCase{"ann", "   ", ""}, NoticeCase{"ann", "Mip_Gate", ""}));
+                      NoticeCase{"NoPassword", "ann", "", ""}, NoticeCase{"BlankPassword", "ann", "   ", ""},
+                      NoticeCase{"DeliveredPassword", "ann", "Mip_Gate", ""}),
+    testing::NameOf<&NoticeCase::what>{});
 
 TEST_F(Form2Test, ThePasswordChangedAfterTheDoubleClickOpensTheLimitsForViewingOnlyAndSaysSo)
 {

@@ -393,6 +393,57 @@ TEST_F(SplitJoin, AGapRefusesTheJoinBeforeAnythingIsWritten)
     EXPECT_FALSE(fs::exists(target));
 }
 
+// Every piece of a split is full size but the last: a shorter piece with
+// another after it shows a damaged set, which is refused before anything is
+// written, naming the short piece and the one after it. The sets are the
+// splits of 300000 bytes (50 full pieces and an empty 51st) and of 40000
+// bytes (6 full pieces and piece 7 of 4000) at 6 KB, damaged afterwards.
+TEST_F(SplitJoin, AShortPieceFollowedByAnotherRefusesTheJoin)
+{
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        std::function<void(const fs::path&)> damage;
+        int shortPiece;
+        std::size_t shortBytes;
+        int fullPiece;
+        std::size_t fullBytes;
+    };
+    const auto cut = [](int k, std::size_t bytes) {
+        return [=](const fs::path& zip) { fs::resize_file(PieceFiles::piece(zip, k), bytes); };
+    };
+    const auto stray = [&](int k, std::size_t bytes) {
+        return [=, this](const fs::path& zip) { write(PieceFiles::piece(zip, k), randomBytes(bytes, 11)); };
+    };
+    const Case cases[] = {
+        {"piece 25 of 51 cut", 300'000, cut(25, 5000), 25, 5000, 1, 6000},
+        {"piece 1 cut", 300'000, cut(1, 1), 1, 1, 2, 6000},
+        {"piece 50 emptied before the empty 51st", 300'000, cut(50, 0), 50, 0, 1, 6000},
+        {"a stray piece 8 after the short 7th", 40'000, stray(8, 6000), 7, 4000, 1, 6000},
+        {"a stray piece 8 larger than the full ones", 40'000, stray(8, 7000), 1, 6000, 8, 7000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Paths::inProgram(Paths::DataFilesFolder));
+        fs::create_directory(Paths::inProgram(Paths::DataFilesFolder));
+        const fs::path zip = file("many.zip");
+        write(zip, randomBytes(c.bytes, 10));
+        breakFile(zip, QStringLiteral("6"), Message::None);
+        fs::remove(zip);
+        c.damage(zip);
+        const std::set<std::string> pieces = folderContents();
+        glue(PieceFiles::piece(zip, 1));
+        EXPECT_EQ(lastMessage(), PieceFiles::piece(zip, c.shortPiece).string() + " is short, " +
+                                     std::to_string(c.shortBytes) + " bytes where many.zip" +
+                                     std::to_string(c.fullPiece) + " holds " + std::to_string(c.fullBytes) +
+                                     ", and " + PieceFiles::piece(zip, c.shortPiece + 1).string() +
+                                     " follows it: only the last piece of a split is short.");
+        EXPECT_FALSE(fs::exists(zip)) << "the join wrote the target";
+        EXPECT_EQ(folderContents(), pieces);
+        EXPECT_TRUE(buttonsEnabled());
+    }
+}
+
 // The join is not done: the program ends as failed.
 TEST_F(SplitJoin, AnExistingTargetEndsTheProgram)
 {

@@ -337,12 +337,12 @@ TEST_F(ConverterTest, EveryFailureIsToldAndEndsTheProgram)
          "The data file cannot be read: it ends inside its header, after 4 of the header's " +
              std::to_string(HARLO_FILE_HEADER_SIZE) + " bytes.",
          false, {}},
-        {"setups folder cannot be made", [&](Conversion&, const fs::path&) { fileAt(Paths::AsciiSetupsFolder); },
-         "The folder " + Paths::inProgram(Paths::AsciiSetupsFolder).string() + " cannot be made: ", false, {}},
-        {"parameters folder cannot be made",
+        {"a file at the setups folder's name",
+         [&](Conversion&, const fs::path&) { fileAt(Paths::AsciiSetupsFolder); },
+         "The output folder " + Paths::inProgram(Paths::AsciiSetupsFolder).string() + " is not a folder.", false, {}},
+        {"a file at the parameters folder's name",
          [&](Conversion&, const fs::path&) { fileAt(Paths::AsciiParametersFolder); },
-         "The folder " + parameters + " cannot be made: ", true,
-         {windowFiles.begin(), windowFiles.begin() + 3}},
+         "The output folder " + parameters + " is not a folder.", false, {}},
         {"source condition 3",
          [](Conversion& run, const fs::path&) {
              run.library.steps.push_back({0, [](ConverterRecords& r) { r.stats.voltage_failed = 3; }});
@@ -386,28 +386,60 @@ TEST_F(ConverterTest, EveryFailureIsToldAndEndsTheProgram)
     }
 }
 
-// The folders under ASCII_files are made when they are missing, every one of
-// them or a single one; nothing is said of them.
-TEST_F(ConverterTest, MissingFoldersAreMadeAndWrittenInto)
+// The converter makes no folder: a folder that the conversion would write
+// into and that is missing stops it before the first file, named (the
+// highest one missing), and stays missing. A flicker test writes no current
+// waveforms and does without their folder.
+TEST_F(ConverterTest, AMissingFolderStopsTheConversionWithNothingWritten)
 {
-    const std::set<std::string> written = {
-        "setups/HARLOL_H-000006.harlo_setup", "parameters/HARLOL_H-000006.harlo_parameters",
-        "two cycles/HARLOL_H-000006.harlo_two_cycles", "voltage waveforms/HARLOL_H-000006.harlo_voltage",
-        "current waveforms/HARLOL_H-000006.harlo_current"};
-    for (const std::string_view missing : {Paths::AsciiFolder, Paths::AsciiSetupsFolder, Paths::AsciiTwoCyclesFolder,
-                                           Paths::AsciiCurrentWavesFolder}) {
-        SCOPED_TRACE(missing);
+    struct Case {
+        std::string_view missing;
+        int16_t category;
+        bool converted;
+    };
+    const Case cases[] = {
+        {Paths::AsciiFolder, 1, false},
+        {Paths::AsciiSetupsFolder, 1, false},
+        {Paths::AsciiParametersFolder, 2, false},
+        {Paths::AsciiTwoCyclesFolder, 1, false},
+        {Paths::AsciiVoltageWavesFolder, 2, false},
+        {Paths::AsciiCurrentWavesFolder, 1, false},
+        {Paths::AsciiCurrentWavesFolder, 2, true},
+    };
+    const fs::path file = dataFile("HARLOL_H-000006.harlo_data");
+    std::ofstream(file) << "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.missing) + ", category " + std::to_string(c.category));
         fs::remove_all(Paths::inProgram(Paths::AsciiFolder));
         Paths::prepareProgramFolder();
-        fs::remove_all(Paths::inProgram(missing));
-        std::ofstream(dataFile("HARLOL_H-000006.harlo_data")) << "data";
+        const fs::path missing = Paths::inProgram(c.missing);
+        fs::remove_all(missing);
+        const std::size_t told = prompt->records().size();
         Conversion run;
+        run.library.testCategory = c.category;
         run.library.windows(3);
-        EXPECT_EQ(run.model.start(dataFile("HARLOL_H-000006.harlo_data").string()),
-                  ConverterModel::Outcome::Converted);
-        EXPECT_TRUE(prompt->records().empty()) << prompt->records().back().text.toStdString();
-        EXPECT_EQ(asciiFiles(), written);
-        EXPECT_EQ(split(contentOf(ascii("parameters/HARLOL_H-000006.harlo_parameters")), "\r\n").size(), 4u);
+        if (c.converted) {
+            EXPECT_EQ(run.model.start(file.string()), ConverterModel::Outcome::Converted);
+            EXPECT_EQ(prompt->records().size(), told);
+            EXPECT_EQ(asciiFiles().size(), 4u);
+        } else {
+            prompt->answer(PromptAnswer::Ok);
+            try {
+                run.model.start(file.string());
+                ADD_FAILURE() << "the program goes on";
+            } catch (const ProgramEndRequested& end) {
+                EXPECT_EQ(end.exitCode(), ExitFailed);
+            }
+            ASSERT_EQ(prompt->records().size(), told + 1);
+            EXPECT_EQ(prompt->records().back().text.toStdString(),
+                      "The conversion of " + file.string() + " failed: The output folder " + missing.string() +
+                          " is missing: the converter makes no folder; the main program prepares the folders of "
+                          "its program folder at its start.\nNo text file was written.");
+            if (fs::exists(Paths::inProgram(Paths::AsciiFolder))) {
+                EXPECT_TRUE(asciiFiles().empty());
+            }
+        }
+        EXPECT_FALSE(fs::exists(missing)) << "the converter made it";
     }
 }
 

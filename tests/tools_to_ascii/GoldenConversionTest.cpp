@@ -24,11 +24,13 @@
 
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace harlo {
@@ -230,7 +232,8 @@ TEST_P(GoldenFlicker, RowsOfEveryStoredRecord)
     EXPECT_EQ(dump[2], "Test catagory = 2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequencies, GoldenFlicker, ::testing::Values(50, 60));
+INSTANTIATE_TEST_SUITE_P(Frequencies, GoldenFlicker, ::testing::Values(50, 60),
+                         [](const auto& info) { return "At" + std::to_string(info.param) + "Hz"; });
 
 // The window as the operator uses it: waiting for a file, then after the
 // conversion of the file picked, with "Included Voltage" checked.
@@ -250,6 +253,7 @@ TEST_F(GoldenConversion, TheWindowWaitsThenShowsTheCompletion)
     EXPECT_TRUE(convertButton->isEnabled() && window.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
     convertButton->click();
     EXPECT_FALSE(label->isVisible()) << "no path, no conversion";
+    EXPECT_TRUE(prompt.records().empty()) << "without a file the button does nothing, silently";
     EXPECT_TRUE(window.grab().save(QStringLiteral(HARLO_TO_ASCII_TEST_PICTURES "/Form1-waiting.png")));
 
     prompt.answerFile(QString::fromStdString(file.string()));
@@ -298,24 +302,42 @@ ProgramRun runProgram(const fs::path& file, const fs::path& answers)
 }
 
 // The program itself, as the main program starts it at the end of a test:
-// no window to wait on, exit code 0, the files in place, in folders it makes
-// where they are missing.
+// no window to wait on, exit code 0, the files in place.
 TEST_F(GoldenConversion, TheProgramConvertsAFileNamedOnItsCommandLine)
 {
     const fs::path file = data("HARLOL_H-000021.harlo_data");
     ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 5), file), 0);
-    for (const std::string_view missing : {std::string_view(), Paths::AsciiSetupsFolder, Paths::AsciiFolder}) {
+    const ProgramRun run = runProgram(file, folder.path() / "answers");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("prompt"), std::string::npos) << run.errors;
+    const auto rows = rowsOf(ascii("parameters/HARLOL_H-000021.harlo_parameters"));
+    EXPECT_EQ(rows.size(), storedHarmonics(file).size() + 1);
+    EXPECT_TRUE(fs::exists(ascii("setups/HARLOL_H-000021.harlo_setup")));
+}
+
+// In a program folder that the main program has not prepared, the program
+// makes no folder: it names the one missing, writes nothing and ends with
+// exit code 1.
+TEST_F(GoldenConversion, TheProgramMakesNoFolderAndNamesTheOneMissing)
+{
+    const fs::path file = data("HARLOL_H-000025.harlo_data");
+    ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 3), file), 0);
+    for (const std::string_view missing : {Paths::AsciiFolder, Paths::AsciiSetupsFolder}) {
         SCOPED_TRACE(missing);
         fs::remove_all(Paths::inProgram(Paths::AsciiFolder));
         Paths::prepareProgramFolder();
-        if (!missing.empty())
-            fs::remove_all(Paths::inProgram(missing));
+        fs::remove_all(Paths::inProgram(missing));
         const ProgramRun run = runProgram(file, folder.path() / "answers");
-        EXPECT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.errors.find("prompt"), std::string::npos) << run.errors;
-        const auto rows = rowsOf(ascii("parameters/HARLOL_H-000021.harlo_parameters"));
-        EXPECT_EQ(rows.size(), storedHarmonics(file).size() + 1);
-        EXPECT_TRUE(fs::exists(ascii("setups/HARLOL_H-000021.harlo_setup")));
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_NE(run.errors.find("The conversion of " + file.string() + " failed: The output folder " +
+                                  Paths::inProgram(missing).string() + " is missing: "),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_NE(run.errors.find("No text file was written."), std::string::npos) << run.errors;
+        EXPECT_FALSE(fs::exists(Paths::inProgram(missing))) << "the program made it";
+        std::error_code none;
+        for (const auto& entry : fs::recursive_directory_iterator(Paths::inProgram(Paths::AsciiFolder), none))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was written";
     }
 }
 

@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{{1, 21, 3, 1, 0}, HarmonicsLayout::CrestWithH1, 52,
                    {"Current RMS (Amps)", "Fund. Current (Amps)", "Crest Factor"}},
         LayoutCase{{1, 2, 40, 1, 0}, HarmonicsLayout::Crest, 52,
-                   {"Current RMS (Amps)", "Fund. Current (Amps)", "Crest Factor"}}));
+                   {"Current RMS (Amps)", "Fund. Current (Amps)", "Crest Factor"}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+        const harlo_version& v = info.param.version;
+        return "Version" + std::to_string(v.major) + "_" + std::to_string(v.minor) + "_" + std::to_string(v.revision);
+    });
 
 // P0..P8 hold 1..9 (the fundamental current P4 is 5), order h holds h and
 // H1 holds 0, as the chart's slot does when the setup does not show the

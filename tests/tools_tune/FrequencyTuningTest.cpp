@@ -24,17 +24,20 @@ protected:
     }
 };
 
-// No words: the normal mode; the one word "Cal": the Cal mode; any other
-// words are refused rather than taken for the normal mode.
+// The one word "Cal": the Cal mode; no words, and any other words, the
+// normal mode, and only those other words are named as not taken.
 TEST(FrequencyTuningCommandLine, OnlyTheOneWordCalSelectsTheCalMode)
 {
     EXPECT_TRUE(FrequencyTuning::isCalMode("Cal"));
-    EXPECT_TRUE(FrequencyTuning::wordsRefusal("Cal").isEmpty());
+    EXPECT_TRUE(FrequencyTuning::wordsNotTaken("Cal").isEmpty());
     EXPECT_FALSE(FrequencyTuning::isCalMode(""));
-    EXPECT_TRUE(FrequencyTuning::wordsRefusal("").isEmpty());
+    EXPECT_TRUE(FrequencyTuning::wordsNotTaken("").isEmpty());
     for (const QString words : {"cal", "Cal x", "CAL", " Cal", "foo bar"}) {
         EXPECT_FALSE(FrequencyTuning::isCalMode(words)) << words.toStdString();
-        EXPECT_TRUE(FrequencyTuning::wordsRefusal(words).endsWith("\"" + words + "\"")) << words.toStdString();
+        EXPECT_EQ(FrequencyTuning::wordsNotTaken(words).toStdString(),
+                  "\"" + words.toStdString() +
+                      "\" is not taken: only the one word \"Cal\", written so, starts the Cal mode; the normal mode "
+                      "starts.");
     }
 }
 

@@ -73,25 +73,34 @@ TEST_F(TuneProgramTest, HeadlessTheWindowEndsTheProgramAsAnUnansweredMessageDoes
     }
 }
 
-// Words other than the one word "Cal" are not understood: the command line
-// is refused, naming them, before any window or file is made.
-TEST_F(TuneProgramTest, WordsOtherThanCalAreRefusedAsACommandLineNotUnderstood)
+// Words other than the one word "Cal" start the normal mode: the run is the
+// run without words, to its last line on standard error and its exit code,
+// the result file of the Cal mode untouched; only a line naming the words
+// is added.
+TEST_F(TuneProgramTest, WordsOtherThanCalStartTheNormalModeAndAreNamed)
 {
     const std::string earlier = "20000480\r\n";
-    for (const QStringList& words : {QStringList {"foo", "bar"}, QStringList {"cal"}, QStringList {"Cal", "x"}}) {
-        const std::string shown = words.join(' ').toStdString();
-        SCOPED_TRACE(shown);
+    const auto run = [&](const QStringList& words) {
         std::ofstream(system / Paths::TunedFrequencyFile, std::ios::binary) << earlier;
         process.start(QStringLiteral(HARLO_TUNE_PATH), words);
-        ASSERT_TRUE(process.waitForFinished(20000));
-        const std::string errors = process.readAllStandardError().toStdString();
-        EXPECT_EQ(process.exitCode(), ExitBadCommandLine) << errors;
-        EXPECT_NE(errors.find("harlol_tune: the only word it takes is \"Cal\" (the Cal mode, written so): \"" +
-                              shown + "\""),
-                  std::string::npos)
-            << errors;
-        EXPECT_EQ(errors.find("waits for an operator"), std::string::npos) << errors;
-        EXPECT_EQ(contentOf(system / Paths::TunedFrequencyFile), earlier);
+        EXPECT_TRUE(process.waitForFinished(20000)) << "the window waits for an operator who cannot come";
+        return std::pair {process.exitCode(), process.readAllStandardError().toStdString()};
+    };
+    const auto [normalCode, normalErrors] = run({});
+    ASSERT_EQ(normalCode, ExitFailed) << normalErrors;
+    for (const QStringList& words : {QStringList {"cal"}, QStringList {"Cal", "x"}, QStringList {"foo", "bar"}}) {
+        const std::string shown = words.join(' ').toStdString();
+        SCOPED_TRACE(shown);
+        auto [code, errors] = run(words);
+        EXPECT_EQ(code, normalCode);
+        const std::string named = "harlol_tune: \"" + shown +
+                                  "\" is not taken: only the one word \"Cal\", written so, starts the Cal mode; the "
+                                  "normal mode starts.\n";
+        const std::size_t at = errors.find(named);
+        ASSERT_NE(at, std::string::npos) << errors;
+        EXPECT_EQ(errors.erase(at, named.size()), normalErrors);
+        EXPECT_EQ(contentOf(system / Paths::TunedFrequencyFile), earlier) << "the Cal mode's file was made";
+        EXPECT_EQ(contentOf(home / "calls.log"), "") << "the card was touched";
     }
 }
 

@@ -257,6 +257,31 @@ std::optional<std::string> takenPieceRefusal(const fs::path& source, int64_t pie
     return std::nullopt;
 }
 
+// Every piece of a split is full size but the last: a shorter piece
+// followed by another shows a set cut short or mixed with a stray piece,
+// whose join would give a file of the wrong bytes. Names the short piece
+// and the one after it; nothing when the set is whole.
+std::optional<std::string> shortPieceRefusal(const fs::path& target, int32_t last)
+{
+    std::vector<std::uintmax_t> sizes;
+    for (int32_t k = 1; k <= last; ++k) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(piece(target, k), error);
+        if (error)
+            return piece(target, k).string() + " cannot be read: " + error.message();
+        sizes.push_back(size);
+    }
+    const auto full = std::max_element(sizes.begin(), sizes.end());
+    const auto fullPiece = static_cast<int32_t>(full - sizes.begin()) + 1;
+    for (int32_t k = 1; k < last; ++k)
+        if (sizes[std::size_t(k - 1)] < *full)
+            return piece(target, k).string() + " is short, " + std::to_string(sizes[std::size_t(k - 1)]) +
+                   " bytes where " + piece(target, fullPiece).filename().string() + " holds " +
+                   std::to_string(*full) + ", and " + piece(target, k + 1).string() +
+                   " follows it: only the last piece of a split is short.";
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<int32_t> pieceBytes(std::string_view kilobytes)
@@ -325,6 +350,8 @@ std::optional<std::string> join(const fs::path& target, const Progress& progress
     for (int32_t k = 1; k <= last; ++k)
         if (const fs::path path = piece(target, k); !fs::is_regular_file(path, error))
             return path.string() + " is not a file.";
+    if (auto refusal = shortPieceRefusal(target, last))
+        return refusal;
     const std::string failed = "Gluing " + target.string() + " failed: ";
     PacedProgress paced(progress);
     try {

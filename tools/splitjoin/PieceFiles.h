@@ -41,9 +41,10 @@ std::optional<std::string> split(const std::filesystem::path& source, int32_t pi
 
 // Glues pieces 1, 2, ... of `target` into it, up to the first missing
 // number. Refused, before anything is written, when there is no piece 1,
-// when a piece numbered above the gap exists or a piece is no file; the
-// target is made anew, never through a link or over a file. A join that
-// fails removes the target it began.
+// when a piece numbered above the gap exists, a piece is no file, or a
+// piece shorter than the largest is followed by another; the target is made
+// anew, never through a link or over a file. A join that fails removes the
+// target it began.
 std::optional<std::string> join(const std::filesystem::path& target, const Progress& progress);
 
 } // namespace PieceFiles

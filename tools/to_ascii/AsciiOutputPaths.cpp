@@ -41,4 +41,14 @@ std::filesystem::path AsciiOutputPaths::ofPhase(const std::filesystem::path& fil
     return std::filesystem::path(file) += std::string(Suffixes[phase]);
 }
 
+std::vector<std::filesystem::path> AsciiOutputPaths::folders(bool flickerTest) const
+{
+    std::vector<std::filesystem::path> folders = {Paths::inProgram(Paths::AsciiFolder), setup.parent_path(),
+                                                  parameters.parent_path(), twoCycles.parent_path(),
+                                                  voltage.parent_path()};
+    if (!flickerTest)
+        folders.push_back(current.parent_path());
+    return folders;
+}
+
 } // namespace harlo

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace harlo {
 
@@ -24,6 +25,10 @@ struct AsciiOutputPaths {
 
     // The file of phase 0, 1, 2 of a three-phase test: "_a", "_b", "_c" added.
     static std::filesystem::path ofPhase(const std::filesystem::path& file, int phase);
+
+    // The folders a conversion writes into, ASCII_files first: a flicker
+    // test has no current waveforms.
+    std::vector<std::filesystem::path> folders(bool flickerTest) const;
 };
 
 } // namespace harlo

@@ -9,6 +9,9 @@
 #include "ReplayEnd.h"
 #include "SetupDump.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace harlo {
 namespace {
 
@@ -31,6 +34,24 @@ ConversionFailure headerRefused(const std::string& dataFile, int32_t code)
                              ").");
 }
 
+// The converter makes no folder: every folder it writes into is there
+// before the first file is created, so that a missing one stops the
+// conversion with nothing written.
+void requireFolders(const std::vector<std::filesystem::path>& folders)
+{
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(folder, error);
+        if (status.type() == std::filesystem::file_type::directory)
+            continue;
+        if (status.type() != std::filesystem::file_type::not_found)
+            throw ConversionFailure("The output folder " + folder.string() + " is not a folder.");
+        throw ConversionFailure("The output folder " + folder.string() +
+                                " is missing: the converter makes no folder; the main program prepares the "
+                                "folders of its program folder at its start.");
+    }
+}
+
 } // namespace
 
 DataFileConverter::DataFileConverter(ReplayLibrary& library, Progress progress)
@@ -48,6 +69,7 @@ DataFileConverter::Result DataFileConverter::convert(const std::string& dataFile
     const int32_t opened = library_.openReplay(dataFile.c_str(), records);
     if (opened != 0)
         throw headerRefused(dataFile, opened);
+    requireFolders(paths.folders(records.flickerTest()));
     SetupDump::write(*files_, paths.setup, records);
     if (records.flickerTest()) {
         FlickerText text(*files_, paths, records);

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace harlo {
@@ -19,22 +18,10 @@ std::string reasonOf(int errorNumber)
     return errorNumber != 0 ? std::strerror(errorNumber) : "the write stopped short";
 }
 
-// The folders under ASCII_files are the converter's own: a missing one is
-// made, as the program folder's are at every start.
-void makeFolder(const std::filesystem::path& folder)
-{
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error))
-        throw ConversionFailure("The folder " + folder.string() + " cannot be made: " +
-                                (error ? error.message() : std::string("a file has its name")) + ".");
-}
-
 } // namespace
 
 TextOutputFile::TextOutputFile(std::filesystem::path path) : path_(std::move(path))
 {
-    makeFolder(path_.parent_path());
     descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor_ < 0)
         throw ConversionFailure("The text file " + path_.string() + " cannot be created: " + reasonOf(errno) + ".");

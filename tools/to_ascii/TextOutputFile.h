@@ -8,9 +8,9 @@
 
 namespace harlo {
 
-// One text file of a conversion, created anew in its folder, which is made
-// when missing, and written through a buffer. Every failure throws
-// ConversionFailure naming the file or folder and the system's reason.
+// One text file of a conversion, created anew in its folder, which must
+// exist, and written through a buffer. Every failure throws
+// ConversionFailure naming the file and the system's reason.
 class TextOutputFile {
 public:
     explicit TextOutputFile(std::filesystem::path path);

@@ -51,11 +51,13 @@ std::optional<std::string> familyRefusal(int32_t family, const CardChoice& choic
 
 bool FrequencyTuning::isCalMode(const QString& words) { return words == QLatin1String("Cal"); }
 
-QString FrequencyTuning::wordsRefusal(const QString& words)
+QString FrequencyTuning::wordsNotTaken(const QString& words)
 {
     if (words.isEmpty() || isCalMode(words))
         return {};
-    return QStringLiteral("the only word it takes is \"Cal\" (the Cal mode, written so): \"%1\"").arg(words);
+    return QStringLiteral("\"%1\" is not taken: only the one word \"Cal\", written so, starts the Cal mode; "
+                          "the normal mode starts.")
+        .arg(words);
 }
 
 std::optional<std::string> FrequencyTuning::refusal(int32_t baseFrequency, int32_t family)

@@ -40,13 +40,14 @@ public:
         {"1 MHz (Exacq CM-2210)", "EXACQ", false},
     }};
 
-    // Exactly the one word "Cal" selects the Cal mode; no words the normal
-    // mode. `words`: the program's own words, joined with blanks.
+    // Exactly the one word "Cal" selects the Cal mode; any other words, as
+    // none, the normal mode. `words`: the program's own words, joined with
+    // blanks.
     static bool isCalMode(const QString& words);
-    // Why the words are refused: any other words, "cal" and "Cal" with a
-    // second word too, would silently start the mode that was not asked for.
-    // Empty when they are taken.
-    static QString wordsRefusal(const QString& words);
+    // What standard error says of words the program did not take, so that
+    // a "cal" meant as "Cal" is seen; empty when it took them (none, or the
+    // one word "Cal").
+    static QString wordsNotTaken(const QString& words);
     // Why a base frequency may not be stored for the family: more than 1 %
     // from the card's nominal clock. Nothing when it may.
     static std::optional<std::string> refusal(int32_t baseFrequency, int32_t family);

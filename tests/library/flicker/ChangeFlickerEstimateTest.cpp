@@ -1,4 +1,5 @@
 #include "ChangeFlickerEstimate.h"
+#include "CaseName.h"
 #include "FlickerDump.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, CalibrationCountOfASet,
                          ::testing::Values(CalibrationCount{25.0f, true}, CalibrationCount{1.0e30f, true},
                                            CalibrationCount{std::numeric_limits<float>::infinity(), false},
                                            CalibrationCount{0.5f, false}, CalibrationCount{-1.0e30f, false},
-                                           CalibrationCount{std::numeric_limits<float>::quiet_NaN(), false}));
+                                           CalibrationCount{std::numeric_limits<float>::quiet_NaN(), false}),
+                         [](const ::testing::TestParamInfo<CalibrationCount>& info) {
+                             return "Count" + testing::numberName(info.param.count);
+                         });
 
 TEST(ChangeFlickerEstimate, FlickerTimeOfAStep)
 {

@@ -192,7 +192,8 @@ TEST_P(FlickermeterBlockLengths, RunMatchesSampleBySample)
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockLengths, FlickermeterBlockLengths,
-                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 255, 256, 257, 259, 1000, 2600));
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 255, 256, 257, 259, 1000, 2600),
+                         [](const auto& info) { return "Samples" + std::to_string(info.param); });
 
 // Two to four meters of different modulation, run side by side (in the wide
 // lanes where the processor has them), from `startedLate` on a meter started
