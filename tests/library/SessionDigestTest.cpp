@@ -262,7 +262,9 @@ constexpr int F = HARLO_TEST_FLICKER;
 // The interharmonics cases were renewed when the harmonic groups of the
 // currents came to add their lines as squares; their data files, compared
 // record by record, moved in the current harmonics and in what is made of
-// them (fundamental, averages, POHC, THC) only.
+// them (fundamental, averages, POHC, THC) only. The three-phase flicker
+// cases were renewed when each phase's dmax came to follow its own running
+// maximum: their data files moved in the phases' dmax event records only.
 const DigestCase kCases[] = {
     {"Harmonics1Phase50Hz", H, 1, 50, Window::Standard, false, false, 4.0, 0, 0.5f,
      "a5b6e75ecbf2a621", "6655df9a696b82a3"},
@@ -279,9 +281,9 @@ const DigestCase kCases[] = {
     {"Flicker1Phase50Hz", F, 1, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
      "f42caef6086c116c", "004bf7882b7d745f"},
     {"Flicker3Phase60Hz", F, 3, 60, Window::Standard, false, false, 5.0, 0, 2.0f,
-     "6aef4a7a23f3215b", "496c2419fd36d659"},
+     "9c700d4ec604f359", "8e81abd727e16a7a"},
     {"Flicker3Phase50Hz", F, 3, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
-     "6a724fc41a9405fa", "d4146c8243f849ec"},
+     "90fd532b1a310d34", "243fba2039d1b714"},
     {"Flicker1Phase60HzAt10000Sps", F, 1, 60, Window::Standard, false, false, 5.0, 10000.0f, 2.0f,
      "b16329c0a6558fe9", "1e27366887d780f9"},
 };

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -231,6 +233,38 @@ TEST_P(GoldenFlicker, RowsOfEveryStoredRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, GoldenFlicker, ::testing::Values(50, 60));
+
+// The column of the per-window dmax in a flicker parameters row.
+constexpr std::size_t FlickerDmaxColumn = 8;
+
+// The same change of every phase, falling by 1.5 % and coming back every
+// half second from just after settling on: never steady for a second, so
+// every window's dmax is the fall from the phase's reference, on each
+// phase's own file.
+TEST_F(GoldenConversion, ThreePhaseFlickerGivesEachPhaseItsOwnDmax)
+{
+    testing::SyntheticFile test = testing::flickerTest(3, 50, 12);
+    const double settle = test.header.ini.misc[HARLO_MISC_SETTLE_BLOCKS];
+    test.signal.modulation = {};
+    for (int k = 0; k < 24; ++k)
+        test.signal.steps.push_back({settle + 0.3 + 0.5 * k, k % 2 == 0 ? -1.5 : 1.5});
+    convert(test, "HARLOL_F-000041.harlo_data");
+    for (const char* suffix : {"_a", "_b", "_c"}) {
+        SCOPED_TRACE(suffix);
+        const auto rows = rowsOf(ascii(std::string("parameters/HARLOL_F-000041.harlo_parameters") + suffix));
+        int windows = 0;
+        for (const std::vector<std::string>& cells : rows) {
+            // The rows of the windows after the reference measurement: " 1 " on.
+            const bool window = cells.size() > FlickerDmaxColumn && cells[0].size() > 1 && cells[0][0] == ' '
+                && std::isdigit(static_cast<unsigned char>(cells[0][1])) && cells[0] != " 0 ";
+            if (!window)
+                continue;
+            ++windows;
+            EXPECT_NEAR(std::stod(cells[FlickerDmaxColumn]), 1.5, 2e-3) << "window" << cells[0] << "row";
+        }
+        EXPECT_EQ(windows, 12);
+    }
+}
 
 // The window as the operator uses it: waiting for a file, then after the
 // conversion of the file picked, with "Included Voltage" checked.
