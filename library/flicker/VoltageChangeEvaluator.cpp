@@ -50,8 +50,15 @@ void VoltageChangeEvaluator::settlingBlock(harlo_output_f& output)
     std::fill(std::begin(output.dmax_steps), std::end(output.dmax_steps), 0.0f);
     dmax24Done_ = false;
     stepMax_ = 0.0f;
-    changeMaxShared_ = 0.0f;
+    restartRunningMaxima();
     lastStepSeen_ = output.dmax_step_no;
+}
+
+void VoltageChangeEvaluator::restartRunningMaxima()
+{
+    changeMaxShared_ = 0.0f;
+    for (PhaseState& state : phases_)
+        state.changeRunning = 0.0f;
 }
 
 void VoltageChangeEvaluator::startSteadyState(int phase, float referenceVoltage)
@@ -99,14 +106,19 @@ void VoltageChangeEvaluator::trackDmax(int phase, float d, int index, harlo_outp
     PhaseState& state = phases_[static_cast<std::size_t>(phase)];
     flicker_phase& results = output.phase[phase];
     const bool counts = std::abs(d) >= settings_.steadyTolerance;
+    // A phase's dmax is measured against its own running maximum: one
+    // shared with the other phases would keep a phase whose change is no
+    // larger than an earlier phase's at no dmax at all.
     if (settings_.procedure == FlickerProcedure::Dmax24) {
         // Only drops count: the largest positive change of the step.
-        if (d > changeMaxShared_ && counts) {
-            changeMaxShared_ = stepMax_ = state.changeMax = d;
+        if (d > state.changeRunning && counts) {
+            state.changeRunning = state.changeMax = d;
             updateEventRecord(results.dmax_event, d, stamp, index);
         }
-    } else if (std::abs(d) > std::abs(changeMaxShared_) && counts) {
-        state.changeMax = changeMaxShared_ = d;
+        if (d > changeMaxShared_ && counts)
+            changeMaxShared_ = stepMax_ = d;
+    } else if (std::abs(d) > std::abs(state.changeRunning) && counts) {
+        state.changeMax = state.changeRunning = d;
         updateEventRecord(results.dmax_event, d, stamp, index);
     }
     if (std::abs(d) > std::abs(results.dmax_peak.value))
@@ -157,6 +169,7 @@ void VoltageChangeEvaluator::trackHalfCycle(int phase, float rms, float referenc
     updateEventRecord(output.phase[phase].dmax_event, state.changeMax, stamp, index);
     state.tmaxCount = 0;
     state.changeMax = 0.0f;
+    state.changeRunning = 0.0f;
     changeMaxShared_ = 0.0f;
 }
 
@@ -194,7 +207,7 @@ void VoltageChangeEvaluator::runDmax24(int phase, BlockFlags& flags, harlo_outpu
         if (step >= 1 && step <= kDmax24Steps)
             output.dmax_steps[step - 1] = stepMax_;
         stepMax_ = 0.0f;
-        changeMaxShared_ = 0.0f;
+        restartRunningMaxima();
     }
     if (step != kDmax24Steps)
         return;

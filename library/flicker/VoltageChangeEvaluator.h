@@ -53,6 +53,7 @@ private:
         std::array<float, kMaxHalfCycles> history{}; // the last half-cycles, newest at `newest`
         int newest = 0;
         float changeMax = 0.0f;     // Dm: dmax of the change in progress
+        float changeRunning = 0.0f; // M: the largest change of the phase's change in progress
         std::int32_t tmaxCount = 0; // Tc: half-cycles beyond the d(t) limit
     };
 
@@ -67,6 +68,7 @@ private:
         bool dcPending = false;
     };
 
+    void restartRunningMaxima();
     void pushHistory(PhaseState& state, float rms) const;
     float historyMean(const PhaseState& state) const;
     void trackHalfCycle(int phase, float rms, float referenceVoltage, int index, BlockFlags& flags,
@@ -78,8 +80,9 @@ private:
 
     FlickerSettings settings_;
     std::array<PhaseState, HARLO_PHASES> phases_{};
-    // Shared by the phases, as the running maximum of a change is.
-    float changeMaxShared_ = 0.0f; // M
+    // The running maximum of the changes of all phases, from which the 24 x
+    // dmax step takes its drop; each phase's own dmax follows its own.
+    float changeMaxShared_ = 0.0f;
     float stepMax_ = 0.0f;         // Ms: largest drop of the 24 x dmax step
     int16_t lastStepSeen_ = 0;
     bool dmax24Done_ = false;

@@ -126,16 +126,25 @@ double HarmonicOrders::analyse(std::span<const int16_t> samples, bool grouping, 
     auto amplitudeAt = [&](int h, int shift) {
         return 2.0 * magnitudes_[static_cast<std::size_t>(h * width + side + shift)] / n;
     };
+    // The lines of a group carry powers, not one amplitude: they add as
+    // squares, the outermost on either side shared with the next group at
+    // half its square, so that no group exceeds the RMS of what it holds.
+    auto squareAt = [&](int h, int shift) {
+        const double amplitude = amplitudeAt(h, shift);
+        return (shift == kGroupLines || shift == -kGroupLines ? 0.5 : 1.0) * amplitude * amplitude;
+    };
     for (int h = 0; h < orders_; ++h) {
         out.line[h] = lines_[static_cast<std::size_t>(h * width + side)];
         double amplitude = amplitudeAt(h, 0);
         if (grouping) {
+            double squares = amplitude * amplitude;
             for (int d = 1; d <= kGroupLines; ++d) {
                 if (h > 0)
-                    amplitude += 0.5 * amplitudeAt(h, -d);
+                    squares += squareAt(h, -d);
                 if (h < kHarmonicOrders - 1)
-                    amplitude += 0.5 * amplitudeAt(h, d);
+                    squares += squareAt(h, d);
             }
+            amplitude = std::sqrt(squares);
         }
         out.amplitude[h] = amplitude;
     }

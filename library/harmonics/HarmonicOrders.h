@@ -34,9 +34,10 @@ public:
     int32_t windowSamples() const { return samples_; }
 
     // The amplitudes of the orders of the window's first N samples (fewer
-    // samples are padded with 0). With grouping, an order takes in half of
-    // each of the five lines on either side (none below the fundamental,
-    // none above order 50): the harmonic groups of currents. The lines of a
+    // samples are padded with 0). With grouping, an order takes in the five
+    // lines on either side (none below the fundamental, none above order
+    // 50) as a root sum of squares, the fifth on either side at half its
+    // square: the harmonic groups of currents. The lines of a
     // group lie whole lines from its order's own, where a harmonic of the
     // mains adds nothing. The result is the fundamental's RMS value in
     // points. Each line keeps the transform's unit: sum x[n] exp(-2 pi i l n / N).

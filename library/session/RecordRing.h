@@ -31,16 +31,16 @@ public:
     {
         ringSlot_ = slotIndex(n - 2);
         decision_.decide(n, failsNow, failedBefore);
-        return writeIfKept(ringSlot_, file);
+        return writeIfKept(n - 2, file);
     }
 
-    // At the end of the test: blocks n - 1 and n, when the last decision
-    // kept its block.
+    // At the end of the test: blocks n - 1 and n, each when the last
+    // decision kept its block or the block closes a Pst period.
     FileStatus flush(int32_t n, DataFileWriter* file)
     {
-        FileStatus status = writeIfKept(slotIndex(n - 1), file);
+        FileStatus status = writeIfKept(n - 1, file);
         if (status == FileStatus::Ok)
-            status = writeIfKept(slotIndex(n), file);
+            status = writeIfKept(n, file);
         return status;
     }
 
@@ -50,11 +50,11 @@ public:
 private:
     static std::size_t slotIndex(int32_t n) { return static_cast<std::size_t>(((n - 1) % 3 + 3) % 3); }
 
-    FileStatus writeIfKept(std::size_t slot, DataFileWriter* file)
+    FileStatus writeIfKept(int32_t block, DataFileWriter* file)
     {
-        if (!file || !file->isOpen() || !decision_.saveFlag())
+        if (!file || !file->isOpen() || !decision_.keeps(block))
             return FileStatus::Ok;
-        return file->append(slots_[slot]);
+        return file->append(slots_[slotIndex(block)]);
     }
 
     std::array<Record, 3> slots_{};

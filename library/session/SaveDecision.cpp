@@ -2,13 +2,23 @@
 
 namespace harlo {
 
-SaveDecision::SaveDecision(const SessionParameters& parameters, int32_t totalWindows, int32_t delay)
+SaveDecision::SaveDecision(const SessionParameters& parameters, int32_t totalWindows, int32_t delay,
+                           int32_t severityPeriod)
     : first_(parameters.saves_first),
       periodic_(parameters.saves_periodic),
       perFailure_(parameters.saves_per_failure),
       totalWindows_(totalWindows),
-      delay_(delay)
+      delay_(delay),
+      severityPeriod_(severityPeriod)
 {
+}
+
+bool SaveDecision::closesSeverityPeriod(int32_t block) const
+{
+    if (severityPeriod_ <= 0)
+        return false;
+    const int64_t window = int64_t{block} - delay_;
+    return window > 0 && window % severityPeriod_ == 0;
 }
 
 bool SaveDecision::isPeriodic(int32_t n) const

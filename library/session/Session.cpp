@@ -2,6 +2,7 @@
 
 #include "Deadline.h"
 #include "FileHeader.h"
+#include "FlickerStatistics.h"
 #include "WindowLayout.h"
 #include "Wrapping.h"
 
@@ -171,8 +172,9 @@ int32_t Session::initialise(const harlo_version& version, const setup_struct& se
         dataFileSyncedAt_ = clock().tickCount();
     }
     const int32_t saveDelay = flicker ? s.params.settle_blocks : 3;
-    harmonicsRing_.start(SaveDecision(s.params, s.totalWindows, saveDelay));
-    flickerRing_.start(SaveDecision(s.params, s.totalWindows, saveDelay));
+    const int32_t severityPeriod = flicker ? kBlocksPerPstPeriod : 0;
+    harmonicsRing_.start(SaveDecision(s.params, s.totalWindows, saveDelay, severityPeriod));
+    flickerRing_.start(SaveDecision(s.params, s.totalWindows, saveDelay, severityPeriod));
     mode_ = Mode::Live;
     return HARLO_OK;
 }

@@ -259,25 +259,31 @@ TEST_P(SessionDigestByEstimate, RecordsAndDataFileStayBitForBit)
 constexpr int H = HARLO_TEST_HARMONICS;
 constexpr int F = HARLO_TEST_FLICKER;
 
+// The interharmonics cases were renewed when the harmonic groups of the
+// currents came to add their lines as squares; their data files, compared
+// record by record, moved in the current harmonics and in what is made of
+// them (fundamental, averages, POHC, THC) only. The three-phase flicker
+// cases were renewed when each phase's dmax came to follow its own running
+// maximum: their data files moved in the phases' dmax event records only.
 const DigestCase kCases[] = {
     {"Harmonics1Phase50Hz", H, 1, 50, Window::Standard, false, false, 4.0, 0, 0.5f,
      "a5b6e75ecbf2a621", "6655df9a696b82a3"},
     {"Harmonics1Phase60HzInterharmonics", H, 1, 60, Window::Standard, true, false, 13.0, 0, 0.5f,
-     "98e0750d72a384bf", "42c7d968b82aa5f0"},
+     "d38bb34e774341d5", "85d5916e0ae9e935"},
     {"Harmonics3Phase50HzCompensated", H, 3, 50, Window::Standard, false, true, 4.0, 0, 0.5f,
      "000dc73e167782be", "1fde4e11fd4a1a86"},
     {"Harmonics3Phase60HzInterharmonics", H, 3, 60, Window::Standard, true, false, 16.0, 0, 0.5f,
-     "4c61352cb6667ffc", "f2f7bccb66bc4ecd"},
+     "1b04f0d290cc6a7e", "f11f059b6cb55c86"},
     {"Harmonics3Phase50Hz16Cycles", H, 3, 50, Window::SixteenCycles, false, false, 4.0, 0, 0.5f,
      "3e64e50121a5fa4e", "3cfd89eab64b6a38"},
     {"Harmonics3Phase50HzDataq", H, 3, 50, Window::Dataq, true, false, 4.0, 0, 0.5f,
-     "fc38742c372c6bae", "79b02d7d394be5db"},
+     "82c0ddee23c68da8", "c90ad5a89546d13c"},
     {"Flicker1Phase50Hz", F, 1, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
      "f42caef6086c116c", "004bf7882b7d745f"},
     {"Flicker3Phase60Hz", F, 3, 60, Window::Standard, false, false, 5.0, 0, 2.0f,
-     "6aef4a7a23f3215b", "496c2419fd36d659"},
+     "9c700d4ec604f359", "8e81abd727e16a7a"},
     {"Flicker3Phase50Hz", F, 3, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
-     "6a724fc41a9405fa", "d4146c8243f849ec"},
+     "90fd532b1a310d34", "243fba2039d1b714"},
     {"Flicker1Phase60HzAt10000Sps", F, 1, 60, Window::Standard, false, false, 5.0, 10000.0f, 2.0f,
      "b16329c0a6558fe9", "1e27366887d780f9"},
 };

@@ -99,21 +99,21 @@ TEST(Deadline, OneAndAHalfWindowsToTheMillisecondAcrossTheTickWrap)
     }
 }
 
-// Blocks written to the file when a failure-free test of `blocks` blocks
-// runs through the decision (block n - 2 on each kept decision, and the last
-// two at the end when the last decision kept its block).
+// Blocks written to the file when a test of `blocks` blocks runs through the
+// decision, as the record ring asks it: block n - 2 after the decision on
+// block n, and the last two at the end, each when the decision keeps it.
 std::vector<int32_t> writtenBlocks(SaveDecision decision, int32_t blocks, int32_t failingBlock = 0)
 {
     std::vector<int32_t> written;
     for (int32_t n = 1; n <= blocks; ++n) {
         const bool failed = failingBlock > 0 && n >= failingBlock;
-        if (decision.decide(n, n == failingBlock, failed))
+        decision.decide(n, n == failingBlock, failed);
+        if (decision.keeps(n - 2))
             written.push_back(n - 2);
     }
-    if (decision.saveFlag()) {
-        written.push_back(blocks - 1);
-        written.push_back(blocks);
-    }
+    for (int32_t block : {blocks - 1, blocks})
+        if (decision.keeps(block))
+            written.push_back(block);
     return written;
 }
 
@@ -147,6 +147,16 @@ TEST(SaveDecision, NoPeriodicSavesKeepOnlyTheFirstBlocks)
 {
     EXPECT_EQ(writtenBlocks(SaveDecision(saves(0, 0, 4), 1000, 3), 40), std::vector<int32_t>{1});
     EXPECT_EQ(writtenBlocks(SaveDecision(saves(2, -3, 4), 1000, 3), 40), (std::vector<int32_t>{1, 2, 3}));
+}
+
+// Five settling blocks and periods of ten blocks after them: the blocks
+// closing the periods (15, 25, 35 and the last, 45) join the first ones (1
+// to 5, decided at 3 to 7) and the one two before the periodic block 38.
+TEST(SaveDecision, FlickerKeepsTheBlockThatClosesEachPstPeriod)
+{
+    EXPECT_EQ(writtenBlocks(SaveDecision(saves(2, 1, 4), 40, 5, 10), 45),
+              (std::vector<int32_t>{1, 2, 3, 4, 5, 15, 25, 35, 36, 45}));
+    EXPECT_EQ(writtenBlocks(SaveDecision(saves(2, 1, 4), 40, 5), 45), (std::vector<int32_t>{1, 2, 3, 4, 5, 36}));
 }
 
 TEST(SaveDecision, TestShorterThanItsFirstSavesKeepsEveryBlock)

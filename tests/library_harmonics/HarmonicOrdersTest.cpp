@@ -94,8 +94,8 @@ TEST(HarmonicOrders, OrderLinesFollowTheCyclesOfTheWindow)
 }
 
 // A line between the orders, placed by hand: it joins the group of the order
-// within five lines of it, at half its amplitude.
-TEST(HarmonicOrders, GroupingAddsHalfOfEachNeighbouringLineToCurrents)
+// within five lines of it, the two adding as squares.
+TEST(HarmonicOrders, GroupingAddsTheNeighbouringLinesAsSquares)
 {
     const int n = 6144;
     std::vector<int16_t> window(n);
@@ -114,7 +114,7 @@ TEST(HarmonicOrders, GroupingAddsHalfOfEachNeighbouringLineToCurrents)
     orders.analyse(window, false, plain);
     orders.analyse(window, true, grouped);
     EXPECT_NEAR(plain.amplitude[2], third, 0.5);
-    EXPECT_NEAR(grouped.amplitude[2], third + 0.5 * between, 0.5);
+    EXPECT_NEAR(grouped.amplitude[2], std::hypot(third, between), 0.5);
     EXPECT_NEAR(grouped.amplitude[0], fundamental, 0.5); // line 32 is beyond the fundamental's upper five
     EXPECT_NEAR(grouped.amplitude[3], 0.0, 0.5);         // order 4 (line 40) reaches down to 35 only
 }
@@ -163,8 +163,9 @@ double directAmplitude(const std::vector<int16_t>& x, double line)
     return static_cast<double>(2.0L * std::abs(sum) / n);
 }
 
-// The orders read directly at lines h x C, and for a group the five lines
-// on either side of each, at half weight, within the window's reach.
+// The orders read directly at lines h x C, and for a group the root sum of
+// squares of its own line and the five on either side of it, the fifth at
+// half its square, within the window's reach.
 std::vector<double> directOrders(const std::vector<int16_t>& x, double cycles, bool grouping)
 {
     const double half = static_cast<double>(x.size() / 2);
@@ -173,12 +174,15 @@ std::vector<double> directOrders(const std::vector<int16_t>& x, double cycles, b
     for (int h = 0; h < kHarmonicOrders && (h + 1) * cycles < half; ++h) {
         const double line = (h + 1) * cycles;
         orders[h] = amplitudeAt(line);
+        double squares = orders[h] * orders[h];
         for (int d = 1; grouping && d <= 5; ++d) {
+            const double weight = d == 5 ? 0.5 : 1.0;
             if (h > 0)
-                orders[h] += 0.5 * amplitudeAt(line - d);
+                squares += weight * std::pow(amplitudeAt(line - d), 2);
             if (h < kHarmonicOrders - 1)
-                orders[h] += 0.5 * amplitudeAt(line + d);
+                squares += weight * std::pow(amplitudeAt(line + d), 2);
         }
+        orders[h] = std::sqrt(squares);
     }
     return orders;
 }
@@ -271,7 +275,7 @@ TEST(HarmonicOrders, GroupsThatRunPastTheWindowsReachTakeOnlyTheLinesWithinIt)
 }
 
 // An interharmonic two lines above the third harmonic's fractional line
-// joins the third's group at half its amplitude, as on whole lines.
+// joins the third's group as a square, as on whole lines.
 TEST(HarmonicOrders, GroupsOfAFractionalWindowTakeTheLinesAroundEachOrdersOwn)
 {
     const int n = 2048;
@@ -296,7 +300,7 @@ TEST(HarmonicOrders, GroupsOfAFractionalWindowTakeTheLinesAroundEachOrdersOwn)
     const double sum = fundamental + third + between;
     EXPECT_NEAR(plain.amplitude[2], third, testing::readingAllowance(cycles, fundamental, sum, false));
     const double groupAllowance = testing::readingAllowance(cycles, fundamental, sum, true);
-    EXPECT_NEAR(grouped.amplitude[2], third + 0.5 * between, groupAllowance);
+    EXPECT_NEAR(grouped.amplitude[2], std::hypot(third, between), groupAllowance);
     EXPECT_NEAR(grouped.amplitude[0], fundamental, groupAllowance);
     EXPECT_NEAR(grouped.amplitude[3], 0.0, groupAllowance); // three lines below order 4's group
 }

@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
+#include "ShippedFlickerLimits.h"
 #include "SplitText.h"
 #include "StoredRecords.h"
 #include "SyntheticDataFile.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -234,6 +237,106 @@ TEST_P(GoldenFlicker, RowsOfEveryStoredRecord)
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, GoldenFlicker, ::testing::Values(50, 60),
                          [](const auto& info) { return "At" + std::to_string(info.param) + "Hz"; });
+
+// Columns of a flicker parameters row.
+constexpr std::size_t FlickerDmaxColumn = 8;
+constexpr std::size_t FlickerPstColumn = 11;
+constexpr std::size_t FlickerPltColumn = 12;
+constexpr int BlocksPerPstPeriod = 594;
+
+// A flicker test saved with the usual spacing of records: 100 spread over
+// the test after its first ten. A card of 1000 samples a second, so that
+// hours of test time run in seconds, and a steady flicker below every
+// limit of the shipped limit set (0.12 % sinusoidal at 8 Hz, Pst about
+// 0.4), so that no failure keeps a record.
+testing::SyntheticFile savedFlickerTest(float minutes)
+{
+    testing::SyntheticFile file = testing::flickerTest(1, 50, 0);
+    testing::setShippedFlickerLimits(file.header);
+    harlo_ini& ini = file.header.ini;
+    ini.sample_rate = ini.window_samples = 1000.0f;
+    ini.misc[HARLO_MISC_FLICKER_SAVES_FIRST] = 10.0f;
+    ini.misc[HARLO_MISC_FLICKER_SAVES_PERIODIC] = 100.0f;
+    file.header.setup.test_input.duration = minutes;
+    file.blocks = static_cast<int32_t>(60.0 * minutes) + static_cast<int32_t>(ini.misc[HARLO_MISC_SETTLE_BLOCKS]);
+    file.signal.modulation = {sim::ModulationShape::Sinusoidal, 8.0, 0.12};
+    return file;
+}
+
+class SavedFlickerLengths : public GoldenConversion, public ::testing::WithParamInterface<float> {};
+
+// The rows of the periods' last windows give the live test's Pst and the
+// Plt it made, from the first period to the last, which may close with the
+// test's last window, and the last row gives the live test's last ones.
+TEST_P(SavedFlickerLengths, RowsGiveEveryPstAndPltOfTheLiveTest)
+{
+    const float minutes = GetParam();
+    const fs::path file = data("HARLOL_F-000040.harlo_data");
+    auto live = std::make_unique<testing::LiveFlicker>();
+    ASSERT_EQ(testing::writeDataFile(savedFlickerTest(minutes), file, live.get()), 0);
+    const flicker_phase& liveA = live->output.phase[0];
+    ASSERT_EQ(live->output.fail_any, 0);
+    const int pstCount = static_cast<int>(60.0 * minutes) / BlocksPerPstPeriod;
+    ASSERT_EQ(liveA.pst_rec.count, pstCount);
+    ZarnlReplay library;
+    ConverterModel model(library, {});
+    ASSERT_EQ(model.start(file.string()), ConverterModel::Outcome::Converted);
+
+    const auto rows = rowsOf(ascii("parameters/HARLOL_F-000040.harlo_parameters"));
+    ASSERT_GT(rows.size(), 2u);
+    double cubes = 0.0;
+    for (int k = 1; k <= pstCount; ++k) {
+        SCOPED_TRACE("Pst " + std::to_string(k));
+        const float pst = live->stats.history[0].pst_hist[k - 1];
+        ASSERT_GT(pst, 0.2f);
+        cubes = (k - 1) % 12 == 0 ? 0.0 : cubes;
+        cubes += std::pow(static_cast<double>(pst), 3.0);
+        const std::string window = " " + std::to_string(k * BlocksPerPstPeriod) + " ";
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& cells) { return cells[0] == window; });
+        ASSERT_NE(row, rows.end());
+        EXPECT_NEAR(std::stod((*row)[FlickerPstColumn]), pst, 1e-6);
+        EXPECT_NEAR(std::stod((*row)[FlickerPltColumn]), std::cbrt(cubes / 12.0), 1e-6);
+    }
+    const std::vector<std::string>& last = rows.back();
+    EXPECT_NEAR(std::stod(last[FlickerPstColumn]), liveA.pst_rec.value, 1e-6);
+    EXPECT_NEAR(std::stod(last[FlickerPltColumn]), liveA.plt_rec.value, 1e-6);
+}
+
+// The last period closing with the last window: 49.5 minutes, and 118.8
+// with the first Plt group.
+INSTANTIATE_TEST_SUITE_P(Minutes, SavedFlickerLengths, ::testing::Values(49.5f, 118.8f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return "Minutes" + std::to_string(static_cast<int>(info.param * 10.0f)) + "Tenths";
+                         });
+
+// The same change of every phase, falling by 1.5 % and coming back every
+// half second from just after settling on: never steady for a second, so
+// every window's dmax is the fall from the phase's reference, on each
+// phase's own file.
+TEST_F(GoldenConversion, ThreePhaseFlickerGivesEachPhaseItsOwnDmax)
+{
+    testing::SyntheticFile test = testing::flickerTest(3, 50, 12);
+    const double settle = test.header.ini.misc[HARLO_MISC_SETTLE_BLOCKS];
+    test.signal.modulation = {};
+    for (int k = 0; k < 24; ++k)
+        test.signal.steps.push_back({settle + 0.3 + 0.5 * k, k % 2 == 0 ? -1.5 : 1.5});
+    convert(test, "HARLOL_F-000041.harlo_data");
+    for (const char* suffix : {"_a", "_b", "_c"}) {
+        SCOPED_TRACE(suffix);
+        const auto rows = rowsOf(ascii(std::string("parameters/HARLOL_F-000041.harlo_parameters") + suffix));
+        int windows = 0;
+        for (const std::vector<std::string>& cells : rows) {
+            // The rows of the windows after the reference measurement: " 1 " on.
+            const bool window = cells.size() > FlickerDmaxColumn && cells[0].size() > 1 && cells[0][0] == ' '
+                && std::isdigit(static_cast<unsigned char>(cells[0][1])) && cells[0] != " 0 ";
+            if (!window)
+                continue;
+            ++windows;
+            EXPECT_NEAR(std::stod(cells[FlickerDmaxColumn]), 1.5, 2e-3) << "window" << cells[0] << "row";
+        }
+        EXPECT_EQ(windows, 12);
+    }
+}
 
 // The window as the operator uses it: waiting for a file, then after the
 // conversion of the file picked, with "Included Voltage" checked.

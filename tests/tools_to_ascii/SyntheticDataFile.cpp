@@ -83,7 +83,7 @@ SyntheticFile flickerTest(int phases, int hz, int32_t windows)
     return file;
 }
 
-int32_t writeDataFile(const SyntheticFile& test, const std::filesystem::path& dataFile)
+int32_t writeDataFile(const SyntheticFile& test, const std::filesystem::path& dataFile, LiveFlicker* live)
 {
     const FileHeader& header = test.header;
     const bool flicker = header.setup.test_cat == HARLO_TEST_FLICKER;
@@ -118,6 +118,10 @@ int32_t writeDataFile(const SyntheticFile& test, const std::filesystem::path& da
         if (result < -1)
             return result;
         clock.advance(windowMs);
+    }
+    if (live && flicker) {
+        live->output = *outputF;
+        live->stats = *statsF;
     }
     return session.terminate();
 }

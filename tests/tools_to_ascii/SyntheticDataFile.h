@@ -27,8 +27,15 @@ SyntheticFile harmonicsTest(int phases, int32_t windows);
 // 230 V modulated by 0.722 % rectangular, 110 changes a minute, 1 A.
 SyntheticFile flickerTest(int phases, int hz, int32_t windows);
 
+// What a live flicker test showed after its last block.
+struct LiveFlicker {
+    harlo_output_f output{};
+    harlo_stats_f stats{};
+};
+
 // Runs the blocks through a session on a virtual clock; the first block is
-// stamped 9:05:00 on the lab's clock. Returns the session's end code.
-int32_t writeDataFile(const SyntheticFile& test, const std::filesystem::path& dataFile);
+// stamped 9:05:00 on the lab's clock. Returns the session's end code. A
+// flicker test leaves its last results in `live` when one is given.
+int32_t writeDataFile(const SyntheticFile& test, const std::filesystem::path& dataFile, LiveFlicker* live = nullptr);
 
 } // namespace harlo::testing

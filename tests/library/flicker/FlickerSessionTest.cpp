@@ -295,6 +295,57 @@ TEST(FlickerSession, PhasesKeepTheirOwnState)
     EXPECT_GT(three.output.phase[1].pst_running, 0.3f);
 }
 
+// Each phase's supply falls by its own change and comes back every half
+// second from just after settling on: it is never steady for a second, so
+// the dmax of every window is that of the change in progress, the phase's
+// fall from its reference.
+struct PhaseChanges {
+    const char* name;
+    int frequencyChoice;
+    double percent[3];
+};
+
+void PrintTo(const PhaseChanges& c, std::ostream* out) { *out << c.name; }
+
+class ThreePhaseDmax : public ::testing::TestWithParam<PhaseChanges> {};
+
+TEST_P(ThreePhaseDmax, EveryWindowShowsEachPhasesOwnChange)
+{
+    const PhaseChanges& c = GetParam();
+    FlickerRun run(flickerTest(c.frequencyChoice, true));
+    const double hz = run.ini().f_nominal;
+    const int settle = static_cast<int>(run.ini().misc[HARLO_MISC_SETTLE_BLOCKS]);
+    constexpr int windows = 12;
+    for (int p = 0; p < 3; ++p) {
+        sim::SignalContent own = supply(hz, 1, 230.0);
+        own.phases[0].voltage.phaseDegrees = -120.0 * p;
+        for (int k = 0; k < 2 * windows; ++k)
+            own.steps.push_back({settle + 0.3 + 0.5 * k, k % 2 == 0 ? -c.percent[p] : c.percent[p]});
+        run.setPhaseSignal(p, own);
+    }
+    ASSERT_TRUE(run.start());
+    run.run(settle);
+    for (int window = 1; window <= windows; ++window) {
+        ASSERT_EQ(run.next(), FlickerBlockResult::Analysed);
+        ASSERT_EQ(run.output.window_no, window);
+        for (int p = 0; p < 3; ++p) {
+            const float dmax = run.output.phase[p].dmax_event.value;
+            EXPECT_NEAR(dmax, c.percent[p], 2e-3) << "window " << window << " phase " << p;
+            EXPECT_EQ(run.stats.history[p].dmax_hist[window - 1], dmax) << "window " << window << " phase " << p;
+            EXPECT_NEAR(run.output.phase[p].dmax_peak.value, c.percent[p], 2e-3) << "window " << window << " phase " << p;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, ThreePhaseDmax,
+    ::testing::Values(PhaseChanges{"SameOnEveryPhase50Hz", 0, {2.5, 2.5, 2.5}},
+                      PhaseChanges{"SmallerOnEachLaterPhase50Hz", 0, {3.0, 2.5, 2.0}},
+                      PhaseChanges{"LargerOnEachLaterPhase50Hz", 0, {2.0, 2.5, 3.0}},
+                      PhaseChanges{"SameOnEveryPhase60Hz", 1, {0.5, 0.5, 0.5}},
+                      PhaseChanges{"SmallerOnEachLaterPhase60Hz", 1, {1.5, 1.0, 0.5}}),
+    [](const ::testing::TestParamInfo<PhaseChanges>& info) { return std::string(info.param.name); });
+
 TEST(FlickerSession, FailingBlockCapturesTheEventWaveOfTheFirstFailingPhase)
 {
     // 240 V on a 230 V test misses the voltage target on every phase.

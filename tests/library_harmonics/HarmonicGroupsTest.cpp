@@ -1,0 +1,143 @@
+// Harmonic groups of fluctuating currents: a window of a current whose
+// amplitude is modulated, analysed with interharmonics on, against the groups
+// worked out from the lines the modulation puts into the window. A
+// sinusoidal modulation of depth m (half the peak-to-peak change) at fm Hz
+// puts beside each harmonic of RMS a two side lines of RMS a m / 2, fm Hz
+// away; with fm a whole number of the window's line spacing, each lies on a
+// line. An order's group takes its own line and the five on either side
+// (none below the fundamental, none above order 50) as a root sum of
+// squares, the fifth on either side at half its square.
+
+#include "HarmonicsRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace harlo::testing {
+namespace {
+
+struct GroupCase {
+    const char* name;
+    int frequencyChoice; // 0 50 Hz (10 cycles a window), 1 60 Hz (12 cycles)
+    int phases;
+    int sideLines;       // the modulation frequency in lines of the window
+    double changePercent; // peak to peak
+};
+
+void PrintTo(const GroupCase& c, std::ostream* out) { *out << c.name; }
+
+// A current of odd harmonics only: the side lines of two harmonics never
+// meet on one line, even five lines out.
+sim::Waveform fluctuatingCurrent()
+{
+    return {5.0, -20.0, {{3, 1.6, 180.0}, {5, 0.9, 33.0}, {7, 0.5, -70.0}, {15, 0.2, 10.0}, {49, 0.06, 0.0}}};
+}
+
+// The RMS value on each line of the window that the modulated current puts
+// there.
+std::map<int, double> linesOf(const sim::Waveform& current, int cycles, int sideLines, double depth)
+{
+    std::map<int, double> lines;
+    auto put = [&](int line, double rms) {
+        EXPECT_EQ(lines.count(line), 0u) << "two components on line " << line;
+        lines[line] = rms;
+    };
+    auto component = [&](int order, double rms) {
+        put(order * cycles, rms);
+        put(order * cycles - sideLines, rms * depth / 2.0);
+        put(order * cycles + sideLines, rms * depth / 2.0);
+    };
+    component(1, current.rms);
+    for (const sim::Harmonic& h : current.harmonics)
+        component(h.order, h.rms);
+    return lines;
+}
+
+// The group of an order from the lines, as IEC 61000-4-7 forms it.
+double groupOf(const std::map<int, double>& lines, int order, int cycles)
+{
+    double squares = 0.0;
+    for (int shift = -5; shift <= 5; ++shift) {
+        if ((order == 1 && shift < 0) || (order == 50 && shift > 0))
+            continue;
+        const auto found = lines.find(order * cycles + shift);
+        const double rms = found == lines.end() ? 0.0 : found->second;
+        squares += (std::abs(shift) == 5 ? 0.5 : 1.0) * rms * rms;
+    }
+    return std::sqrt(squares);
+}
+
+class HarmonicGroups : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(HarmonicGroups, EveryOrderIsTheRootSumOfSquaresOfItsLines)
+{
+    const GroupCase& c = GetParam();
+    sim::SyntheticTest test;
+    test.frequencyChoice = c.frequencyChoice;
+    test.threePhase = c.phases == 3;
+    HarmonicsRun run(sim::makeHeader(test));
+    run.header().setup.interharm_on = 1;
+    const double hz = run.header().ini.f_nominal;
+    const int cycles = run.header().setup.window_cycles;
+    const double depth = c.changePercent / 200.0;
+    sim::SignalContent content = balancedSignal(hz, {230.0, 0.0, {}}, fluctuatingCurrent(), c.phases);
+    content.currentModulation = {sim::ModulationShape::Sinusoidal, c.sideLines * hz / cycles, c.changePercent};
+    run.useSignal(content);
+    ASSERT_EQ(run.open(), HARLO_OK);
+    ASSERT_EQ(run.block(), 1);
+
+    const sim::Waveform current = fluctuatingCurrent();
+    const std::map<int, double> lines = linesOf(current, cycles, c.sideLines, depth);
+    double squares = current.rms * current.rms;
+    for (const sim::Harmonic& h : current.harmonics)
+        squares += h.rms * h.rms;
+    const double rms = std::sqrt(squares * (1.0 + depth * depth / 2.0));
+    const double allowance = 1e-4 * current.rms;
+    for (int p = 0; p < c.phases; ++p) {
+        const float measuredRms = run.output.phase_values[p].i_rms;
+        EXPECT_NEAR(measuredRms, rms, allowance) << "phase " << p;
+        for (int order = 1; order <= 50; ++order) {
+            const float group = run.output.harmonics[p].i_harm[order - 1];
+            EXPECT_NEAR(group, groupOf(lines, order, cycles), allowance) << "phase " << p << " order " << order;
+            EXPECT_LE(group, measuredRms) << "phase " << p << " order " << order;
+        }
+    }
+}
+
+// Side lines from one line out to the edge of the groups and past it: the
+// fifth line out shared at half its square by two groups; at 50 Hz seven
+// lines out, the side line is the next order's third below and joins it in
+// full; at 60 Hz six lines out, it lies in no group.
+INSTANTIATE_TEST_SUITE_P(
+    Modulations, HarmonicGroups,
+    ::testing::Values(GroupCase{"Hz50Depth40Lines1", 0, 1, 1, 40.0}, GroupCase{"Hz50Depth10Lines2", 0, 1, 2, 10.0},
+                      GroupCase{"Hz50Depth60Lines4", 0, 1, 4, 60.0}, GroupCase{"Hz50Depth40Lines5", 0, 1, 5, 40.0},
+                      GroupCase{"Hz50Depth40Lines7", 0, 1, 7, 40.0},
+                      GroupCase{"Hz50ThreePhasesDepth20Lines3", 0, 3, 3, 20.0},
+                      GroupCase{"Hz60Depth40Lines1", 1, 1, 1, 40.0}, GroupCase{"Hz60Depth80Lines5", 1, 1, 5, 80.0},
+                      GroupCase{"Hz60Depth40Lines6", 1, 1, 6, 40.0},
+                      GroupCase{"Hz60ThreePhasesDepth30Lines2", 1, 3, 2, 30.0}),
+    [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+
+// The fluctuation that was reported: 5 A at 50 Hz, 40 % at 5 Hz, 0.5 A on
+// either side. The fundamental's group holds its line and the upper side
+// line only.
+TEST(HarmonicGroupsOfAFluctuatingFundamental, StayBelowTheRmsCurrent)
+{
+    HarmonicsRun run(sim::makeHeader(sim::SyntheticTest{}));
+    run.header().setup.interharm_on = 1;
+    sim::SignalContent content = balancedSignal(50.0, {230.0, 0.0, {}}, {5.0, 0.0, {}}, 1);
+    content.currentModulation = {sim::ModulationShape::Sinusoidal, 5.0, 40.0};
+    run.useSignal(content);
+    ASSERT_EQ(run.open(), HARLO_OK);
+    ASSERT_EQ(run.block(), 1);
+    EXPECT_NEAR(run.output.phase_values[0].i_rms, std::sqrt(25.0 + 0.25 + 0.25), 5e-4);
+    EXPECT_NEAR(run.output.harmonics[0].i_harm[0], std::sqrt(25.0 + 0.25), 5e-4);
+    EXPECT_NEAR(run.output.harmonics[0].i_harm[1], 0.0, 5e-4);
+}
+
+} // namespace
+} // namespace harlo::testing
