@@ -138,12 +138,11 @@ double HarmonicOrders::analyse(std::span<const int16_t> samples, bool grouping, 
         double amplitude = amplitudeAt(h, 0);
         if (grouping) {
             double squares = amplitude * amplitude;
-            for (int d = 1; d <= kGroupLines; ++d) {
-                if (h > 0)
-                    squares += squareAt(h, -d);
-                if (h < kHarmonicOrders - 1)
-                    squares += squareAt(h, d);
-            }
+            // The fundamental's group takes the lines below it and order
+            // 50's the lines above it as every other group does: a
+            // fluctuating fundamental puts its side lines on both sides.
+            for (int d = 1; d <= kGroupLines; ++d)
+                squares += squareAt(h, -d) + squareAt(h, d);
             amplitude = std::sqrt(squares);
         }
         out.amplitude[h] = amplitude;

@@ -4,9 +4,8 @@
 // sinusoidal modulation of depth m (half the peak-to-peak change) at fm Hz
 // puts beside each harmonic of RMS a two side lines of RMS a m / 2, fm Hz
 // away; with fm a whole number of the window's line spacing, each lies on a
-// line. An order's group takes its own line and the five on either side
-// (none below the fundamental, none above order 50) as a root sum of
-// squares, the fifth on either side at half its square.
+// line. An order's group takes its own line and the five on either side as
+// a root sum of squares, the fifth on either side at half its square.
 
 #include "HarmonicsRun.h"
 
@@ -61,8 +60,6 @@ double groupOf(const std::map<int, double>& lines, int order, int cycles)
 {
     double squares = 0.0;
     for (int shift = -5; shift <= 5; ++shift) {
-        if ((order == 1 && shift < 0) || (order == 50 && shift > 0))
-            continue;
         const auto found = lines.find(order * cycles + shift);
         const double rms = found == lines.end() ? 0.0 : found->second;
         squares += (std::abs(shift) == 5 ? 0.5 : 1.0) * rms * rms;
@@ -123,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 // The fluctuation that was reported: 5 A at 50 Hz, 40 % at 5 Hz, 0.5 A on
-// either side. The fundamental's group holds its line and the upper side
-// line only.
+// either side. The fundamental's group holds its line and both side lines:
+// all of the current there is.
 TEST(HarmonicGroupsOfAFluctuatingFundamental, StayBelowTheRmsCurrent)
 {
     HarmonicsRun run(sim::makeHeader(sim::SyntheticTest{}));
@@ -135,7 +132,7 @@ TEST(HarmonicGroupsOfAFluctuatingFundamental, StayBelowTheRmsCurrent)
     ASSERT_EQ(run.open(), HARLO_OK);
     ASSERT_EQ(run.block(), 1);
     EXPECT_NEAR(run.output.phase_values[0].i_rms, std::sqrt(25.0 + 0.25 + 0.25), 5e-4);
-    EXPECT_NEAR(run.output.harmonics[0].i_harm[0], std::sqrt(25.0 + 0.25), 5e-4);
+    EXPECT_NEAR(run.output.harmonics[0].i_harm[0], std::sqrt(25.0 + 0.25 + 0.25), 5e-4);
     EXPECT_NEAR(run.output.harmonics[0].i_harm[1], 0.0, 5e-4);
 }
 

@@ -177,10 +177,7 @@ std::vector<double> directOrders(const std::vector<int16_t>& x, double cycles, b
         double squares = orders[h] * orders[h];
         for (int d = 1; grouping && d <= 5; ++d) {
             const double weight = d == 5 ? 0.5 : 1.0;
-            if (h > 0)
-                squares += weight * std::pow(amplitudeAt(line - d), 2);
-            if (h < kHarmonicOrders - 1)
-                squares += weight * std::pow(amplitudeAt(line + d), 2);
+            squares += weight * (std::pow(amplitudeAt(line - d), 2) + std::pow(amplitudeAt(line + d), 2));
         }
         orders[h] = std::sqrt(squares);
     }
