@@ -42,6 +42,15 @@ double modulationValue(const Modulation& modulation, double seconds)
 
 } // namespace
 
+std::complex<double> phasorOf(const Waveform& waveform, int order)
+{
+    std::complex<double> sum = order == 1 ? std::polar(waveform.rms, radians(waveform.phaseDegrees)) : 0.0;
+    for (const Harmonic& harmonic : waveform.harmonics)
+        if (harmonic.order == order)
+            sum += std::polar(harmonic.rms, radians(harmonic.phaseDegrees));
+    return sum;
+}
+
 SignalSynthesiser::SignalSynthesiser(SignalContent content, double sampleRate)
     : content_(std::move(content)), sampleRate_(sampleRate)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct Waveform {
     double phaseDegrees = 0.0;
     std::vector<Harmonic> harmonics;
 };
+
+// The component of one order of a waveform (the fundamental for order 1,
+// else the sum of its harmonics of that order) as an RMS phasor of a sine:
+// angle 0 rises through zero at t = 0.
+std::complex<double> phasorOf(const Waveform& waveform, int order);
 
 enum class ModulationShape { None, Sinusoidal, Rectangular };
 

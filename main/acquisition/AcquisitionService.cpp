@@ -62,6 +62,12 @@ AD& AcquisitionService::objAD()
     return *ad_;
 }
 
+void AcquisitionService::analysisOpened(const setup_struct& setup, const harlo_ini& ini)
+{
+    if (cards_.card)
+        cards_.card->analysisOpened(setup, ini);
+}
+
 void AcquisitionService::showCalibrationSummary()
 {
     CalibrationBranding branding;

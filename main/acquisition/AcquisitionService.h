@@ -25,6 +25,9 @@ public:
     void setNoCard() override { card.CardCode = NoCard; }
     void showCalibrationSummary() override;
     bool cardSimulated() const override { return card.CardCode != NoCard && cards_.card != nullptr; }
+    // The simulated card, if there is one, learns the analysis session its
+    // samples go to.
+    void analysisOpened(const setup_struct& setup, const harlo_ini& ini);
 
     // The card of the run, as the detection left it.
     CardState card;

@@ -74,7 +74,10 @@ TestRun& TestWindows::ensureRun()
                                                   relay_.get(), frmMainSourceControl::instance().panel(),
                                                   SourceState::instance(), SourceLink::instance(), *host_,
                                                   acquisition->calibration,
-                                                  Clock::instance(), EventPump::instance()});
+                                                  Clock::instance(), EventPump::instance(),
+                                                  [acquisition](const setup_struct& setup, const harlo_ini& ini) {
+                                                      acquisition->analysisOpened(setup, ini);
+                                                  }});
     host_->attach(run_.get(), nullptr);
     if (historyChartPoints_ > 0)
         host_->setHistoryChartPoints(historyChartPoints_);

@@ -79,6 +79,10 @@ struct TestRunParts {
     const CalibrationState& calibration;
     Clock& clock;
     EventPump& events;
+    // Told each analysis session the run opens, once it is open: the
+    // simulated card of a bench without lab hardware leaks where the
+    // session's analysis expects a card to. None without one.
+    std::function<void(const setup_struct& setup, const harlo_ini& ini)> analysisOpened {};
 };
 
 // The test windows' run: the harmonics and the flicker window's controls,

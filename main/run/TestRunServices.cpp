@@ -143,6 +143,8 @@ bool TestRun::initializing(int32_t classCode)
     }
     try {
         process_.initializing(classCode, parts_.ad.parameters());
+        if (parts_.analysisOpened)
+            parts_.analysisOpened(parts_.app.setup, parts_.app.ini);
         return true;
     } catch (const RunError& error) {
         tell(error.what());

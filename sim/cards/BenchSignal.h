@@ -24,6 +24,11 @@ public:
 
     void refresh() override;
     double value(int channel, double seconds) const override { return signal_.value(channel, seconds); }
+    double mainsHz() const override { return signal_.mainsHz(); }
+    std::complex<double> voltagePhasor(int phase, int order) const override
+    {
+        return signal_.voltagePhasor(phase, order);
+    }
 
     // The configured signal as the source's output changes it.
     static sim::SignalContent contentFor(const SimSignalSettings& settings,

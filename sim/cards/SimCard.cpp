@@ -1,11 +1,13 @@
 #include "SimCard.h"
 
+#include "SecondHarmonicLeak.h"
+
 namespace harlo {
 
 SimCard::SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> signal,
                  const ChannelCoding& coding, Clock& clock)
-    : config_(config), signal_(std::move(signal)), coding_(coding), clock_(clock),
-      stream_(*signal_, coding_)
+    : config_(config), signal_(std::move(signal)), inputs_(*signal_), coding_(coding), clock_(clock),
+      stream_(inputs_, coding_)
 {
     if (!config_.callLog.empty()) {
         FilePtr file = openSystemFileForWrite(config_.callLog, CreateMode::Append);
@@ -13,6 +15,11 @@ SimCard::SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> sign
             throw SimCardConfigError("the call log \"" + config_.callLog + "\" cannot be opened");
         calls_.appendTo(std::move(file));
     }
+}
+
+void SimCard::analysisOpened(const setup_struct& setup, const harlo_ini& ini)
+{
+    inputs_.setShare(sim::secondHarmonicLeakShare(config_.trueClock(config_.baseClock), setup, ini));
 }
 
 std::optional<int32_t> SimCard::injected(std::string_view call) const

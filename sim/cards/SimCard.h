@@ -3,8 +3,10 @@
 #include "CallLog.h"
 #include "ChannelCoding.h"
 #include "Clock.h"
+#include "LeakingInputs.h"
 #include "SampleStream.h"
 #include "SimCardConfig.h"
+#include "harlo_zarnl.h"
 
 #include <memory>
 #include <optional>
@@ -15,7 +17,8 @@ namespace harlo {
 // What the simulated cards of all four families share: the configuration,
 // the signal at the inputs and its coding, the clock that paces sampling, the
 // log of every driver call, the level of the impedance relay line (line 2 of
-// digital port 0) and the injected faults.
+// digital port 0), the injected faults and the leak of the voltages'
+// fundamental into their second harmonic.
 class SimCard {
 public:
     SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> signal, const ChannelCoding& coding,
@@ -28,6 +31,15 @@ public:
     // 1 when the relay line is driven high.
     int relayLine() const { return relayLine_; }
     const ChannelCoding& coding() const { return coding_; }
+
+    // The analysis session that the card's samples go to from now on. A card
+    // whose base clock is not the 20 MHz one leaks into the second harmonic
+    // of its voltages in every session whose analysis takes that leak out
+    // (SecondHarmonicLeak.h), by the session's share. The driver calls do
+    // not tell a single-phase test from a three-phase one, so the program
+    // that runs the card on its simulated bench tells it. Until then the
+    // card leaks nothing.
+    void analysisOpened(const setup_struct& setup, const harlo_ini& ini);
 
 protected:
     template <typename... Args>
@@ -44,13 +56,14 @@ protected:
     SampleStream& stream() { return stream_; }
     uint64_t catchUp()
     {
-        signal_->refresh();
+        inputs_.refresh();
         return stream_.catchUp(clock_.tickCount());
     }
 
 private:
     SimCardConfig config_;
     std::shared_ptr<SignalSource> signal_;
+    LeakingInputs inputs_; // the signal as the card converts it
     ChannelCoding coding_;
     Clock& clock_;
     SampleStream stream_;

@@ -47,7 +47,11 @@ struct SimSignalSettings {
 //   board = 1             ; Exacq board number; 0: no board initialises
 //   devices = Dev1        ; DAQmx device names, separated by blanks
 //   product = Simulated card ; the product or board name the driver reports
-//   base_clock = 16000000 ; true base clock of DATAQ and NI-DAQ cards, Hz
+//   base_clock = 16000000 ; true base clock of the card, Hz: DATAQ and NI-DAQ
+//                         ; cards sample by it; a card of any family whose
+//                         ; clock is not 20 MHz leaks a share of each
+//                         ; voltage's fundamental into its second harmonic
+//                         ; where the analysis takes it out (SecondHarmonicLeak.h)
 //   clock_ppm = 0         ; deviation of every sample clock from its nominal
 //   call_log = calls.log  ; every driver call is appended to this file
 //                         ; (relative to the program folder)

@@ -11,6 +11,12 @@ namespace {
 constexpr double TicksPerSecond = 1e9;
 constexpr int Phases = 3;
 
+// An impedance at a harmonic order: the reactance grows with the order.
+std::complex<double> atOrder(const sim::LineImpedance& impedance, int order)
+{
+    return {impedance.resistance, order * impedance.reactance};
+}
+
 std::vector<sim::Harmonic> shifted(const std::vector<sim::Harmonic>& harmonics, int phase)
 {
     std::vector<sim::Harmonic> result = harmonics;
@@ -78,6 +84,24 @@ double SynthesisedSignal::voltage(int phase, std::int64_t tick) const
         - lineDrop(line_.phases[std::size_t(phase)], synthesiser_.current(phase, tick),
                    synthesiser_.currentSlope(phase, tick))
         - lineDrop(line_.neutral, neutralAmps, neutralSlope);
+}
+
+// The source's voltage less what the phase's current and the neutral's drop
+// in the line, as voltage() gives it.
+std::complex<double> SynthesisedSignal::voltagePhasor(int phase, int order) const
+{
+    const std::vector<sim::PhaseSignal>& phases = synthesiser_.content().phases;
+    if (phase < 0 || phase >= static_cast<int>(phases.size()))
+        return {};
+    const std::complex<double> source = sim::phasorOf(phases[std::size_t(phase)].voltage, order);
+    if (line_.empty())
+        return source;
+    std::complex<double> neutralAmps;
+    for (const sim::PhaseSignal& signal : phases)
+        neutralAmps += sim::phasorOf(signal.current, order);
+    const std::complex<double> phaseAmps = sim::phasorOf(phases[std::size_t(phase)].current, order);
+    return source - atOrder(line_.phases[std::size_t(phase)], order) * phaseAmps
+        - atOrder(line_.neutral, order) * neutralAmps;
 }
 
 // R i + L di/dt, the inductance being the reactance at the fundamental over

@@ -35,6 +35,9 @@ public:
     SynthesisedSignal(sim::SignalContent content, const SupplyLine& line,
                       const std::optional<std::array<double, 3>>& calibrationLoad);
     double value(int channel, double seconds) const override;
+    // Without the modulation and the steps of the supply.
+    double mainsHz() const override { return synthesiser_.content().frequencyHz; }
+    std::complex<double> voltagePhasor(int phase, int order) const override;
 
     // The three phases of the settings, 120 degrees apart (a harmonic of
     // order h of phase p lags by 120 h p degrees). With a calibration load

@@ -177,6 +177,28 @@ TEST_F(ThreePhaseWindowTest, ATestRunsInTheWindowAndItsReadingsShowPerPhase)
     }
 }
 
+// The demonstration's card on a clean supply, 230 V without harmonics: on
+// the voltage harmonics chart of each phase every order stays at the floor
+// of the card's 16-bit codes, the second too, which the analysis reads less
+// the card's leak in a three-phase test.
+TEST_F(ThreePhaseWindowTest, TheVoltageHarmonicsOfACleanSupplyShowNone)
+{
+    program.answerTestNumber();
+    program.runToTheEnd();
+    frmGraphics& w = window();
+    pick(w.cmbBot(), 1);
+    for (int phase = 0; phase < 3; ++phase) {
+        pick(w.cmbPhase(), phase);
+        QTest::qWait(60);
+        ASSERT_FALSE(w.PegoB(1)->isHidden());
+        const TestWindowModel::Chart& chart = model().PegoB[1];
+        ASSERT_GE(chart.points(), 40);
+        for (int order = 2; order <= 40; ++order)
+            EXPECT_LT(chart.YData(0, order - 1), 0.023f) << "phase " << phase << ", order " << order;
+        windowPicture(QStringLiteral("voltage_harmonics_three_phase_%1").arg(QChar('A' + phase)));
+    }
+}
+
 // The replay of a three-phase test offers one harmonic of all three phases.
 TEST_F(ThreePhaseWindowTest, AReplayDrawsOneHarmonicOfAllThreePhases)
 {

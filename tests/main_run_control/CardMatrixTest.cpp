@@ -1,15 +1,18 @@
 // Every card family the program drives, single and three phase, at 50 and
 // 60 Hz, for the two harmonics windows and flicker: each set-up either runs
 // a short test on the simulated card to its end with the synthesised load
-// measured as it was made, or is refused when the setup is accepted, with a
-// message that says why. The set-up goes through the setup's acceptance and
+// and supply measured as they were made, in every window the test stored,
+// or is refused when the setup is accepted, with a message that says why. The set-up goes through the setup's acceptance and
 // the acquisition's own preparation, so the analysis is handed exactly the
 // rates and windows the acquisition works out.
 
+#include "DataFile.h"
 #include "LiveRunFixture.h"
 #include "SampleFileWriter.h"
 #include "SampleGenerator.h"
 #include "ScanLayout.h"
+#include "SecondHarmonicLeak.h"
+#include "WindowLeakage.h"
 
 namespace harlo::testing {
 namespace {
@@ -22,13 +25,14 @@ struct Family {
     int32_t baseClock;
     int32_t cardCode;
     bool simulation;
+    bool twelveBit = false; // codes a sixteenth as fine as the 16-bit cards
 };
 
 const Family families[] = {
     {"Simulation", "MNI", "DAQmx", 0, 16000000, NoCard, true},
     {"Dataq", "NI", "DATAQ", 0, 16000000, DataqCard, false},
-    {"NiDaqE", "NI", "NI-DAQ", 36, 20000000, NiDaqCard, false},
-    {"DaqCard700", "NI", "NI-DAQ", 31, 1000000, NiDaqIntervalCard, false},
+    {"NiDaqE", "NI", "NI-DAQ", 36, 20000000, NiDaqCard, false, true},
+    {"DaqCard700", "NI", "NI-DAQ", 31, 1000000, NiDaqIntervalCard, false, true},
     {"Exacq", "EXACQ", "Exacq", 4, 16000000, ExacqCard, false},
     {"NiDaqmx", "MNI", "DAQmx", 0, 16000000, DaqmxCard, false},
 };
@@ -45,6 +49,7 @@ struct Case {
 // The load of every phase: 5 A with 1.2 A of the 3rd, 0.6 A of the 5th
 // and 0.3 A of the 7th harmonic (RMS) on 230 V.
 constexpr double Fundamental = 5.0;
+constexpr double SupplyRms = 230.0;
 constexpr const char* ExacqSerial = "3054";
 const std::map<int, double> LoadOrders = {{1, 5.0}, {3, 1.2}, {5, 0.6}, {7, 0.3}};
 
@@ -82,6 +87,9 @@ protected:
     virtual const Case& runCase() const = 0;
     // The supply's modulation lines of simcard.ini; none: a steady supply.
     virtual std::string modulation() const { return {}; }
+    // The harmonics of the supply's voltage on phase A (each order h lags
+    // by 120 h degrees on each further phase); none: a clean supply.
+    virtual std::vector<sim::Harmonic> supplyHarmonics() const { return {}; }
     const Family& family() const { return *runCase().family; }
     double mainsHz() const { return runCase().freq == 0 ? 50.0 : 60.0; }
 
@@ -95,7 +103,17 @@ protected:
             << "\nmax_rate = 250000\nserial = 48879\nserial_text = SN" << ExacqSerial
             << "\ndevices = Dev1\nbase_clock = " << family().baseClock
             << "\n[signal]\nfrequency = " << mainsHz() << "\nvoltage = 230\ncurrent = 5\n"
-            << "current_harmonics = 3:1.2:180 5:0.6:0 7:0.3:180\n" << modulation();
+            << "current_harmonics = 3:1.2:180 5:0.6:0 7:0.3:180\n" << modulation() << supplyHarmonicsLine();
+    }
+    std::string supplyHarmonicsLine() const
+    {
+        if (supplyHarmonics().empty())
+            return {};
+        std::ostringstream line;
+        line << "voltage_harmonics =";
+        for (const sim::Harmonic& h : supplyHarmonics())
+            line << " " << h.order << ":" << h.rms << ":" << h.phaseDegrees;
+        return line.str() + "\n";
     }
 
     // The demonstration's calibration, made for an Exacq board by the
@@ -157,10 +175,16 @@ protected:
         content.frequencyHz = mainsHz();
         for (int phase = 0; phase < (runCase().threePhase ? 3 : 1); ++phase) {
             sim::PhaseSignal signal;
-            signal.voltage = {230.0, -120.0 * phase, {}};
+            signal.voltage = {SupplyRms, -120.0 * phase, supplyHarmonics()};
+            for (sim::Harmonic& h : signal.voltage.harmonics)
+                h.phaseDegrees -= 120.0 * h.order * phase;
             signal.current = {5.0, -120.0 * phase, {{3, 1.2, 180.0}, {5, 0.6, 0.0}, {7, 0.3, 180.0}}};
             content.phases.push_back(signal);
         }
+        // The recording stands for the card that the calibration was made
+        // on, and carries its leak.
+        content = sim::withSecondHarmonicLeak(
+            content, sim::secondHarmonicLeakShare(family().baseClock, app.setup, ini));
         const sim::SignalSynthesiser synthesiser(content, ini.sample_rate);
         sim::ScanLayout layout = app.setup.test_cat == 2
                                      ? sim::flickerScanLayout(ini, app.setup.cur_chan)
@@ -190,6 +214,60 @@ protected:
                     << "phase " << phase << ", order " << order;
             }
         }
+    }
+
+    // The supply's RMS voltage at an order, as made.
+    double supplyAt(int order) const
+    {
+        if (order == 1)
+            return SupplyRms;
+        double rms = 0.0;
+        for (const sim::Harmonic& h : supplyHarmonics())
+            if (h.order == order)
+                rms += h.rms;
+        return rms;
+    }
+
+    // The voltage harmonics of every phase in every window the test stored
+    // (the data file keeps every one of so short a test): the supply as it
+    // was made, within what the card's window lets an order read and, on a
+    // 12-bit card, the rounding to its coarser codes, which errs by half a
+    // code at most and so puts no more into any one order. The
+    // 16-cycle analysis smooths them from 0 with its weight, 0.2 unless the
+    // parameter block names one, so window n reads 1 - 0.8^n of the supply.
+    void expectSupplyInEveryWindow()
+    {
+        DataFileReader reader;
+        ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok) << app.DataFileName;
+        const harlo_ini& ini = reader.header().ini;
+        const double cycles = std::trunc(ini.window_samples) * ini.f_nominal / ini.sample_rate;
+        double componentSum = 0.0;
+        for (int order = 1; order <= 50; ++order)
+            componentSum += supplyAt(order);
+        auto allowance = [&](int phase) {
+            const double rounding = family().twelveBit ? 16.0 * ini.chan_scale[4 * phase] / 2.0 : 0.0;
+            return readingAllowance(cycles, SupplyRms, componentSum, false) + rounding;
+        };
+        const bool smoothed = reader.header().setup.window_cycles == 16;
+        const float named = ini.misc[HARLO_MISC_VOLT_COMP];
+        const double weight = named > 0.0f ? named : 0.2;
+
+        auto record = std::make_unique<HarmonicsRecord>();
+        std::vector<int32_t> windows;
+        while (reader.read(*record) == ReadResult::Record) {
+            const int32_t window = record->output.window_no;
+            windows.push_back(window);
+            const double settled = smoothed ? 1.0 - std::pow(1.0 - weight, window) : 1.0;
+            for (int phase = 0; phase < (runCase().threePhase ? 3 : 1); ++phase)
+                for (int order = 1; order <= 40; ++order)
+                    ASSERT_NEAR(record->output.harmonics[phase].v_harm[order - 1], settled * supplyAt(order),
+                                allowance(phase))
+                        << "window " << window << ", phase " << phase << ", order " << order;
+        }
+        ASSERT_FALSE(windows.empty());
+        EXPECT_EQ(windows.back(), run->records().output.window_no) << "the last window analysed is stored";
+        for (std::size_t k = 1; k < windows.size(); ++k)
+            ASSERT_EQ(windows[k], windows[k - 1] + 1) << "no window is missing";
     }
 
     void expectSteadyFlickerValues()
@@ -234,13 +312,46 @@ TEST_P(CardMatrix, RunsToItsEndWithTheLoadAsMadeOrIsRefusedAtAcceptance)
     db::Recordset tests(*database, db::Source::TestSummary);
     tests.moveLast();
     EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
-    if (GetParam().kind == Kind::Flicker)
+    if (GetParam().kind == Kind::Flicker) {
         expectSteadyFlickerValues();
-    else
+    } else {
         expectHarmonicsOfTheLoad();
+        expectSupplyInEveryWindow();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, CardMatrix, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
+
+// A supply with an order-2 voltage, 0.3 V at 40 degrees on phase A, and a
+// 5th beside it: each reads as it was made on every card and in every
+// window, where the analysis takes a card's leak off the order-2 voltage and
+// where it does not.
+class InjectedSecondHarmonic : public FamilyRun, public ::testing::WithParamInterface<Case> {
+protected:
+    const Case& runCase() const override { return GetParam(); }
+    std::vector<sim::Harmonic> supplyHarmonics() const override { return {{2, 0.3, 40.0}, {5, 0.6, 200.0}}; }
+};
+
+TEST_P(InjectedSecondHarmonic, ReadsAsMadeInEveryWindow)
+{
+    ASSERT_TRUE(accept(0.05f));
+    if (family().simulation)
+        recordSimulationFile(acquisition->objAD().parameters().SimulationFile);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+    expectSupplyInEveryWindow();
+}
+
+// The leak is the card's, whatever the analysis: the standard window serves.
+std::vector<Case> standardWindowCases()
+{
+    std::vector<Case> cases = allCases();
+    std::erase_if(cases, [](const Case& c) { return c.kind != Kind::StandardWindow; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, InjectedSecondHarmonic, ::testing::ValuesIn(standardWindowCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
 
 // Without a card a test plays a recording from the folder of the card that
@@ -272,6 +383,7 @@ TEST_P(SimulationFolder, ReadsTheRecordingOfTheCalibrationsClock)
     runLiveTest();
     ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
     expectHarmonicsOfTheLoad();
+    expectSupplyInEveryWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, SimulationFolder,

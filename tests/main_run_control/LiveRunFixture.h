@@ -268,7 +268,10 @@ protected:
         run = std::make_unique<TestRun>(TestRunParts{app, setupState, objSetup, acquisition->objAD(), relay.get(),
                                                      panel, sourceState, link, host,
                                                      acquisition->calibration,
-                                                     clock, events});
+                                                     clock, events,
+                                                     [this](const setup_struct& setup, const harlo_ini& ini) {
+                                                         acquisition->analysisOpened(setup, ini);
+                                                     }});
         neighbours.run = run.get();
         neighbours.acquisition = acquisition.get();
         neighbours.app = &app;

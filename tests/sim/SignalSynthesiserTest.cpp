@@ -2,6 +2,7 @@
 // direct DFT, independent of any code of the system.
 
 #include "SampleGenerator.h"
+#include "SecondHarmonicLeak.h"
 #include "SignalSynthesiser.h"
 
 #include <cmath>
@@ -239,6 +240,54 @@ TEST(SampleGenerator, RefusesAPhaseTheSignalDoesNotHave)
     content.phases = {phaseOf({})};
     const SignalSynthesiser synthesiser(content, kRate);
     EXPECT_THROW(SampleGenerator(synthesiser, ScanLayout{{Quantity::Voltage, 1, 1.0, 0}}), std::invalid_argument);
+}
+
+// A recording of a card that leaks: each phase's order-2 voltage grows by
+// the share of its fundamental, in phase with the order-2 voltage it had
+// (or at twice the fundamental's angle where it had none), and nothing else
+// changes. Phase C has no voltage, and so no leak.
+TEST(SecondHarmonicLeak, TheContentOfALeakingCardGrowsEachOrderTwoByItsShareInPhase)
+{
+    struct Case {
+        const char* what;
+        std::vector<Harmonic> orderTwo; // of phase A; phase B's lags by 240 degrees
+        double share;
+        double expectedRms;      // of order 2 on phases A and B
+        double expectedDegrees;  // of order 2 on phase A, relative to twice the fundamental's angle
+    };
+    const Case cases[] = {
+        {"a clean supply", {}, 0.0014, 0.322, 0.0},
+        {"an order-2 voltage", {{2, 0.3, 40.0}}, 0.0014, 0.622, 40.0},
+        {"an order-2 voltage given in two parts", {{2, 0.1, 40.0}, {2, 0.2, 40.0}}, 0.003, 0.99, 40.0},
+        {"no leak", {{2, 0.3, 40.0}}, 0.0, 0.3, 40.0},
+    };
+    for (const Case& c : cases) {
+        SignalContent content;
+        content.frequencyHz = 60.0;
+        for (int p = 0; p < 2; ++p) {
+            Waveform voltage{230.0, 15.0 - 120.0 * p, {{5, 2.3, 10.0}}};
+            for (Harmonic h : c.orderTwo) {
+                h.phaseDegrees += 15.0 * 2 - 240.0 * p;
+                voltage.harmonics.push_back(h);
+            }
+            content.phases.push_back(phaseOf(voltage, {5.0, -120.0 * p, {}}));
+        }
+        content.phases.push_back(phaseOf({}, {5.0, -240.0, {}}));
+        const SignalSynthesiser synthesiser(withSecondHarmonicLeak(content, c.share), kRate);
+        for (int p = 0; p < 3; ++p) {
+            const std::vector<double> v = voltages(synthesiser, p, kWindow);
+            const Line second = dftLine(v, 12.0, 2);
+            const double fundamentalDegrees = dftLine(v, 12.0, 1).phaseDegrees;
+            EXPECT_NEAR(second.rms, p < 2 ? c.expectedRms : 0.0, 1e-9) << c.what << ", phase " << p;
+            if (p < 2) {
+                EXPECT_NEAR(std::remainder(second.phaseDegrees - 2.0 * fundamentalDegrees - c.expectedDegrees, 360.0),
+                            0.0, 1e-6)
+                    << c.what << ", phase " << p;
+                EXPECT_NEAR(dftLine(v, 12.0, 1).rms, 230.0, 1e-9) << c.what;
+                EXPECT_NEAR(dftLine(v, 12.0, 5).rms, 2.3, 1e-9) << c.what;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -153,20 +153,6 @@ TEST_F(SimDaqmxTest, ErrorTextsAndInjectedStatus)
     EXPECT_EQ(daqmx->DAQmxStartTask(task), -200022);
 }
 
-// Amplitude (RMS) and phase in degrees of the sine component of `cycles` per
-// window, from a plain DFT of one channel of the window.
-std::pair<double, double> component(const std::vector<double>& values, int cycles)
-{
-    double re = 0.0, im = 0.0;
-    const double n = double(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double angle = 2.0 * M_PI * cycles * double(i) / n;
-        re += values[i] * std::cos(angle);
-        im += values[i] * std::sin(angle);
-    }
-    return {std::hypot(re, im) * 2.0 / n / std::sqrt(2.0), std::atan2(re, im) * 180.0 / M_PI};
-}
-
 TEST_F(SimDaqmxTest, TheSignalCarriesTheConfiguredHarmonicsOnThreePhases)
 {
     config.signal.currentHarmonics = {{3, 1.5, 0.0}, {7, 0.25, 90.0}};

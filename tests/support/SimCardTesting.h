@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace harlo::testing {
@@ -55,6 +56,20 @@ inline double decodedRms(const CalibrationValues& calibration, std::span<const i
         sum += value * value;
     }
     return std::sqrt(sum / double(n));
+}
+
+// Amplitude (RMS) and phase in degrees of the sine component of `cycles` per
+// window, from a plain DFT of one channel of the window.
+inline std::pair<double, double> component(const std::vector<double>& values, int cycles)
+{
+    double re = 0.0, im = 0.0;
+    const double n = double(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double angle = 2.0 * std::numbers::pi * cycles * double(i) / n;
+        re += values[i] * std::cos(angle);
+        im += values[i] * std::sin(angle);
+    }
+    return {std::hypot(re, im) * 2.0 / n / std::sqrt(2.0), std::atan2(re, im) * 180.0 / std::numbers::pi};
 }
 
 // The `n` samples a card wrote last into its ring, ending before `position`.
