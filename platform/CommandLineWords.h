@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace harlo {
 
@@ -14,11 +15,16 @@ struct CommandLineWords {
     enum class Action { Run, Help, Version, Refuse };
 
     Action action = Action::Run;
-    QString path;
-    QString problem; // why the command line was refused
+    QString path;     // to show
+    std::string file; // the path to open the file by
+    QString problem;  // why the command line was refused
 
     // arguments: the words after the program's name.
     static CommandLineWords parse(const QStringList& arguments);
+    // The words of the process after the program's name. `file` keeps the
+    // bytes it was given: a name that is not UTF-8 still names its file,
+    // where the text of `path` has lost those bytes.
+    static CommandLineWords parse(int argc, const char* const* argv);
 };
 
 } // namespace harlo

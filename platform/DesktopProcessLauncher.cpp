@@ -1,5 +1,7 @@
 #include "DesktopProcessLauncher.h"
 
+#include "DetachedProgram.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,7 +31,7 @@ std::filesystem::path DesktopProcessLauncher::find(std::string_view name)
 bool DesktopProcessLauncher::startDetached(const std::filesystem::path& program,
                                            const std::vector<std::string>& arguments)
 {
-    return QProcess::startDetached(text(program), argumentList(arguments));
+    return startDetachedProgram(program, arguments);
 }
 
 bool DesktopProcessLauncher::run(const std::filesystem::path& program, const std::vector<std::string>& arguments,

@@ -23,6 +23,8 @@ const char* kindOf(mode_t mode)
     return "something else";
 }
 
+std::string notRegularText(mode_t mode) { return std::string("it is ") + kindOf(mode) + ", not a regular file"; }
+
 } // namespace
 
 InputFile::InputFile(const std::filesystem::path& file, Links links)
@@ -43,7 +45,7 @@ InputFile::InputFile(const std::filesystem::path& file, Links links)
         return;
     }
     if (!S_ISREG(info.st_mode)) {
-        refuse(Refusal::NotRegular, std::string("it is ") + kindOf(info.st_mode) + ", not a regular file");
+        refuse(Refusal::NotRegular, notRegularText(info.st_mode));
         return;
     }
     // The file is a regular one: its reads wait for the disk as any others.
@@ -120,6 +122,14 @@ void InputFile::close()
 {
     if (descriptor_ >= 0)
         ::close(std::exchange(descriptor_, -1));
+}
+
+std::string notRegularFileReason(const std::filesystem::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    return notRegularText(info.st_mode);
 }
 
 } // namespace harlo

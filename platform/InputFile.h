@@ -64,4 +64,12 @@ private:
     std::uint64_t size_ = 0;
 };
 
+// Why a name that holds something other than a regular file is no file to
+// read, in InputFile's words ("it is a FIFO, not a regular file"), told
+// without opening it: for a file that must not be opened only to be looked
+// at, as a database file whose locks this process holds, which any close of
+// the file would drop. Empty for a regular file, and where nothing of that
+// name can be looked at.
+std::string notRegularFileReason(const std::filesystem::path& file);
+
 } // namespace harlo

@@ -2,14 +2,19 @@
 
 #include "DatabaseError.h"
 #include "FieldValue.h"
+#include "InputFile.h"
 #include "Paths.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
+#include <cctype>
+#include <climits>
 #include <cstring>
 #include <sqlite3.h>
+#include <string_view>
+#include <system_error>
 
 namespace harlo::db {
 namespace {
@@ -53,6 +58,64 @@ DatabaseError engineError(DatabaseError::Kind kind, const QSqlError& error, cons
     return DatabaseError(kind, QStringLiteral("%1: %2").arg(context, engineText), engineText, engineCode);
 }
 
+// The engine's system layer keeps a file's full path in a buffer of its own
+// size, and refuses a file whose longest companion name, the path with this
+// ending, would not fit in it.
+constexpr std::string_view JournalEnding = "-journal";
+
+// The engine would answer a path longer than it takes with no more than
+// "unable to open database file": said here, with the length it takes.
+QString pathLengthRefusal(const std::filesystem::path& file)
+{
+    sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
+    if (system == nullptr)
+        return {};
+    const std::size_t longest = static_cast<std::size_t>(system->mxPathname) - JournalEnding.size();
+    std::string full(4 * PATH_MAX, '\0');
+    std::size_t length = 0;
+    if ((system->xFullPathname(system, file.c_str(), static_cast<int>(full.size()), full.data()) & 0xff) == SQLITE_OK) {
+        length = std::strlen(full.c_str());
+    } else {
+        std::error_code error;
+        length = std::filesystem::absolute(file, error).native().size();
+    }
+    if (length <= longest)
+        return {};
+    return QStringLiteral("its full path has %1 bytes, more than the %2 that the database engine takes")
+        .arg(length)
+        .arg(longest);
+}
+
+// Why the engine cannot open the file, said before it tries, where its own
+// words would not say it; empty when nothing is seen in the way. The file is
+// only looked at, never opened: another connection of this process may hold
+// its locks, which a close of the file would drop.
+QString openRefusal(const std::filesystem::path& file)
+{
+    if (const std::string notRegular = notRegularFileReason(file); !notRegular.empty())
+        return QString::fromStdString(notRegular);
+    return pathLengthRefusal(file);
+}
+
+// The engine takes a file name as UTF-8 text, and Qt hands it a QString: a
+// name whose bytes are not UTF-8 would reach the system changed. As a URI
+// with every byte but the plain ones escaped, the name reaches the system
+// byte for byte, and no character of it is read as a URI's parameters.
+QString engineUri(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    QString uri = QStringLiteral("file://");
+    for (const char byte : (error ? file : absolute).native()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if ((code < 0x80 && std::isalnum(code)) || std::strchr("/-._~", code) != nullptr)
+            uri += QLatin1Char(byte);
+        else
+            uri += QStringLiteral("%%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return uri;
+}
+
 QString sqlType(FieldType type)
 {
     switch (type) {
@@ -94,10 +157,13 @@ Database::Database(const std::filesystem::path& file, DatabaseKind kind) : file_
     static std::atomic<int> connections{0};
     connectionName_ = QStringLiteral("harlo-db-%1").arg(++connections);
     const QString fileName = QString::fromStdString(file.string());
+    if (const QString refusal = openRefusal(file); !refusal.isEmpty())
+        throw DatabaseError(DatabaseError::Kind::Open,
+                            QStringLiteral("The database %1 cannot be opened: %2").arg(fileName, refusal), refusal, 0);
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-        connection.setDatabaseName(fileName);
-        connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        connection.setDatabaseName(engineUri(file));
+        connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(BusyTimeoutMs));
         if (!connection.open()) {
             const DatabaseError error =
                 engineError(DatabaseError::Kind::Open, connection.lastError(),

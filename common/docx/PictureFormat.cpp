@@ -1,5 +1,7 @@
 #include "PictureFormat.h"
 
+#include "PngPixels.h"
+
 #include <cstdint>
 #include <string>
 
@@ -39,7 +41,7 @@ std::string pngFault(std::string_view bytes)
         return "claims " + std::to_string(width) + " x " + std::to_string(height) +
                " pixels, where a chart picture has from 1 to " + std::to_string(PictureFormat::MaxPngSide) +
                " on a side";
-    return {};
+    return pngPixelFault(bytes);
 }
 
 // A placeable metafile starts with its key; a plain one with its type (1 in

@@ -23,8 +23,9 @@ struct PictureFormat {
     // format, and for a picture that fault() refuses.
     static std::optional<PictureFormat> sniff(std::string_view bytes);
     // Why the bytes are no picture a report embeds ("is no PNG, WMF or EMF
-    // picture", "holds ... bytes, ..."), to follow the picture's name;
-    // empty when they are one.
+    // picture", "holds ... bytes, ...", a PNG whose image data does not
+    // hold the pixels it claims), to follow the picture's name; empty when
+    // they are one.
     static std::string fault(std::string_view bytes);
     // The part of fault() that the size of a file tells before it is read.
     static std::string sizeFault(std::uintmax_t size);

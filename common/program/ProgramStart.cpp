@@ -114,6 +114,7 @@ ToolStartup startTool(const ToolCommandLine& line, int argc, char** argv)
     start.exitCode = answerToolCommandLine(line, start.words);
     if (start.exitCode)
         return start;
+    start.file = CommandLineWords::parse(argc, argv).file;
     // Both must outlive the application: Qt keeps the count, the title is
     // used if no display can be opened.
     static int qtArgc = 1;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace harlo {
 
@@ -50,6 +51,9 @@ std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char
 // command line answered or refused, or its application object.
 struct ToolStartup {
     QStringList words;
+    // The words' path as the bytes the program was given, to open the file
+    // by: a name that is not UTF-8 keeps its bytes here.
+    std::string file;
     std::optional<int> exitCode;
     std::unique_ptr<QApplication> application;
 };

@@ -1,6 +1,7 @@
 #include "ProgramRunHost.h"
 
 #include "AppState.h"
+#include "DetachedProgram.h"
 #include "FlickerTables.h"
 #include "HarmonicsMessageLines.h"
 #include "InputFile.h"
@@ -24,8 +25,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QProcess>
-#include <QStringList>
 
 namespace harlo {
 namespace {
@@ -346,10 +345,7 @@ void ProgramRunHost::beep() { QApplication::beep(); }
 
 bool ProgramRunHost::startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    return QProcess::startDetached(QString::fromStdString(program.string()), list);
+    return startDetachedProgram(program, arguments);
 }
 
 void ProgramRunHost::showMessage(const std::string& text)

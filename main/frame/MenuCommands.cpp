@@ -7,6 +7,7 @@
 #include "Paths.h"
 #include "Prompt.h"
 #include "ReplayOpening.h"
+#include "ShownFileName.h"
 
 #include <array>
 #include <charconv>
@@ -166,7 +167,7 @@ void MenuCommands::openDataFile()
                                                            folder(Paths::DataFilesFolder), DataFilter);
     if (chosen.isEmpty())
         return;
-    const std::string path = chosen.toStdString();
+    const std::string path = fileShownAs(chosen).string();
 
     if (std::string why; !openStoredTest(state_, *services_.analysis, path, "", &why)) {
         Prompt::instance().message(QString::fromStdString(host_.caption()),
@@ -184,7 +185,7 @@ void MenuCommands::openSetupFile()
     if (path.isEmpty())
         return;
     // A file that was not loaded must not be taken over as the setup.
-    if (!services_.setup->loadSetupFile(path.toStdString()))
+    if (!services_.setup->loadSetupFile(fileShownAs(path).string()))
         return;
     state_.TestMode = 2;
     services_.setup->ByPass("File");

@@ -35,7 +35,7 @@ std::optional<int> answerCommandLine(const ProgramArguments& arguments)
     return ExitBadCommandLine;
 }
 
-int runProgram(QApplication& application, AppState& state, FrameServices& services, const QString& setupFile)
+int runProgram(QApplication& application, AppState& state, FrameServices& services, const std::string& setupFile)
 {
     QApplication::setApplicationName(QString::fromLatin1(ProgramInfo::Title));
     QApplication::setQuitOnLastWindowClosed(false); // the main window's unload ends the program

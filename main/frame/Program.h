@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QApplication;
 
@@ -19,7 +20,8 @@ std::optional<int> answerCommandLine(const ProgramArguments& arguments);
 
 // Runs the main program: prepares the program folder, runs start-up and then
 // the interface until the main window closes. setupFile: the command line's
-// setup file, empty for a new test. Returns the exit code.
-int runProgram(QApplication& application, AppState& state, FrameServices& services, const QString& setupFile);
+// setup file as the bytes of its name, empty for a new test. Returns the
+// exit code.
+int runProgram(QApplication& application, AppState& state, FrameServices& services, const std::string& setupFile);
 
 } // namespace harlo

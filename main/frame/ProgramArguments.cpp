@@ -6,22 +6,23 @@
 
 namespace harlo {
 
-ProgramArguments ProgramArguments::parse(const QStringList& arguments)
+ProgramArguments ProgramArguments::from(const CommandLineWords& words)
 {
-    const CommandLineWords words = CommandLineWords::parse(arguments);
     ProgramArguments result;
     result.action_ = words.action;
-    result.setupFile_ = words.path;
+    result.setupFile_ = words.file;
     result.problem_ = words.problem;
     return result;
 }
 
+ProgramArguments ProgramArguments::parse(const QStringList& arguments)
+{
+    return from(CommandLineWords::parse(arguments));
+}
+
 ProgramArguments ProgramArguments::parse(int argc, const char* const* argv)
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return parse(arguments);
+    return from(CommandLineWords::parse(argc, argv));
 }
 
 QString ProgramArguments::usage()

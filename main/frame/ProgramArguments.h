@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace harlo {
 
@@ -19,11 +20,13 @@ public:
 
     // arguments: the words after the program's name.
     static ProgramArguments parse(const QStringList& arguments);
+    // The setup file keeps the bytes of the process's words, which name the
+    // file even where they are not UTF-8.
     static ProgramArguments parse(int argc, const char* const* argv);
 
     Action action() const { return action_; }
     // Empty: a new test.
-    const QString& setupFile() const { return setupFile_; }
+    const std::string& setupFile() const { return setupFile_; }
     // Why the command line was refused.
     const QString& problem() const { return problem_; }
 
@@ -32,8 +35,10 @@ public:
     static QString version();
 
 private:
+    static ProgramArguments from(const CommandLineWords& words);
+
     Action action_ = Action::Run;
-    QString setupFile_;
+    std::string setupFile_;
     QString problem_;
 };
 

@@ -48,7 +48,7 @@ QString twipsText(int pixels)
 
 } // namespace
 
-frmHARLOMain::frmHARLOMain(AppState& state, FrameServices& services, const ScreenInfo& screen, QString commandLine)
+frmHARLOMain::frmHARLOMain(AppState& state, FrameServices& services, const ScreenInfo& screen, std::string commandLine)
     : state_(state), services_(services), screen_(screen), commandLine_(std::move(commandLine)),
       menus_(MenuModel::standard()), menuCommands_(state, menus_, services, *this),
       endProgram_([](int code) { QCoreApplication::exit(code); })
@@ -124,7 +124,7 @@ void frmHARLOMain::ensureLoaded()
 void frmHARLOMain::Form_Load()
 {
     state_.Interactive = true;
-    if (!commandLine_.isEmpty()) {
+    if (!commandLine_.empty()) {
         bool takenOver = false;
         const bool loadedPart = loadPart(1, [this, &takenOver] { takenOver = applyCommandLine(); });
         // An unattended run whose setup was not taken over would test with
@@ -172,7 +172,7 @@ bool frmHARLOMain::applyCommandLine()
     }
     if (const std::optional<int32_t> last = services_.database->lastTestNumber())
         state_.CurrentTestNum = *last;
-    if (!services_.setup->loadSetupFile(commandLine_.toStdString()))
+    if (!services_.setup->loadSetupFile(commandLine_))
         return false;
     state_.TestMode = 2;
     services_.setup->ByPass("File");

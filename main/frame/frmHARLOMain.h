@@ -30,8 +30,9 @@ class frmDebug;
 class frmHARLOMain final : public QMainWindow, public StartUpWindow, private MenuCommandsHost {
     Q_OBJECT
 public:
-    // commandLine: the whole command line, a setup file when not empty.
-    frmHARLOMain(AppState& state, FrameServices& services, const ScreenInfo& screen, QString commandLine);
+    // commandLine: the whole command line, a setup file when not empty, as
+    // the bytes of its name.
+    frmHARLOMain(AppState& state, FrameServices& services, const ScreenInfo& screen, std::string commandLine);
     ~frmHARLOMain() override;
 
     // Start-up's uses: each loads the window first when needed.
@@ -84,7 +85,7 @@ private:
     AppState& state_;
     FrameServices& services_;
     const ScreenInfo& screen_;
-    const QString commandLine_;
+    const std::string commandLine_;
     MenuModel menus_;
     MenuCommands menuCommands_;
     QMdiArea* mdiArea_ = nullptr;

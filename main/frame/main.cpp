@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     auto testWindows = std::make_unique<harlo::TestWindows>(state, services);
     harlo::TestWindows& windows = *testWindows;
     services.testWindows = std::move(testWindows);
-    services.setup = harlo::makeProgramSetup(state, services, !arguments.setupFile().isEmpty());
+    services.setup = harlo::makeProgramSetup(state, services, !arguments.setupFile().empty());
     services.help = std::make_unique<harlo::frmHelp>();
     services.analysis = std::make_unique<harlo::ZarnlAnalysisLibrary>();
     services.launcher = std::make_unique<harlo::DesktopProcessLauncher>();

@@ -199,6 +199,8 @@ void TestRun::loadWindow(TestWindowKind kind)
 
 void TestRun::prepare(TestWindowKind kind)
 {
+    // A setup accepted anew tells its preparation's problems anew.
+    toldPreparation_.reset();
     loadWindow(kind);
     set_test_state("Ini");
 }

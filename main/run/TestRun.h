@@ -182,6 +182,8 @@ private:
     void fixSourceFrequency();
     void impedanceOff();
     void tell(const std::string& text) const;
+    // Tells a failed preparation, unless it is the one last told.
+    void tellPreparation(const std::string& text);
     TestSummaryValues summaryValues() const;
     void reportTableWrite(const char* table, const TableWrite& write);
     CountdownSetup countdownSetup() const;
@@ -265,6 +267,10 @@ private:
     // Why the card or the analysis settings could not be prepared for the
     // test; a test is not started on a failed preparation.
     std::optional<std::string> preparationProblem_;
+    // The failed preparation the operator was last told of. Start prepares
+    // again what the setup's acceptance prepared, and a problem that is still
+    // the same is not told again: "The test cannot start" says it.
+    std::optional<std::string> toldPreparation_;
 };
 
 } // namespace harlo

@@ -99,7 +99,7 @@ void TestRun::Prepare()
         preparationProblem_ = error.what();
     }
     if (preparationProblem_)
-        tell("The card cannot be prepared for this test: " + *preparationProblem_);
+        tellPreparation("The card cannot be prepared for this test: " + *preparationProblem_);
 }
 
 void TestRun::AD_Stop()
@@ -129,10 +129,19 @@ void TestRun::ini_prepare()
         return;
     try {
         process_.ini_prepare(parts_.ad.parameters());
+        toldPreparation_.reset();
     } catch (const RunError& error) {
         preparationProblem_ = error.what();
-        tell(std::string("The analysis cannot be prepared for this test: ") + error.what());
+        tellPreparation(std::string("The analysis cannot be prepared for this test: ") + error.what());
     }
+}
+
+void TestRun::tellPreparation(const std::string& text)
+{
+    if (toldPreparation_ == text)
+        return;
+    toldPreparation_ = text;
+    tell(text);
 }
 
 bool TestRun::initializing(int32_t classCode)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Database.h"
+#include "DatabaseError.h"
 #include "RawConnection.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace harlo::db::testing {
 
@@ -20,5 +22,16 @@ private:
 };
 
 using harlo::testing::RawConnection;
+
+// Why the file cannot be opened as a test database; nothing when it opens.
+inline std::optional<DatabaseError> openFailure(const std::filesystem::path& file)
+{
+    try {
+        Database database(file, DatabaseKind::Test);
+    } catch (const DatabaseError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
 
 } // namespace harlo::db::testing

@@ -11,6 +11,7 @@ namespace {
 
 using harlo::testing::ScopedEnv;
 using testing::DatabaseTest;
+using testing::openFailure;
 using testing::RawConnection;
 
 void appendTest(Database& database, int number)
@@ -34,17 +35,6 @@ std::string contentOf(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-DatabaseError openFailure(const std::filesystem::path& file)
-{
-    try {
-        Database database(file, DatabaseKind::Test);
-    } catch (const DatabaseError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "opened";
-    return DatabaseError(DatabaseError::Kind::Engine, {});
 }
 
 TEST_F(DatabaseTest, TwoConnectionsSeeEachOthersWrites)
@@ -88,20 +78,22 @@ TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsRefusedAndLeftAsItIs)
 {
     const std::string content = std::string("Standard Jet DB") + std::string(200, '\x01');
     std::ofstream(testFile(), std::ios::binary) << content;
-    const DatabaseError error = openFailure(testFile());
-    EXPECT_EQ(error.kind(), DatabaseError::Kind::Open);
-    EXPECT_EQ(error.engineCode(), 26) << "SQLITE_NOTADB";
-    EXPECT_EQ(error.cause(), QStringLiteral("file is not a database")) << "no reason of the system's";
-    EXPECT_TRUE(error.text().contains(QString::fromStdString(testFile().string())));
+    const std::optional<DatabaseError> error = openFailure(testFile());
+    ASSERT_TRUE(error.has_value()) << "opened";
+    EXPECT_EQ(error->kind(), DatabaseError::Kind::Open);
+    EXPECT_EQ(error->engineCode(), 26) << "SQLITE_NOTADB";
+    EXPECT_EQ(error->cause(), QStringLiteral("file is not a database")) << "no reason of the system's";
+    EXPECT_TRUE(error->text().contains(QString::fromStdString(testFile().string())));
     EXPECT_EQ(contentOf(testFile()), content);
 }
 
 TEST_F(DatabaseTest, AFileInAMissingFolderIsNotCreated)
 {
     const std::filesystem::path file = folder() / "no such folder" / "test_summary.db";
-    const DatabaseError error = openFailure(file);
-    EXPECT_EQ(error.kind(), DatabaseError::Kind::Open);
-    EXPECT_EQ(error.engineCode(), 14) << "SQLITE_CANTOPEN";
+    const std::optional<DatabaseError> error = openFailure(file);
+    ASSERT_TRUE(error.has_value()) << "opened";
+    EXPECT_EQ(error->kind(), DatabaseError::Kind::Open);
+    EXPECT_EQ(error->engineCode(), 14) << "SQLITE_CANTOPEN";
     EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
 }
 
@@ -130,10 +122,11 @@ TEST_F(DatabaseTest, ATableWhoseFieldsDifferIsRefused)
         RawConnection raw(testFile());
         raw.run("CREATE TABLE Setup (setup_num INTEGER, test_class INTEGER)");
     }
-    const DatabaseError error = openFailure(testFile());
-    EXPECT_EQ(error.kind(), DatabaseError::Kind::Layout);
-    EXPECT_TRUE(error.text().contains("Setup"));
-    EXPECT_TRUE(error.text().contains("test_class"));
+    const std::optional<DatabaseError> error = openFailure(testFile());
+    ASSERT_TRUE(error.has_value()) << "opened";
+    EXPECT_EQ(error->kind(), DatabaseError::Kind::Layout);
+    EXPECT_TRUE(error->text().contains("Setup"));
+    EXPECT_TRUE(error->text().contains("test_class"));
 }
 
 TEST_F(DatabaseTest, AMissingTableIsAddedWithItsSeedRowsAndTheRestIsKept)

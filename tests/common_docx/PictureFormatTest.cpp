@@ -58,6 +58,34 @@ std::string claimsPixels(const std::string& size)
     return "claims " + size + " pixels, where a chart picture has from 1 to 10000 on a side";
 }
 
+// The picture's image data unpacks to fewer bytes than the rows its header
+// claims take, each row a filter byte and its pixels.
+std::string lacksPixels(const std::string& size, uint64_t unpacked, uint64_t needed)
+{
+    return "claims " + size + " pixels, but its image data unpacks to " + std::to_string(unpacked) + " of the " +
+           std::to_string(needed) + " bytes they take";
+}
+
+// What solidPng's 60 x 30 pixels of 8-bit red, green and blue unpack to.
+constexpr uint64_t SolidRows = 30 * (1 + 60 * 3);
+
+// A PNG with one byte of its header changed: 24 the bit depth, 25 the
+// colour type, 28 the interlacing (its check sum no longer fits, which
+// nothing here checks).
+std::string withHeaderByte(std::string png, std::size_t offset, char value)
+{
+    png[offset] = value;
+    return png;
+}
+
+// The first image data chunk's type or the first bytes of its data changed.
+constexpr std::size_t ImageDataType = 37;
+constexpr std::size_t ImageData = 41;
+std::string withBytes(std::string png, std::size_t offset, std::string_view bytes)
+{
+    return png.replace(offset, bytes.size(), bytes);
+}
+
 // A chart picture with 16 MiB more behind it.
 SniffCase beyondTheLargestFile()
 {
@@ -70,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, PictureSniff,
     ::testing::Values(
         SniffCase{"png", testing::solidPng("chart", 1200, 600), "image/png", ""},
-        SniffCase{"png at the largest size", pngClaiming(10000, 10000), "image/png", ""},
+        SniffCase{"png at the largest width", testing::solidPng("wide", 10000, 1), "image/png", ""},
+        SniffCase{"png at the largest height", testing::solidPng("tall", 1, 10000), "image/png", ""},
+        SniffCase{"interlaced png", testing::solidPng("chart", 61, 29, true), "image/png", ""},
+        // One bit of grey a pixel takes less than the data holds, which is
+        // no harm.
+        SniffCase{"png of fewer bits than its data",
+                  withHeaderByte(withHeaderByte(testing::solidPng("chart"), 25, 0), 24, 1), "image/png", ""},
         SniffCase{"placeable wmf", std::string("\xD7\xCD\xC6\x9A", 4) + std::string(20, '\0'), "image/x-wmf", ""},
         SniffCase{"plain wmf", plainWmfHeader(), "image/x-wmf", ""},
         SniffCase{"emf", emfHeader(), "image/x-emf", ""},
@@ -81,6 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
         SniffCase{"png claiming a huge size", pngClaiming(100000, 100000), "", claimsPixels("100000 x 100000")},
         SniffCase{"png one pixel too high", pngClaiming(1200, 10001), "", claimsPixels("1200 x 10001")},
         SniffCase{"png without width", pngClaiming(0, 600), "", claimsPixels("0 x 600")},
+        SniffCase{"png claiming far more than its data", pngClaiming(9999, 9999), "",
+                  lacksPixels("9999 x 9999", SolidRows, 9999ull * (1 + 9999 * 3))},
+        SniffCase{"png claiming one row more", pngClaiming(60, 31), "",
+                  lacksPixels("60 x 31", SolidRows, 31 * (1 + 60 * 3))},
+        SniffCase{"png claiming one column more", pngClaiming(61, 30), "",
+                  lacksPixels("61 x 30", SolidRows, 30 * (1 + 61 * 3))},
+        SniffCase{"png claiming 16 bits a colour", withHeaderByte(testing::solidPng("chart"), 24, 16), "",
+                  lacksPixels("60 x 30", SolidRows, 30 * (1 + 60 * 6))},
+        // Interlaced, 3 x 3 pixels take the rows of five of the seven
+        // passes: 1 x 1, 1 x 1, 2 x 1, 1 x 2 and 3 x 1 pixels, 33 bytes.
+        SniffCase{"png claiming interlaced rows", withHeaderByte(testing::solidPng("chart", 3, 3), 28, 1), "",
+                  lacksPixels("3 x 3", 3 * (1 + 3 * 3), 4 + 4 + 7 + 2 * 4 + 10)},
+        SniffCase{"png without image data", withBytes(testing::solidPng("chart"), ImageDataType, "IDAX"), "",
+                  lacksPixels("60 x 30", 0, SolidRows)},
+        SniffCase{"png of damaged image data",
+                  withBytes(testing::solidPng("chart"), ImageData, std::string(2, '\0')), "",
+                  lacksPixels("60 x 30", 0, SolidRows)},
+        SniffCase{"png of no colour type", withHeaderByte(testing::solidPng("chart"), 25, 5), "",
+                  "is a PNG picture whose header names colour type 5 at 8 bits, which PNG does not have"},
+        SniffCase{"png of a bit depth its colour type lacks", withHeaderByte(testing::solidPng("chart"), 24, 4), "",
+                  "is a PNG picture whose header names colour type 2 at 4 bits, which PNG does not have"},
         beyondTheLargestFile()),
     [](const auto& info) { return testing::caseName(info.param.what); });
 

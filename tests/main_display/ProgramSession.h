@@ -161,7 +161,7 @@ public:
         windows.setReportWindow(report_.get());
 
         Paths::prepareProgramFolder();
-        const QString commandLine = QString::fromStdString(setupFile().string());
+        const std::string commandLine = setupFile().string();
         start_ = std::make_unique<ModMain>(state, services_, [this, commandLine] {
             auto window = std::make_unique<frmHARLOMain>(state, services_, screen_, commandLine);
             window->setProgramEnd([this](int code) { exitCode = code; });

@@ -47,14 +47,14 @@ public:
 
 class MainWindow : public FrameFixture {
 protected:
-    std::unique_ptr<frmHARLOMain> window(const QString& commandLine = QString())
+    std::unique_ptr<frmHARLOMain> window(const std::string& commandLine = {})
     {
         auto w = std::make_unique<frmHARLOMain>(state, services, screen, commandLine);
         w->setProgramEnd([this](int code) { endedWith = code; });
         return w;
     }
     // Loads the window as start-up does and returns it.
-    std::unique_ptr<frmHARLOMain> loaded(const QString& commandLine = QString())
+    std::unique_ptr<frmHARLOMain> loaded(const std::string& commandLine = {})
     {
         auto w = window(commandLine);
         w->setCaption("HARLOL");
@@ -126,7 +126,7 @@ TEST_F(MainWindow, ASetupFileOnTheCommandLineIsTakenOver)
             withCommandFile("0\r\n");
         setup().loads = c.loads;
         database().lastTest = 41;
-        auto w = loaded(QStringLiteral(" /lab/my setup.harlo_setup")); // used unchanged, blanks included
+        auto w = loaded(" /lab/my setup.harlo_setup"); // used unchanged, blanks included
         EXPECT_EQ(log, c.calls);
         EXPECT_EQ(state.Interactive, c.interactive);
         EXPECT_EQ(w->Timer1().isActive(), c.timer);
@@ -157,7 +157,7 @@ TEST_F(MainWindow, AnUnattendedRunWhoseSetupIsNotTakenOverEndsAtOnce)
         database().readFailure = c.databaseFailure;
         if (c.lastMessage)
             prompt().answer(PromptAnswer::Ok);
-        auto w = window(QStringLiteral("/lab/old.harlo_setup"));
+        auto w = window("/lab/old.harlo_setup");
         try {
             w->setCaption("HARLOL");
             ADD_FAILURE() << "an unattended run must not go on without its setup";
@@ -232,7 +232,7 @@ TEST_F(MainWindow, AnErrorInAPartOfTheLoadIsNamedAndEndsTheLoad)
     database().readFailure = "no such table: Test_summary";
     state.ModeText = "REAL TEST";
     prompt().answer(PromptAnswer::Ok);
-    auto broken = loaded(QStringLiteral("/lab/a.harlo_setup"));
+    auto broken = loaded("/lab/a.harlo_setup");
     EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label1\r\nno such table: Test_summary");
     EXPECT_EQ(broken->sbStatusBar()->panelText(6), QString()) << "the load ended in part 1";
     broken->showWindow();
@@ -243,7 +243,7 @@ TEST_F(MainWindow, Timer1RunsOneCommandGroupPerEnabling)
 {
     withCommandFile("1, 0\r\nvolt 230\r\n0\r\n");
     state.setup.test_cat = 1;
-    auto w = loaded(QStringLiteral("/lab/a.harlo_setup"));
+    auto w = loaded("/lab/a.harlo_setup");
     ASSERT_TRUE(w->Timer1().isActive());
     EXPECT_EQ(w->Timer1().interval(), 5000);
     log.clear();

@@ -390,6 +390,33 @@ TEST_F(MainMenu, ADataFileThatCannotBeReadChangesNothing)
     EXPECT_EQ(clicked("mnuFileOpen"), CallLog{}) << "a cancelled dialog opens nothing";
 }
 
+// A file dialog shows each byte of a name that is not UTF-8 as U+FFFD: the
+// file chosen is still opened by the bytes of its name.
+TEST_F(MainMenu, AFileChosenInAFolderWhoseNameIsNotUtf8IsOpenedThere)
+{
+    const testing::TempFolder files;
+    const std::filesystem::path folder = files.path() / "d\xff";
+    std::filesystem::create_directory(folder);
+    const struct {
+        const char* entry;
+        const char* file;
+        const char* call;   // the call that opens it, before its path
+        const char* ending; // after its path
+    } cases[] = {
+        {"mnuFileOpen", "HARLOL_H-000017.harlo_data", "analysis.harlo_ini_replay ", " []"},
+        {"mnuFileOpenSeup", "Steady_A.harlo_setup", "setup.loadSetupFile ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::filesystem::path file = folder / c.file;
+        std::ofstream(file) << "stored";
+        prompt().answerFile(QString::fromStdString(files.path().string() + "/d\uFFFD/" + c.file));
+        const CallLog calls = clicked(c.entry);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), c.call + file.string() + c.ending);
+    }
+}
+
 TEST_F(MainMenu, OpenSetupFileTakesTheSetupOverOnlyWhenItLoaded)
 {
     prompt().answerFile(QStringLiteral("/setups/Flicker.harlo_setup"));

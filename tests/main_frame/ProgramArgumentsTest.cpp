@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace harlo {
 namespace {
@@ -15,7 +16,7 @@ struct Case {
     const char* what;
     QStringList arguments;
     Action action;
-    QString setupFile;
+    std::string setupFile;
 };
 
 class ProgramArgumentsCase : public ::testing::TestWithParam<Case> {};
@@ -59,7 +60,27 @@ TEST(ProgramArguments, ARefusalNamesTheOption)
 TEST(ProgramArguments, ParsesTheWordsAfterTheProgramName)
 {
     const char* argv[] = {"HARLOL", "/lab/my", "setup.harlo_setup", nullptr};
-    EXPECT_EQ(ProgramArguments::parse(3, argv).setupFile(), QStringLiteral("/lab/my setup.harlo_setup"));
+    EXPECT_EQ(ProgramArguments::parse(3, argv).setupFile(), "/lab/my setup.harlo_setup");
+}
+
+// A name that is not UTF-8 still names its file: its bytes are kept as the
+// command line gave them, whatever text they show as.
+TEST(ProgramArguments, TheSetupFileKeepsTheBytesOfItsName)
+{
+    const struct {
+        std::vector<const char*> words;
+        std::string setupFile;
+    } cases[] = {
+        {{"HARLOL", "/lab/d\xff/Steady_A.harlo_setup"}, "/lab/d\xff/Steady_A.harlo_setup"},
+        {{"HARLOL", "--", "-caf\xe9", "my", "setup"}, "-caf\xe9 my setup"},
+        {{"HARLOL", "/lab/Messpl\xc3\xa4tze/A.harlo_setup"}, "/lab/Messpl\xc3\xa4tze/A.harlo_setup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setupFile);
+        const ProgramArguments parsed = ProgramArguments::parse(static_cast<int>(c.words.size()), c.words.data());
+        EXPECT_EQ(parsed.action(), Action::Run);
+        EXPECT_EQ(parsed.setupFile(), c.setupFile);
+    }
 }
 
 TEST(ProgramArguments, TheHelpNamesTheOptionsAndEveryEnvironmentVariableRead)

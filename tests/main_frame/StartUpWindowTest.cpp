@@ -46,7 +46,7 @@ protected:
     // shows it.
     frmHARLOMain& startUp()
     {
-        window_ = std::make_unique<frmHARLOMain>(state, services, screen_, QString());
+        window_ = std::make_unique<frmHARLOMain>(state, services, screen_, std::string());
         window_->setProgramEnd([](int) {});
         window_->setCaption("HARLOL");
         window_->showWindow();

@@ -3,8 +3,8 @@
 # its test cannot start: no card file (its message answered by the script or
 # by nobody), a card file whose word names no family, no simulated card,
 # setup values that no form can give, a data file that cannot be made, a
-# command file that is a folder. (A calibration file that is missing or
-# refused is unattended_calibration.sh's.)
+# command file that is a folder, a limits table that lacks a record. (A
+# calibration file that is missing or refused is unattended_calibration.sh's.)
 # Each run tells why and ends with the one exit code of a run that could not
 # do its work, 1, whatever the cause and the answers, instead of waiting for
 # an operator who is not there; no test result is written.
@@ -55,4 +55,32 @@ run data-file "The test cannot start: the file" "" data_file_blocked
 run unknown-card-word 'names the card "PCI-MIO", which is no card family of this program' "" unknown_card_word
 run no-simulated-card "$work/no-simulated-card/home/simcard.ini, is missing" "" no_simulated_card
 run command-file-folder "/commands.lst cannot be read: it is a folder, not a regular file." "" command_file_folder
+
+# A limits table that lacks a record the setup names: taking the setup over
+# says once that the analysis cannot be prepared, and Start that the test
+# cannot start. A first run, which the command file's 0 ends, makes the test
+# database whose limits table is then cut to its first 4 records.
+folder="$work/short-limits-table"
+demo_folder "$folder" "$demo" $'Ok\nOk\nOk\nOk\n' 's/^Default duration = .*/Default duration = 0.02\r/'
+printf '0\r\n' >"$HARLO_HOME/commands.lst"
+timeout 120 "$program" "$folder/setup.harlo_setup" 2>/dev/null || true
+/usr/bin/python3 -c 'import sqlite3, sys
+database = sqlite3.connect(sys.argv[1])
+database.execute("DELETE FROM standard_limits WHERE rowid > 4")
+database.commit()' "$HARLO_HOME/database/test_summary.db"
+cp "$demo/commands.lst" "$HARLO_HOME/"
+status=0
+timeout 120 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
+missing="The limits table standard_limits has no record"
+told="[message] HARLOL: The analysis cannot be prepared for this test: $missing"
+prepared=$(grep -cF "$told" "$folder/stderr" || true)
+if [ "$status" -ne 1 ]; then
+    echo "short-limits-table: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
+elif [ "$prepared" -ne 1 ]; then
+    echo "short-limits-table: the analysis that cannot be prepared was told $prepared times, not once"
+    cat "$folder/stderr"; failures=$((failures + 1))
+elif ! grep -qF "[message] HARLOL: The test cannot start: $missing" "$folder/stderr"; then
+    echo "short-limits-table: the start did not say why the test cannot start"; cat "$folder/stderr"
+    failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ]

@@ -52,5 +52,22 @@ TEST(DesktopProcessLauncherTest, StartDetachedStartsTheProgramOnItsOwn)
     EXPECT_TRUE(std::filesystem::exists(mark));
 }
 
+// A path whose folder's name is not UTF-8 reaches the program as its bytes,
+// and names the file it names here.
+TEST(DesktopProcessLauncherTest, StartDetachedHandsOverTheBytesOfEachArgument)
+{
+    harlo::testing::TempFolder folder;
+    const std::filesystem::path odd = folder.path() / "d\xff";
+    std::filesystem::create_directory(odd);
+    const std::filesystem::path mark = odd / "started";
+    DesktopProcessLauncher launcher;
+    ASSERT_TRUE(launcher.startDetached("sh", {"-c", "touch \"$0\"", mark.string()})) << "sought on the search path";
+    for (int i = 0; i < 100 && !std::filesystem::exists(mark); ++i)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(std::filesystem::exists(mark));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1)
+        << "nothing was made under another name";
+}
+
 } // namespace
 } // namespace harlo

@@ -109,5 +109,30 @@ TEST_F(InputFiles, TheReadersOfWholeFilesRefuseAFifoAtOnce)
     EXPECT_EQ(refusal, "the file is not a regular file");
 }
 
+// Looked at without being opened, in the readers' words: for a file whose
+// locks this process may hold, which a close would drop.
+TEST_F(InputFiles, WhatANameHoldsInPlaceOfARegularFileIsToldWithoutOpeningIt)
+{
+    fs::create_symlink(file("fifo"), file("link-to-fifo"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"regular.txt", ""},
+        {"link.txt", ""},
+        {"absent.txt", ""},
+        {"folder", "it is a folder, not a regular file"},
+        {"fifo", "it is a FIFO, not a regular file"},
+        {"link-to-fifo", "it is a FIFO, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FifoWatch watch(file("fifo"), std::chrono::milliseconds(0));
+        EXPECT_EQ(notRegularFileReason(file(c.name)), c.reason);
+        EXPECT_FALSE(watch.readerWaited()) << "the FIFO was opened";
+    }
+    EXPECT_EQ(notRegularFileReason("/dev/null"), "it is a device, not a regular file");
+}
+
 } // namespace
 } // namespace harlo

@@ -81,6 +81,9 @@ main calibration-file "SYSTEM/HARLO calibration.dat" 1 true "Missing calibration
 # The prompt answers are read at the first prompt: here the one for the
 # missing card file.
 main prompt-answers ANSWERS 1 no_card_file "the prompt answers in ANSWERS cannot be read: $notRegular"
+database_folder() { mkdir -p "$HARLO_HOME/database"; }
+main test-database HOME/database/test_summary.db 1 database_folder \
+    "The test database HOME/database/test_summary.db cannot be opened: $notRegular"
 
 # A bare program folder, system folder and settings folder for one case.
 folder_for() {
@@ -126,6 +129,20 @@ editor() {
 }
 editor calibration-file "HARLO calibration.dat"
 editor cal3c.dat "iec1000/cal/cal3c.dat"
+
+# The databases of the configuration editor and of the calibration program:
+# the file and why, each said once.
+database() {
+    local program=$1 file=$2 title=$3
+    folder_for "database-$program"
+    mkdir -p "$HARLO_HOME/database"
+    fifo "$HARLO_HOME/$file"
+    printf 'Ok\n' >"$folder/answers"
+    HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$folder/answers" run "$program"
+    check "$program $file" 1 "[message] $program: $title $HARLO_HOME/$file cannot be opened: $notRegular"
+}
+database harlol_config database/test_summary.db "The database"
+database cal_harlol database/calibrate.db "The calibration database"
 
 [ "$failures" -eq 0 ] && echo "every program refused each FIFO at once, naming it"
 [ "$failures" -eq 0 ]

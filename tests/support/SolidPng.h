@@ -10,8 +10,9 @@ namespace harlo::testing {
 
 // A PNG of one colour, for the chart pictures of report tests: every name
 // gives its own colour, so each embedded picture can be told from the
-// others, in the document and in a rendering of it.
-inline std::string solidPng(std::string_view name, uint32_t width = 60, uint32_t height = 30)
+// others, in the document and in a rendering of it. Interlaced, its rows
+// come in the seven passes of PNG's interlacing.
+inline std::string solidPng(std::string_view name, uint32_t width = 60, uint32_t height = 30, bool interlaced = false)
 {
     const auto bigEndian = [](uint32_t value) {
         return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
@@ -25,17 +26,32 @@ inline std::string solidPng(std::string_view name, uint32_t width = 60, uint32_t
     const uLong hash = crc32(0, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size()));
     const std::string pixel = {static_cast<char>(hash), static_cast<char>(hash >> 8), static_cast<char>(hash >> 16)};
     std::string rows;
-    for (uint32_t y = 0; y < height; ++y) {
-        rows += '\0'; // no filter
-        for (uint32_t x = 0; x < width; ++x)
-            rows += pixel;
+    const auto image = [&rows, &pixel](uint32_t columns, uint32_t lines) {
+        for (uint32_t y = 0; columns > 0 && y < lines; ++y) {
+            rows += '\0'; // no filter
+            for (uint32_t x = 0; x < columns; ++x)
+                rows += pixel;
+        }
+    };
+    if (interlaced) {
+        // Each pass: the first column and row it takes, and its steps.
+        constexpr uint32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        const auto count = [](uint32_t size, uint32_t first, uint32_t step) {
+            return size > first ? (size - first + step - 1) / step : 0;
+        };
+        for (const auto& pass : passes)
+            image(count(width, pass[0], pass[2]), count(height, pass[1], pass[3]));
+    } else {
+        image(width, height);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
     std::string packed(packedSize, '\0');
     compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
              static_cast<uLong>(rows.size()));
     packed.resize(packedSize);
-    const std::string header = bigEndian(width) + bigEndian(height) + std::string{8, 2, 0, 0, 0}; // 8-bit RGB
+    const std::string header = bigEndian(width) + bigEndian(height) +
+                               std::string{8, 2, 0, 0, static_cast<char>(interlaced ? 1 : 0)}; // 8-bit RGB
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
 }
 

@@ -61,10 +61,10 @@ TEST_F(StartUp, AnEmptyTableOrADatabaseThatCannotBeOpenedEndsTheProgram)
         << "not a database, only text that is long enough to be read as a damaged header of a file";
     prompt->answer(PromptAnswer::Ok);
     EXPECT_THROW(start(), ProgramEndRequested);
-    EXPECT_TRUE(promptTexts().back().startsWith(QStringLiteral("The calibration database ")
-                                                + QString::fromStdString(Paths::inProgram(Paths::CalibrationDatabase).string())
-                                                + QStringLiteral(" cannot be opened: ")))
-        << promptTexts().back().toStdString();
+    EXPECT_EQ(promptTexts().back(), QStringLiteral("The calibration database ")
+                                        + QString::fromStdString(Paths::inProgram(Paths::CalibrationDatabase).string())
+                                        + QStringLiteral(" cannot be opened: file is not a database"))
+        << "the file and the engine's reason, each said once";
 }
 
 TEST_F(StartUp, AnEmptyTableEndsTheProgramAlsoWithoutAnOperator)

@@ -560,8 +560,8 @@ TEST_F(StartTest, ADatabaseThatCannotBeOpenedIsNamedWithTheReason)
     EXPECT_EQ(ConfigMain::openDatabase(file), nullptr);
     ASSERT_EQ(prompt->records().size(), 1u);
     const std::string text = prompt->records()[0].text.toStdString();
-    EXPECT_EQ(text.rfind("The database " + file.string() + " cannot be opened: ", 0), 0u) << text;
-    EXPECT_GT(text.size(), ("The database " + file.string() + " cannot be opened: ").size()) << "the reason follows";
+    EXPECT_EQ(text, "The database " + file.string() + " cannot be opened: file is not a database")
+        << "the file and the engine's reason, each said once";
 }
 
 } // namespace

@@ -162,6 +162,27 @@ TEST_F(ReportWindowTest, TheProgramJoinsItsArgumentsIntoThePathAndEndsWithTheRes
     EXPECT_FALSE(fs::exists(folder / "R-000123.docx"));
 }
 
+// A chart picture whose header claims far more pixels than its data holds
+// (some hundred bytes that claim 9999 x 9999) is named with what it lacks,
+// and no document is made of it.
+TEST_F(ReportWindowTest, TheProgramRefusesAPictureWhoseDataLacksThePixelsItClaims)
+{
+    const fs::path input = putReport("harmonics_class_a_rule200.rpt");
+    const fs::path picture = reports() / "R-000123.wmf_top";
+    writeFile(picture, testing::pngClaiming(9999, 9999));
+    ASSERT_LT(fs::file_size(picture), 200u);
+
+    const ProgramRun run = runProgram(root(), {QString::fromStdString(input.string())});
+    EXPECT_EQ(run.exitCode, ExitFailed);
+    // Its data holds the 30 rows of 60 pixels of 8-bit red, green and blue
+    // that it was made with; each row is a filter byte and its pixels.
+    const std::string told = "The chart picture " + picture.string() + " claims 9999 x 9999 pixels, but its image "
+                             "data unpacks to " + std::to_string(30 * (1 + 60 * 3)) + " of the " +
+                             std::to_string(9999ull * (1 + 9999 * 3)) + " bytes they take.";
+    EXPECT_TRUE(run.errors.contains(QString::fromStdString(told))) << run.errors.toStdString();
+    EXPECT_FALSE(fs::exists(document()));
+}
+
 // Where no window is seen, the window that would wait for an operator (for
 // a file to be chosen, or to be closed after a file of the wrong type) ends
 // the program with 1 and says why on standard error; nothing is made.

@@ -378,6 +378,28 @@ TEST_F(GoldenConversion, TheWindowWaitsThenShowsTheCompletion)
     Prompt::install(nullptr);
 }
 
+// The file dialog shows each byte of a folder name that is not UTF-8 as
+// U+FFFD; the file picked there is converted all the same.
+TEST_F(GoldenConversion, AFilePickedInAFolderWhoseNameIsNotUtf8IsConverted)
+{
+    const fs::path file = data("d\xff/HARLOL_H-000032.harlo_data");
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 4), file), 0);
+    auto scripted = std::make_unique<ScriptedPrompt>();
+    ScriptedPrompt& prompt = *scripted;
+    Prompt::install(std::move(scripted));
+    ZarnlReplay library;
+    Form1 window(library);
+    EXPECT_EQ(window.model().start(""), ConverterModel::Outcome::Waiting);
+    prompt.answerFile(QString::fromStdString(data("d\uFFFD/HARLOL_H-000032.harlo_data").string()));
+    window.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label1"))->text().toStdString(),
+              "Coversion completed.\n" + std::to_string(storedHarmonics(file).size()) + " windows converted.");
+    EXPECT_TRUE(fs::exists(ascii("parameters/HARLOL_H-000032.harlo_parameters")));
+    Prompt::install(nullptr);
+}
+
 struct ProgramRun {
     int exitCode = -1;
     std::string errors;

@@ -131,7 +131,7 @@ void CalibrationProcedure::load(CalibrationView& view)
         grid_->refresh();
     } catch (const db::DatabaseError& error) {
         message(QStringLiteral("The calibration database %1 cannot be opened: %2")
-                    .arg(text(databaseFile().string()), error.text()));
+                    .arg(text(databaseFile().string()), error.cause()));
         ProgramEnd::now(ExitFailed);
     }
     std::string whyNot;

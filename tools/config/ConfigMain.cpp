@@ -63,7 +63,7 @@ std::unique_ptr<db::Database> ConfigMain::openDatabase(const std::filesystem::pa
     } catch (const db::DatabaseError& error) {
         Prompt::instance().message(title(),
                                    QStringLiteral("The database %1 cannot be opened: %2")
-                                       .arg(QString::fromStdString(file.string()), error.text()),
+                                       .arg(QString::fromStdString(file.string()), error.cause()),
                                    PromptButtons::Ok, PromptIcon::Critical);
         return nullptr;
     }

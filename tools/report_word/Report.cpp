@@ -4,6 +4,7 @@
 #include "NamedButton.h"
 #include "Paths.h"
 #include "Prompt.h"
+#include "ShownFileName.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,7 +48,7 @@ void Report::selectFile()
         QString::fromLatin1(ReportWordModel::DialogTitle),
         QString::fromStdString(Paths::inProgram(Paths::ReportFolder).string()),
         QString::fromLatin1(ReportWordModel::ReportFileFilter));
-    model_.fileSelected(name.toStdString());
+    model_.fileSelected(fileShownAs(name).string());
 }
 
 void Report::showModel()

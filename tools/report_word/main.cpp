@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     const harlo::ProgramEventPump pump;
     harlo::Report window;
     window.show();
-    const std::optional<int> done = window.model().start(harlo::toolWords(start.words).toStdString());
+    const std::optional<int> done = window.model().start(start.file);
     if (done)
         return *done;
     harlo::Prompt::requireSeenWindow(window.windowTitle());

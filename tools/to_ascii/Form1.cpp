@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
+#include "ShownFileName.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +53,7 @@ void Form1::selectFile()
         Prompt::instance().openFileName(QStringLiteral("select a data file"),
                                         QString::fromStdString(Paths::inProgram(Paths::DataFilesFolder).string()),
                                         QStringLiteral("HARLO data files (*.harlo_data)"));
-    model_.fileSelected(name.toStdString());
+    model_.fileSelected(fileShownAs(name).string());
 }
 
 void Form1::showModel()

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     harlo::ZarnlReplay library;
     harlo::Form1 window(library);
     window.show();
-    switch (window.model().start(harlo::toolWords(start.words).toStdString())) {
+    switch (window.model().start(start.file)) {
     case harlo::ConverterModel::Outcome::Waiting:
         harlo::Prompt::requireSeenWindow(window.windowTitle());
         return start.application->exec();
