@@ -146,8 +146,7 @@ void writeHarmonics(TableRewrite& table, const harlo_stats& stats, int last)
                 row.set("phase", phaseText(p, last));
                 row.set("Harm_no", orderOf(h));
                 row.set("vharm", result.v_value);
-                // Every order's limit, also where the voltage never grew.
-                row.set("limitv", overLimit.v_limit);
+                row.set("limitv", largest_rows::voltage_limit(stats.phase[p], h));
                 row.set("pct_v", result.v_pct);
                 row.set("source_qual", result.v_state);
                 row.set("aharm", result.i_max);

@@ -106,9 +106,10 @@ TEST_F(ReportSourcesTest, FillsTheHeaderAndIdentificationFromTheRun)
     EXPECT_NEAR(std::stod(*block.value(115)), 230.0, 2.0);
 }
 
-// The voltage page of the demonstration's clean supply: every order's limit
-// is that of the limit set (IEC 61000-3-2 Annex A, in % of the last
-// window's voltage), also for the orders whose voltage never grew.
+// The voltage page of the demonstration's clean, steady supply: every
+// order's limit is that of the limit set (IEC 61000-3-2 Annex A, in % of the
+// window's voltage, 230 V in every window), also for the orders whose
+// voltage never grew.
 TEST_F(ReportSourcesTest, EveryVoltageRowCarriesItsOrdersLimit)
 {
     runTest();
@@ -129,6 +130,40 @@ TEST_F(ReportSourcesTest, EveryVoltageRowCarriesItsOrdersLimit)
         const double limit = volts * iec::supplyVoltageLimit(order) / 100.0;
         EXPECT_NEAR(std::stod(cells[2]), limit, 0.0005 + 1e-6) << "order " << order << ": " << row;
         EXPECT_GT(std::stod(cells[2]), 0.0) << "order " << order;
+    }
+}
+
+// Each row of the voltage page is one window's, on every phase: the orders
+// the swinging supply carries are highest at 232.3 V, and their limits are
+// those of 232.3 V, not those of the last window at 227.7 V.
+class SwingingDistortedReportTest : public SwingingDistortedSupplyTest {};
+
+TEST_F(SwingingDistortedReportTest, EveryVoltageRowIsOneWindows)
+{
+    runThreePhaseTest();
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    ASSERT_TRUE(result.ok) << result.error;
+    const report::ReportInputFile file = report::ReportInputFile::read(result.file);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file.blocks().size(), 3u);
+    const double highVolts = highestVolts();
+    for (int phase = 0; phase < 3; ++phase) {
+        const std::vector<std::string> rows = file.blocks()[std::size_t(phase)].rows(report::LineForm::Table::VoltageHarmonics);
+        ASSERT_EQ(rows.size(), 39u);
+        for (int order = 2; order <= 40; ++order) {
+            const std::string& row = rows[std::size_t(order - 2)];
+            const std::vector<std::string> cells = split(row.substr(1), '\t');
+            const std::string where = "phase " + std::to_string(phase) + ", order " + std::to_string(order) + ": " + row;
+            ASSERT_EQ(cells.size(), 5u) << where;
+            EXPECT_EQ(cells[0], std::to_string(order)) << where;
+            const auto carried = SupplyHarmonics.find(order);
+            if (carried == SupplyHarmonics.end())
+                continue;
+            EXPECT_NEAR(std::stod(cells[1]), 1.01 * carried->second, 0.005 * carried->second + 0.0005) << where;
+            const double highLimit = highVolts * iec::supplyVoltageLimit(order) / 100.0;
+            EXPECT_NEAR(std::stod(cells[2]), highLimit, 0.005 * highLimit + 0.0005) << where;
+            EXPECT_NEAR(std::stod(cells[3]), 100.0 * 1.01 * carried->second / highLimit, 0.6) << where;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "DataFile.h"
 #include "FileSizeLimit.h"
 #include "FlickerTables.h"
+#include "IecHarmonicLimits.h"
 #include "SourcedRunFixture.h"
 #include "LimitFields.h"
 #include "NumberText.h"
@@ -109,6 +110,41 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
     EXPECT_EQ(rows(db::Source::TestSummary), summary);
     EXPECT_EQ(rows(db::Source::HarmonicsSummary), harmonics);
     EXPECT_EQ(rows(db::Source::RmsSummary), parameters);
+}
+
+// Each row of the table Harmonics is one window's: the voltage harmonic,
+// its limit and its percentage of it from the window in which the order's
+// voltage was highest, on every phase and order. The orders the supply
+// carries are highest in its windows at 232.3 V, with the limits of that
+// voltage (IEC 61000-3-2 Annex A); the test ends at 227.7 V.
+TEST_F(SwingingDistortedSupplyTest, EveryVoltageRowOfHarmonicsIsOneWindows)
+{
+    runThreePhaseTest();
+    const double highVolts = highestVolts();
+    db::Recordset orders(*database, db::Source::Harmonics);
+    int rowsSeen = 0;
+    for (orders.moveFirst(); !orders.eof(); orders.moveNext(), ++rowsSeen) {
+        const std::string phase = orders.value("phase").toString().toStdString();
+        const int order = orders.value("Harm_no").toInt();
+        const double value = orders.value("vharm").toDouble();
+        const double limit = orders.value("limitv").toDouble();
+        const double percent = orders.value("pct_v").toDouble();
+        const std::string where = "phase " + phase + ", order " + std::to_string(order);
+        ASSERT_EQ(phase, std::string(1, char('A' + rowsSeen / 39))) << where;
+        ASSERT_EQ(order, 2 + rowsSeen % 39) << where;
+        EXPECT_GT(limit, 0.0) << where;
+        if (value > 0.0)
+            EXPECT_NEAR(percent, value * 100.0 / limit, 1e-4 * percent + 1e-6) << where;
+        else
+            EXPECT_EQ(percent, 0.0) << where;
+        const auto carried = SupplyHarmonics.find(order);
+        if (carried == SupplyHarmonics.end())
+            continue;
+        EXPECT_NEAR(value, 1.01 * carried->second, 0.005 * carried->second) << where;
+        const double highLimit = highVolts * iec::supplyVoltageLimit(order) / 100.0;
+        EXPECT_NEAR(limit, highLimit, 0.005 * highLimit) << where << ": the limit at 232.3 V";
+    }
+    EXPECT_EQ(rowsSeen, 3 * 39);
 }
 
 // The source's nominal output, its name and the test's date that "Ini" sets
