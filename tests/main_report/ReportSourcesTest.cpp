@@ -10,6 +10,8 @@
 #include "WholeFile.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <cstdio>
 
 namespace harlo::testing {
@@ -165,6 +167,43 @@ TEST_F(SwingingDistortedReportTest, EveryVoltageRowIsOneWindows)
             EXPECT_NEAR(std::stod(cells[3]), 100.0 * 1.01 * carried->second / highLimit, 0.6) << where;
         }
     }
+}
+
+// A Class D test of the demonstration's load of 1134 W, above the Class D
+// range of 75 to 600 W: its report says "Not Class D" in both verdicts, and
+// the test's record keeps that beside its stored Pass or Fail, which the
+// verdicts that ./run.sh prints at its end say both.
+TEST_F(ReportSourcesTest, AClassDTestAboveTheRangeKeepsTheReportsVerdictWithItsRecord)
+{
+    acceptSetup(1, 0.05f, 0, [](setup_struct& setup) { setup.test_class = 3; });
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+    ASSERT_NEAR(run->records().stats.phase[0].value_stats[7].max_value, 1.134, 0.005) << "kW";
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    ASSERT_TRUE(result.ok) << result.error;
+    const report::ReportInputFile file = report::ReportInputFile::read(result.file);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file.blocks().size(), 1u);
+    EXPECT_EQ(file.blocks()[0].value(13), "Not Class D");
+    EXPECT_EQ(file.blocks()[0].value(18), "Not Class D");
+
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    const QString stored = tests.text("pass_fail");
+    EXPECT_TRUE(stored == "Pass" || stored == "Fail") << stored.toStdString();
+    const auto verdicts = rows(db::Source::ReportVerdict);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0], (std::vector<std::string>{std::to_string(app.CurrentTestNum), "Not Class D"}));
+
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
+    QProcess script;
+    script.start(python, {QString::fromStdString((fs::path(HARLO_DEMO_DIR).parent_path() / "verdicts.py").string()),
+                          QString::fromStdString(db::Database::testDatabaseFile().string())});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.readAllStandardOutput().toStdString(),
+              "Test " + std::to_string(app.CurrentTestNum) + " (harmonics): Completed, " + stored.toStdString() +
+                  " (report: Not Class D), source OK\n");
 }
 
 TEST_F(ReportSourcesTest, AnEmptyLimitsTableLeavesTheOlderReport)
