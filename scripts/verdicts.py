@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 """Prints the verdict of each test in a program folder's test database.
 
-    scripts/verdicts.py DATABASE [AFTER]
-    scripts/verdicts.py --last DATABASE
+usage: scripts/verdicts.py DATABASE [AFTER]
+       scripts/verdicts.py --last DATABASE
+       scripts/verdicts.py -h | --help
 
 One line per test whose number is above AFTER (0 when not given), from the
 table Test_summary: its number, how it ended, its verdict and the quality of
-the source. With --last it prints only the highest test number (0 for a
-database that is missing or holds no test), so that a caller can tell the
-tests of its own run from earlier ones.
+the source. Where the test's report gives another verdict than the stored
+one (a Class D test whose power lies outside the Class D range: "N/L" or
+"Not Class D"), the report's verdict follows the stored one. With --last it
+prints only the highest test number (0 for a database that is missing or
+holds no test), so that a caller can tell the tests of its own run from
+earlier ones.
 """
 import sqlite3
 import sys
 from pathlib import Path
+
+USAGE = __doc__.split("\n\n")[1].strip()
 
 
 def open_read_only(database):
@@ -27,31 +33,59 @@ def last_test_number(database):
     return row[0] or 0
 
 
+def has_report_verdicts(connection):
+    # A database the program has not opened since it began keeping them.
+    found = connection.execute(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = 'report_verdict'"
+    ).fetchone()
+    return found is not None
+
+
+def verdict_rows(connection, after):
+    # A test number's report verdict is that of its latest test.
+    report = "NULL"
+    if has_report_verdicts(connection):
+        report = (
+            "(SELECT r.verdict FROM Report_verdict r WHERE r.test_num = s.test_num"
+            " AND s.rowid = (SELECT MAX(t.rowid) FROM Test_summary t WHERE t.test_num = s.test_num) LIMIT 1)"
+        )
+    return connection.execute(
+        "SELECT s.test_num, s.harms_flicker, s.Test_Completion, s.pass_fail, s.source_qual, "
+        f"{report} FROM Test_summary s WHERE s.test_num > ? ORDER BY s.test_num, s.rowid",
+        (after,),
+    ).fetchall()
+
+
 def verdict_lines(database, after):
     with open_read_only(database) as connection:
-        rows = connection.execute(
-            "SELECT test_num, harms_flicker, Test_Completion, pass_fail, source_qual "
-            "FROM Test_summary WHERE test_num > ? ORDER BY test_num",
-            (after,),
-        ).fetchall()
+        rows = verdict_rows(connection, after)
     kinds = {0: "steady-state harmonics", 1: "harmonics", 2: "flicker"}
-    for number, kind, completion, verdict, source in rows:
+    for number, kind, completion, verdict, source, report in rows:
         line = f"Test {number} ({kinds.get(kind, 'unknown kind')}): {completion or 'not ended'}, "
         line += verdict or "no verdict"
+        if report:
+            line += f" (report: {report})"
         if source:
             line += f", source {source}"
         yield line
 
 
 def main(arguments):
+    if len(arguments) == 1 and arguments[0] in ("-h", "--help"):
+        print(__doc__.strip())
+        return 0
     if len(arguments) == 2 and arguments[0] == "--last":
         print(last_test_number(arguments[1]))
         return 0
-    if len(arguments) not in (1, 2):
-        print(__doc__.strip(), file=sys.stderr)
+    if len(arguments) not in (1, 2) or any(argument.startswith("-") for argument in arguments):
+        print(USAGE, file=sys.stderr)
         return 2
     database = arguments[0]
-    after = int(arguments[1]) if len(arguments) == 2 else 0
+    try:
+        after = int(arguments[1]) if len(arguments) == 2 else 0
+    except ValueError:
+        print(f"AFTER is a test number, not {arguments[1]}.\n{USAGE}", file=sys.stderr)
+        return 2
     if not Path(database).exists():
         print(f"There is no test database {database}.", file=sys.stderr)
         return 1

@@ -45,6 +45,7 @@ enum class Source {
     CustomerLimits,
     HeaderFooter,
     ChanAssignement,
+    ReportVerdict,
     // Stored queries of the test database (read only).
     TestSummaryBrief,
     HarmonicsData,

@@ -110,12 +110,22 @@ SourceDefinition chanAssignement()
     return table;
 }
 
+// The verdict a live test's report gives where it is not the Pass or Fail
+// of its Test_summary record: "N/L" or "Not Class D" for a Class D test
+// whose power lies outside the Class D range. One record per test number,
+// that of its latest test; a person reads it beside pass_fail, which other
+// programs read as it is.
+SourceDefinition reportVerdict()
+{
+    return {Source::ReportVerdict, DatabaseKind::Test, "Report_verdict", {int32("test_num"), text("verdict")}, {}};
+}
+
 } // namespace
 
 std::vector<SourceDefinition> testTables()
 {
     return {setup(), testSummary(), harmonicsSummary(), rmsSummary(), harmonics(), headerFooter(),
-            chanAssignement()};
+            chanAssignement(), reportVerdict()};
 }
 
 std::vector<QVariantList> testTableSeeds(Source source)

@@ -355,6 +355,19 @@ inline constexpr float harlo_harmonic_var::*mode_200_flag[HARLO_PHASES] = {
     &harlo_harmonic_var::mode_200_flag_a, &harlo_harmonic_var::mode_200_flag_b,
     &harlo_harmonic_var::mode_200_flag_c};
 } // namespace harlo::harmonic_var
+
+namespace harlo::largest_rows {
+/* The voltage limit of the window that row h of the largest values took its
+ * voltage harmonic from. The analysis writes a row's voltage part only in a
+ * window whose voltage harmonic of the order rises above every earlier one;
+ * a row never written stands for windows that all measured none, and the
+ * latest window's limit is theirs. */
+inline float voltage_limit(const harlo_stats_phase& phase, int h)
+{
+    const harlo_order_row& largest = phase.largest_rows[h];
+    return largest.v_value > 0.0f ? largest.v_limit : phase.order_rows[h].v_limit;
+}
+} // namespace harlo::largest_rows
 #endif
 
 #endif

@@ -7,9 +7,32 @@ namespace harlo {
 
 using namespace report_fields;
 
+ClassDRange classDRange(double powerW, float minPowerW, float maxPowerW, int16_t withinTenPercent)
+{
+    if (withinTenPercent != 0)
+        return ClassDRange::Within;
+    if (powerW < minPowerW)
+        return ClassDRange::Below;
+    return powerW > maxPowerW ? ClassDRange::Above : ClassDRange::Within;
+}
+
+std::string classDRangeVerdict(ClassDRange range)
+{
+    switch (range) {
+    case ClassDRange::Below: return "N/L";
+    case ClassDRange::Above: return "Not Class D";
+    case ClassDRange::Within: break;
+    }
+    return {};
+}
+
+double highestPowerW(const harlo_stats& stats, int p)
+{
+    return report_text::rounded(high(stats, p, Parameter::Power) * 1000.0f, "0.000");
+}
+
 HarmonicsPhase::HarmonicsPhase(const ReportContext& context, int p)
-    : context_(context), p_(p),
-      powerW_(report_text::rounded(high(context.records.stats, p, Parameter::Power) * 1000.0f, "0.000"))
+    : context_(context), p_(p), powerW_(highestPowerW(context.records.stats, p))
 {
 }
 
@@ -19,14 +42,10 @@ bool HarmonicsPhase::presentEdition() const
     return code == 10 || code == 12;
 }
 
-bool HarmonicsPhase::belowClassD() const
+ClassDRange HarmonicsPhase::classDRange() const
 {
-    return powerW_ < context_.classDMinPower && withinTenPercent(records().output) == 0;
-}
-
-bool HarmonicsPhase::aboveClassD() const
-{
-    return powerW_ > records().ini.misc[HARLO_MISC_CLASS_D_MAX_POWER] && withinTenPercent(records().output) == 0;
+    return harlo::classDRange(powerW_, context_.classDMinPower, records().ini.misc[HARLO_MISC_CLASS_D_MAX_POWER],
+                              withinTenPercent(records().output));
 }
 
 std::string HarmonicsPhase::passFail() const

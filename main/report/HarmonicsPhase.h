@@ -2,7 +2,21 @@
 
 #include "ReportContext.h"
 
+#include <string>
+
 namespace harlo {
+
+// Where the highest power of a Class D test lies against the Class D range,
+// while the measured values are not within 10 % of the rated ones (within
+// them, the rated power stands and the range is met).
+enum class ClassDRange { Within, Below, Above };
+ClassDRange classDRange(double powerW, float minPowerW, float maxPowerW, int16_t withinTenPercent);
+// The verdict of a Class D test outside the range, in place of Pass or Fail:
+// "N/L" below it, "Not Class D" above it; empty within it.
+std::string classDRangeVerdict(ClassDRange range);
+// Phase p's highest power in W, rounded to three decimals as it is compared
+// with the range.
+double highestPowerW(const harlo_stats& stats, int p);
 
 // What the harmonics verdicts and tables of one phase share: the phase, the
 // class code, and the Class D power range rules.
@@ -22,8 +36,9 @@ public:
     double powerW() const { return powerW_; }
     // Outside the Class D range while the measured values are not within
     // 10 % of the rated ones.
-    bool belowClassD() const;
-    bool aboveClassD() const;
+    ClassDRange classDRange() const;
+    bool belowClassD() const { return classDRange() == ClassDRange::Below; }
+    bool aboveClassD() const { return classDRange() == ClassDRange::Above; }
 
     // "Pass" for the verdict 0, "Fail" for 1, nothing for a test without one.
     std::string passFail() const;

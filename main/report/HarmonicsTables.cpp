@@ -119,10 +119,7 @@ void HarmonicsTables::write_voltage_table(std::vector<std::string>& rows) const
     const bool compensation = phase_.records().setup.volt_comp > 0;
     for (int k = FirstRecord; k <= LastRecord; ++k) {
         const harlo_order_row& h = harmonicRecord(phase_.records().stats, phase_.p(), k);
-        // The harmonic record holds a limit only once its voltage has grown;
-        // the over-limit record holds every order's limit of the last window,
-        // from the limit set.
-        const float limit = overLimitRecord(phase_.records().stats, phase_.p(), k).v_limit;
+        const float limit = largest_rows::voltage_limit(phase_.records().stats.phase[phase_.p()], k);
         const char* quality = h.v_state == 0   ? "OK"
                               : h.v_state == 1 ? (compensation ? "Comp." : "Marg.")
                               : h.v_state == 2 ? "Dist."

@@ -60,11 +60,8 @@ std::string HarmonicsVerdicts::verdict() const
         return phase_.passFail() + (timeCondition ? " (time, 200% max - 90% avg used)" : " (200% max - 90% avg used)");
     }
     if (phase_.classD()) {
-        if (phase_.belowClassD())
-            return "N/L";
-        if (phase_.aboveClassD())
-            return "Not Class D";
-        return pohcRule();
+        const std::string range = classDRangeVerdict(phase_.classDRange());
+        return range.empty() ? pohcRule() : range;
     }
     if (phase_.classC25W())
         return classC25WVerdict();
@@ -89,10 +86,8 @@ std::string HarmonicsVerdicts::classC25WVerdict() const
 std::string HarmonicsVerdicts::shortVerdict() const
 {
     if (phase_.classD() && !phase_.classC25W()) {
-        if (phase_.belowClassD())
-            return "N/L";
-        if (phase_.aboveClassD())
-            return "Not Class D";
+        if (std::string range = classDRangeVerdict(phase_.classDRange()); !range.empty())
+            return range;
     }
     return phase_.passFail();
 }

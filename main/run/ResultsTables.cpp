@@ -146,8 +146,7 @@ void writeHarmonics(TableRewrite& table, const harlo_stats& stats, int last)
                 row.set("phase", phaseText(p, last));
                 row.set("Harm_no", orderOf(h));
                 row.set("vharm", result.v_value);
-                // Every order's limit, also where the voltage never grew.
-                row.set("limitv", overLimit.v_limit);
+                row.set("limitv", largest_rows::voltage_limit(stats.phase[p], h));
                 row.set("pct_v", result.v_pct);
                 row.set("source_qual", result.v_state);
                 row.set("aharm", result.i_max);
@@ -259,6 +258,7 @@ TableWrite ResultsTables::endTest(const TestSummaryValues& values)
     const qint64 record = *startedRecord_;
     startedRecord_.reset();
 
+    db::Transaction transaction(testDb_);
     db::Recordset summary(testDb_, db::Source::TestSummary);
     if (!summary.findBookmark(record))
         return {TableWrite::Result::Failed,
@@ -273,7 +273,26 @@ TableWrite ResultsTables::endTest(const TestSummaryValues& values)
     summary.setValue("pass_fail", resultText(values.OverallResult, values.ResultNote));
     summary.setValue("source_qual", sourceQualityWord(values.SourceQual));
     summary.update();
+    keepReportVerdict(values.CurrentTestNum, values.ReportVerdict);
+    transaction.commit();
     return {};
+}
+
+// An earlier test of the same number leaves its verdict to this one.
+void ResultsTables::keepReportVerdict(int32_t testNumber, const QString& verdict)
+{
+    db::Recordset verdicts(testDb_, db::Source::ReportVerdict);
+    for (int row = verdicts.recordCount() - 1; row >= 0; --row) {
+        verdicts.moveTo(row);
+        if (verdicts.int32("test_num") == testNumber)
+            verdicts.deleteCurrent();
+    }
+    if (verdict.isEmpty())
+        return;
+    verdicts.addNew();
+    verdicts.setValue("test_num", testNumber);
+    verdicts.setValue("verdict", verdict);
+    verdicts.update();
 }
 
 TableWrite ResultsTables::save_harmonics_summary(const harlo_stats& stats, int16_t load_type)

@@ -44,6 +44,9 @@ struct TestSummaryValues {
     int16_t SourceQual = 0;
     // Said in pass_fail after the verdict; empty when the verdict says all.
     QString ResultNote;
+    // The verdict the test's report gives in place of Pass or Fail ("N/L",
+    // "Not Class D"); empty when it gives the stored one.
+    QString ReportVerdict;
 };
 
 // The test database's record of the tests that run (Test_summary) and the
@@ -56,8 +59,9 @@ public:
     explicit ResultsTables(db::Database& testDb) : testDb_(testDb) {}
 
     // "Start" adds the test's record; any other action completes the record
-    // that the last "Start" added. With no record begun (a run that only
-    // measured fixed values) the end writes nothing.
+    // that the last "Start" added, and keeps the report's own verdict of the
+    // test number in Report_verdict, or none. With no record begun (a run
+    // that only measured fixed values) the end writes nothing.
     TableWrite save_test_summary(std::string_view action, const TestSummaryValues& values,
                                  const setup_struct& setup);
 
@@ -71,6 +75,7 @@ public:
 private:
     TableWrite startTest(const TestSummaryValues& values, const setup_struct& setup);
     TableWrite endTest(const TestSummaryValues& values);
+    void keepReportVerdict(int32_t testNumber, const QString& verdict);
 
     db::Database& testDb_;
     std::optional<qint64> startedRecord_;

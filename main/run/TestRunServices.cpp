@@ -3,6 +3,7 @@
 #include "AD.h"
 #include "AppState.h"
 #include "DatabaseError.h"
+#include "HarmonicsPhase.h"
 #include "Recordset.h"
 #include "RunError.h"
 #include "SetupState.h"
@@ -30,6 +31,19 @@ QTime toQTime(std::chrono::seconds sinceMidnight)
 {
     const auto seconds = int((sinceMidnight.count() % 86400 + 86400) % 86400);
     return QTime(0, 0).addSecs(seconds);
+}
+
+// What the report of a Class D test that was not aborted says in place of Pass or
+// Fail when phase A's highest power lies outside the Class D range.
+QString reportVerdict(const AppState& app, const AnalysisRecords& records)
+{
+    constexpr int16_t ClassD = 3;
+    if (app.setup.test_cat >= 2 || app.setup.test_class != ClassD || app.TestStatus == AppState::TestAborted)
+        return {};
+    const ClassDRange range =
+        classDRange(highestPowerW(records.stats, 0), app.ini.misc[HARLO_MISC_CLASS_D_MIN_POWER],
+                    app.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER], records.output.reference_code);
+    return QString::fromStdString(classDRangeVerdict(range));
 }
 
 } // namespace
@@ -237,6 +251,7 @@ TestSummaryValues TestRun::summaryValues() const
     v.OverallResult = runState_.OverallResult;
     v.SourceQual = runState_.SourceQual;
     v.ResultNote = QString::fromStdString(runState_.ResultNote);
+    v.ReportVerdict = reportVerdict(app, *runState_.records);
     return v;
 }
 

@@ -201,14 +201,16 @@ void clsSetup::loadFromRecord(bool temp)
     fillChoices(form, s.test_cat, s.test_class, s.C_Fixed, s.D_Fixed, s.CD_Fixed, app_.D_VSD_Fixed);
     if (form.ticked(SetupFormModel::RatedPower) || form.ticked(SetupFormModel::Vsd))
         form.txtpower[0].setText(numberText(s.rated_value));
-    if (temp) {
-        // The entered fixed reference values, as the operator left them.
-        if (s.C_Fixed == 1) {
-            form.txtIfund.setText(numberText(state_.FixedValue1[0]));
-            form.txtpfactor.setText(numberText(state_.FixedValue2[0]));
-        } else if (s.D_Fixed == 1 || app_.D_VSD_Fixed == 1) {
-            form.txtpower[0].setText(numberText(state_.FixedValue1[0]));
-        }
+    // The entered fixed reference values, as the operator left them. A
+    // setup file brings its rated current and power factor with it, and the
+    // acceptance takes them from these boxes: left as they were, the test
+    // would be judged against values nobody entered. (Its rated power comes
+    // with its record above.)
+    if (s.C_Fixed == 1) {
+        form.txtIfund.setText(numberText(state_.FixedValue1[0]));
+        form.txtpfactor.setText(numberText(state_.FixedValue2[0]));
+    } else if (temp && (s.D_Fixed == 1 || app_.D_VSD_Fixed == 1)) {
+        form.txtpower[0].setText(numberText(state_.FixedValue1[0]));
     }
     if (form.OptCycle.isSelected(1))
         setBox(form.chkInterH, s.InterH);

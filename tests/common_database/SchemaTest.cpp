@@ -43,6 +43,7 @@ const std::vector<TableColumns>& expectedLayouts()
          {"phase", "Harm_no", "vharm", "limitv", "pct_v", "source_qual", "aharm", "limit1", "limit2",
           "pct_limit", "pf_limit", "pct_over1", "pf_over1", "pf_all"}},
         {Source::HeaderFooter, "header_footer", {"header1", "header2", "footer"}},
+        {Source::ReportVerdict, "Report_verdict", {"test_num", "verdict"}},
         {Source::TestSummaryBrief, "Test_summary_brief",
          {"Test_Num", "Test_Category", "Test_Date", "Test_Start", "Test_End", "Test_Completion", "Pass_Fail",
           "Source_Qual", "Power_Source", "EUT", "Test_By", "Comment", "Customer_Info", "Test_Margin",

@@ -10,6 +10,8 @@
 #include "WholeFile.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <cstdio>
 
 namespace harlo::testing {
@@ -106,9 +108,10 @@ TEST_F(ReportSourcesTest, FillsTheHeaderAndIdentificationFromTheRun)
     EXPECT_NEAR(std::stod(*block.value(115)), 230.0, 2.0);
 }
 
-// The voltage page of the demonstration's clean supply: every order's limit
-// is that of the limit set (IEC 61000-3-2 Annex A, in % of the last
-// window's voltage), also for the orders whose voltage never grew.
+// The voltage page of the demonstration's clean, steady supply: every
+// order's limit is that of the limit set (IEC 61000-3-2 Annex A, in % of the
+// window's voltage, 230 V in every window), also for the orders whose
+// voltage never grew.
 TEST_F(ReportSourcesTest, EveryVoltageRowCarriesItsOrdersLimit)
 {
     runTest();
@@ -130,6 +133,77 @@ TEST_F(ReportSourcesTest, EveryVoltageRowCarriesItsOrdersLimit)
         EXPECT_NEAR(std::stod(cells[2]), limit, 0.0005 + 1e-6) << "order " << order << ": " << row;
         EXPECT_GT(std::stod(cells[2]), 0.0) << "order " << order;
     }
+}
+
+// Each row of the voltage page is one window's, on every phase: the orders
+// the swinging supply carries are highest at 232.3 V, and their limits are
+// those of 232.3 V, not those of the last window at 227.7 V.
+class SwingingDistortedReportTest : public SwingingDistortedSupplyTest {};
+
+TEST_F(SwingingDistortedReportTest, EveryVoltageRowIsOneWindows)
+{
+    runThreePhaseTest();
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    ASSERT_TRUE(result.ok) << result.error;
+    const report::ReportInputFile file = report::ReportInputFile::read(result.file);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file.blocks().size(), 3u);
+    const double highVolts = highestVolts();
+    for (int phase = 0; phase < 3; ++phase) {
+        const std::vector<std::string> rows = file.blocks()[std::size_t(phase)].rows(report::LineForm::Table::VoltageHarmonics);
+        ASSERT_EQ(rows.size(), 39u);
+        for (int order = 2; order <= 40; ++order) {
+            const std::string& row = rows[std::size_t(order - 2)];
+            const std::vector<std::string> cells = split(row.substr(1), '\t');
+            const std::string where = "phase " + std::to_string(phase) + ", order " + std::to_string(order) + ": " + row;
+            ASSERT_EQ(cells.size(), 5u) << where;
+            EXPECT_EQ(cells[0], std::to_string(order)) << where;
+            const auto carried = SupplyHarmonics.find(order);
+            if (carried == SupplyHarmonics.end())
+                continue;
+            EXPECT_NEAR(std::stod(cells[1]), 1.01 * carried->second, 0.005 * carried->second + 0.0005) << where;
+            const double highLimit = highVolts * iec::supplyVoltageLimit(order) / 100.0;
+            EXPECT_NEAR(std::stod(cells[2]), highLimit, 0.005 * highLimit + 0.0005) << where;
+            EXPECT_NEAR(std::stod(cells[3]), 100.0 * 1.01 * carried->second / highLimit, 0.6) << where;
+        }
+    }
+}
+
+// A Class D test of the demonstration's load of 1134 W, above the Class D
+// range of 75 to 600 W: its report says "Not Class D" in both verdicts, and
+// the test's record keeps that beside its stored Pass or Fail, which the
+// verdicts that ./run.sh prints at its end say both.
+TEST_F(ReportSourcesTest, AClassDTestAboveTheRangeKeepsTheReportsVerdictWithItsRecord)
+{
+    acceptSetup(1, 0.05f, 0, [](setup_struct& setup) { setup.test_class = 3; });
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+    ASSERT_NEAR(run->records().stats.phase[0].value_stats[7].max_value, 1.134, 0.005) << "kW";
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    ASSERT_TRUE(result.ok) << result.error;
+    const report::ReportInputFile file = report::ReportInputFile::read(result.file);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file.blocks().size(), 1u);
+    EXPECT_EQ(file.blocks()[0].value(13), "Not Class D");
+    EXPECT_EQ(file.blocks()[0].value(18), "Not Class D");
+
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    const QString stored = tests.text("pass_fail");
+    EXPECT_TRUE(stored == "Pass" || stored == "Fail") << stored.toStdString();
+    const auto verdicts = rows(db::Source::ReportVerdict);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0], (std::vector<std::string>{std::to_string(app.CurrentTestNum), "Not Class D"}));
+
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
+    QProcess script;
+    script.start(python, {QString::fromStdString((fs::path(HARLO_DEMO_DIR).parent_path() / "verdicts.py").string()),
+                          QString::fromStdString(db::Database::testDatabaseFile().string())});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.readAllStandardOutput().toStdString(),
+              "Test " + std::to_string(app.CurrentTestNum) + " (harmonics): Completed, " + stored.toStdString() +
+                  " (report: Not Class D), source OK\n");
 }
 
 TEST_F(ReportSourcesTest, AnEmptyLimitsTableLeavesTheOlderReport)

@@ -243,6 +243,30 @@ QStringList column(const RawTable& raw, const QString& table, const QString& col
     return rows;
 }
 
+// The report's own verdict of a test (a Class D test outside the Class D
+// range) is kept beside its record, whose verdict stays Pass or Fail; a test
+// number keeps the verdict of its latest test.
+TEST_F(ResultsTablesTest, TheReportsOwnVerdictIsKeptBesideTheRecordOfItsLatestTest)
+{
+    const setup_struct setup = operatorSetup();
+    const auto endWith = [&](int32_t number, int32_t result, const QString& verdict) {
+        tables.save_test_summary("Start", startValues(number), setup);
+        TestSummaryValues end = endValues(number, 6, result, 0);
+        end.ReportVerdict = verdict;
+        EXPECT_EQ(tables.save_test_summary("End", end, setup).result, TableWrite::Result::Written);
+    };
+    endWith(50, 0, "Not Class D");
+    endWith(51, 1, "");
+    endWith(52, 1, "N/L");
+    EXPECT_EQ(column(raw, "Test_summary", "test_num, pass_fail"), (QStringList{"50|Pass", "51|Fail", "52|Fail"}));
+    EXPECT_EQ(column(raw, "Report_verdict", "*"), (QStringList{"50|Not Class D", "52|N/L"}));
+
+    endWith(50, 0, "N/L");
+    endWith(52, 0, "");
+    EXPECT_EQ(column(raw, "Report_verdict", "*"), (QStringList{"50|N/L"}));
+    EXPECT_EQ(raw.count("Test_summary"), 5);
+}
+
 TEST_F(ResultsTablesTest, ASinglePhaseTestGivesItsRowsInOrderWithTheDashPhase)
 {
     const auto stats = craftedStats();

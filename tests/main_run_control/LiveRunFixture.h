@@ -466,4 +466,52 @@ protected:
     void writeSimCard() override { writeRectangularlyModulatedCard("0.0833333", "2"); }
 };
 
+// A supply whose voltage swings slowly by 2 % (sinusoidally, once in 12 s:
+// 232.3 V at 3 s, 227.7 V at 9 s) with harmonics of its own that swing with
+// it: each is highest at 232.3 V, where its limit, in % of the window's
+// voltage, is 2 % above that at 227.7 V. Orders 3, 5, 7 and 11 are near half
+// their limits.
+class SwingingDistortedSupplyTest : public LiveRunTest {
+protected:
+    // The card samples the supply at the time of the run's clock: the clock
+    // starts, still ahead of the machine's own tick, where the test below
+    // (its start-up included) ends at the swing's lowest voltage.
+    void SetUp() override
+    {
+        LiveRunTest::SetUp();
+        constexpr uint32_t SwingMs = 12000;
+        constexpr uint32_t EndsAtTheLowest = 4320;
+        clock.setTick((SystemClock().tickCount() + 60000) / SwingMs * SwingMs + SwingMs + EndsAtTheLowest);
+    }
+    void writeSimCard() override
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
+               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 5\n"
+               "voltage_harmonics = 3:1.0:0 5:0.45:0 7:0.35:0 11:0.12:0\n"
+               "modulation = sinusoidal\nmodulation_frequency = 0.0833333\nmodulation_percent = 2\n";
+    }
+    // The RMS value of each voltage harmonic the supply carries at 230 V.
+    const std::map<int, double> SupplyHarmonics{{3, 1.0}, {5, 0.45}, {7, 0.35}, {11, 0.12}};
+    // A three-phase test of 9 s, which ends at 227.7 V.
+    void runThreePhaseTest()
+    {
+        acceptSetup(1, 0.15f, 0, [](setup_struct& setup) { setup.load_type = 2; });
+        ASSERT_EQ(app.setup.window_cycles, 10);
+        runLiveTest();
+        ASSERT_EQ(app.TestStatus, 6);
+        for (int phase = 0; phase < 3; ++phase)
+            ASSERT_NEAR(run->records().output.phase_values[phase].v_rms, 0.99 * SupplyVolts, 0.3)
+                << "the test ends in a window of the lower voltage, phase " << phase;
+    }
+    // Phase-independent: the highest voltage of the swing, harmonics included.
+    double highestVolts() const
+    {
+        double sum = SupplyVolts * SupplyVolts;
+        for (const auto& [order, volts] : SupplyHarmonics)
+            sum += volts * volts;
+        return 1.01 * std::sqrt(sum);
+    }
+};
+
 } // namespace harlo::testing

@@ -6,8 +6,10 @@
 #include "DataFile.h"
 #include "FileSizeLimit.h"
 #include "FlickerTables.h"
+#include "IecHarmonicLimits.h"
 #include "SourcedRunFixture.h"
 #include "LimitFields.h"
+#include "ModSetup.h"
 #include "NumberText.h"
 #include "StoredRecords.h"
 #include "TestFileNames.h"
@@ -111,6 +113,41 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
     EXPECT_EQ(rows(db::Source::RmsSummary), parameters);
 }
 
+// Each row of the table Harmonics is one window's: the voltage harmonic,
+// its limit and its percentage of it from the window in which the order's
+// voltage was highest, on every phase and order. The orders the supply
+// carries are highest in its windows at 232.3 V, with the limits of that
+// voltage (IEC 61000-3-2 Annex A); the test ends at 227.7 V.
+TEST_F(SwingingDistortedSupplyTest, EveryVoltageRowOfHarmonicsIsOneWindows)
+{
+    runThreePhaseTest();
+    const double highVolts = highestVolts();
+    db::Recordset orders(*database, db::Source::Harmonics);
+    int rowsSeen = 0;
+    for (orders.moveFirst(); !orders.eof(); orders.moveNext(), ++rowsSeen) {
+        const std::string phase = orders.value("phase").toString().toStdString();
+        const int order = orders.value("Harm_no").toInt();
+        const double value = orders.value("vharm").toDouble();
+        const double limit = orders.value("limitv").toDouble();
+        const double percent = orders.value("pct_v").toDouble();
+        const std::string where = "phase " + phase + ", order " + std::to_string(order);
+        ASSERT_EQ(phase, std::string(1, char('A' + rowsSeen / 39))) << where;
+        ASSERT_EQ(order, 2 + rowsSeen % 39) << where;
+        EXPECT_GT(limit, 0.0) << where;
+        if (value > 0.0)
+            EXPECT_NEAR(percent, value * 100.0 / limit, 1e-4 * percent + 1e-6) << where;
+        else
+            EXPECT_EQ(percent, 0.0) << where;
+        const auto carried = SupplyHarmonics.find(order);
+        if (carried == SupplyHarmonics.end())
+            continue;
+        EXPECT_NEAR(value, 1.01 * carried->second, 0.005 * carried->second) << where;
+        const double highLimit = highVolts * iec::supplyVoltageLimit(order) / 100.0;
+        EXPECT_NEAR(limit, highLimit, 0.005 * highLimit) << where << ": the limit at 232.3 V";
+    }
+    EXPECT_EQ(rowsSeen, 3 * 39);
+}
+
 // The source's nominal output, its name and the test's date that "Ini" sets
 // are the ones the analysis settings and the test's record carry.
 // With "Generate ASCII files" ticked, a completed live test starts the
@@ -201,6 +238,81 @@ TEST_F(LiveRunTest, TheSetupFilesTextsReachTheTestRecord)
     EXPECT_EQ(text("Test_by"), "Test Operator");
     EXPECT_EQ(text("Comment"), "Simulated steady-state harmonics test");
     EXPECT_EQ(text("Customer_info"), "Customer");
+}
+
+// A setup file taken over as the program takes one over at its start: the
+// demonstration's file with the lines given, loaded and accepted.
+void takeOverSetupFile(AppState& app, SetupState& state, SetupAcceptance& acceptance,
+                       const std::map<std::string, std::string>& lines)
+{
+    std::ifstream in(fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup", std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    for (const auto& [key, value] : lines) {
+        const std::size_t at = text.find("\n" + key + " = ");
+        ASSERT_NE(at, std::string::npos) << key;
+        const std::size_t end = text.find('\r', at);
+        text.replace(at + 1, end - at - 1, key + " = " + value);
+    }
+    fs::path file = Paths::inProgram("Taken_over.harlo_setup");
+    std::ofstream(file, std::ios::binary) << text;
+    ASSERT_TRUE(SetupFile("Load", file, app, state));
+    app.TestMode = 2;
+    ASSERT_TRUE(acceptance.ByPass("File"));
+}
+
+// The rated values a setup file brings are those the test is judged against
+// and that its record keeps: a Class C file's rated current and power
+// factor (the load of 5 A with a power factor of 0.95 lies within 10 % of
+// them, so they stay in use and give every order's limit, IEC 61000-3-2
+// Table 2: 4.8 A × the order's share, 30 % × 0.9 for the third), and a
+// Class D file's rated power.
+TEST_F(LiveRunTest, TheRatedValuesOfASetupFileAreTheTestsOwn)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> lines;
+        float value1, value2; // as the record keeps them
+        bool explained;       // ticking "Rated Power" explains the option
+    };
+    const Case cases[] = {
+        {"Class C", {{"Harmonics class", "2"}, {"Class C fixed", "1"}, {"fixed value1(0) ", "4.8"},
+                     {"fixed value2(0) ", "0.9"}}, 4.8f, 0.9f, false},
+        {"Class D", {{"Harmonics class", "3"}, {"Class D fixed", "1"}, {"Class D rated value", "500"}}, 500.0f, 0.0f,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.explained)
+            prompt->answer(PromptAnswer::Ok);
+        takeOverSetupFile(app, setupState, acceptance,
+                          [&] {
+                              auto lines = c.lines;
+                              lines["Wait Time"] = "0";
+                              lines["Default duration"] = "0.05";
+                              return lines;
+                          }());
+        if (HasFatalFailure())
+            return;
+        runLiveTest();
+        ASSERT_EQ(app.TestStatus, 6);
+        db::Recordset tests(*database, db::Source::TestSummary);
+        tests.moveLast();
+        for (int phase = 1; phase <= 3; ++phase) {
+            EXPECT_FLOAT_EQ(tests.single(QStringLiteral("fix_value1%1").arg(phase)), c.value1) << "phase " << phase;
+            if (c.value2 > 0.0f) {
+                EXPECT_FLOAT_EQ(tests.single(QStringLiteral("fix_value2%1").arg(phase)), c.value2) << "phase " << phase;
+            }
+        }
+        if (c.value2 == 0.0f)
+            continue;
+        EXPECT_EQ(run->records().output.rated_in_use, 1);
+        db::Recordset orders(*database, db::Source::Harmonics);
+        for (orders.moveFirst(); !orders.eof(); orders.moveNext()) {
+            const int order = orders.value("Harm_no").toInt();
+            const double limit = c.value1 / 100.0 * iec::classCLimit(order) * (order == 3 ? c.value2 : 1.0);
+            EXPECT_NEAR(orders.value("limit1").toDouble(), limit, 1e-5 + 1e-5 * limit) << "order " << order;
+        }
+    }
 }
 
 // Closing the window is File > Close, except while its test runs.

@@ -222,7 +222,10 @@ TEST_F(SetupLoadingTest, SixteenCyclesOnTheFormStaySelected)
     EXPECT_EQ(form().OptCycle.selected(), 1);
 }
 
-TEST_F(SetupLoadingTest, TempShowsTheEnteredFixedValuesAndFileDoesNot)
+// A setup file's rated current and power factor are in the entered values
+// that its load filled; the boxes show them as they show the operator's, so
+// that the acceptance takes them. Its rated power comes with its record.
+TEST_F(SetupLoadingTest, TempAndFileShowTheEnteredRatedCurrentAndFileItsRatedPower)
 {
     app.setup.C_Fixed = 1;
     state.FixedValue1[0] = 0.35f;
@@ -232,9 +235,12 @@ TEST_F(SetupLoadingTest, TempShowsTheEnteredFixedValuesAndFileDoesNot)
     EXPECT_EQ(form().txtpfactor.text(), "0.9");
 
     forms.unloadSetupForm();
+    ASSERT_EQ(form().txtIfund.text(), "1.000");
+    state.FixedValue1[0] = 5.0f;
+    state.FixedValue2[0] = 0.95f;
     ASSERT_TRUE(setup.LoadSetup("File"));
-    EXPECT_EQ(form().txtIfund.text(), "1.000");
-    EXPECT_EQ(form().txtpfactor.text(), "1.000");
+    EXPECT_EQ(form().txtIfund.text(), "5");
+    EXPECT_EQ(form().txtpfactor.text(), "0.95");
 
     app.setup.C_Fixed = 0;
     app.setup.D_Fixed = 1;

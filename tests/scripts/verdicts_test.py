@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""scripts/verdicts.py on test databases of the tables it reads.
+
+    verdicts_test.py PATH-OF-verdicts.py
+"""
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SCRIPT = None
+
+USAGE = """usage: scripts/verdicts.py DATABASE [AFTER]
+       scripts/verdicts.py --last DATABASE
+       scripts/verdicts.py -h | --help
+"""
+
+# The fields of Test_summary that the script reads, in the table's order.
+SUMMARY = "test_num INTEGER, harms_flicker INTEGER, Test_Completion TEXT, pass_fail TEXT, source_qual TEXT"
+
+
+def run(*arguments):
+    return subprocess.run([sys.executable, SCRIPT, *arguments], capture_output=True, text=True, timeout=30)
+
+
+class VerdictsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.database = str(Path(self.folder.name) / "test_summary.db")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def make(self, tests, report_verdicts=None):
+        """tests: (number, kind, completion, pass_fail, source) in table order;
+        report_verdicts: (number, verdict), or None for a database without the table."""
+        with sqlite3.connect(self.database) as connection:
+            connection.execute(f"CREATE TABLE Test_summary ({SUMMARY})")
+            connection.executemany("INSERT INTO Test_summary VALUES (?, ?, ?, ?, ?)", tests)
+            if report_verdicts is not None:
+                connection.execute("CREATE TABLE Report_verdict (test_num INTEGER, verdict TEXT)")
+                connection.executemany("INSERT INTO Report_verdict VALUES (?, ?)", report_verdicts)
+        connection.close()
+
+    def test_the_report_verdict_follows_the_stored_one_where_there_is_one(self):
+        self.make(
+            [
+                (1, 1, "Completed", "Pass", "OK"),
+                (2, 1, "Completed", "Pass", "OK"),
+                (3, 0, "Completed", "Fail", "Abnormal"),
+                (4, 1, "Completed", "Fail", "OK"),
+                (5, 2, "Completed", "Pass", "N/A"),
+                (6, 1, "Aborted", "No verdict: the test was aborted.", "OK"),
+                (7, 1, None, None, None),
+            ],
+            [(2, "Not Class D"), (3, "N/L"), (4, "Not Class D")],
+        )
+        result = run(self.database)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(
+            result.stdout.splitlines(),
+            [
+                "Test 1 (harmonics): Completed, Pass, source OK",
+                "Test 2 (harmonics): Completed, Pass (report: Not Class D), source OK",
+                "Test 3 (steady-state harmonics): Completed, Fail (report: N/L), source Abnormal",
+                "Test 4 (harmonics): Completed, Fail (report: Not Class D), source OK",
+                "Test 5 (flicker): Completed, Pass, source N/A",
+                "Test 6 (harmonics): Aborted, No verdict: the test was aborted., source OK",
+                "Test 7 (harmonics): not ended, no verdict",
+            ],
+        )
+
+    def test_a_reused_number_gives_the_report_verdict_to_its_latest_test_only(self):
+        self.make(
+            [(8, 1, "Completed", "Pass", "OK"), (9, 1, "Completed", "Pass", "OK"), (8, 1, "Completed", "Pass", "OK")],
+            [(8, "N/L")],
+        )
+        result = run(self.database, "7")
+        self.assertEqual(
+            result.stdout.splitlines(),
+            [
+                "Test 8 (harmonics): Completed, Pass, source OK",
+                "Test 8 (harmonics): Completed, Pass (report: N/L), source OK",
+                "Test 9 (harmonics): Completed, Pass, source OK",
+            ],
+        )
+
+    def test_a_database_from_before_report_verdicts_gives_the_stored_verdicts(self):
+        self.make([(1, 1, "Completed", "Pass", "OK"), (2, 2, "Completed", "Fail", "N/A")])
+        result = run(self.database, "1")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "Test 2 (flicker): Completed, Fail, source N/A\n")
+
+    def test_the_tests_after_a_number_and_the_last_number(self):
+        self.make([(1, 1, "Completed", "Pass", "OK"), (12, 1, "Completed", "Pass", "OK")], [])
+        self.assertEqual(run("--last", self.database).stdout, "12\n")
+        self.assertEqual(run("--last", self.database + ".missing").stdout, "0\n")
+        after = run(self.database, "12")
+        self.assertEqual((after.returncode, after.stdout), (1, ""))
+        self.assertEqual(after.stderr, f"No test after test 12 in {self.database}.\n")
+
+    def test_help_gives_the_usage_and_wrong_arguments_give_it_as_an_error(self):
+        for asked in (["--help"], ["-h"]):
+            result = run(*asked)
+            self.assertEqual((result.returncode, result.stderr), (0, ""), asked)
+            self.assertIn(USAGE, result.stdout, asked)
+            self.assertTrue(result.stdout.startswith("Prints the verdict of each test"), asked)
+        self.make([(1, 1, "Completed", "Pass", "OK")], [])
+        for wrong in ([], ["--help", "x"], ["--verbose"], [self.database, "1", "2"], ["--last"]):
+            result = run(*wrong)
+            self.assertEqual((result.returncode, result.stdout, result.stderr), (2, "", USAGE), wrong)
+        result = run(self.database, "two")
+        self.assertEqual((result.returncode, result.stdout), (2, ""))
+        self.assertEqual(result.stderr, "AFTER is a test number, not two.\n" + USAGE)
+
+    def test_a_missing_database_is_named(self):
+        result = run(self.database)
+        self.assertEqual((result.returncode, result.stdout), (1, ""))
+        self.assertEqual(result.stderr, f"There is no test database {self.database}.\n")
+
+
+if __name__ == "__main__":
+    SCRIPT = sys.argv.pop(1)
+    unittest.main()
