@@ -39,9 +39,13 @@ folder_for() {
     make_program_folders
 }
 
-# The converter: a data file the system wrote, in a folder of that name.
+# The converter: a data file the system wrote, in a folder of that name,
+# converted into the text folders that the main program prepares.
 folder_for converter
 mkdir "$folder/$odd"
+for text_folder in setups parameters "two cycles" "voltage waveforms" "current waveforms"; do
+    mkdir -p "$HARLO_HOME/ASCII_files/$text_folder"
+done
 cp "$seeds/data_file/harmonics-1phase.harlo_data" "$folder/$odd/"
 run harlozarnl_to_ascii "$folder/$odd/harmonics-1phase.harlo_data"
 [ "$code" -eq 0 ] || fail converter "exit code $code, not 0"
