@@ -66,3 +66,13 @@ linked_calibration_file() {
     mv "$HARLO_SYSTEM_DIR/HARLO calibration.dat" "$elsewhere"
     ln -s "$elsewhere" "$HARLO_SYSTEM_DIR/HARLO calibration.dat"
 }
+
+# run_guarded SECONDS PROGRAM ARGUMENTS...: the program of $bin with a guard
+# that ends a run that hangs; $code is its exit code, its standard error is
+# in $folder/stderr.
+run_guarded() {
+    local seconds=$1 program=$2
+    shift 2
+    code=0
+    timeout "$seconds" "$bin/$program" "$@" </dev/null >/dev/null 2>"$folder/stderr" || code=$?
+}

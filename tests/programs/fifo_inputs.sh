@@ -42,12 +42,7 @@ expand() {
 }
 
 # run PROGRAM ARGUMENTS...: the program with the guard, $code its exit code.
-run() {
-    local program=$1
-    shift
-    code=0
-    timeout 60 "$bin/$program" "$@" </dev/null >/dev/null 2>"$folder/stderr" || code=$?
-}
+run() { run_guarded 60 "$@"; }
 
 # main CASE FILE EXPECTED-CODE PREPARATION TEXT...: the main program,
 # unattended on the demonstration's simulated card, with a FIFO at FILE; a

@@ -25,12 +25,7 @@ fail() {
 
 # run PROGRAM ARGUMENTS...: the program with the guard, $code its exit code,
 # its standard error in $folder/stderr.
-run() {
-    local program=$1
-    shift
-    code=0
-    timeout 120 "$bin/$program" "$@" </dev/null >/dev/null 2>"$folder/stderr" || code=$?
-}
+run() { run_guarded 120 "$@"; }
 
 # A bare program folder, system folder and settings folder for one case.
 folder_for() {
