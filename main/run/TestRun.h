@@ -11,6 +11,7 @@
 #include "EndOfTest.h"
 #include "FlickerButtons.h"
 #include "HarmonicsSelection.h"
+#include "ProgramEnd.h"
 #include "RecallSlider.h"
 #include "ReplayLoops.h"
 #include "ResultsTables.h"
@@ -132,7 +133,8 @@ public:
     enum class CommandStep { Started, Ended, Failed };
     CommandStep start_click();
 
-    // The ticks of the window's two timers.
+    // The ticks of the window's two timers. A test that the acquisition
+    // tick finds no memory for ends aborted, and the operator is told why.
     void AD_timer_tick();
     void replay_timer_tick();
 
@@ -169,6 +171,9 @@ private:
     bool flicker() const { return context_.TestWindow->kind() == TestWindowModel::Kind::Flicker; }
     void set_test_state(const std::string& state) override;
     void finish_test(const std::string& state);
+    void acquisitionTick();
+    void stopForLackOfMemory();
+    std::string closeAtProgramEnd();
     void applyTimers();
     void startTrendHistory();
     // What each tick of either timer starts from.
@@ -261,6 +266,8 @@ private:
     // Why the card or the analysis settings could not be prepared for the
     // test; a test is not started on a failed preparation.
     std::optional<std::string> preparationProblem_;
+    // Whatever ends the program ends a running live test first.
+    ProgramEnd::WorkUnderWay workUnderWay_{[this] { return closeAtProgramEnd(); }};
 };
 
 } // namespace harlo

@@ -55,6 +55,24 @@ test_verdicts() {
     /usr/bin/python3 "$1/../verdicts.py" "$HARLO_HOME/database/test_summary.db" 2>&1 || true
 }
 
+# results_table_rows: the rows of the results tables Harmonics_summary,
+# Rms_summary and Harmonics in the program folder's test database, on one
+# line ("39 9 39" after a single-phase harmonics test).
+results_table_rows() {
+    /usr/bin/python3 - "$HARLO_HOME/database/test_summary.db" <<'PYTHON' 2>&1 || true
+import sqlite3, sys
+with sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True) as db:
+    print(" ".join(str(db.execute(f"SELECT COUNT(*) FROM {table}").fetchone()[0])
+                   for table in ("Harmonics_summary", "Rms_summary", "Harmonics")))
+PYTHON
+}
+
+# output_dat_ends: how each line of output.dat in the program folder ends
+# (what follows its last tab), joined by "|"; empty without output.dat.
+output_dat_ends() {
+    [ ! -e "$HARLO_HOME/output.dat" ] || tr -d '\r' <"$HARLO_HOME/output.dat" | sed -e 's/.*\t//' | tr '\n' '|'
+}
+
 # Changes to a demo folder that leave the program without what it needs.
 no_card_file() { rm "$HARLO_HOME/cardtype.txt"; }
 no_calibration_file() { rm "$HARLO_SYSTEM_DIR/HARLO calibration.dat"; }
