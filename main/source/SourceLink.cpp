@@ -187,10 +187,11 @@ QString SourceLink::IbcntText() const { return harlo::IbcntText(GpibTransport::d
 void SourceLink::GpibErrorBox(QString& message)
 {
     message += IbstaText() + IberrText() + IbcntText();
-    const PromptAnswer answer =
-        Prompt::instance().message(LinkMessages::Title, message, PromptButtons::RetryCancel, PromptIcon::Critical);
-    if (answer != PromptAnswer::Retry)
-        SourceAborted = true;
+    LinkLost = true;
+    // Cut off until the answer; Retry only closes the box.
+    SourceAborted = true;
+    Prompt::instance().ask(LinkMessages::Title, message, PromptButtons::RetryCancel, PromptIcon::Critical,
+                           [this](PromptAnswer answer) { SourceAborted = answer != PromptAnswer::Retry; });
 }
 
 QString SourceLink::SendSourceCommand(const QString& command, int32_t waitMs)

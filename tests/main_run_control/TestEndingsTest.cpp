@@ -1,5 +1,6 @@
 // Live tests that cannot run to their end, in virtual time: the analysis
-// fails, the memory runs out as the test starts. Each test of an unattended run is recorded as aborted
+// fails, the memory runs out as the test starts, the source on the GPIB bus
+// stops listening. Each test of an unattended run is recorded as aborted
 // (its Test_summary record, its output.dat line) before anyone is asked to
 // read why, so that a message nobody answers, at which the program ends,
 // loses no record.
@@ -152,6 +153,56 @@ TEST_F(NoMemoryTest, ATestWithoutMemoryAsItStartsEndsAbortedAndSaysWhy)
     expectRecordedAborted();
     EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed);
 }
+
+// The source on the GPIB bus stops listening during the test: the end of
+// the test finds it gone (its front panel cannot be handed back) and asks
+// Retry or Cancel. The test, whose source nobody can vouch for, is recorded
+// as aborted before that question, whether it is answered or not, and the
+// unattended run goes no further.
+class GpibSourceGoneTest : public EndingTest<SourcedRunTest>, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GpibSourceGoneTest, TheTestIsRecordedAbortedBeforeTheQuestion)
+{
+    const bool answered = GetParam();
+    acceptSetup(0, 0.1f, 2);
+    openTwoCommandGroups();
+    if (answered)
+        prompt->answer(PromptAnswer::Cancel);
+    else
+        nobodyAnswers();
+    const BlockQueue& queue = acquisition->objAD().queue;
+    bool gone = false;
+    events.onPump = [&](int) {
+        if (!gone && queue.BlockCounter >= 5) {
+            bus.attach(5, nullptr);
+            gone = true;
+        }
+    };
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    const std::string question =
+        "Error finding all listeners.\r\nibsta = &H8100 < ERR CMPL>\r\niberr = ENOL <No Listener>\r\nibcnt = 0x0";
+    if (answered) {
+        ticksToTheEnd();
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::RetryCancel);
+        EXPECT_EQ(prompt->records()[0].text.toStdString(), question);
+        EXPECT_TRUE(link.SourceAborted) << "Cancel cuts the source off";
+        EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed);
+    } else {
+        EXPECT_THROW(ticksToTheEnd(), UnexpectedPrompt);
+        ASSERT_EQ(atPrompt.size(), 1u);
+        EXPECT_EQ(atPrompt[0].prompt, "message \"HARLO ZARN Source Control\": \"" + question + "\"");
+        EXPECT_EQ(atPrompt[0].completion, "Aborted") << "the record was complete before the question";
+        EXPECT_TRUE(atPrompt[0].outputDat.ends_with("Aborted\r\n")) << atPrompt[0].outputDat;
+    }
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(app.TestStatus, 7);
+    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted.");
+    expectRecordedAborted();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GpibSourceGoneTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "answered" : "unanswered"); });
 
 } // namespace
 } // namespace harlo::testing
