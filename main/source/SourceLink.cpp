@@ -94,6 +94,19 @@ void SourceLink::tellSendFailure(const SourceLinkError& error)
         showError(LinkMessages::E1002(error.description(), lost ? linkPlace() : QString()));
 }
 
+// A reply that passed the link's bound closed the link: the link counts as
+// lost and is named once, as a link found gone by a send is. The other read
+// failures stay quiet: the reply is empty.
+void SourceLink::tellReadFailure(const SourceLinkError& error)
+{
+    if (error.number() != SourceLinkError::ReplyTooLong)
+        return;
+    const bool toldBefore = LinkLost;
+    LinkLost = true;
+    if (!ScanQuiet && !toldBefore)
+        showError(LinkMessages::ReplyTooLong(linkPlace(), error.description()));
+}
+
 void SourceLink::notAnswering(bool tellOperator)
 {
     const bool toldBefore = LinkLost;
@@ -232,7 +245,8 @@ QString SourceLink::read(SourceTransport::ReadLength length)
         try {
             if (SourceTransport* way = transport())
                 reply = fromSourceBytes(way->read(length, start));
-        } catch (const SourceLinkError&) {
+        } catch (const SourceLinkError& error) {
+            tellReadFailure(error);
             return {};
         }
     }

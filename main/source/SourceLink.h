@@ -108,6 +108,7 @@ private:
     void trace(const QString& line);
     void showError(const QString& text);
     void tellSendFailure(const SourceLinkError& error);
+    void tellReadFailure(const SourceLinkError& error);
     QString configuredIpAddress() const;
     int16_t openSerial(int16_t port, int32_t baud);
     int16_t openGpib();
