@@ -161,8 +161,8 @@ void TestRun::acquisitionTick()
 // is not kept, told once its records are complete.
 void TestRun::stopForLackOfMemory()
 {
-    AD_Stop();
     if (!runState_.SessionOpen) {
+        AD_Stop();
         tell(testStoppedText(HARLO_E_NO_MEMORY, 0, {}));
         applyTimers();
         return;
