@@ -79,7 +79,9 @@ case $status in
     1) echo "== HARLOL could not do its work: a test could not start or ended aborted, start-up stopped, or"
        echo "   it showed a message that the demonstration has no answer for (see its message above)." ;;
     2) echo "== HARLOL did not understand its command line (see above)." ;;
-    124) echo "== HARLOL did not end within 600 seconds." ;;
+    124) echo "== HARLOL did not end within 600 seconds; the time limit ended it with SIGTERM, after a running"
+         echo "   test was recorded as aborted." ;;
+    129|130|143) echo "== HARLOL was ended by signal $((status - 128)) (see above); a running test was recorded as aborted." ;;
     *) echo "== HARLOL failed with exit code $status." ;;
 esac
 if [ -e "$database" ]; then

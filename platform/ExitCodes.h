@@ -15,6 +15,9 @@ enum ExitCode : int {
     ExitFailed = 1,
     // The command line was not understood (the usual code of a usage error).
     ExitBadCommandLine = 2,
+    // Ended by a signal: this plus the signal's number, as a shell reports a
+    // program that a signal ended.
+    ExitBySignal = 128,
 };
 
 // The lines of every program's --help that list the codes; the README
@@ -25,6 +28,7 @@ inline constexpr const char* ExitCodesHelp =
     "  1  the work was not done; a message says why (start-up stopped, a fatal\n"
     "     error, a file not written, an unattended test that could not start or\n"
     "     ended aborted, a message that nobody could answer)\n"
-    "  2  the command line was not understood\n";
+    "  2  the command line was not understood\n"
+    "  128+N  ended by signal N (129 SIGHUP, 130 SIGINT, 143 SIGTERM)\n";
 
 } // namespace harlo

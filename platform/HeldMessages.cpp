@@ -8,12 +8,15 @@
 namespace harlo {
 namespace {
 
-// A held message, or an action that waits for the messages before it.
+// A held message or question, or an action that waits for the messages
+// before it.
 struct Held {
     QString title;
     QString text;
     PromptIcon icon = PromptIcon::None;
     std::function<void()> action;
+    PromptButtons buttons = PromptButtons::Ok;
+    std::function<void(PromptAnswer)> answered;
 };
 
 struct Holding {
@@ -56,6 +59,8 @@ void HeldMessages::showHeld()
         waiting.pop_front();
         if (held.action)
             held.action();
+        else if (held.answered)
+            held.answered(Prompt::instance().message(held.title, held.text, held.buttons, held.icon));
         else
             Prompt::instance().message(held.title, held.text, PromptButtons::Ok, held.icon);
     }
@@ -67,14 +72,23 @@ void HeldMessages::afterShown(std::function<void()> action)
         action();
         return;
     }
-    holding().waiting.push_back({{}, {}, PromptIcon::None, std::move(action)});
+    holding().waiting.push_back({{}, {}, PromptIcon::None, std::move(action), PromptButtons::Ok, {}});
 }
 
 bool HeldMessages::hold(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
 {
     if (holding().holders == 0 || buttons != PromptButtons::Ok)
         return false;
-    holding().waiting.push_back({title, text, icon, {}});
+    holding().waiting.push_back({title, text, icon, {}, PromptButtons::Ok, {}});
+    return true;
+}
+
+bool HeldMessages::holdQuestion(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                                const std::function<void(PromptAnswer)>& answered)
+{
+    if (holding().holders == 0)
+        return false;
+    holding().waiting.push_back({title, text, icon, {}, buttons, answered});
     return true;
 }
 

@@ -7,13 +7,15 @@ namespace harlo {
 
 enum class PromptButtons;
 enum class PromptIcon;
+enum class PromptAnswer;
 
 // While one lives, the messages that only inform (an Ok button alone) wait,
 // and their callers go on as if the operator had confirmed them; they are
 // shown, in the order they came, when the last one ends. The end of a test
 // holds them until the test's records are complete, so that a message
 // nobody answers (an unattended run ends at one) loses no record. Questions
-// are asked at once: their callers need the answer.
+// are asked at once where their callers need the answer; one whose caller
+// does not wait for it (Prompt::ask) waits with the messages.
 class HeldMessages {
 public:
     HeldMessages();
@@ -29,6 +31,10 @@ public:
 
     // For the prompt: true when the message waits to be shown later.
     static bool hold(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon);
+    // For the prompt: true when the question waits to be asked later, its
+    // answer then going to `answered`.
+    static bool holdQuestion(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                             const std::function<void(PromptAnswer)>& answered);
 
 private:
     static void showHeld();

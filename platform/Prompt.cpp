@@ -2,13 +2,13 @@
 
 #include "ExitCodes.h"
 #include "HeldMessages.h"
+#include "ProgramEnd.h"
 #include "WholeFile.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
-#include <cstdlib>
 
 namespace harlo {
 namespace {
@@ -25,13 +25,22 @@ void printLine(const QString& line)
     std::fflush(stderr);
 }
 
+// A prompt of an ending program, as the scripted prompt echoes one, with the
+// answer it took.
+void printUnanswered(const QString& kind, const QString& title, const QString& text, const QString& answer)
+{
+    printLine(QStringLiteral("[%1] %2: %3").arg(kind, title, text));
+    printLine(QStringLiteral("  -> %1 (nobody can answer: the program is ending)").arg(answer));
+}
+
 // Echoes every prompt on standard error; one that finds no answer ends the
-// program with the line that says why.
+// program with the line that says why, once the work under way is closed
+// (ProgramEnd).
 std::unique_ptr<ScriptedPrompt> stoppingPrompt(std::function<QString(const QString& description)> whyStop)
 {
     auto prompt = std::make_unique<ScriptedPrompt>([whyStop](const QString& description) {
         printLine(whyStop(description));
-        std::exit(ExitFailed);
+        ProgramEnd::now(ExitFailed);
     });
     prompt->setEcho(true);
     return prompt;
@@ -54,7 +63,7 @@ std::unique_ptr<Prompt> scriptedPrompt()
         if (!bytes || !scripted->loadScript(lines)) {
             const QString reason = whyNot.empty() ? QString() : QStringLiteral(": ") + QString::fromStdString(whyNot);
             printLine(QStringLiteral("harlo: the prompt answers in %1 cannot be read%2").arg(scriptPath, reason));
-            std::exit(ExitFailed);
+            ProgramEnd::now(ExitFailed);
         }
     }
     return scripted;
@@ -111,9 +120,69 @@ QString promptAnswerName(PromptAnswer answer)
 
 PromptAnswer Prompt::message(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
 {
+    if (NobodyAnswers::now()) {
+        const PromptAnswer answer = NobodyAnswers::answerFor(buttons);
+        printUnanswered(QStringLiteral("message"), title, text, promptAnswerName(answer));
+        return answer;
+    }
     if (HeldMessages::hold(title, text, buttons, icon))
         return PromptAnswer::Ok;
     return showMessage(title, text, buttons, icon);
+}
+
+void Prompt::ask(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                 const std::function<void(PromptAnswer)>& answered)
+{
+    if (NobodyAnswers::now() || !HeldMessages::holdQuestion(title, text, buttons, icon, answered))
+        answered(message(title, text, buttons, icon));
+}
+
+std::optional<QString> Prompt::input(const QString& title, const QString& text, const QString& defaultValue)
+{
+    if (NobodyAnswers::now()) {
+        printUnanswered(QStringLiteral("input"), title, text, QStringLiteral("none"));
+        return std::nullopt;
+    }
+    return askInput(title, text, defaultValue);
+}
+
+QString Prompt::openFileName(const QString& title, const QString& folder, const QString& filter)
+{
+    if (NobodyAnswers::now()) {
+        printUnanswered(QStringLiteral("open file"), title, folder, QStringLiteral("none"));
+        return {};
+    }
+    return askOpenFileName(title, folder, filter);
+}
+
+QString Prompt::saveFileName(const QString& title, const QString& folder, const QString& filter)
+{
+    if (NobodyAnswers::now()) {
+        printUnanswered(QStringLiteral("save file"), title, folder, QStringLiteral("none"));
+        return {};
+    }
+    return askSaveFileName(title, folder, filter);
+}
+
+namespace {
+int nobodyAnswers = 0;
+} // namespace
+
+NobodyAnswers::NobodyAnswers() { ++nobodyAnswers; }
+NobodyAnswers::~NobodyAnswers() { --nobodyAnswers; }
+bool NobodyAnswers::now() { return nobodyAnswers > 0; }
+
+PromptAnswer NobodyAnswers::answerFor(PromptButtons buttons)
+{
+    switch (buttons) {
+    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    case PromptButtons::AbortRetryIgnore: return PromptAnswer::Abort;
+    case PromptButtons::OkCancel:
+    case PromptButtons::YesNoCancel:
+    case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
+    }
+    return PromptAnswer::Cancel;
 }
 
 Prompt& Prompt::instance()
@@ -133,7 +202,7 @@ void Prompt::requireSeenWindow(const QString& windowTitle)
     printLine(QStringLiteral("harlo: the window \"%1\" waits for an operator, who cannot answer it on the %2 "
                              "platform, where no window is seen; stopping")
                   .arg(windowTitle, QGuiApplication::platformName()));
-    std::exit(ExitFailed);
+    ProgramEnd::now(ExitFailed);
 }
 
 ScriptedPrompt::ScriptedPrompt()

@@ -27,20 +27,16 @@ public:
     // waits, and the answer is Ok.
     PromptAnswer message(const QString& title, const QString& text, PromptButtons buttons = PromptButtons::Ok,
                          PromptIcon icon = PromptIcon::None);
+    // A question whose caller does not wait for the answer: `answered` takes
+    // it when it comes. While messages are held it waits with them, so that
+    // the records of a test are complete before anyone is asked.
+    void ask(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+             const std::function<void(PromptAnswer)>& answered);
     // Nothing when the operator cancels.
-    std::optional<QString> input(const QString& title, const QString& text, const QString& defaultValue = QString())
-    {
-        return askInput(title, text, defaultValue);
-    }
+    std::optional<QString> input(const QString& title, const QString& text, const QString& defaultValue = QString());
     // An empty name when the operator cancels.
-    QString openFileName(const QString& title, const QString& folder, const QString& filter = QString())
-    {
-        return askOpenFileName(title, folder, filter);
-    }
-    QString saveFileName(const QString& title, const QString& folder, const QString& filter = QString())
-    {
-        return askSaveFileName(title, folder, filter);
-    }
+    QString openFileName(const QString& title, const QString& folder, const QString& filter = QString());
+    QString saveFileName(const QString& title, const QString& folder, const QString& filter = QString());
 
     // The installed prompt. Without one, HARLO_PROMPT=scripted selects a
     // scripted prompt (answers from the file HARLO_PROMPT_SCRIPT, each prompt
@@ -65,6 +61,22 @@ protected:
                                             const QString& defaultValue) = 0;
     virtual QString askOpenFileName(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString askSaveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+};
+
+// While one lives the program is ending, and nobody can act on a prompt: each
+// is written to standard error, as the scripted prompt echoes it, and takes
+// the answer that asks for nothing more (Ok; a question's Cancel, No or
+// Abort; no input and no file), whichever prompt is installed.
+class NobodyAnswers {
+public:
+    NobodyAnswers();
+    ~NobodyAnswers();
+    NobodyAnswers(const NobodyAnswers&) = delete;
+    NobodyAnswers& operator=(const NobodyAnswers&) = delete;
+
+    static bool now();
+    // The answer a prompt with `buttons` takes when nobody answers it.
+    static PromptAnswer answerFor(PromptButtons buttons);
 };
 
 // Thrown by a scripted prompt when a prompt came that no answer was queued

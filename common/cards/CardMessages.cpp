@@ -19,6 +19,9 @@ void showCardMessage(const std::string& text, PromptIcon icon)
 
 void endAfterCardMessage(const std::string& text)
 {
+    // A running test is recorded as aborted before the operator is told
+    // that the program ends.
+    ProgramEnd::closeWork();
     showCardMessage(text);
     ProgramEnd::now(ExitFailed);
 }

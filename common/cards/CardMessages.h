@@ -19,7 +19,8 @@ std::string noCardBecause(const std::string& cause);
 // A message box with the program's title and an OK button.
 void showCardMessage(const std::string& text, PromptIcon icon = PromptIcon::None);
 
-// The message, then the program ends with exit code 1.
+// The message, then the program ends with exit code 1; the work under way
+// (a running test) is closed first (ProgramEnd).
 [[noreturn]] void endAfterCardMessage(const std::string& text);
 
 } // namespace harlo

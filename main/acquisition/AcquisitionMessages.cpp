@@ -25,6 +25,9 @@ void endOnCardError(int32_t status)
 
 void endProgramAfter(const std::string& text, PromptIcon icon)
 {
+    // A test that runs is recorded as aborted before the operator is told
+    // that the program ends.
+    ProgramEnd::closeWork();
     showAcquisitionMessage(text, PromptButtons::Ok, icon);
     ProgramEnd::now(ExitFailed);
 }

@@ -18,7 +18,8 @@ PromptAnswer showAcquisitionMessage(const std::string& title, const std::string&
 // with the driver's code, then the program ends.
 [[noreturn]] void endOnCardError(int32_t status);
 
-// The message, then the program ends.
+// The message, then the program ends; a running test is recorded as
+// aborted first (ProgramEnd).
 [[noreturn]] void endProgramAfter(const std::string& text, PromptIcon icon = PromptIcon::None);
 
 } // namespace harlo

@@ -3,7 +3,6 @@
 #include "AcquisitionMessages.h"
 #include "DaqmxCheck.h"
 #include "FlickerRing.h"
-#include "ProgramEnd.h"
 
 #include <cmath>
 
@@ -50,9 +49,7 @@ std::optional<int32_t> DaqmxSampler::firstBlock(std::span<int16_t> block, int32_
     const int32_t status = daqmx.DAQmxReadBinaryI16(task, scans, ReadTimeoutSeconds, Daqmx::GroupByScanNumber,
                                                     std::span(DaqmxBuffer).first(std::size_t(count)), read);
     if (status != 0) {
-        showAcquisitionMessage("NI M-Series A/D error code (initial) = " + std::to_string(status)
-                               + "  Program will exit.");
-        ProgramEnd::now(ExitFailed);
+        endProgramAfter("NI M-Series A/D error code (initial) = " + std::to_string(status) + "  Program will exit.");
     }
     daqmx_check(daqmx, daqmx.DAQmxGetReadAvailSampPerChan(task, DaqmxAvailable));
     const int32_t built = flickerRing_.CheckSignalFrequency(DaqmxBuffer, count, block);
@@ -67,9 +64,8 @@ CardPoll DaqmxSampler::poll()
     Daqmx& daqmx = *c_.drivers.daqmx;
     if (const int32_t status = daqmx.DAQmxGetReadAvailSampPerChan(c_.card.DaqmxTask, DaqmxAvailable)) {
         daqmx_check(daqmx, status);
-        showAcquisitionMessage("NI M-Series A/D card error code (loop) = " + std::to_string(status)
-                               + "  Program will exit.");
-        ProgramEnd::now(ExitFailed);
+        endProgramAfter("NI M-Series A/D card error code (loop) = " + std::to_string(status)
+                        + "  Program will exit.");
     }
     return {DaqmxAvailable, false};
 }

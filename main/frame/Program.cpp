@@ -9,6 +9,7 @@
 #include "ProgramInfo.h"
 #include "ProgramStart.h"
 #include "ScreenInfo.h"
+#include "TerminationSignals.h"
 #include "frmHARLOMain.h"
 
 #include <QApplication>
@@ -40,6 +41,12 @@ int runProgram(QApplication& application, AppState& state, FrameServices& servic
     QApplication::setApplicationName(QString::fromLatin1(ProgramInfo::Title));
     QApplication::setQuitOnLastWindowClosed(false); // the main window's unload ends the program
     const ProgramEventPump pump;
+    // SIGTERM (run.sh's time limit, a shutdown), SIGHUP and SIGINT end the
+    // program once a running test is recorded as aborted.
+    std::string whyNot;
+    if (!TerminationSignals::install(TerminationSignals::endProgram, whyNot))
+        printText(stderr, QStringLiteral("%1: a signal would end the program without recording a running test: %2\n")
+                              .arg(QLatin1String(ProgramInfo::Title), QString::fromStdString(whyNot)));
     if (!prepareFolderAtStart())
         return ExitFailed;
 

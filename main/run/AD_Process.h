@@ -61,8 +61,9 @@ public:
     // steady-state harmonics, every DisplayRate-th block, keeps failed
     // windows that came in time for recall, shows the Class D state and
     // stops a harmonics test whose phase A current is over the range of the
-    // limits. An error inside it closes the session, tells the operator and
-    // ends the program.
+    // limits. An error inside it records the running test as aborted
+    // (ProgramEnd), closes the session, tells the operator and ends the
+    // program.
     int32_t compute(int16_t* data, int32_t next_tick, int64_t BlockCounter);
 
     // Writes the Class D or Class A text and the mark of agreement with the

@@ -226,7 +226,9 @@ void AD_Process::show_class()
 
 void AD_Process::failInLibrary(const std::string& error)
 {
-    // The data the library still holds is written before the program ends.
+    // The running test is recorded as aborted, and the data the library
+    // still holds written, before the operator is told that the program ends.
+    ProgramEnd::closeWork();
     termination();
     Prompt::instance().message(QStringLiteral("Error in DLL"),
                                QString::fromStdString(error) + QStringLiteral("\nThe program will exit."),

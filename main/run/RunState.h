@@ -57,8 +57,8 @@ struct RunState {
     // The verdict of a test whose data was not all kept: none at all.
     static constexpr int32_t NoVerdict = -1;
     // Why the live test's data was not all kept (the analysis library
-    // failed to write its file or to take a block), as the operator is told;
-    // empty while nothing is lost. Such a test ends aborted without a
+    // failed to write its file or to take a block, or the memory ran out),
+    // as the operator is told; empty while nothing is lost. Such a test ends aborted without a
     // verdict, and an unattended run ends with it. Cleared when the next
     // test's session opens.
     std::string DataNotKept;

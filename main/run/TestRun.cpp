@@ -6,12 +6,15 @@
 #include "PowerPanel.h"
 #include "ProgramInfo.h"
 #include "Prompt.h"
+#include "SessionFailure.h"
 #include "SetupState.h"
 #include "SourceControlPanel.h"
 #include "SourceLink.h"
 #include "SourceState.h"
+#include "harlo_zarnl_api.h"
 
 #include <algorithm>
+#include <new>
 #include <variant>
 
 namespace harlo {
@@ -134,6 +137,15 @@ void TestRun::prepareTick()
 
 void TestRun::AD_timer_tick()
 {
+    try {
+        acquisitionTick();
+    } catch (const std::bad_alloc&) {
+        stopForLackOfMemory();
+    }
+}
+
+void TestRun::acquisitionTick()
+{
     prepareTick();
     if (countdown_.ShowStartCountdown(warningShown_, countdownSetup()) > 0)
         return;
@@ -142,6 +154,38 @@ void TestRun::AD_timer_tick()
     runState_.ClassALatched = false;
     pump_.AcquisitionTick(*this);
     window().AD_timer.Enabled = timer_.Enabled();
+}
+
+// The memory ran out as the tick made room for the test (its recall rings,
+// its blocks): the test cannot go on, and ends aborted as a test whose data
+// is not kept, told once its records are complete.
+void TestRun::stopForLackOfMemory()
+{
+    if (!runState_.SessionOpen) {
+        AD_Stop();
+        tell(testStoppedText(HARLO_E_NO_MEMORY, 0, {}));
+        applyTimers();
+        return;
+    }
+    noteDataNotKept(HARLO_E_NO_MEMORY, parts_.app, runState_);
+    set_test_state("Aborted");
+}
+
+// The program ends while a live test runs (a signal, a fatal error, a
+// message that nobody answers): the test ends as a Stop ends it, so that its
+// records say how it ended. Nobody can act on a message now: each is written
+// to standard error.
+std::string TestRun::closeAtProgramEnd()
+{
+    if (!context_.live() || !runState_.SessionOpen)
+        return {};
+    const NobodyAnswers ending;
+    const bool measuring = parts_.app.TestStatus == 2;
+    const int32_t number = parts_.app.CurrentTestNum;
+    set_test_state("Aborted");
+    if (measuring)
+        return "the run measuring the fixed values was stopped";
+    return "test " + std::to_string(number) + " was running and is recorded as aborted";
 }
 
 void TestRun::replay_timer_tick()

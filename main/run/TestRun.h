@@ -11,6 +11,7 @@
 #include "EndOfTest.h"
 #include "FlickerButtons.h"
 #include "HarmonicsSelection.h"
+#include "ProgramEnd.h"
 #include "RecallSlider.h"
 #include "ReplayLoops.h"
 #include "ResultsTables.h"
@@ -136,7 +137,8 @@ public:
     enum class CommandStep { Started, Ended, Failed };
     CommandStep start_click();
 
-    // The ticks of the window's two timers.
+    // The ticks of the window's two timers. A test that the acquisition
+    // tick finds no memory for ends aborted, and the operator is told why.
     void AD_timer_tick();
     void replay_timer_tick();
 
@@ -173,6 +175,9 @@ private:
     bool flicker() const { return context_.TestWindow->kind() == TestWindowModel::Kind::Flicker; }
     void set_test_state(const std::string& state) override;
     void finish_test(const std::string& state);
+    void acquisitionTick();
+    void stopForLackOfMemory();
+    std::string closeAtProgramEnd();
     void applyTimers();
     void startTrendHistory();
     // What each tick of either timer starts from.
@@ -271,6 +276,8 @@ private:
     // again what the setup's acceptance prepared, and a problem that is still
     // the same is not told again: "The test cannot start" says it.
     std::optional<std::string> toldPreparation_;
+    // Whatever ends the program ends a running live test first.
+    ProgramEnd::WorkUnderWay workUnderWay_{[this] { return closeAtProgramEnd(); }};
 };
 
 } // namespace harlo

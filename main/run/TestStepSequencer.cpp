@@ -130,7 +130,11 @@ void TestStepSequencer::endOfRun()
             finish_test("For fixed values");
         return;
     }
-    if (!operatorProcedure() && app_.TestStatus != AppState::TestAborted && set_test_state)
+    // The inrush and 24 x dmax procedures end at the operator's Stop; an
+    // unattended run has no operator, and its procedure ends at its set
+    // duration as that Stop would end it.
+    const bool leftToOperator = operatorProcedure() && app_.Interactive;
+    if (!leftToOperator && app_.TestStatus != AppState::TestAborted && set_test_state)
         set_test_state("Completed");
 }
 

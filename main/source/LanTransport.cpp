@@ -83,6 +83,14 @@ QByteArray LanTransport::lan_read()
         timing_.processEvents();
         timing_.wait_ms(pollMs);
     }
+    if (socket_.bytesAvailable() > MaxReplyBytes) {
+        // What follows cannot be told from the next reply: the link is
+        // closed, and what the source still sends is left unread.
+        socket_.abort();
+        throw SourceLinkError(SourceLinkError::ReplyTooLong,
+                              QStringLiteral("its reply passed %1 bytes, more than any reply of a source")
+                                  .arg(MaxReplyBytes));
+    }
     QByteArray text = socket_.readAll();
     if (text.endsWith('\0'))
         text.chop(1);

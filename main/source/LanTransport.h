@@ -14,8 +14,13 @@ namespace harlo {
 class LanTransport final : public SourceTransport {
 public:
     static constexpr quint16 ScpiPort = 5025;
+    // The longest reply taken from the source: an instrument's replies are
+    // short lines, and a source that sends more without ending its line
+    // must not fill the program's memory. No more than this and one byte is
+    // ever held of what it sends.
+    static constexpr qint64 MaxReplyBytes = 4096;
 
-    explicit LanTransport(const LinkTiming& timing) : timing_(timing) {}
+    explicit LanTransport(const LinkTiming& timing) : timing_(timing) { socket_.setReadBufferSize(MaxReplyBytes + 1); }
 
     // Connects to `address` unless already connected or connecting there;
     // closes a connection to another address first. Throws LanNotConnected,
@@ -31,7 +36,8 @@ public:
     // Sends the text and a line feed, then lets the interface run.
     void lan_send(const QByteArray& text);
     // Whatever has arrived after a short wait, without a trailing NUL and
-    // line feed; the empty text when the connection is down.
+    // line feed; the empty text when the connection is down. More than
+    // MaxReplyBytes closes the connection and throws ReplyTooLong.
     QByteArray lan_read();
 
     int32_t LanTimeoutMs = 0;

@@ -28,6 +28,12 @@ QString NotAnswering(const QString& link)
     return QStringLiteral("Source control failure.  Please check.") + crlf + stoppedAnswering(link);
 }
 
+QString ReplyTooLong(const QString& link, const QString& description)
+{
+    return QStringLiteral("Source control failure.  Please check.") + crlf +
+           QStringLiteral("The link to the source %1 is closed: %2.").arg(link, description);
+}
+
 QString E1004(const QString& description)
 {
     return coded("E1004", description) + Break + QStringLiteral("A problem occurred trying to") + Break

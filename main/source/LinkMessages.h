@@ -27,6 +27,9 @@ QString E1010(const QString& command);
 // A source that no longer answers on a link still open (a frozen source):
 // the control failure, naming where the link went.
 QString NotAnswering(const QString& link);
+// A source whose reply passed the link's bound (LanTransport::MaxReplyBytes):
+// the control failure, naming where the link went and why it was closed.
+QString ReplyTooLong(const QString& link, const QString& description);
 // Why a LAN open failed, naming the link; the scan's callers show it.
 QString LanNotOpened(const QString& link, const QString& description);
 

@@ -94,6 +94,19 @@ void SourceLink::tellSendFailure(const SourceLinkError& error)
         showError(LinkMessages::E1002(error.description(), lost ? linkPlace() : QString()));
 }
 
+// A reply that passed the link's bound closed the link: the link counts as
+// lost and is named once, as a link found gone by a send is. The other read
+// failures stay quiet: the reply is empty.
+void SourceLink::tellReadFailure(const SourceLinkError& error)
+{
+    if (error.number() != SourceLinkError::ReplyTooLong)
+        return;
+    const bool toldBefore = LinkLost;
+    LinkLost = true;
+    if (!ScanQuiet && !toldBefore)
+        showError(LinkMessages::ReplyTooLong(linkPlace(), error.description()));
+}
+
 void SourceLink::notAnswering(bool tellOperator)
 {
     const bool toldBefore = LinkLost;
@@ -187,10 +200,11 @@ QString SourceLink::IbcntText() const { return harlo::IbcntText(GpibTransport::d
 void SourceLink::GpibErrorBox(QString& message)
 {
     message += IbstaText() + IberrText() + IbcntText();
-    const PromptAnswer answer =
-        Prompt::instance().message(LinkMessages::Title, message, PromptButtons::RetryCancel, PromptIcon::Critical);
-    if (answer != PromptAnswer::Retry)
-        SourceAborted = true;
+    LinkLost = true;
+    // Cut off until the answer; Retry only closes the box.
+    SourceAborted = true;
+    Prompt::instance().ask(LinkMessages::Title, message, PromptButtons::RetryCancel, PromptIcon::Critical,
+                           [this](PromptAnswer answer) { SourceAborted = answer != PromptAnswer::Retry; });
 }
 
 QString SourceLink::SendSourceCommand(const QString& command, int32_t waitMs)
@@ -231,7 +245,8 @@ QString SourceLink::read(SourceTransport::ReadLength length)
         try {
             if (SourceTransport* way = transport())
                 reply = fromSourceBytes(way->read(length, start));
-        } catch (const SourceLinkError&) {
+        } catch (const SourceLinkError& error) {
+            tellReadFailure(error);
             return {};
         }
     }

@@ -69,7 +69,10 @@ public:
     // to the operator (when told to) once, as a link found gone by a send is.
     void notAnswering(bool tellOperator);
     // Completes the message with the status texts and shows it with Retry
-    // and Cancel; Cancel cuts the source off.
+    // and Cancel; Cancel cuts the source off. The source did not take what
+    // the bus sent it: its link counts as lost, and nothing more goes to it
+    // until the answer, which waits while a test's records are completed
+    // (Prompt::ask).
     void GpibErrorBox(QString& message);
     QString IbstaText() const;
     QString IberrText() const;
@@ -105,6 +108,7 @@ private:
     void trace(const QString& line);
     void showError(const QString& text);
     void tellSendFailure(const SourceLinkError& error);
+    void tellReadFailure(const SourceLinkError& error);
     QString configuredIpAddress() const;
     int16_t openSerial(int16_t port, int32_t baud);
     int16_t openGpib();

@@ -22,6 +22,7 @@ public:
         ConnectionFailed = 40021,
         CommandRefused = 40030,
         DriverFailure = 40040,
+        ReplyTooLong = 40050,
     };
 
     SourceLinkError(int number, const QString& description)

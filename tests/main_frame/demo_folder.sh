@@ -55,6 +55,45 @@ test_verdicts() {
     /usr/bin/python3 "$1/../verdicts.py" "$HARLO_HOME/database/test_summary.db" 2>&1 || true
 }
 
+# results_table_rows: the rows of the results tables Harmonics_summary,
+# Rms_summary and Harmonics in the program folder's test database, on one
+# line ("39 9 39" after a single-phase harmonics test).
+results_table_rows() {
+    /usr/bin/python3 - "$HARLO_HOME/database/test_summary.db" <<'PYTHON' 2>&1 || true
+import sqlite3, sys
+with sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True) as db:
+    print(" ".join(str(db.execute(f"SELECT COUNT(*) FROM {table}").fetchone()[0])
+                   for table in ("Harmonics_summary", "Rms_summary", "Harmonics")))
+PYTHON
+}
+
+# output_dat_ends: how each line of output.dat in the program folder ends
+# (what follows its last tab), joined by "|"; empty without output.dat.
+output_dat_ends() {
+    [ ! -e "$HARLO_HOME/output.dat" ] || tr -d '\r' <"$HARLO_HOME/output.dat" | sed -e 's/.*\t//' | tr '\n' '|'
+}
+
+# listening_port OUTPUT: the port of a server started in the background that
+# says "listening on 127.0.0.1:N" in the file OUTPUT, once it has (within
+# 10 s); empty when it does not.
+listening_port() {
+    local port= _
+    for _ in $(seq 100); do
+        port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$1" 2>/dev/null)
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    echo "$port"
+}
+
+# source_on_lan PORT: the program's settings of its source, on the LAN at
+# 127.0.0.1 and PORT.
+source_on_lan() {
+    mkdir -p "$XDG_CONFIG_HOME/Norvale"
+    printf '[HARLO%%20Settings]\nIP%%20Address=127.0.0.1\nSource%%20TCP%%20Port=%s\n' "$1" \
+        >"$XDG_CONFIG_HOME/Norvale/Norvale.ini"
+}
+
 # Changes to a demo folder that leave the program without what it needs.
 no_card_file() { rm "$HARLO_HOME/cardtype.txt"; }
 no_calibration_file() { rm "$HARLO_SYSTEM_DIR/HARLO calibration.dat"; }

@@ -7,7 +7,10 @@
 # calibration file that is missing or refused is unattended_calibration.sh's.)
 # Each run tells why and ends with the one exit code of a run that could not
 # do its work, 1, whatever the cause and the answers, instead of waiting for
-# an operator who is not there; no test result is written.
+# an operator who is not there. No test result is written, but where the
+# test was begun before its card failed (no card, so simulation, of which
+# the card's start fails): that test is recorded as aborted, in its
+# Test_summary record and its output.dat line.
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
@@ -16,7 +19,8 @@ trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
 failures=0
 
-# run NAME EXPECTED-TEXT SETUP-SED-EXPRESSION PREPARATION...
+# run NAME EXPECTED-TEXT SETUP-SED-EXPRESSION PREPARATION...: with BEGUN=yes
+# in its environment the test was begun, and is recorded as aborted.
 run() {
     local name=$1 expected=$2 edit=$3
     shift 3
@@ -30,8 +34,13 @@ run() {
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif ! grep -qF -- "$expected" "$folder/stderr"; then
         echo "$name: the run did not say: $expected"; cat "$folder/stderr"; failures=$((failures + 1))
-    elif [ -e "$HARLO_HOME/output.dat" ]; then
+    elif [ "${BEGUN:-no}" = no ] && [ -e "$HARLO_HOME/output.dat" ]; then
         echo "$name: a result was written"; failures=$((failures + 1))
+    elif [ "${BEGUN:-no}" = yes ] && { [ "$(output_dat_ends)" != "Aborted|" ] ||
+        [ "$(test_verdicts "$demo")" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted., source OK" ]; }
+    then
+        echo "$name: the begun test was not recorded as aborted: $(test_verdicts "$demo") [$(output_dat_ends)]"
+        failures=$((failures + 1))
     fi
 }
 
@@ -52,8 +61,9 @@ run duration 'The line "Default duration = 1e9" holds a value outside 0 to 1440.
 run filter-time 'The line "Filter time = 1e29" holds a value outside 0 to 60.' \
     's/^Filter time = .*/Filter time = 1e29\r/' true
 run data-file "The test cannot start: the file" "" data_file_blocked
-run unknown-card-word 'names the card "PCI-MIO", which is no card family of this program' "" unknown_card_word
-run no-simulated-card "$work/no-simulated-card/home/simcard.ini, is missing" "" no_simulated_card
+BEGUN=yes run unknown-card-word 'names the card "PCI-MIO", which is no card family of this program' "" \
+    unknown_card_word
+BEGUN=yes run no-simulated-card "$work/no-simulated-card/home/simcard.ini, is missing" "" no_simulated_card
 run command-file-folder "/commands.lst cannot be read: it is a folder, not a regular file." "" command_file_folder
 
 # A limits table that lacks a record the setup names: taking the setup over

@@ -34,7 +34,6 @@ run() {
     answers=$(prompt_answers "$demo" "$answered" $'Ok\nOk\nOk\nOk\n')
     demo_folder "$folder" "$demo" "$answers" 's/^Default duration = .*/Default duration = 0.1\r/' \
         's/^Interface method = .*/Interface method = 5\r/'
-    mkdir -p "$XDG_CONFIG_HOME/Norvale"
     # Two groups, each switching the source's output on for its test, or not.
     if [ "$output_on" = yes ]; then
         printf '2,0\r\nVOLT 230\r\nOUTP 1\r\n2,0\r\nVOLT 230\r\nOUTP 1\r\n0\r\n' >"$HARLO_HOME/commands.lst"
@@ -44,15 +43,10 @@ run() {
 
     "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
     source_pid=$!
-    local port=
-    for _ in $(seq 100); do
-        port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$folder/source.out")
-        [ -n "$port" ] && break
-        sleep 0.1
-    done
+    local port
+    port=$(listening_port "$folder/source.out")
     [ -n "$port" ] || { echo "$name: the simulated source did not start"; failures=$((failures + 1)); return; }
-    printf '[HARLO%%20Settings]\nIP%%20Address=127.0.0.1\nSource%%20TCP%%20Port=%s\n' "$port" \
-        >"$XDG_CONFIG_HOME/Norvale/Norvale.ini"
+    source_on_lan "$port"
 
     local status=0
     timeout 200 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
@@ -73,7 +67,7 @@ run() {
     # answers it.
     told=$(grep -cF "${expected//PORT/$port}" "$folder/stderr" || true)
     [ "$answered" = yes ] || told=$((told - $(grep -c "^harlo: no answer for the prompt" "$folder/stderr" || true)))
-    [ ! -e "$HARLO_HOME/output.dat" ] || ends=$(tr -d '\r' <"$HARLO_HOME/output.dat" | sed -e 's/.*\t//' | tr '\n' '|')
+    ends=$(output_dat_ends)
     verdicts=$(test_verdicts "$demo")
     if [ "$status" -ne 1 ]; then
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))

@@ -203,22 +203,31 @@ TEST_F(TestStepSequencerTest, AMeasuringRunEndsWithTheOperatorsAnswer)
     EXPECT_EQ(run.FixValue1[0], 250.0f);
 }
 
-TEST_F(TestStepSequencerTest, TheOperatorProceduresEndByTheOperatorsStop)
+// The inrush and 24 x dmax procedures end at the operator's Stop, not at the
+// end of the acquisition; an unattended run has no operator, and its
+// procedure is completed at the end of its set duration, as that Stop would
+// complete it.
+TEST_F(TestStepSequencerTest, TheOperatorProceduresEndByTheOperatorsStopOrUnattendedAtTheirDuration)
 {
     app.setup.test_cat = HARLO_TEST_FLICKER;
-    for (auto [inrush, dmax] : {std::pair{1, 0}, std::pair{0, 1}}) {
-        app.setup.JPNLT2535W = int16_t(inrush);
-        app.setup.air_cond = int16_t(dmax);
-        // Left over from the previous test: a procedure that held its steps.
-        run.procedures.StepHold = 1;
-        host.shownInstructions.clear();
-        queue = BlockQueue();
-        queueBlock(1);
-        window.timer.setEnabled(false);
-        EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
-        EXPECT_TRUE(states.empty());
-        EXPECT_TRUE(host.currentReadingVisible);
-        EXPECT_FALSE(host.shownInstructions.empty()) << "the procedure started afresh and prompted";
+    for (const bool interactive : {true, false}) {
+        app.Interactive = interactive;
+        for (auto [inrush, dmax] : {std::pair{1, 0}, std::pair{0, 1}}) {
+            SCOPED_TRACE(std::string(interactive ? "interactive" : "unattended") + (inrush ? ", inrush" : ", dmax"));
+            app.setup.JPNLT2535W = int16_t(inrush);
+            app.setup.air_cond = int16_t(dmax);
+            // Left over from the previous test: a procedure that held its steps.
+            run.procedures.StepHold = 1;
+            host.shownInstructions.clear();
+            states.clear();
+            queue = BlockQueue();
+            queueBlock(1);
+            window.timer.setEnabled(false);
+            EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
+            EXPECT_EQ(states, interactive ? std::vector<std::string>{} : std::vector<std::string>{"Completed"});
+            EXPECT_TRUE(host.currentReadingVisible);
+            EXPECT_FALSE(host.shownInstructions.empty()) << "the procedure started afresh and prompted";
+        }
     }
 }
 

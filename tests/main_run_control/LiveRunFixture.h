@@ -71,6 +71,7 @@ public:
     // What the charts' set-up and a flicker window's display run.
     std::function<void()> onPlotIni;
     std::function<void()> onFlickerPlots;
+    std::function<void()> onDisplayData; // what a harmonics window's display meets
 
     std::string statusText(int panel) const override
     {
@@ -96,7 +97,12 @@ public:
         if (onPlotIni)
             onPlotIni();
     }
-    void display_data() override { ++displays; }
+    void display_data() override
+    {
+        ++displays;
+        if (onDisplayData)
+            onDisplayData();
+    }
     void display_plots() override {}
     void display_flicker_data() override { ++displays; }
     void display_flicker_plots() override

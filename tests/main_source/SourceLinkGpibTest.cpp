@@ -98,6 +98,7 @@ TEST_F(GpibLink, SendToAnAddressWithoutDeviceAsksRetryOrCancel)
 
     EXPECT_EQ(link.SendSourceCommand("*idn?", 0), "E");
     EXPECT_FALSE(link.SourceAborted) << "Retry only closes the box";
+    EXPECT_TRUE(link.LinkLost) << "the source did not take what was sent";
     EXPECT_EQ(link.SendSourceCommand("*idn?", 0), "E");
     EXPECT_TRUE(link.SourceAborted);
 

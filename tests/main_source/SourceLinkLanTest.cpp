@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
 #include <memory>
 
@@ -199,6 +200,63 @@ TEST_F(LanLink, ANewAddressClosesTheConnectionToTheOldOne)
     EXPECT_EQ(link.IpAddress, "127.0.0.2");
     EXPECT_FALSE(link.lanConnected());
     EXPECT_FALSE(server->hasClient());
+}
+
+// A source whose reply passes the bound of one reply (4096 bytes, its line
+// end included), such as one that sends without end: the link holds no more
+// of it than the bound, closes the connection, says once which link went
+// and why, and counts as lost; a reply within the bound is taken whole.
+TEST_F(LanLink, AReplyPastItsBoundClosesTheLinkOnce)
+{
+    const struct {
+        const char* what;
+        QByteArray sent;
+        bool refused;
+    } cases[] = {
+        {"the longest reply", QByteArray(4095, '9') + '\n', false},
+        {"one byte more", QByteArray(4096, '9') + '\n', true},
+        {"a reply without end", QByteArray(4 << 20, '9'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTcpServer flooding;
+        ASSERT_TRUE(flooding.listen(QHostAddress::LocalHost, 0));
+        SourceSettings::save(SourceSettings::LanPortOverride, QString::number(flooding.serverPort()));
+        QTcpSocket* peer = nullptr;
+        QObject::connect(&flooding, &QTcpServer::newConnection, [&] { peer = flooding.nextPendingConnection(); });
+        // A link of its own, connected anew.
+        SourceLink lan{LinkTiming(&clock, &events, &events)};
+        lan.InterfaceType = SourceLink::Lan;
+        lan.setIpAddressBoxes([this] { return boxes; });
+        const std::size_t promptsBefore = prompt->records().size();
+        lan.OpenSourceInterface(5025, 0, 1);
+        ASSERT_TRUE(eventually([&] { return peer != nullptr; }));
+        lan.SendSourceCommand("outp?", 0);
+        peer->write(c.sent);
+        // Sent whole, or as far as the connection takes it.
+        ASSERT_TRUE(eventually([&] { return peer->bytesToWrite() < c.sent.size() / 2; }));
+        if (c.refused)
+            prompt->answer(PromptAnswer::Ok);
+
+        const QString reply = lan.ReadSourceReply();
+        if (!c.refused) {
+            EXPECT_EQ(reply, QString(4095, QLatin1Char('9')));
+            EXPECT_FALSE(lan.LinkLost);
+            EXPECT_EQ(prompt->records().size(), promptsBefore);
+            continue;
+        }
+        EXPECT_EQ(reply, "");
+        EXPECT_TRUE(lan.LinkLost);
+        EXPECT_FALSE(lan.lanConnected());
+        EXPECT_EQ(lan.ReadSourceReply(), "") << "nothing more is read";
+        ASSERT_EQ(prompt->records().size(), promptsBefore + 1) << "told once";
+        EXPECT_EQ(prompt->records().back().title, LinkMessages::Title);
+        EXPECT_EQ(prompt->records().back().text,
+                  QStringLiteral("Source control failure.  Please check.\r\nThe link to the source at IP address "
+                                 "127.0.0.1, port %1 is closed: its reply passed 4096 bytes, more than any reply of "
+                                 "a source.")
+                      .arg(flooding.serverPort()));
+    }
 }
 
 // The simulated source program on the loopback address, as a lab would run

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace harlo {
@@ -112,6 +113,77 @@ TEST(HeldMessages, InformingMessagesWaitForTheLastHolderQuestionsDoNot)
         std::runtime_error);
     ASSERT_EQ(shown(), 4u);
     EXPECT_EQ(prompt.records()[3].text, QStringLiteral("before the error"));
+    Prompt::install(nullptr);
+}
+
+// A question whose caller does not wait for its answer (the source link's
+// Retry or Cancel at a failed send) waits with the held messages, in their
+// order, and takes its answer when it is asked; with nothing held it is
+// asked at once.
+TEST(HeldMessages, AQuestionNobodyWaitsForWaitsWithTheMessages)
+{
+    auto installed = std::make_unique<ScriptedPrompt>();
+    ScriptedPrompt& prompt = *installed;
+    Prompt::install(std::move(installed));
+    std::vector<PromptAnswer> answers;
+    auto record = [&](PromptAnswer answer) { answers.push_back(answer); };
+    prompt.answer(PromptAnswer::Ok);
+    prompt.answer(PromptAnswer::Retry);
+    {
+        const HeldMessages held;
+        Prompt::instance().message("t", "the test was recorded");
+        Prompt::instance().ask("t", "Error sending outp 0", PromptButtons::RetryCancel, PromptIcon::Critical, record);
+        EXPECT_TRUE(prompt.records().empty()) << "nothing is asked while the records are completed";
+        EXPECT_TRUE(answers.empty()) << "the caller went on without the answer";
+    }
+    ASSERT_EQ(prompt.records().size(), 2u);
+    EXPECT_EQ(prompt.records()[0].text, QStringLiteral("the test was recorded"));
+    EXPECT_EQ(prompt.records()[1].text, QStringLiteral("Error sending outp 0"));
+    EXPECT_EQ(prompt.records()[1].buttons, PromptButtons::RetryCancel);
+    EXPECT_EQ(answers, std::vector<PromptAnswer>{PromptAnswer::Retry});
+
+    prompt.answer(PromptAnswer::Cancel);
+    Prompt::instance().ask("t", "asked at once", PromptButtons::RetryCancel, PromptIcon::Critical, record);
+    EXPECT_EQ(answers.back(), PromptAnswer::Cancel);
+    EXPECT_TRUE(prompt.allAnswersUsed());
+    Prompt::install(nullptr);
+}
+
+// While the program ends, no prompt waits for anyone: each is written to
+// standard error and takes the answer that asks for nothing more, without
+// reaching the installed prompt (whose missing answers would fail the test).
+TEST(NobodyAnswers, EveryPromptTakesItsSafeAnswerAndIsWrittenOut)
+{
+    Prompt::install(std::make_unique<ScriptedPrompt>());
+    const struct {
+        PromptButtons buttons;
+        PromptAnswer answer;
+    } cases[] = {
+        {PromptButtons::Ok, PromptAnswer::Ok},
+        {PromptButtons::OkCancel, PromptAnswer::Cancel},
+        {PromptButtons::YesNo, PromptAnswer::No},
+        {PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+        {PromptButtons::RetryCancel, PromptAnswer::Cancel},
+        {PromptButtons::AbortRetryIgnore, PromptAnswer::Abort},
+    };
+    const NobodyAnswers ending;
+    const HeldMessages held; // nothing waits for a holder either
+    for (const auto& c : cases) {
+        SCOPED_TRACE(promptAnswerName(c.answer).toStdString());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Prompt::instance().message("Error in DLL", "The program will exit.", c.buttons), c.answer);
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, "[message] Error in DLL: The program will exit.\n  -> " +
+                               promptAnswerName(c.answer).toStdString() +
+                               " (nobody can answer: the program is ending)\n");
+    }
+    std::optional<PromptAnswer> asked;
+    Prompt::instance().ask("t", "Error sending outp 0", PromptButtons::RetryCancel, PromptIcon::Critical,
+                           [&](PromptAnswer answer) { asked = answer; });
+    EXPECT_EQ(asked, PromptAnswer::Cancel) << "answered at once, not held";
+    EXPECT_EQ(Prompt::instance().input("Test number", "Enter"), std::nullopt);
+    EXPECT_EQ(Prompt::instance().openFileName("Open", "/tmp"), QString());
+    EXPECT_EQ(Prompt::instance().saveFileName("Save", "/tmp"), QString());
     Prompt::install(nullptr);
 }
 

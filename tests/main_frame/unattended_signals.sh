@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The main program run unattended, headless, on the simulated card, and
+# ended by a signal: SIGTERM (run.sh's time limit, a shutdown), SIGHUP or
+# SIGINT in the middle of a test of one minute, or SIGTERM before its first
+# test. It ends at once with 128 and the signal's number, and says once on
+# standard error which signal ended it and that the running test is
+# recorded as aborted: the test's Test_summary record says "Aborted" and
+# gives no verdict, the results tables are written, and output.dat holds
+# its line, ending with "Aborted". Before the first test nothing is
+# recorded.
+set -euo pipefail
+program=$1 demo=$2
+source "$(dirname "$0")/demo_folder.sh"
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
+failures=0
+
+# wait_for FILE: until FILE exists or the program has ended.
+wait_for() {
+    while [ ! -e "$1" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+}
+
+# run NAME SIGNAL NUMBER DURING-TEST: SIGNAL (number NUMBER) is sent once
+# the first test has begun when DURING-TEST is yes, else during the wait
+# for the first command group.
+run() {
+    local name=$1 signal=$2 number=$3 during=$4
+    local folder="$work/$name"
+    demo_folder "$folder" "$demo" "$(cat "$demo/prompt-answers.txt")" \
+        's/^Default duration = .*/Default duration = 1\r/'
+    # A job that a script starts in the background has SIGINT ignored, and
+    # a signal ignored at its start the program leaves ignored.
+    env --default-signal=INT "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
+    pid=$!
+    if [ "$during" = yes ]; then
+        wait_for "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"
+    else
+        wait_for "$HARLO_HOME/database/test_summary.db"
+    fi
+    sleep 1
+    kill "-$signal" "$pid"
+    # The guard only ends a program that goes on; the test would end by
+    # itself a minute later, with another exit code.
+    local waited=0
+    while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 900 ]; do sleep 0.1; waited=$((waited + 1)); done
+    kill -KILL "$pid" 2>/dev/null || true
+    local status=0
+    wait "$pid" || status=$?
+    pid=
+
+    local told verdicts tables ends expected_told expected_verdicts expected_tables expected_ends
+    told=$(grep -c '^HARLOL: ended by ' "$folder/stderr" || true)
+    verdicts=$(test_verdicts "$demo")
+    tables=$(results_table_rows)
+    ends=$(output_dat_ends)
+    if [ "$during" = yes ]; then
+        expected_told="HARLOL: ended by SIG$signal; test 1 was running and is recorded as aborted."
+        expected_verdicts="Test 1 (harmonics): Aborted, No verdict: the test was aborted., source OK"
+        expected_tables="39 9 39"
+        expected_ends="Aborted|"
+    else
+        expected_told="HARLOL: ended by SIG$signal."
+        expected_verdicts="No test after test 0 in $HARLO_HOME/database/test_summary.db."
+        expected_tables="0 0 0"
+        expected_ends=
+    fi
+    if [ "$status" -ne $((128 + number)) ]; then
+        echo "$name: exit code $status, not $((128 + number))"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ "$told" -ne 1 ] || ! grep -qxF "$expected_told" "$folder/stderr"; then
+        echo "$name: not told once: $expected_told"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ "$verdicts" != "$expected_verdicts" ]; then
+        echo "$name: the test's record says: $verdicts"; failures=$((failures + 1))
+    elif [ "$tables" != "$expected_tables" ]; then
+        echo "$name: the results tables hold $tables rows, not $expected_tables"; failures=$((failures + 1))
+    elif [ "$ends" != "$expected_ends" ]; then
+        echo "$name: output.dat lines end: [$ends]"; failures=$((failures + 1))
+    elif [ -e "$HARLO_HOME/data_files/HARLOL_H-000002.harlo_data" ]; then
+        echo "$name: a second test started"; failures=$((failures + 1))
+    fi
+}
+
+run term TERM 15 yes
+run hup HUP 1 yes
+run int INT 2 yes
+run term-before-test TERM 15 no
+[ "$failures" -eq 0 ]
