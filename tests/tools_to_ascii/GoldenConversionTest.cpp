@@ -80,16 +80,30 @@ protected:
         Paths::prepareProgramFolder();
         ProgramEnd::install(throwProgramEndRequested);
     }
-    void TearDown() override { ProgramEnd::install(nullptr); }
+    void TearDown() override
+    {
+        Prompt::install(nullptr);
+        ProgramEnd::install(nullptr);
+    }
 
-    std::string convert(const testing::SyntheticFile& test, const std::string& name)
+    std::string convert(const testing::SyntheticFile& test, const std::string& name,
+                        testing::LiveFlicker* live = nullptr)
     {
         const fs::path file = Paths::inProgram(Paths::DataFilesFolder) / name;
-        EXPECT_EQ(testing::writeDataFile(test, file), 0);
+        EXPECT_EQ(testing::writeDataFile(test, file, live), 0);
         ZarnlReplay library;
         ConverterModel model(library, {});
         EXPECT_EQ(model.start(file.string()), ConverterModel::Outcome::Converted);
         return model.label();
+    }
+
+    // The prompt of the window's tests, scripted; TearDown removes it.
+    ScriptedPrompt& installPrompt()
+    {
+        auto scripted = std::make_unique<ScriptedPrompt>();
+        ScriptedPrompt& prompt = *scripted;
+        Prompt::install(std::move(scripted));
+        return prompt;
     }
 
     fs::path ascii(const std::string& file) const { return Paths::inProgram(Paths::AsciiFolder) / file; }
@@ -271,16 +285,13 @@ class SavedFlickerLengths : public GoldenConversion, public ::testing::WithParam
 TEST_P(SavedFlickerLengths, RowsGiveEveryPstAndPltOfTheLiveTest)
 {
     const float minutes = GetParam();
-    const fs::path file = data("HARLOL_F-000040.harlo_data");
     auto live = std::make_unique<testing::LiveFlicker>();
-    ASSERT_EQ(testing::writeDataFile(savedFlickerTest(minutes), file, live.get()), 0);
+    convert(savedFlickerTest(minutes), "HARLOL_F-000040.harlo_data", live.get());
+    ASSERT_FALSE(HasFailure()) << "the test was not written and converted";
     const flicker_phase& liveA = live->output.phase[0];
     ASSERT_EQ(live->output.fail_any, 0);
     const int pstCount = static_cast<int>(60.0 * minutes) / BlocksPerPstPeriod;
     ASSERT_EQ(liveA.pst_rec.count, pstCount);
-    ZarnlReplay library;
-    ConverterModel model(library, {});
-    ASSERT_EQ(model.start(file.string()), ConverterModel::Outcome::Converted);
 
     const auto rows = rowsOf(ascii("parameters/HARLOL_F-000040.harlo_parameters"));
     ASSERT_GT(rows.size(), 2u);
@@ -344,9 +355,7 @@ TEST_F(GoldenConversion, TheWindowWaitsThenShowsTheCompletion)
 {
     const fs::path file = data("HARLOL_H-000031.harlo_data");
     ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 4), file), 0);
-    auto scripted = std::make_unique<ScriptedPrompt>();
-    ScriptedPrompt& prompt = *scripted;
-    Prompt::install(std::move(scripted));
+    ScriptedPrompt& prompt = installPrompt();
     ZarnlReplay library;
     Form1 window(library);
     window.show();
@@ -375,7 +384,6 @@ TEST_F(GoldenConversion, TheWindowWaitsThenShowsTheCompletion)
     EXPECT_EQ(twoCycles.size(), 2 * windows + 1);
     const auto parameters = rowsOf(ascii("parameters/HARLOL_H-000031.harlo_parameters"));
     EXPECT_EQ(parameters[1].size(), 53u + 100u + 1u);
-    Prompt::install(nullptr);
 }
 
 // The file dialog shows each byte of a folder name that is not UTF-8 as
@@ -385,9 +393,7 @@ TEST_F(GoldenConversion, AFilePickedInAFolderWhoseNameIsNotUtf8IsConverted)
     const fs::path file = data("d\xff/HARLOL_H-000032.harlo_data");
     fs::create_directories(file.parent_path());
     ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 4), file), 0);
-    auto scripted = std::make_unique<ScriptedPrompt>();
-    ScriptedPrompt& prompt = *scripted;
-    Prompt::install(std::move(scripted));
+    ScriptedPrompt& prompt = installPrompt();
     ZarnlReplay library;
     Form1 window(library);
     EXPECT_EQ(window.model().start(""), ConverterModel::Outcome::Waiting);
@@ -397,7 +403,6 @@ TEST_F(GoldenConversion, AFilePickedInAFolderWhoseNameIsNotUtf8IsConverted)
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label1"))->text().toStdString(),
               "Coversion completed.\n" + std::to_string(storedHarmonics(file).size()) + " windows converted.");
     EXPECT_TRUE(fs::exists(ascii("parameters/HARLOL_H-000032.harlo_parameters")));
-    Prompt::install(nullptr);
 }
 
 struct ProgramRun {
