@@ -35,12 +35,12 @@ public:
 
     // The amplitudes of the orders of the window's first N samples (fewer
     // samples are padded with 0). With grouping, an order takes in the five
-    // lines on either side (none below the fundamental, none above order
-    // 50) as a root sum of squares, the fifth on either side at half its
-    // square: the harmonic groups of currents. The lines of a
-    // group lie whole lines from its order's own, where a harmonic of the
-    // mains adds nothing. The result is the fundamental's RMS value in
-    // points. Each line keeps the transform's unit: sum x[n] exp(-2 pi i l n / N).
+    // lines on either side (the fundamental's and order 50's too) as a root
+    // sum of squares, the fifth on either side at half its square: the
+    // harmonic groups of currents. The lines of a group lie whole lines
+    // from its order's own, where a harmonic of the mains adds nothing. The
+    // result is the fundamental's RMS value in points. Each line keeps the
+    // transform's unit: sum x[n] exp(-2 pi i l n / N).
     double analyse(std::span<const int16_t> samples, bool grouping, order_amplitudes& out);
 
     // The transform line of order h + 1, with its fraction, or -1 when the

@@ -30,7 +30,6 @@ public:
     // because it closes a Pst period.
     bool keeps(int32_t block) const { return saveFlag_ || closesSeverityPeriod(block); }
 
-    bool saveFlag() const { return saveFlag_; }
     int32_t eventRun() const { return eventRun_; }
 
 private:

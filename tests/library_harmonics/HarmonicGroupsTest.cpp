@@ -7,6 +7,7 @@
 // line. An order's group takes its own line and the five on either side as
 // a root sum of squares, the fifth on either side at half its square.
 
+#include "CaseName.h"
 #include "HarmonicsRun.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{"Hz60Depth40Lines1", 1, 1, 1, 40.0}, GroupCase{"Hz60Depth80Lines5", 1, 1, 5, 80.0},
                       GroupCase{"Hz60Depth40Lines6", 1, 1, 6, 40.0},
                       GroupCase{"Hz60ThreePhasesDepth30Lines2", 1, 3, 2, 30.0}),
-    [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+    testing::NameOf<&GroupCase::name>{});
 
 // The fluctuation that was reported: 5 A at 50 Hz, 40 % at 5 Hz, 0.5 A on
 // either side. The fundamental's group holds its line and both side lines:

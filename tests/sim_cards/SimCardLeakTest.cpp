@@ -6,6 +6,7 @@
 // nothing. Measured here by a plain DFT of the card's decoded samples.
 
 #include "BenchSignal.h"
+#include "CaseName.h"
 #include "SimCardTesting.h"
 #include "SimDaqmx.h"
 #include "TempFolder.h"
@@ -139,7 +140,7 @@ TEST_P(SimCardLeak, AddsItsShareToTheOrderTwoMagnitudeInPhase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, SimCardLeak, ::testing::ValuesIn(leakCases),
-                         [](const ::testing::TestParamInfo<LeakCase>& info) { return std::string(info.param.name); });
+                         testing::NameOf<&LeakCase::name>{});
 
 // On the bench, through the impedance that the source puts in the line, the
 // voltage at the card's inputs is the source's less what the load drops:

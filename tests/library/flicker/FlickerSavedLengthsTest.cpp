@@ -4,6 +4,7 @@
 // block and where a spacing wider than a period leaves periods without a
 // periodic record.
 
+#include "CaseName.h"
 #include "Clock.h"
 #include "FlickerRun.h"
 #include "TempFolder.h"
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedLength{"Minutes120", 120.0f, 100.0f}, SavedLength{"Minutes180", 180.0f, 100.0f},
                       SavedLength{"Minutes198", 198.0f, 100.0f},
                       SavedLength{"Minutes60TwoSpreadRecords", 60.0f, 2.0f}),
-    [](const ::testing::TestParamInfo<SavedLength>& info) { return std::string(info.param.name); });
+    testing::NameOf<&SavedLength::name>{});
 
 } // namespace
 } // namespace harlo

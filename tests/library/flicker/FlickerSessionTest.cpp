@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "FlickerDump.h"
 #include "FlickerRun.h"
 #include "IecFlickerTables.h"
@@ -344,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PhaseChanges{"LargerOnEachLaterPhase50Hz", 0, {2.0, 2.5, 3.0}},
                       PhaseChanges{"SameOnEveryPhase60Hz", 1, {0.5, 0.5, 0.5}},
                       PhaseChanges{"SmallerOnEachLaterPhase60Hz", 1, {1.5, 1.0, 0.5}}),
-    [](const ::testing::TestParamInfo<PhaseChanges>& info) { return std::string(info.param.name); });
+    testing::NameOf<&PhaseChanges::name>{});
 
 TEST(FlickerSession, FailingBlockCapturesTheEventWaveOfTheFirstFailingPhase)
 {
