@@ -115,8 +115,12 @@ void VoltageChangeEvaluator::trackDmax(int phase, float d, int index, harlo_outp
             state.changeRunning = state.changeMax = d;
             updateEventRecord(results.dmax_event, d, stamp, index);
         }
-        if (d > changeMaxShared_ && counts)
-            changeMaxShared_ = stepMax_ = d;
+        // The running maximum restarts at every steady state; the step's
+        // entry keeps the largest drop since the step began.
+        if (d > changeMaxShared_ && counts) {
+            changeMaxShared_ = d;
+            stepMax_ = std::max(stepMax_, d);
+        }
     } else if (std::abs(d) > std::abs(state.changeRunning) && counts) {
         state.changeMax = state.changeRunning = d;
         updateEventRecord(results.dmax_event, d, stamp, index);

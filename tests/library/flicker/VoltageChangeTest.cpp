@@ -271,6 +271,18 @@ TEST(VoltageChange, Dmax24AveragesTheMiddleTwentyTwoDrops)
     EXPECT_EQ(run.failBitsOfAllBlocks() & HARLO_FLICKER_FAIL_DMAX, 0);
 }
 
+// A step's entry is its largest drop: a smaller drop after the voltage has
+// settled again within the same step does not replace it.
+TEST(VoltageChange, Dmax24KeepsTheLargestDropOfAStepAcrossSteadyStates)
+{
+    ChangeRun run(230.0f, 100, FlickerProcedure::Dmax24);
+    run.settle();
+    run.feed({{230.0f * 0.97f, 20}, {230.0f, 150}, {230.0f * 0.99f, 20}, {230.0f, 150}});
+    run.output.dmax_step_no = 1;
+    run.feed({{230.0f, 100}});
+    EXPECT_NEAR(run.output.dmax_steps[0], 3.0f, 1e-3f);
+}
+
 TEST(VoltageChange, Dmax24ResultOverTheLimitFailsTheTest)
 {
     ChangeRun run(230.0f, 100, FlickerProcedure::Dmax24);
