@@ -1,5 +1,15 @@
 # Sourced by the tests that run the whole programs unattended.
 
+# unattended_work [CLEANUP]: $work, a new folder that goes when the script
+# ends, after the command CLEANUP when one is given; the programs headless,
+# their prompts answered by script; no failures counted yet.
+unattended_work() {
+    work=$(mktemp -d)
+    trap "${1:+$1; }"'rm -rf "$work"' EXIT
+    export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
+    failures=0
+}
+
 # program_folders FOLDER: the program folder, system folder and settings
 # folder under FOLDER, exported for the programs; not made yet.
 program_folders() {

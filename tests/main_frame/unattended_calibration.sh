@@ -10,10 +10,7 @@
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
-failures=0
+unattended_work
 written="HARLO calibration.dat" imported="HARLOZARNL calibration.dat"
 
 # The demonstration's calibration, made at another time, with line 4 (the

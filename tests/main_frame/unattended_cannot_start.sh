@@ -14,10 +14,7 @@
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
-failures=0
+unattended_work
 
 # run NAME EXPECTED-TEXT SETUP-SED-EXPRESSION PREPARATION...: with BEGUN=yes
 # in its environment the test was begun, and is recorded as aborted.

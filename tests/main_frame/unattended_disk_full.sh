@@ -13,10 +13,7 @@
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
-failures=0
+unattended_work
 
 # The program, then what data_files held at its end, beside the program
 # folder, and the program's exit code.

@@ -11,10 +11,7 @@
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
-failures=0
+unattended_work
 
 # The cards of the two errors: a supply of 50.3 Hz, and a card whose status
 # calls fail from half a second after the start on.

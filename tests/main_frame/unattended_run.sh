@@ -9,9 +9,8 @@
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$demo/prompt-answers.txt"
+unattended_work
+export HARLO_PROMPT_SCRIPT="$demo/prompt-answers.txt"
 program_folders "$work"
 make_program_folders
 demo_card "$demo"

@@ -11,15 +11,10 @@
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
-work=$(mktemp -d)
 pid=
-cleanup() {
-    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
-failures=0
+# stop_program: the program, should one still run at the end, killed.
+stop_program() { [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; }
+unattended_work stop_program
 
 # wait_for FILE: until FILE exists or the program has ended.
 wait_for() {

@@ -13,15 +13,12 @@
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
 source "$(dirname "$0")/demo_folder.sh"
-work=$(mktemp -d)
 source_pid=
-cleanup() {
+# stop_source: the source, should one still run at the end, ended.
+stop_source() {
     [ -z "$source_pid" ] || { kill -CONT "$source_pid" 2>/dev/null; kill "$source_pid" 2>/dev/null; } || true
-    rm -rf "$work"
 }
-trap cleanup EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
-failures=0
+unattended_work stop_source
 
 # run NAME SIGNAL OUTPUT-ON EXPECTED-TEXT ANSWERED: the source gets SIGNAL
 # (none when empty) once the first test has begun; each group switches its

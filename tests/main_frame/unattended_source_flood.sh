@@ -12,15 +12,14 @@
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
 source "$(dirname "$0")/demo_folder.sh"
-work=$(mktemp -d)
 pids=()
-cleanup() {
+# kill_started: the processes started, should they still run at the end,
+# killed.
+kill_started() {
     local pid
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
 }
-trap cleanup EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
+unattended_work kill_started
 flood=$((32 << 20))
 
 folder="$work/flood"
@@ -69,7 +68,6 @@ told="The link to the source at IP address 127.0.0.1, port $port is closed: its 
 times=$(tr -d '\r' <"$folder/stderr" | grep -cxF "$told" || true)
 verdicts=$(test_verdicts "$demo")
 ends=$(output_dat_ends)
-failures=0
 fail() { echo "$1"; failures=$((failures + 1)); }
 [ "$status" -eq 1 ] || fail "exit code $status, not 1"
 [ -n "$before" ] || fail "the test ended before the flood"

@@ -9,9 +9,7 @@
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HARLO_PROMPT=scripted
+unattended_work
 
 # start NAME PARAMS: a flicker test of 1.2 s after a countdown of 1 s with
 # the setup's Test Params PARAMS, one command group; the program started in
@@ -49,7 +47,6 @@ check() {
 
 start inrush 3
 start dmax 4
-failures=0
 check inrush || failures=$((failures + 1))
 check dmax || failures=$((failures + 1))
 [ "$failures" -eq 0 ]

@@ -2,9 +2,10 @@
 // 60 Hz, for the two harmonics windows and flicker: each set-up either runs
 // a short test on the simulated card to its end with the synthesised load
 // and supply measured as they were made, in every window the test stored,
-// or is refused when the setup is accepted, with a message that says why. The set-up goes through the setup's acceptance and
-// the acquisition's own preparation, so the analysis is handed exactly the
-// rates and windows the acquisition works out.
+// or is refused when the setup is accepted, with a message that says why.
+// The set-up goes through the setup's acceptance and the acquisition's own
+// preparation, so the analysis is handed exactly the rates and windows the
+// acquisition works out.
 
 #include "DataFile.h"
 #include "LiveRunFixture.h"

@@ -241,10 +241,13 @@ TEST_F(LiveRunTest, TheSetupFilesTextsReachTheTestRecord)
 }
 
 // A setup file taken over as the program takes one over at its start: the
-// demonstration's file with the lines given, loaded and accepted.
+// demonstration's file without countdown, with a test of 3 s and the lines
+// given, loaded and accepted.
 void takeOverSetupFile(AppState& app, SetupState& state, SetupAcceptance& acceptance,
-                       const std::map<std::string, std::string>& lines)
+                       std::map<std::string, std::string> lines)
 {
+    lines.emplace("Wait Time", "0");
+    lines.emplace("Default duration", "0.05");
     std::ifstream in(fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup", std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(in), {});
     for (const auto& [key, value] : lines) {
@@ -284,13 +287,7 @@ TEST_F(LiveRunTest, TheRatedValuesOfASetupFileAreTheTestsOwn)
         SCOPED_TRACE(c.name);
         if (c.explained)
             prompt->answer(PromptAnswer::Ok);
-        takeOverSetupFile(app, setupState, acceptance,
-                          [&] {
-                              auto lines = c.lines;
-                              lines["Wait Time"] = "0";
-                              lines["Default duration"] = "0.05";
-                              return lines;
-                          }());
+        takeOverSetupFile(app, setupState, acceptance, c.lines);
         if (HasFatalFailure())
             return;
         runLiveTest();

@@ -8,6 +8,7 @@
 #include "AddressSpaceLimit.h"
 #include "SourcedRunFixture.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -58,9 +59,24 @@ protected:
         EXPECT_TRUE(lines.ends_with("Aborted\r\n")) << lines;
         EXPECT_EQ(this->rows(db::Source::TestSummary).size(), 1u);
     }
+    // The one prompt came, showing `shown`, and nobody answered it; the
+    // test's records were complete before it.
+    void expectRecordedAbortedBeforeTheOnePrompt(const std::string& shown)
+    {
+        ASSERT_EQ(atPrompt.size(), 1u);
+        EXPECT_EQ(atPrompt[0].prompt, shown);
+        EXPECT_EQ(atPrompt[0].completion, "Aborted") << "the record was complete before the prompt";
+        EXPECT_TRUE(atPrompt[0].outputDat.ends_with("Aborted\r\n")) << atPrompt[0].outputDat;
+    }
 
     std::vector<AtThePrompt> atPrompt;
 };
+
+// The name of a case whose prompt the operator answers, or nobody.
+std::string answeredOrNot(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "answered" : "unanswered";
+}
 
 // An error inside the analysis of a block (here the memory runs out as the
 // window is drawn) ends the program with "Error in DLL": the test is
@@ -91,10 +107,7 @@ TEST_P(ErrorInAnalysisTest, RecordsTheTestAsAbortedBeforeTheProgramEnds)
         EXPECT_EQ(prompt->records()[0].text.toStdString(), told);
     } else {
         EXPECT_THROW(ticksToTheEnd(), UnexpectedPrompt);
-        ASSERT_EQ(atPrompt.size(), 1u);
-        EXPECT_EQ(atPrompt[0].prompt, "message \"Error in DLL\": \"" + told + "\"");
-        EXPECT_EQ(atPrompt[0].completion, "Aborted") << "the record was complete before the message";
-        EXPECT_TRUE(atPrompt[0].outputDat.ends_with("Aborted\r\n")) << atPrompt[0].outputDat;
+        expectRecordedAbortedBeforeTheOnePrompt("message \"Error in DLL\": \"" + told + "\"");
     }
     EXPECT_EQ(app.TestStatus, 7);
     EXPECT_FALSE(run->runState().SessionOpen);
@@ -102,8 +115,7 @@ TEST_P(ErrorInAnalysisTest, RecordsTheTestAsAbortedBeforeTheProgramEnds)
     expectRecordedAborted();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ErrorInAnalysisTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "answered" : "unanswered"); });
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorInAnalysisTest, ::testing::Bool(), answeredOrNot);
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HARLO_ADDRESS_SANITIZER 1
@@ -190,10 +202,7 @@ TEST_P(GpibSourceGoneTest, TheTestIsRecordedAbortedBeforeTheQuestion)
         EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed);
     } else {
         EXPECT_THROW(ticksToTheEnd(), UnexpectedPrompt);
-        ASSERT_EQ(atPrompt.size(), 1u);
-        EXPECT_EQ(atPrompt[0].prompt, "message \"HARLO ZARN Source Control\": \"" + question + "\"");
-        EXPECT_EQ(atPrompt[0].completion, "Aborted") << "the record was complete before the question";
-        EXPECT_TRUE(atPrompt[0].outputDat.ends_with("Aborted\r\n")) << atPrompt[0].outputDat;
+        expectRecordedAbortedBeforeTheOnePrompt("message \"HARLO ZARN Source Control\": \"" + question + "\"");
     }
     ASSERT_TRUE(gone);
     EXPECT_EQ(app.TestStatus, 7);
@@ -201,8 +210,7 @@ TEST_P(GpibSourceGoneTest, TheTestIsRecordedAbortedBeforeTheQuestion)
     expectRecordedAborted();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GpibSourceGoneTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "answered" : "unanswered"); });
+INSTANTIATE_TEST_SUITE_P(Cases, GpibSourceGoneTest, ::testing::Bool(), answeredOrNot);
 
 } // namespace
 } // namespace harlo::testing
