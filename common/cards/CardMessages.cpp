@@ -17,12 +17,12 @@ void showCardMessage(const std::string& text, PromptIcon icon)
                                icon);
 }
 
-void endAfterCardMessage(const std::string& text)
+void endAfterCardMessage(const std::string& text, PromptIcon icon)
 {
     // A running test is recorded as aborted before the operator is told
     // that the program ends.
     ProgramEnd::closeWork();
-    showCardMessage(text);
+    showCardMessage(text, icon);
     ProgramEnd::now(ExitFailed);
 }
 

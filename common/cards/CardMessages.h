@@ -21,6 +21,6 @@ void showCardMessage(const std::string& text, PromptIcon icon = PromptIcon::None
 
 // The message, then the program ends with exit code 1; the work under way
 // (a running test) is closed first (ProgramEnd).
-[[noreturn]] void endAfterCardMessage(const std::string& text);
+[[noreturn]] void endAfterCardMessage(const std::string& text, PromptIcon icon = PromptIcon::None);
 
 } // namespace harlo

@@ -5,11 +5,11 @@
 #include "InputFile.h"
 #include "Paths.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <sqlite3.h>
@@ -105,15 +105,8 @@ QString engineUri(const std::filesystem::path& file)
 {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    QString uri = QStringLiteral("file://");
-    for (const char byte : (error ? file : absolute).native()) {
-        const auto code = static_cast<unsigned char>(byte);
-        if ((code < 0x80 && std::isalnum(code)) || std::strchr("/-._~", code) != nullptr)
-            uri += QLatin1Char(byte);
-        else
-            uri += QStringLiteral("%%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return uri;
+    const QByteArray bytes = QByteArray::fromStdString((error ? file : absolute).native());
+    return QStringLiteral("file://") + QString::fromLatin1(bytes.toPercentEncoding("/"));
 }
 
 QString sqlType(FieldType type)

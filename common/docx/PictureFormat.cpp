@@ -17,32 +17,7 @@ uint32_t littleEndian(std::string_view bytes, std::size_t offset, std::size_t si
     return value;
 }
 
-uint32_t bigEndian(std::string_view bytes, std::size_t offset)
-{
-    uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
-    return value;
-}
-
 bool isPng(std::string_view bytes) { return bytes.starts_with("\x89PNG\r\n\x1a\n"); }
-
-// A PNG's first chunk is its header: 13 bytes from byte 16, the width and
-// the height first.
-constexpr std::size_t PngHeaderEnd = 33;
-
-std::string pngFault(std::string_view bytes)
-{
-    if (bytes.size() < PngHeaderEnd || bigEndian(bytes, 8) != 13 || bytes.substr(12, 4) != "IHDR")
-        return "is a PNG picture cut short before the end of its header";
-    const uint32_t width = bigEndian(bytes, 16);
-    const uint32_t height = bigEndian(bytes, 20);
-    if (width == 0 || height == 0 || width > PictureFormat::MaxPngSide || height > PictureFormat::MaxPngSide)
-        return "claims " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels, where a chart picture has from 1 to " + std::to_string(PictureFormat::MaxPngSide) +
-               " on a side";
-    return pngPixelFault(bytes);
-}
 
 // A placeable metafile starts with its key; a plain one with its type (1 in
 // memory, 2 on disk) and a header size of 9 words.

@@ -1,5 +1,7 @@
 #include "PngPixels.h"
 
+#include "PictureFormat.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,6 +17,10 @@ uint32_t bigEndian(std::string_view bytes, std::size_t offset)
         value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
     return value;
 }
+
+// A PNG's first chunk is its header: 13 bytes from byte 16, the width and
+// the height first.
+constexpr std::size_t PngHeaderEnd = 33;
 
 // The header chunk's fields, from byte 16 of the file.
 struct PngHeader {
@@ -120,9 +126,16 @@ uint64_t unpackedBytes(std::string_view png, uint64_t needed)
 
 } // namespace
 
-std::string pngPixelFault(std::string_view png)
+std::string pngFault(std::string_view png)
 {
+    if (png.size() < PngHeaderEnd || bigEndian(png, 8) != 13 || png.substr(12, 4) != "IHDR")
+        return "is a PNG picture cut short before the end of its header";
     const PngHeader header = headerOf(png);
+    if (header.width == 0 || header.height == 0 || header.width > PictureFormat::MaxPngSide ||
+        header.height > PictureFormat::MaxPngSide)
+        return "claims " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+               " pixels, where a chart picture has from 1 to " + std::to_string(PictureFormat::MaxPngSide) +
+               " on a side";
     const std::optional<uint64_t> bits = bitsPerPixel(header);
     if (!bits)
         return "is a PNG picture whose header names colour type " + std::to_string(header.colourType) + " at " +

@@ -10,10 +10,11 @@ namespace harlo::docx {
 // claim 9999 x 9999 pixels cost it hundreds of megabytes. The image data is
 // unpacked here, into nothing, until it holds every row the header claims.
 //
-// Why the picture's image data does not hold the pixels its header claims
-// (or its header names a kind of pixel that PNG does not have), to follow
-// the picture's name; empty when it holds them. `png` has a whole header,
-// which PictureFormat checks first.
-std::string pngPixelFault(std::string_view png);
+// Why the PNG is no chart picture, to follow the picture's name: its header
+// is cut short, it claims a side of no pixels or more than
+// PictureFormat::MaxPngSide, it names a kind of pixel that PNG does not
+// have, or its image data does not hold the pixels it claims; empty when it
+// is one. `png` starts with the PNG signature.
+std::string pngFault(std::string_view png);
 
 } // namespace harlo::docx

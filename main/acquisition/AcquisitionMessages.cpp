@@ -1,6 +1,6 @@
 #include "AcquisitionMessages.h"
 
-#include "ProgramEnd.h"
+#include "CardMessages.h"
 
 #include <QCoreApplication>
 
@@ -23,13 +23,6 @@ void endOnCardError(int32_t status)
     endProgramAfter("A/D error ec= " + std::to_string(status) + " Program will exit.");
 }
 
-void endProgramAfter(const std::string& text, PromptIcon icon)
-{
-    // A test that runs is recorded as aborted before the operator is told
-    // that the program ends.
-    ProgramEnd::closeWork();
-    showAcquisitionMessage(text, PromptButtons::Ok, icon);
-    ProgramEnd::now(ExitFailed);
-}
+void endProgramAfter(const std::string& text, PromptIcon icon) { endAfterCardMessage(text, icon); }
 
 } // namespace harlo

@@ -19,7 +19,7 @@ PromptAnswer showAcquisitionMessage(const std::string& title, const std::string&
 [[noreturn]] void endOnCardError(int32_t status);
 
 // The message, then the program ends; a running test is recorded as
-// aborted first (ProgramEnd).
+// aborted first (endAfterCardMessage).
 [[noreturn]] void endProgramAfter(const std::string& text, PromptIcon icon = PromptIcon::None);
 
 } // namespace harlo
