@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "DatabaseError.h"
 #include "HarmonicsPhase.h"
+#include "MiscLimits.h"
 #include "Recordset.h"
 #include "RunError.h"
 #include "SetupState.h"
@@ -33,6 +34,20 @@ QTime toQTime(std::chrono::seconds sinceMidnight)
     return QTime(0, 0).addSecs(seconds);
 }
 
+// The report takes the lowest Class D power from standard_limits, whichever
+// limits table the setup names; so does the word kept with the record. A
+// table that cannot be read leaves the analysis's own value.
+float reportsClassDMinPower(const AppState& app)
+{
+    if (app.TestDb) {
+        try {
+            return readMiscLimits(*app.TestDb).classDMinPower;
+        } catch (const db::DatabaseError&) {
+        }
+    }
+    return app.ini.misc[HARLO_MISC_CLASS_D_MIN_POWER];
+}
+
 // What the report of a Class D test that was not aborted says in place of Pass or
 // Fail when phase A's highest power lies outside the Class D range.
 QString reportVerdict(const AppState& app, const AnalysisRecords& records)
@@ -40,9 +55,8 @@ QString reportVerdict(const AppState& app, const AnalysisRecords& records)
     constexpr int16_t ClassD = 3;
     if (app.setup.test_cat >= 2 || app.setup.test_class != ClassD || app.TestStatus == AppState::TestAborted)
         return {};
-    const ClassDRange range =
-        classDRange(highestPowerW(records.stats, 0), app.ini.misc[HARLO_MISC_CLASS_D_MIN_POWER],
-                    app.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER], records.output.reference_code);
+    const ClassDRange range = classDRange(highestPowerW(records.stats, 0), reportsClassDMinPower(app),
+                                          app.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER], records.output.reference_code);
     return QString::fromStdString(classDRangeVerdict(range));
 }
 

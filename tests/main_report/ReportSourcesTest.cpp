@@ -206,6 +206,40 @@ TEST_F(ReportSourcesTest, AClassDTestAboveTheRangeKeepsTheReportsVerdictWithItsR
                   " (report: Not Class D), source OK\n");
 }
 
+// The report takes the lowest Class D power from standard_limits, whichever
+// limits table the setup names; the word kept with the test's record takes
+// it from there too. Here new_limits, the setup's table, puts 1134 W below
+// its lowest Class D power of 1200 W, standard_limits (75 W) does not, and
+// both tables' highest (2000 W) lies above it: the report judges the test
+// in the Class D range, and nothing else is kept beside its record.
+TEST_F(ReportSourcesTest, TheWordKeptWithTheRecordIsTheReportsWhicheverTableTheSetupNames)
+{
+    for (const db::Source table : {db::Source::StandardLimits, db::Source::NewLimits}) {
+        db::Recordset limits(*database, table);
+        limits.moveLast();
+        limits.edit();
+        if (table == db::Source::NewLimits)
+            limits.setValue(db::limits::field::ClassDMinPower, 1200.0);
+        limits.setValue(db::limits::field::ClassDMaxPower, 2000.0);
+        limits.update();
+    }
+    acceptSetup(1, 0.05f, 0, [](setup_struct& setup) {
+        setup.test_class = 3;
+        setup.limit_table = 1;
+    });
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+    ASSERT_NEAR(run->records().stats.phase[0].value_stats[7].max_value, 1.134, 0.005) << "kW";
+    ASSERT_FLOAT_EQ(app.ini.misc[HARLO_MISC_CLASS_D_MIN_POWER], 1200.0f) << "the analysis takes the setup's table";
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    ASSERT_TRUE(result.ok) << result.error;
+    const report::ReportInputFile file = report::ReportInputFile::read(result.file);
+    ASSERT_TRUE(file.ok()) << file.error();
+    const std::optional<std::string> verdict = file.blocks().at(0).value(13);
+    EXPECT_TRUE(verdict == "Pass" || verdict == "Fail") << verdict.value_or("(none)");
+    EXPECT_TRUE(rows(db::Source::ReportVerdict).empty());
+}
+
 TEST_F(ReportSourcesTest, AnEmptyLimitsTableLeavesTheOlderReport)
 {
     runTest();

@@ -404,6 +404,8 @@ protected:
         std::vector<std::vector<std::string>> all;
         db::Recordset records(*database, table);
         const int fields = int(records.definition().columns.size());
+        if (records.recordCount() == 0)
+            return all;
         for (records.moveFirst(); !records.eof(); records.moveNext()) {
             std::vector<std::string> row;
             for (int f = 0; f < fields; ++f)
