@@ -9,7 +9,6 @@
 #include "ExacqSampler.h"
 #include "Nearest.h"
 #include "NiDaqSampler.h"
-#include "ProgramEnd.h"
 #include "Recordset.h"
 #include "SimulationSampler.h"
 #include "WindowRefusal.h"
@@ -121,10 +120,8 @@ void AD::prepareDataq(const AcquisitionSetup& setup)
         if (buffer != 0)
             parameters_.RingSize = DataqSmallRing;
     }
-    if (buffer == 0) {
-        showAcquisitionMessage("Unable to allocate enough memory.  Please contact program vendor.");
-        ProgramEnd::now(ExitFailed);
-    }
+    if (buffer == 0)
+        endProgramAfter("Unable to allocate enough memory.  Please contact program vendor.");
     checkWindowFitsRing(card_.CardCode, parameters_);
     dataq.di_list_length(parameters_.ChannelCount, 0);
     dataq.di_inlist(parameters_.ChannelList);
