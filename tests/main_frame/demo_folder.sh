@@ -16,6 +16,14 @@ program_folders() {
     export HARLO_HOME="$1/home" HARLO_SYSTEM_DIR="$1/system" XDG_CONFIG_HOME="$1/config"
 }
 
+# bare_folder NAME: $folder, the folder NAME under $work, with a bare
+# program folder, system folder and settings folder made and exported.
+bare_folder() {
+    folder="$work/$1"
+    program_folders "$folder"
+    make_program_folders
+}
+
 # make_program_folders: the exported folders made, the system folder for
 # its owner alone, and the program folder's data_files.
 make_program_folders() {

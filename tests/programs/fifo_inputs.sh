@@ -6,11 +6,9 @@
 set -uo pipefail
 bin=$1 demo=$2 golden=$3
 source "$(dirname "$0")/../main_frame/demo_folder.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen
+unattended_work
+# No message is answered: a program that shows one ends, saying so.
 unset HARLO_PROMPT HARLO_PROMPT_SCRIPT
-failures=0
 
 # fifo FILE: a FIFO where the file was.
 fifo() { rm -f "$1" && mkfifo "$1"; }
@@ -82,9 +80,7 @@ main test-database HOME/database/test_summary.db 1 database_folder \
 
 # A bare program folder, system folder and settings folder for one case.
 folder_for() {
-    folder="$work/$1"
-    program_folders "$folder"
-    make_program_folders
+    bare_folder "$1"
     mkdir "$HARLO_HOME/report_files"
 }
 

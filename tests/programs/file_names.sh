@@ -8,11 +8,9 @@
 set -uo pipefail
 bin=$1 demo=$2 golden=$3 seeds=$4
 source "$(dirname "$0")/../main_frame/demo_folder.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen
+unattended_work
+# No message is answered: a program that shows one ends, saying so.
 unset HARLO_PROMPT HARLO_PROMPT_SCRIPT
-failures=0
 # A folder name that is no UTF-8 text.
 odd=$'d\xff'
 
@@ -27,16 +25,9 @@ fail() {
 # its standard error in $folder/stderr.
 run() { run_guarded 120 "$@"; }
 
-# A bare program folder, system folder and settings folder for one case.
-folder_for() {
-    folder="$work/$1"
-    program_folders "$folder"
-    make_program_folders
-}
-
 # The converter: a data file the system wrote, in a folder of that name,
 # converted into the text folders that the main program prepares.
-folder_for converter
+bare_folder converter
 mkdir "$folder/$odd"
 for text_folder in setups parameters "two cycles" "voltage waveforms" "current waveforms"; do
     mkdir -p "$HARLO_HOME/ASCII_files/$text_folder"
@@ -48,7 +39,7 @@ run harlozarnl_to_ascii "$folder/$odd/harmonics-1phase.harlo_data"
     || fail converter "no parameters file was written"
 
 # The report program: a report input file and its chart pictures there.
-folder_for report
+bare_folder report
 mkdir "$folder/$odd"
 cp "$golden/harmonics_class_a_rule200.rpt" "$folder/$odd/R-000123.rpt_runtime"
 /usr/bin/python3 - "$folder/picture.png" <<'EOF'
