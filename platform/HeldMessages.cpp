@@ -57,12 +57,13 @@ void HeldMessages::showHeld()
     while (!waiting.empty()) {
         const Held held = std::move(waiting.front());
         waiting.pop_front();
-        if (held.action)
+        if (held.action) {
             held.action();
-        else if (held.answered)
-            held.answered(Prompt::instance().message(held.title, held.text, held.buttons, held.icon));
-        else
-            Prompt::instance().message(held.title, held.text, PromptButtons::Ok, held.icon);
+            continue;
+        }
+        const PromptAnswer answer = Prompt::instance().message(held.title, held.text, held.buttons, held.icon);
+        if (held.answered)
+            held.answered(answer);
     }
 }
 
@@ -77,10 +78,7 @@ void HeldMessages::afterShown(std::function<void()> action)
 
 bool HeldMessages::hold(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
 {
-    if (holding().holders == 0 || buttons != PromptButtons::Ok)
-        return false;
-    holding().waiting.push_back({title, text, icon, {}, PromptButtons::Ok, {}});
-    return true;
+    return buttons == PromptButtons::Ok && holdQuestion(title, text, buttons, icon, {});
 }
 
 bool HeldMessages::holdQuestion(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,

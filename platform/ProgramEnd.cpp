@@ -33,14 +33,18 @@ Ending& ending()
 
 } // namespace
 
-void ProgramEnd::now(int exitCode)
+void ProgramEnd::now(int exitCode) { nowTelling(exitCode, {}); }
+
+void ProgramEnd::nowTelling(int exitCode, const Telling& tell)
 {
     Ending& state = ending();
     if (state.closingNow)
         endWith(state.exitCode.value_or(exitCode));
     state.exitCode = exitCode;
-    closeWork();
+    const std::string closed = closeWork();
     state.exitCode.reset();
+    if (tell)
+        tell(closed);
     endWith(exitCode);
 }
 

@@ -25,17 +25,22 @@ public:
     // when nothing was under way.
     using Closing = std::function<std::string()>;
 
+    // Says why the program ends, given what the closing closed.
+    using Telling = std::function<void(const std::string& closed)>;
+
     // Closes the work under way, then ends with `exitCode`. An end asked for
     // while the work is being closed ends with the code of the first.
     [[noreturn]] static void now(int exitCode = ExitFailed);
+    // The same end for one that tells why: `tell` runs once the work is
+    // closed (its records complete before anyone is asked to read the
+    // message), and the program then ends.
+    [[noreturn]] static void nowTelling(int exitCode, const Telling& tell);
     // nullptr restores std::exit.
     static void install(Handler handler);
 
-    // Closes the work under way now: for an end that first tells why (the
-    // records are complete before anyone is asked to read the message). What
-    // was closed, empty when nothing was under way (or it is being closed
-    // already); the closing's own errors are its own, and never keep the
-    // program from ending.
+    // Closes the work under way now. What was closed, empty when nothing was
+    // under way (or it is being closed already); the closing's own errors
+    // are its own, and never keep the program from ending.
     static std::string closeWork();
 
     // While one lives its closing is the work under way that an end closes;

@@ -25,12 +25,25 @@ void printLine(const QString& line)
     std::fflush(stderr);
 }
 
+// How many NobodyAnswers live.
+int nobodyAnswers = 0;
+
 // A prompt of an ending program, as the scripted prompt echoes one, with the
 // answer it took.
 void printUnanswered(const QString& kind, const QString& title, const QString& text, const QString& answer)
 {
     printLine(QStringLiteral("[%1] %2: %3").arg(kind, title, text));
     printLine(QStringLiteral("  -> %1 (nobody can answer: the program is ending)").arg(answer));
+}
+
+// True, once it is written out, for a prompt for input or a file that nobody
+// can answer: it takes none.
+bool takesNone(const QString& kind, const QString& title, const QString& text)
+{
+    if (!NobodyAnswers::now())
+        return false;
+    printUnanswered(kind, title, text, QStringLiteral("none"));
+    return true;
 }
 
 // Echoes every prompt on standard error; one that finds no answer ends the
@@ -139,34 +152,24 @@ void Prompt::ask(const QString& title, const QString& text, PromptButtons button
 
 std::optional<QString> Prompt::input(const QString& title, const QString& text, const QString& defaultValue)
 {
-    if (NobodyAnswers::now()) {
-        printUnanswered(QStringLiteral("input"), title, text, QStringLiteral("none"));
+    if (takesNone(QStringLiteral("input"), title, text))
         return std::nullopt;
-    }
     return askInput(title, text, defaultValue);
 }
 
 QString Prompt::openFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    if (NobodyAnswers::now()) {
-        printUnanswered(QStringLiteral("open file"), title, folder, QStringLiteral("none"));
+    if (takesNone(QStringLiteral("open file"), title, folder))
         return {};
-    }
     return askOpenFileName(title, folder, filter);
 }
 
 QString Prompt::saveFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    if (NobodyAnswers::now()) {
-        printUnanswered(QStringLiteral("save file"), title, folder, QStringLiteral("none"));
+    if (takesNone(QStringLiteral("save file"), title, folder))
         return {};
-    }
     return askSaveFileName(title, folder, filter);
 }
-
-namespace {
-int nobodyAnswers = 0;
-} // namespace
 
 NobodyAnswers::NobodyAnswers() { ++nobodyAnswers; }
 NobodyAnswers::~NobodyAnswers() { --nobodyAnswers; }

@@ -91,13 +91,13 @@ bool TerminationSignals::install(Handler onSignal, std::string& problem)
 
 void TerminationSignals::endProgram(int signal)
 {
-    const std::string closed = ProgramEnd::closeWork();
-    std::string line = QCoreApplication::applicationName().toStdString() + ": ended by " + name(signal);
-    if (!closed.empty())
-        line += "; " + closed;
-    std::fprintf(stderr, "%s.\n", line.c_str());
-    std::fflush(stderr);
-    ProgramEnd::now(ExitBySignal + signal);
+    ProgramEnd::nowTelling(ExitBySignal + signal, [signal](const std::string& closed) {
+        std::string line = QCoreApplication::applicationName().toStdString() + ": ended by " + name(signal);
+        if (!closed.empty())
+            line += "; " + closed;
+        std::fprintf(stderr, "%s.\n", line.c_str());
+        std::fflush(stderr);
+    });
 }
 
 std::string TerminationSignals::name(int signal)

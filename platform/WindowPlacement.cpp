@@ -32,7 +32,8 @@ QPoint insideScreen(const QWidget& window, QPoint corner)
 
 // A window's frame is known only once the window manager has framed the
 // shown window, which it has done when the window is first exposed: from
-// then on a move places the frame's corner.
+// then on a move places the frame's corner. A window has one at most: a
+// later placement before the window shows takes its corner.
 class FramePlacement final : public QObject {
 public:
     FramePlacement(QWidget& window, QPoint frameTopLeft)
@@ -41,13 +42,25 @@ public:
         window.installEventFilter(this);
     }
 
+    static FramePlacement* of(const QWidget& window)
+    {
+        for (QObject* child : window.children())
+            if (auto* placement = dynamic_cast<FramePlacement*>(child); placement && !placement->placed_)
+                return placement;
+        return nullptr;
+    }
+
+    void setCorner(QPoint frameTopLeft) { frameTopLeft_ = frameTopLeft; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle())
             window_->windowHandle()->installEventFilter(this);
-        if (watched == window_->windowHandle() && event->type() == QEvent::Expose && window_->windowHandle()->isExposed()) {
+        if (!placed_ && watched == window_->windowHandle() && event->type() == QEvent::Expose &&
+            window_->windowHandle()->isExposed()) {
             window_->move(insideScreen(*window_, frameTopLeft_));
+            placed_ = true;
             deleteLater();
         }
         return false;
@@ -56,6 +69,7 @@ protected:
 private:
     QPointer<QWidget> window_;
     QPoint frameTopLeft_;
+    bool placed_ = false;
 };
 
 } // namespace
@@ -65,7 +79,11 @@ void placeWindowFrame(QWidget& window, QPoint frameTopLeft)
     // Placed before it is shown too, so that it opens where it belongs and
     // the window manager leaves its place to the program.
     window.move(insideScreen(window, frameTopLeft));
-    if (!window.isVisible())
+    if (window.isVisible())
+        return;
+    if (FramePlacement* placement = FramePlacement::of(window))
+        placement->setCorner(frameTopLeft);
+    else
         new FramePlacement(window, frameTopLeft);
 }
 

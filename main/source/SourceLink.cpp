@@ -87,11 +87,13 @@ void SourceLink::showError(const QString& text)
 // the sends after it fail quietly until the link is opened again.
 void SourceLink::tellSendFailure(const SourceLinkError& error)
 {
-    const bool lost = error.number() != SourceLinkError::CommandRefused;
-    const bool toldBefore = lost && LinkLost;
-    LinkLost = LinkLost || lost;
-    if (!ScanQuiet && !toldBefore)
-        showError(LinkMessages::E1002(error.description(), lost ? linkPlace() : QString()));
+    if (error.number() != SourceLinkError::CommandRefused) {
+        loseLink(true, [&] { return LinkMessages::E1002(error.description(), linkPlace()); });
+        return;
+    }
+    // A refused command leaves the link as it was, and is told each time.
+    if (!ScanQuiet)
+        showError(LinkMessages::E1002(error.description(), QString()));
 }
 
 // A reply that passed the link's bound closed the link: the link counts as
@@ -99,20 +101,23 @@ void SourceLink::tellSendFailure(const SourceLinkError& error)
 // failures stay quiet: the reply is empty.
 void SourceLink::tellReadFailure(const SourceLinkError& error)
 {
-    if (error.number() != SourceLinkError::ReplyTooLong)
-        return;
-    const bool toldBefore = LinkLost;
-    LinkLost = true;
-    if (!ScanQuiet && !toldBefore)
-        showError(LinkMessages::ReplyTooLong(linkPlace(), error.description()));
+    if (error.number() == SourceLinkError::ReplyTooLong)
+        loseLink(true, [&] { return LinkMessages::ReplyTooLong(linkPlace(), error.description()); });
 }
 
 void SourceLink::notAnswering(bool tellOperator)
 {
+    loseLink(tellOperator, [this] { return LinkMessages::NotAnswering(linkPlace()); });
+}
+
+// The link counts as lost; the operator is told why (when told to) the first
+// time only.
+void SourceLink::loseLink(bool tellOperator, const std::function<QString()>& why)
+{
     const bool toldBefore = LinkLost;
     LinkLost = true;
     if (tellOperator && !ScanQuiet && !toldBefore)
-        showError(LinkMessages::NotAnswering(linkPlace()));
+        showError(why());
 }
 
 void SourceLink::trace(const QString& line)

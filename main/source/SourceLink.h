@@ -109,6 +109,7 @@ private:
     void showError(const QString& text);
     void tellSendFailure(const SourceLinkError& error);
     void tellReadFailure(const SourceLinkError& error);
+    void loseLink(bool tellOperator, const std::function<QString()>& why);
     QString configuredIpAddress() const;
     int16_t openSerial(int16_t port, int32_t baud);
     int16_t openGpib();

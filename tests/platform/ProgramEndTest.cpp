@@ -59,6 +59,22 @@ TEST_F(WorkUnderWayTest, AnEndClosesTheWorkBeforeTheProgramEnds)
     EXPECT_EQ(ProgramEnd::closeWork(), "test 5 is recorded as aborted") << "a closing that tells first";
 }
 
+TEST_F(WorkUnderWayTest, AnEndThatTellsWhyTellsOnceTheWorkIsClosed)
+{
+    const ProgramEnd::WorkUnderWay test([this] {
+        log.push_back("closed");
+        return std::string("test 5 is recorded as aborted");
+    });
+    int code = -1;
+    try {
+        ProgramEnd::nowTelling(ExitFailed, [this](const std::string& closed) { log.push_back("told: " + closed); });
+    } catch (const ProgramEndRequested& ended) {
+        code = ended.exitCode();
+    }
+    EXPECT_EQ(code, ExitFailed);
+    EXPECT_EQ(log, (std::vector<std::string>{"closed", "told: test 5 is recorded as aborted"}));
+}
+
 TEST_F(WorkUnderWayTest, NothingUnderWayClosesNothing)
 {
     EXPECT_EQ(ProgramEnd::closeWork(), "");

@@ -1,8 +1,11 @@
 #include "TerminationSignals.h"
 
+#include "ProgramEnd.h"
+
 #include <QCoreApplication>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace harlo {
@@ -40,6 +43,51 @@ TEST(TerminationSignals, ASignalIsHandedOnInTheEventLoopOnce)
     EXPECT_FALSE(TerminationSignals::install([](int) {}, problem));
     EXPECT_EQ(problem, "the signal handlers are installed already");
     std::signal(SIGINT, SIG_DFL);
+}
+
+// The end at a signal closes the running test, says so after the signal's
+// name, and ends with 128 + the signal's number, also when the closing meets
+// a fatal error of its own (a card error as the card is stopped).
+TEST(TerminationSignals, TheEndAtASignalClosesTheWorkAndKeepsTheSignalsCode)
+{
+    ProgramEnd::install(throwProgramEndRequested);
+    const struct {
+        const char* what;
+        bool closingEnds;
+        int code;
+        // What is written; nullptr where the program ends inside the closing.
+        const char* written;
+    } cases[] = {
+        {"a test running", false, 143, "harlo_platform_qt: ended by SIGTERM; test 5 was recorded as aborted.\n"},
+        {"an end asked for while closing", true, 143, nullptr},
+    };
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("harlo_platform_qt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int closings = 0;
+        const ProgramEnd::WorkUnderWay test([&] {
+            ++closings;
+            if (c.closingEnds)
+                ProgramEnd::now(ExitFailed);
+            return std::string("test 5 was recorded as aborted");
+        });
+        ::testing::internal::CaptureStderr();
+        int code = -1;
+        try {
+            TerminationSignals::endProgram(SIGTERM);
+        } catch (const ProgramEndRequested& ended) {
+            code = ended.exitCode();
+        }
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        if (c.written) {
+            EXPECT_EQ(written, c.written);
+        }
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(closings, 1);
+    }
+    QCoreApplication::setApplicationName(name);
+    ProgramEnd::install(nullptr);
 }
 
 TEST(TerminationSignals, EachSignalIsNamed)

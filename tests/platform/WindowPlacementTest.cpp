@@ -67,5 +67,20 @@ TEST(WindowPlacementShown, AShownWindowMovesByItsFrame)
     EXPECT_EQ(dialog.frameGeometry().topLeft(), area.topLeft() + QPoint(40, 3));
 }
 
+// Placed again before it shows (the same form placed anew for another
+// test), a window opens at the later corner.
+TEST(WindowPlacementHidden, ALaterPlacementBeforeTheWindowShowsTakesItsCorner)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.resize(300, 200);
+    placeWindowFrame(dialog, area.topLeft() + QPoint(60, 50));
+    placeWindowFrame(dialog, area.topLeft() + QPoint(20, 10));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), area.topLeft() + QPoint(20, 10));
+}
+
 } // namespace
 } // namespace harlo
