@@ -21,9 +21,7 @@ void endAfterCardMessage(const std::string& text, PromptIcon icon)
 {
     // A running test is recorded as aborted before the operator is told
     // that the program ends.
-    ProgramEnd::closeWork();
-    showCardMessage(text, icon);
-    ProgramEnd::now(ExitFailed);
+    ProgramEnd::nowTelling(ExitFailed, [&](const std::string&) { showCardMessage(text, icon); });
 }
 
 } // namespace harlo
