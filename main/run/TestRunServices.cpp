@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "HarmonicsPhase.h"
 #include "MiscLimits.h"
+#include "RecordFields.h"
 #include "Recordset.h"
 #include "RunError.h"
 #include "SetupState.h"
@@ -56,7 +57,7 @@ QString reportVerdict(const AppState& app, const AnalysisRecords& records)
     if (app.setup.test_cat >= 2 || app.setup.test_class != ClassD || app.TestStatus == AppState::TestAborted)
         return {};
     const ClassDRange range = classDRange(highestPowerW(records.stats, 0), reportsClassDMinPower(app),
-                                          app.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER], records.output.reference_code);
+                                          app.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER], report_fields::withinTenPercent(records.output));
     return QString::fromStdString(classDRangeVerdict(range));
 }
 
