@@ -1,12 +1,25 @@
 #include "DetachedProgram.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace harlo {
 namespace {
+
+// The program's own handlers of the signals that end it only write to its
+// signal pipe: a child that takes such a signal before its exec ends as the
+// program would without them, instead of ending its parent.
+void defaultEndingSignals()
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            ::signal(signal, SIG_DFL);
+    }
+}
 
 void closeRetrying(int descriptor)
 {
@@ -41,6 +54,7 @@ bool startDetachedProgram(const std::filesystem::path& program, const std::vecto
     if (child == 0) {
         // The child starts the program in a session of its own and ends at
         // once, so that the program is nobody's child to wait for.
+        defaultEndingSignals();
         ::setsid();
         const pid_t grandchild = ::fork();
         if (grandchild == 0) {

@@ -56,8 +56,9 @@ QString reportVerdict(const AppState& app, const AnalysisRecords& records)
     constexpr int16_t ClassD = 3;
     if (app.setup.test_cat >= 2 || app.setup.test_class != ClassD || app.TestStatus == AppState::TestAborted)
         return {};
-    const ClassDRange range = classDRange(highestPowerW(records.stats, 0), reportsClassDMinPower(app),
-                                          app.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER], report_fields::withinTenPercent(records.output));
+    const ClassDRange range =
+        classDRange(highestPowerW(records.stats, 0), reportsClassDMinPower(app),
+                    app.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER], report_fields::withinTenPercent(records.output));
     return QString::fromStdString(classDRangeVerdict(range));
 }
 
