@@ -7,9 +7,12 @@ usage: scripts/verdicts.py DATABASE [AFTER]
 
 One line per test whose number is above AFTER (0 when not given), from the
 table Test_summary: its number, how it ended, its verdict and the quality of
-the source. Where the test's report gives another verdict than the stored
-one (a Class D test whose power lies outside the Class D range: "N/L" or
-"Not Class D"), the report's verdict follows the stored one. With --last it
+the source. The note kept beside the verdict in Result_note follows it
+("Pass. No Pst evaluated: the test was shorter than 10 minutes.") or stands
+for a verdict the test has not given ("No verdict: the test was aborted.").
+Where the test's report gives another verdict than the stored one (a Class
+D test whose power lies outside the Class D range: "N/L" or "Not Class D"),
+the report's verdict follows the stored one. With --last it
 prints only the highest test number (0 for a database that is missing or
 holds no test), so that a caller can tell the tests of its own run from
 earlier ones.
@@ -33,36 +36,48 @@ def last_test_number(database):
     return row[0] or 0
 
 
-def has_report_verdicts(connection):
-    # A database the program has not opened since it began keeping them.
+def has_table(connection, name):
+    # A database the program has not opened since it began keeping it.
     found = connection.execute(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = 'report_verdict'"
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)", (name,)
     ).fetchone()
     return found is not None
 
 
+def kept_beside(connection, table, column):
+    # A test number's record in a table kept beside Test_summary is that of
+    # its latest test.
+    if not has_table(connection, table):
+        return "NULL"
+    return (
+        f"(SELECT k.{column} FROM {table} k WHERE k.test_num = s.test_num"
+        " AND s.rowid = (SELECT MAX(t.rowid) FROM Test_summary t WHERE t.test_num = s.test_num) LIMIT 1)"
+    )
+
+
 def verdict_rows(connection, after):
-    # A test number's report verdict is that of its latest test.
-    report = "NULL"
-    if has_report_verdicts(connection):
-        report = (
-            "(SELECT r.verdict FROM Report_verdict r WHERE r.test_num = s.test_num"
-            " AND s.rowid = (SELECT MAX(t.rowid) FROM Test_summary t WHERE t.test_num = s.test_num) LIMIT 1)"
-        )
+    report = kept_beside(connection, "Report_verdict", "verdict")
+    note = kept_beside(connection, "Result_note", "note")
     return connection.execute(
         "SELECT s.test_num, s.harms_flicker, s.Test_Completion, s.pass_fail, s.source_qual, "
-        f"{report} FROM Test_summary s WHERE s.test_num > ? ORDER BY s.test_num, s.rowid",
+        f"{report}, {note} FROM Test_summary s WHERE s.test_num > ? ORDER BY s.test_num, s.rowid",
         (after,),
     ).fetchall()
+
+
+def verdict_text(verdict, note):
+    if not note:
+        return verdict or "no verdict"
+    return f"{verdict}. {note}" if verdict else note
 
 
 def verdict_lines(database, after):
     with open_read_only(database) as connection:
         rows = verdict_rows(connection, after)
     kinds = {0: "steady-state harmonics", 1: "harmonics", 2: "flicker"}
-    for number, kind, completion, verdict, source, report in rows:
+    for number, kind, completion, verdict, source, report, note in rows:
         line = f"Test {number} ({kinds.get(kind, 'unknown kind')}): {completion or 'not ended'}, "
-        line += verdict or "no verdict"
+        line += verdict_text(verdict, note)
         if report:
             line += f" (report: {report})"
         if source:

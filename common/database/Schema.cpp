@@ -12,7 +12,7 @@ constexpr std::array TestSources{
     Source::Setup,          Source::TestSummary,      Source::HarmonicsSummary, Source::RmsSummary,
     Source::Harmonics,      Source::Calibration,      Source::StandardLimits,   Source::NewLimits,
     Source::CustomerLimits, Source::HeaderFooter,     Source::ChanAssignement,  Source::ReportVerdict,
-    Source::TestSummaryBrief, Source::HarmonicsData,  Source::VoltageHarmonics,
+    Source::ResultNote,     Source::TestSummaryBrief, Source::HarmonicsData,    Source::VoltageHarmonics,
 };
 
 constexpr std::array CalibrationSources{Source::Calibrate, Source::EquipmentList, Source::CalList};

@@ -46,6 +46,7 @@ enum class Source {
     HeaderFooter,
     ChanAssignement,
     ReportVerdict,
+    ResultNote,
     // Stored queries of the test database (read only).
     TestSummaryBrief,
     HarmonicsData,

@@ -120,12 +120,22 @@ SourceDefinition reportVerdict()
     return {Source::ReportVerdict, DatabaseKind::Test, "Report_verdict", {int32("test_num"), text("verdict")}, {}};
 }
 
+// What a test's verdict leaves unsaid ("No Pst evaluated: the test was
+// shorter than 10 minutes.", why an aborted test has none), kept beside its
+// Test_summary record, whose pass_fail holds only "Pass", "Fail" or nothing
+// for the programs that match on it. One record per test number, that of
+// its latest test.
+SourceDefinition resultNote()
+{
+    return {Source::ResultNote, DatabaseKind::Test, "Result_note", {int32("test_num"), text("note")}, {}};
+}
+
 } // namespace
 
 std::vector<SourceDefinition> testTables()
 {
     return {setup(), testSummary(), harmonicsSummary(), rmsSummary(), harmonics(), headerFooter(),
-            chanAssignement(), reportVerdict()};
+            chanAssignement(), reportVerdict(), resultNote()};
 }
 
 std::vector<QVariantList> testTableSeeds(Source source)

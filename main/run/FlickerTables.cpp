@@ -62,10 +62,6 @@ std::string count(int16_t value) { return formatNumber(double(value), "0"); }
 // long form does not fit the cells of the three-phase table.
 constexpr const char* NotEvaluated = "N/A";
 
-std::string severity(float value, const flicker_phase& phase)
-{
-    return phase.pst_rec.count >= 1 ? formatNumber(value, "0.000") : std::string(NotEvaluated);
-}
 
 void onePhaseTable(TestWindowModel& form, const harlo_output_f& output, const ResultWords& words)
 {
@@ -76,15 +72,15 @@ void onePhaseTable(TestWindowModel& form, const harlo_output_f& output, const Re
     FlickerTables::dmaxCell(table[2].Caption[1], a.dmax_event.value);
     table[3].Caption[1] = formatNumber(a.dc_event.value, "0.00");
     table[4].Caption[1] = formatNumber(a.pst_running, "0.000");
-    table[5].Caption[1] = severity(a.pst_rec.value, a);
+    table[5].Caption[1] = FlickerTables::severity(a.pst_rec.value, a);
     table[5].Caption[0] = "Pst " + count(a.pst_rec.count);
-    table[6].Caption[1] = severity(a.plt_rec.value, a);
+    table[6].Caption[1] = FlickerTables::severity(a.plt_rec.value, a);
     table[6].Caption[0] = "Plt " + count(a.plt_rec.count);
     table[7].Caption[1] = formatNumber(a.step_max.value, "0.00");
     table[8].Caption[1] = formatNumber(a.dmax_peak.value, "0.00");
     table[9].Caption[1] = formatNumber(a.dc_max.value, "0.00");
-    table[10].Caption[1] = severity(a.pst_rec.maximum, a);
-    table[11].Caption[1] = severity(a.plt_rec.maximum, a);
+    table[10].Caption[1] = FlickerTables::severity(a.pst_rec.maximum, a);
+    table[11].Caption[1] = FlickerTables::severity(a.plt_rec.maximum, a);
     windowStatus(table[12], 1, a.fail_bits, words);
 }
 
@@ -100,8 +96,8 @@ void threePhaseTable(TestWindowModel& form, const harlo_output_f& output, const 
         FlickerTables::dmaxCell(table[1].Caption[value], f.dmax_event.value);
         table[2].Caption[value] = formatNumber(f.dc_event.value, "0.00");
         table[3].Caption[value] = formatNumber(f.pst_running, "0.000");
-        table[4].Caption[value] = severity(f.pst_rec.value, f);
-        table[5].Caption[value] = severity(f.plt_rec.value, f);
+        table[4].Caption[value] = FlickerTables::severity(f.pst_rec.value, f);
+        table[5].Caption[value] = FlickerTables::severity(f.plt_rec.value, f);
         if (p == 0) {
             // Only phase A's counts are shown.
             table[4].Caption[0] = "  Pst #" + count(f.pst_rec.count);
@@ -110,8 +106,8 @@ void threePhaseTable(TestWindowModel& form, const harlo_output_f& output, const 
         table[6].Caption[value] = formatNumber(f.step_max.value, "0.00");
         table[7].Caption[value] = formatNumber(f.dmax_peak.value, "0.00");
         table[8].Caption[value] = formatNumber(f.dc_max.value, "0.00");
-        table[9].Caption[value] = severity(f.pst_rec.maximum, f);
-        table[10].Caption[value] = severity(f.plt_rec.maximum, f);
+        table[9].Caption[value] = FlickerTables::severity(f.pst_rec.maximum, f);
+        table[10].Caption[value] = FlickerTables::severity(f.plt_rec.maximum, f);
         windowStatus(table[11], value, f.fail_bits, words);
     }
 }
@@ -164,6 +160,11 @@ bool FlickerTables::showsWindowTime(int32_t testMode, int32_t testStatus, int32_
 {
     const bool liveWithoutRecall = testMode == 2 && (testStatus == 5 || (testStatus > 5 && recallCount < 1));
     return !liveWithoutRecall;
+}
+
+std::string FlickerTables::severity(float value, const flicker_phase& phase)
+{
+    return phase.pst_rec.count >= 1 ? formatNumber(value, "0.000") : std::string(NotEvaluated);
 }
 
 } // namespace harlo

@@ -38,6 +38,11 @@ public:
     // The dmax rule of one cell: the latest dmax that was not 0.00, kept
     // through windows without a measured voltage change.
     static void dmaxCell(std::string& cell, float dmax);
+
+    // A flicker severity of the phase (its Pst or Plt, or the highest of
+    // either) as the cells show it: "0.000", or "N/A" before the phase's
+    // first Pst period has ended.
+    static std::string severity(float value, const flicker_phase& phase);
 };
 
 } // namespace harlo

@@ -195,14 +195,6 @@ QVariant passFailWord(int32_t overallResult)
     return {};
 }
 
-QVariant resultText(int32_t overallResult, const QString& note)
-{
-    const QVariant verdict = passFailWord(overallResult);
-    if (note.isEmpty())
-        return verdict;
-    return verdict.isNull() ? note : verdict.toString() + QStringLiteral(". ") + note;
-}
-
 QVariant sourceQualityWord(int16_t sourceQual)
 {
     switch (sourceQual) {
@@ -270,29 +262,30 @@ TableWrite ResultsTables::endTest(const TestSummaryValues& values)
     summary.setValue("Test_end", values.TestEndTime);
     summary.setValue("Test_Completion",
                      values.TestStatus == 7 ? QStringLiteral("Aborted") : QStringLiteral("Completed"));
-    summary.setValue("pass_fail", resultText(values.OverallResult, values.ResultNote));
+    summary.setValue("pass_fail", passFailWord(values.OverallResult));
     summary.setValue("source_qual", sourceQualityWord(values.SourceQual));
     summary.update();
-    keepReportVerdict(values.CurrentTestNum, values.ReportVerdict);
+    keepBesideRecord(db::Source::ReportVerdict, values.CurrentTestNum, values.ReportVerdict);
+    keepBesideRecord(db::Source::ResultNote, values.CurrentTestNum, values.ResultNote);
     transaction.commit();
     return {};
 }
 
-// An earlier test of the same number leaves its verdict to this one.
-void ResultsTables::keepReportVerdict(int32_t testNumber, const QString& verdict)
+// An earlier test of the same number leaves its record to this one.
+void ResultsTables::keepBesideRecord(db::Source table, int32_t testNumber, const QString& text)
 {
-    db::Recordset verdicts(testDb_, db::Source::ReportVerdict);
-    for (int row = verdicts.recordCount() - 1; row >= 0; --row) {
-        verdicts.moveTo(row);
-        if (verdicts.int32("test_num") == testNumber)
-            verdicts.deleteCurrent();
+    db::Recordset kept(testDb_, table);
+    for (int row = kept.recordCount() - 1; row >= 0; --row) {
+        kept.moveTo(row);
+        if (kept.int32("test_num") == testNumber)
+            kept.deleteCurrent();
     }
-    if (verdict.isEmpty())
+    if (text.isEmpty())
         return;
-    verdicts.addNew();
-    verdicts.setValue("test_num", testNumber);
-    verdicts.setValue("verdict", verdict);
-    verdicts.update();
+    kept.addNew();
+    kept.setValue("test_num", testNumber);
+    kept.setValue(1, text);
+    kept.update();
 }
 
 TableWrite ResultsTables::save_harmonics_summary(const harlo_stats& stats, int16_t load_type)

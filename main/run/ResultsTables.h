@@ -42,7 +42,8 @@ struct TestSummaryValues {
     int32_t TestStatus = 0;
     int32_t OverallResult = 0;
     int16_t SourceQual = 0;
-    // Said in pass_fail after the verdict; empty when the verdict says all.
+    // What the verdict leaves unsaid, kept in Result_note; empty when the
+    // verdict says all.
     QString ResultNote;
     // The verdict the test's report gives in place of Pass or Fail ("N/L",
     // "Not Class D"); empty when it gives the stored one.
@@ -60,8 +61,9 @@ public:
 
     // "Start" adds the test's record; any other action completes the record
     // that the last "Start" added, and keeps the report's own verdict of the
-    // test number in Report_verdict, or none. With no record begun (a run
-    // that only measured fixed values) the end writes nothing.
+    // test number in Report_verdict and the note on its result in
+    // Result_note, or none. With no record begun (a run that only measured
+    // fixed values) the end writes nothing.
     TableWrite save_test_summary(std::string_view action, const TestSummaryValues& values,
                                  const setup_struct& setup);
 
@@ -75,7 +77,9 @@ public:
 private:
     TableWrite startTest(const TestSummaryValues& values, const setup_struct& setup);
     TableWrite endTest(const TestSummaryValues& values);
-    void keepReportVerdict(int32_t testNumber, const QString& verdict);
+    // The one record of `testNumber` in a table kept beside Test_summary:
+    // `text` in its second field, or no record for an empty text.
+    void keepBesideRecord(db::Source table, int32_t testNumber, const QString& text);
 
     db::Database& testDb_;
     std::optional<qint64> startedRecord_;
@@ -93,8 +97,5 @@ QVariant PassFailText(int code);
 QVariant passFailWord(int32_t overallResult);
 QVariant sourceQualityWord(int16_t sourceQual);
 
-// The verdict of pass_fail followed by the note: "Pass. <note>"; the note
-// alone for a code outside the verdicts.
-QVariant resultText(int32_t overallResult, const QString& note);
 
 } // namespace harlo

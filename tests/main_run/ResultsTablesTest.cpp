@@ -136,25 +136,6 @@ TEST_F(ResultsTablesTest, ARecordDeletedWhileItsTestRanIsReportedNotRecreated)
     EXPECT_EQ(raw.count("Test_summary"), 0);
 }
 
-// What the verdict leaves unsaid follows it in pass_fail; a code outside
-// the verdicts leaves the note alone.
-TEST_F(ResultsTablesTest, ANoteOfTheResultFollowsTheVerdict)
-{
-    const QString note = "No Pst evaluated: the test was shorter than 10 minutes.";
-    const std::pair<int32_t, QString> cases[] = {{0, "Pass. " + note}, {1, "Fail. " + note}, {2, note}};
-    const setup_struct setup = operatorSetup();
-    int32_t number = 200;
-    for (const auto& [result, words] : cases) {
-        tables.save_test_summary("Start", startValues(number), setup);
-        TestSummaryValues end = endValues(number, 6, result, -1);
-        end.ResultNote = note;
-        tables.save_test_summary("End", end, setup);
-        EXPECT_TRUE(rowOf(raw, number).endsWith("|09:07:40|Completed|" + words + "|N/A"))
-            << rowOf(raw, number).toStdString();
-        ++number;
-    }
-}
-
 TEST_F(ResultsTablesTest, ResultCodesBecomeTheirWordsAndUnknownCodesStayEmpty)
 {
     struct Case {
@@ -265,6 +246,30 @@ TEST_F(ResultsTablesTest, TheReportsOwnVerdictIsKeptBesideTheRecordOfItsLatestTe
     endWith(52, 0, "");
     EXPECT_EQ(column(raw, "Report_verdict", "*"), (QStringList{"50|N/L"}));
     EXPECT_EQ(raw.count("Test_summary"), 5);
+}
+
+// What the verdict leaves unsaid is kept beside the record in Result_note:
+// pass_fail holds "Pass", "Fail" or nothing, which the programs that read it
+// match on. A test number keeps the note of its latest test.
+TEST_F(ResultsTablesTest, ANoteOfTheResultIsKeptBesideTheVerdict)
+{
+    const QString shortTest = "No Pst evaluated: the test was shorter than 10 minutes.";
+    const QString aborted = "No verdict: the test was aborted.";
+    const struct {
+        int32_t number, result;
+        QString note;
+    } cases[] = {{200, 0, shortTest}, {201, 1, shortTest}, {202, 2, aborted}, {203, 0, ""}, {200, 1, ""},
+                 {201, -1, aborted}};
+    const setup_struct setup = operatorSetup();
+    for (const auto& c : cases) {
+        tables.save_test_summary("Start", startValues(c.number), setup);
+        TestSummaryValues end = endValues(c.number, 6, c.result, -1);
+        end.ResultNote = c.note;
+        EXPECT_EQ(tables.save_test_summary("End", end, setup).result, TableWrite::Result::Written);
+    }
+    EXPECT_EQ(column(raw, "Test_summary", "test_num, pass_fail"),
+              (QStringList{"200|Pass", "201|Fail", "202|<null>", "203|Pass", "200|Fail", "201|<null>"}));
+    EXPECT_EQ(column(raw, "Result_note", "*"), (QStringList{"202|" + aborted, "201|" + aborted}));
 }
 
 TEST_F(ResultsTablesTest, ASinglePhaseTestGivesItsRowsInOrderWithTheDashPhase)

@@ -188,9 +188,9 @@ TEST(EndOfTest, ResultCodesAndTheSecondEnding)
 }
 
 // A flicker test that ended before its first 10-minute period says so after
-// the ending's own status text; its output.dat line keeps the 0.000 that
-// callers parse. The procedures that judge no Pst, a test with a Pst and a
-// pause say nothing more.
+// the ending's own status text; its output.dat line gives its Pst as the
+// window does, N/A, as the procedures that judge no Pst do. A test with a
+// Pst gives its number, and it, the procedures and a pause say nothing more.
 TEST(EndOfTest, AFlickerTestWithoutAPstSaysSoInTheStatusLine)
 {
     const std::string note = "No Pst evaluated: the test was shorter than 10 minutes.";
@@ -226,7 +226,10 @@ TEST(EndOfTest, AFlickerTestWithoutAPstSaysSoInTheStatusLine)
         if (std::string(c.state) != "Paused") {
             EXPECT_EQ(e.state.ResultNote, c.noted ? note : "") << c.what;
         }
-        EXPECT_NE(e.outputDat().find("0.000\r\n"), std::string::npos) << c.what;
+        // The Pst as the window shows it: none but a measured one reads as a
+        // number.
+        const std::string pst = c.pstCount >= 1 ? "0.000" : "N/A";
+        EXPECT_TRUE(e.outputDat().ends_with("            " + pst + "\r\n")) << c.what << ": " << e.outputDat();
     }
 }
 

@@ -441,8 +441,10 @@ TEST_F(LiveRunTest, A24TimesDmaxTestOnCustomerLimitsIsJudgedAgainstSevenPercent)
 }
 
 // Half a minute of flicker ends before the first 10-minute period: no Pst.
-// The output.dat line keeps the 0.000 that callers parse; the status line and
-// the test's record say that no Pst was evaluated.
+// The output.dat line gives the Pst as the window shows it, N/A, where 0.000
+// would read as a measured Pst that passes; the status line and the note
+// kept beside the test's record say that no Pst was evaluated, and pass_fail
+// holds the verdict alone.
 TEST_F(LiveRunTest, AFlickerTestTooShortForAPstSaysSo)
 {
     const std::string note = "No Pst evaluated: the test was shorter than 10 minutes.";
@@ -455,13 +457,9 @@ TEST_F(LiveRunTest, AFlickerTestTooShortForAPstSaysSo)
     db::Recordset tests(*database, db::Source::TestSummary);
     tests.moveLast();
     EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
-    EXPECT_EQ(tests.value("pass_fail").toString().toStdString(), "Pass. " + note);
-    std::istringstream fields(outputDat());
-    int count = 0;
-    std::string pst;
-    fields >> count >> pst;
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(pst, "0.000");
+    EXPECT_EQ(tests.value("pass_fail").toString().toStdString(), "Pass");
+    EXPECT_EQ(rows(db::Source::ResultNote), (std::vector<std::vector<std::string>>{{"1", note}}));
+    EXPECT_EQ(outputDat(), " 1            N/A\r\n");
 }
 
 TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne)
@@ -1007,8 +1005,9 @@ TEST_F(LiveRunTest, AFullDiskStopsTheTestAsAbortedAndEndsTheUnattendedRun)
     ASSERT_EQ(tests.recordCount(), 1);
     tests.moveLast();
     EXPECT_EQ(tests.value("Test_Completion").toString(), "Aborted");
-    EXPECT_EQ(tests.value("pass_fail").toString().toStdString(), prompt->records()[0].text.toStdString())
-        << "no verdict over data that was not kept";
+    EXPECT_TRUE(tests.value("pass_fail").isNull()) << "no verdict over data that was not kept";
+    EXPECT_EQ(rows(db::Source::ResultNote),
+              (std::vector<std::vector<std::string>>{{"1", prompt->records()[0].text.toStdString()}}));
 
     DataFileReader reader;
     ASSERT_EQ(reader.open(app.DataFileName), FileStatus::Ok);

@@ -43,11 +43,17 @@ protected:
         tests.moveLast();
         return tests.value("Test_Completion").toString().toStdString();
     }
+    // The last test's verdict as a person reads it: pass_fail, with the note
+    // kept beside it in its place where the test gave none.
     std::string lastVerdict()
     {
         db::Recordset tests(*this->database, db::Source::TestSummary);
         tests.moveLast();
-        return tests.value("pass_fail").toString().toStdString();
+        const QVariant verdict = tests.value("pass_fail");
+        const auto notes = this->rows(db::Source::ResultNote);
+        if (!verdict.isNull())
+            return verdict.toString().toStdString() + (notes.empty() ? "" : ". " + notes.back()[1]);
+        return notes.empty() ? "no verdict" : notes.back()[1];
     }
     // The run's one test was recorded as aborted: its record, its one
     // output.dat line; the unattended run goes no further.

@@ -33,16 +33,45 @@ class VerdictsTest(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def make(self, tests, report_verdicts=None):
+    def make(self, tests, report_verdicts=None, result_notes=None):
         """tests: (number, kind, completion, pass_fail, source) in table order;
-        report_verdicts: (number, verdict), or None for a database without the table."""
+        report_verdicts: (number, verdict), result_notes: (number, note), each
+        None for a database without the table."""
         with sqlite3.connect(self.database) as connection:
             connection.execute(f"CREATE TABLE Test_summary ({SUMMARY})")
             connection.executemany("INSERT INTO Test_summary VALUES (?, ?, ?, ?, ?)", tests)
             if report_verdicts is not None:
                 connection.execute("CREATE TABLE Report_verdict (test_num INTEGER, verdict TEXT)")
                 connection.executemany("INSERT INTO Report_verdict VALUES (?, ?)", report_verdicts)
+            if result_notes is not None:
+                connection.execute("CREATE TABLE Result_note (test_num INTEGER, note TEXT)")
+                connection.executemany("INSERT INTO Result_note VALUES (?, ?)", result_notes)
         connection.close()
+
+    def test_the_note_of_a_tests_latest_run_follows_its_verdict_or_stands_for_none(self):
+        self.make(
+            [
+                (1, 2, "Completed", "Pass", "N/A"),
+                (2, 1, "Completed", "Pass", "OK"),
+                (3, 1, "Aborted", "Fail", "OK"),
+                (4, 2, "Completed", "Pass", "N/A"),
+                (2, 1, "Aborted", None, "OK"),
+            ],
+            [],
+            [(1, "No Pst evaluated: the test was shorter than 10 minutes."), (2, "No verdict: the test was aborted.")],
+        )
+        result = run(self.database)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(
+            result.stdout.splitlines(),
+            [
+                "Test 1 (flicker): Completed, Pass. No Pst evaluated: the test was shorter than 10 minutes., source N/A",
+                "Test 2 (harmonics): Completed, Pass, source OK",
+                "Test 2 (harmonics): Aborted, No verdict: the test was aborted., source OK",
+                "Test 3 (harmonics): Aborted, Fail, source OK",
+                "Test 4 (flicker): Completed, Pass, source N/A",
+            ],
+        )
 
     def test_the_report_verdict_follows_the_stored_one_where_there_is_one(self):
         self.make(
@@ -52,7 +81,7 @@ class VerdictsTest(unittest.TestCase):
                 (3, 0, "Completed", "Fail", "Abnormal"),
                 (4, 1, "Completed", "Fail", "OK"),
                 (5, 2, "Completed", "Pass", "N/A"),
-                (6, 1, "Aborted", "No verdict: the test was aborted.", "OK"),
+                (6, 1, "Aborted", None, "OK"),
                 (7, 1, None, None, None),
             ],
             [(2, "Not Class D"), (3, "N/L"), (4, "Not Class D")],
@@ -67,7 +96,7 @@ class VerdictsTest(unittest.TestCase):
                 "Test 3 (steady-state harmonics): Completed, Fail (report: N/L), source Abnormal",
                 "Test 4 (harmonics): Completed, Fail (report: Not Class D), source OK",
                 "Test 5 (flicker): Completed, Pass, source N/A",
-                "Test 6 (harmonics): Aborted, No verdict: the test was aborted., source OK",
+                "Test 6 (harmonics): Aborted, no verdict, source OK",
                 "Test 7 (harmonics): not ended, no verdict",
             ],
         )
