@@ -1,11 +1,14 @@
 #include "OutputDat.h"
 
+#include "InputFile.h"
 #include "NumberText.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace harlo {
 namespace {
@@ -13,6 +16,21 @@ namespace {
 constexpr std::size_t PrintZone = 14;
 constexpr std::size_t SeriesValues = 40;
 constexpr std::string_view LineEnd = "\r\n";
+
+// Empty, or the system's reason why not all of `text` was written.
+std::string writeWhole(int descriptor, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(descriptor, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::strerror(errno);
+        }
+        text.remove_prefix(std::size_t(written));
+    }
+    return {};
+}
 
 } // namespace
 
@@ -62,17 +80,32 @@ void OutputDat::markAborted(std::string& line)
 
 std::string OutputDat::append(const std::filesystem::path& file, const std::vector<std::string>& lines)
 {
-    errno = 0;
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (out) {
-        for (const auto& line : lines)
-            out << line;
-        out.flush();
+    // Opened without waiting: a FIFO at the name would hold the program until
+    // something read it, and the line would be lost without a word.
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        // A FIFO that nothing reads refuses to open without waiting.
+        const int error = errno;
+        const std::string kind = error == ENXIO ? notRegularFileReason(file) : std::string();
+        return kind.empty() ? std::strerror(error) : kind;
     }
-    if (out)
-        return {};
-    // The stream keeps no reason; the system's is that of its failed call.
-    return errno != 0 ? std::strerror(errno) : "the file cannot be opened or written";
+    struct stat info {};
+    std::string problem;
+    if (::fstat(descriptor, &info) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        problem = notRegularFileReason(file);
+    else if (const int status = ::fcntl(descriptor, F_GETFL);
+             status < 0 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) != 0)
+        problem = std::strerror(errno);
+    std::string text;
+    for (const auto& line : lines)
+        text += line;
+    if (problem.empty())
+        problem = writeWhole(descriptor, text);
+    if (::close(descriptor) != 0 && problem.empty())
+        problem = std::strerror(errno);
+    return problem;
 }
 
 } // namespace harlo

@@ -3,9 +3,9 @@
 # command groups run a short test each, the empty group ends the program
 # with exit code 0, output.dat holds one results line per test of the
 # single-phase setup, numbered 1 and 2, and the test database a verdict for
-# each. Where output.dat cannot take the results (a folder at its name), the
-# operator is told at each test which file and why, both tests run and are
-# recorded, and the run ends with exit code 1.
+# each. Where output.dat cannot take the results (a folder or a FIFO at its
+# name), the operator is told at each test which file and why, both tests
+# run and are recorded, and the run ends with exit code 1.
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
@@ -33,16 +33,23 @@ echo "$verdicts"
 [ "$(/usr/bin/python3 "$demo/../verdicts.py" --last "$HARLO_HOME/database/test_summary.db")" = 2 ] \
     || { echo "the last test number is not 2"; exit 1; }
 
-# output.dat a folder: both tests run, each says why its results are not
-# added, and the run has not done its work.
-rm -r "$HARLO_HOME/output.dat" "$HARLO_HOME/data_files" "$HARLO_HOME/database"
-mkdir "$HARLO_HOME/output.dat"
-printf 'Ok\nOk\n' >"$work/answers"
-status=0
-HARLO_PROMPT_SCRIPT="$work/answers" timeout 300 "$program" "$work/Steady_A.harlo_setup" 2>"$work/stderr" || status=$?
-[ "$status" -eq 1 ] || { echo "output.dat a folder: exit code $status, not 1"; cat "$work/stderr"; exit 1; }
-told="The results of the test could not be added to $HARLO_HOME/output.dat: Is a directory."
-[ "$(grep -cF "[message] HARLOL: $told" "$work/stderr")" -eq 2 ] \
-    || { echo "output.dat a folder: not told once a test"; cat "$work/stderr"; exit 1; }
-[ "$(test_verdicts "$demo" | grep -c ': Completed, ')" -eq 2 ] \
-    || { echo "output.dat a folder: the tests were not both recorded"; exit 1; }
+# output.dat a folder or a FIFO: both tests run, each says why its results
+# are not added (a FIFO is not waited on), and the run has not done its
+# work.
+not_a_file() {
+    local name=$1 make=$2 reason=$3
+    rm -rf "$HARLO_HOME/output.dat" "$HARLO_HOME/data_files" "$HARLO_HOME/database"
+    "$make" "$HARLO_HOME/output.dat"
+    printf 'Ok\nOk\n' >"$work/answers"
+    local status=0
+    HARLO_PROMPT_SCRIPT="$work/answers" timeout 120 "$program" "$work/Steady_A.harlo_setup" 2>"$work/stderr" \
+        || status=$?
+    [ "$status" -eq 1 ] || { echo "output.dat $name: exit code $status, not 1"; cat "$work/stderr"; exit 1; }
+    local told="The results of the test could not be added to $HARLO_HOME/output.dat: $reason."
+    [ "$(grep -cF "[message] HARLOL: $told" "$work/stderr")" -eq 2 ] \
+        || { echo "output.dat $name: not told once a test"; cat "$work/stderr"; exit 1; }
+    [ "$(test_verdicts "$demo" | grep -c ': Completed, ')" -eq 2 ] \
+        || { echo "output.dat $name: the tests were not both recorded"; exit 1; }
+}
+not_a_file "a folder" mkdir "Is a directory"
+not_a_file "a FIFO" mkfifo "it is a FIFO, not a regular file"

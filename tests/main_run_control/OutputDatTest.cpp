@@ -1,10 +1,14 @@
 #include "OutputDat.h"
+#include "PlantedFifo.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <memory>
 
@@ -65,6 +69,69 @@ TEST(OutputDat, AnAbortedTestsLinesEndWithTheWord)
     std::string flicker = OutputDat::flickerLine(2, "0.512");
     OutputDat::markAborted(flicker);
     EXPECT_EQ(flicker, " 2 " + std::string(11, ' ') + "0.512" + std::string(9, ' ') + "Aborted\r\n");
+}
+
+// Lets a writer that waits on a FIFO go after a while (a reader opens it and
+// takes what is written) and remembers that one waited.
+class FifoReaderOfLastResort {
+public:
+    explicit FifoReaderOfLastResort(std::filesystem::path fifo) : fifo_(std::move(fifo)), thread_([this] { run(); }) {}
+    ~FifoReaderOfLastResort() { stop(); }
+    bool writerWaited()
+    {
+        stop();
+        return waited_;
+    }
+
+private:
+    void run()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!stopping_ && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (stopping_)
+            return;
+        waited_ = true;
+        const int reader = ::open(fifo_.c_str(), O_RDONLY | O_CLOEXEC);
+        char bytes[4096];
+        while (reader >= 0 && ::read(reader, bytes, sizeof bytes) > 0) {
+        }
+        if (reader >= 0)
+            ::close(reader);
+    }
+    void stop()
+    {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    std::filesystem::path fifo_;
+    std::atomic<bool> stopping_ = false;
+    std::atomic<bool> waited_ = false;
+    std::thread thread_;
+};
+
+// A FIFO at output.dat is refused without waiting on it, whether something
+// reads it or not, and the reason says what it is: the line is not lost
+// without a word.
+TEST(OutputDat, AFifoAtItsNameIsRefusedWithoutWaiting)
+{
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "a reader holds it open" : "nothing reads it");
+        TempFolder folder;
+        const auto file = folder.path() / "output.dat";
+        ASSERT_TRUE(plantFifo(file));
+        const int reader = read ? ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        FifoReaderOfLastResort lastResort(file);
+        EXPECT_EQ(OutputDat::append(file, {" 1 \r\n"}), "it is a FIFO, not a regular file");
+        EXPECT_FALSE(lastResort.writerWaited());
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into it";
+            ::close(reader);
+        }
+    }
 }
 
 } // namespace
