@@ -18,7 +18,7 @@ void Delay(double seconds, Clock& clock, EventPump& pump)
     DelayMilliseconds(static_cast<uint32_t>((whole + 999) / 1000), clock, pump);
 }
 
-void DelayMilliseconds(uint32_t milliseconds, Clock& clock, EventPump& pump)
+void DelayMilliseconds(uint32_t milliseconds, Clock& clock, EventPump& pump, bool (*over)())
 {
     constexpr uint32_t step = 10;
     const uint32_t total = std::min(milliseconds, UINT32_MAX / 2);
@@ -26,7 +26,7 @@ void DelayMilliseconds(uint32_t milliseconds, Clock& clock, EventPump& pump)
     for (;;) {
         pump.pump();
         const uint32_t passed = Clock::elapsed(start, clock.tickCount());
-        if (passed >= total)
+        if (passed >= total || (over && over()))
             return;
         clock.sleep(std::min(step, total - passed));
     }

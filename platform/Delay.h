@@ -13,8 +13,8 @@ namespace harlo {
 void Delay(double seconds, Clock& clock = Clock::instance(), EventPump& pump = EventPump::instance());
 
 // The same wait counted in whole milliseconds: it ends as soon as at least
-// `milliseconds` have passed on the clock.
+// `milliseconds` have passed on the clock, or `over` says so.
 void DelayMilliseconds(uint32_t milliseconds, Clock& clock = Clock::instance(),
-                       EventPump& pump = EventPump::instance());
+                       EventPump& pump = EventPump::instance(), bool (*over)() = nullptr);
 
 } // namespace harlo

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <exception>
+#include <utility>
 
 namespace harlo {
 namespace {
@@ -65,6 +66,16 @@ void HeldMessages::showHeld()
         if (held.answered)
             held.answered(answer);
     }
+}
+
+void HeldMessages::showNow()
+{
+    // Nothing shown now may wait again behind the holder that was cut short.
+    struct Released {
+        int holders = std::exchange(holding().holders, 0);
+        ~Released() { holding().holders += holders; }
+    } released;
+    showHeld();
 }
 
 void HeldMessages::afterShown(std::function<void()> action)

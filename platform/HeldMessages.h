@@ -28,6 +28,9 @@ public:
     // Runs `action` once the messages held now have been shown: at once when
     // none are held.
     static void afterShown(std::function<void()> action);
+    // Shows what is held now, whoever holds it: the program ends before the
+    // holder that was cut short lets it go.
+    static void showNow();
 
     // For the prompt: true when the message waits to be shown later.
     static bool hold(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon);

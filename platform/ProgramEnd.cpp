@@ -1,5 +1,8 @@
 #include "ProgramEnd.h"
 
+#include "Clock.h"
+
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -11,10 +14,9 @@ ProgramEnd::Handler installedHandler = nullptr;
 
 struct Ending {
     ProgramEnd::Closing closing;
-    bool closingNow = false;
-    // The code of the end that is closing the work, which a second end
-    // asked for meanwhile keeps.
-    std::optional<int> exitCode;
+    bool begun = false;
+    // The tick after which the closing waits no more on the outside.
+    std::optional<uint32_t> outsideDeadline;
 };
 
 Ending& ending()
@@ -23,12 +25,54 @@ Ending& ending()
     return state;
 }
 
+// Both are read or set in a signal handler: lock-free, and not behind the
+// first-use guard of a function's static.
+std::atomic<bool> outsideCut{false};
+std::atomic<bool> closingNow{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// An end that a test's handler observed is over: the test goes on with a
+// program that is not ending.
+void forgetEnd()
+{
+    Ending& state = ending();
+    state.begun = false;
+    state.outsideDeadline.reset();
+    outsideCut = false;
+}
+
 [[noreturn]] void endWith(int exitCode)
 {
-    if (installedHandler)
-        installedHandler(exitCode);
+    if (installedHandler) {
+        try {
+            installedHandler(exitCode);
+        } catch (...) {
+            forgetEnd();
+            throw;
+        }
+    }
     // A handler that returns must not let the caller go on past a fatal error.
     std::exit(exitCode);
+}
+
+// How many tellings run where nobody is to answer them.
+int quietTellings = 0;
+
+// The cause of an end asked for while the work is closed goes where no one
+// has to answer it: the first end's message is the one shown.
+void tellQuietly(const ProgramEnd::Telling& tell)
+{
+    if (!tell)
+        return;
+    struct Quiet {
+        Quiet() { ++quietTellings; }
+        ~Quiet() { --quietTellings; }
+    } quiet;
+    try {
+        tell({});
+    } catch (...) {
+        // Its own error cannot stop the closing it interrupts.
+    }
 }
 
 } // namespace
@@ -37,12 +81,12 @@ void ProgramEnd::now(int exitCode) { nowTelling(exitCode, {}); }
 
 void ProgramEnd::nowTelling(int exitCode, const Telling& tell)
 {
-    Ending& state = ending();
-    if (state.closingNow)
-        endWith(state.exitCode.value_or(exitCode));
-    state.exitCode = exitCode;
+    if (closingNow) {
+        tellQuietly(tell);
+        throw ClosingCut{};
+    }
+    ending().begun = true;
     const std::string closed = closeWork();
-    state.exitCode.reset();
     if (tell)
         tell(closed);
     endWith(exitCode);
@@ -53,18 +97,40 @@ void ProgramEnd::install(Handler handler) { installedHandler = handler; }
 std::string ProgramEnd::closeWork()
 {
     Ending& state = ending();
-    if (state.closingNow || !state.closing)
+    if (closingNow || !state.closing)
         return {};
-    // A closing that ends the program itself ends it with the first code.
-    state.closingNow = true;
+    closingNow = true;
     std::string closed;
     try {
         closed = state.closing();
     } catch (...) {
         // The end goes on: what failed to close has told its own error.
     }
-    state.closingNow = false;
+    closingNow = false;
     return closed;
+}
+
+bool ProgramEnd::begun() { return ending().begun; }
+
+bool ProgramEnd::tellingQuietly() { return quietTellings > 0; }
+
+bool ProgramEnd::closing() { return closingNow.load(std::memory_order_relaxed); }
+
+void ProgramEnd::boundOutsideWaits(uint32_t milliseconds)
+{
+    ending().outsideDeadline = Clock::instance().tickCount() + milliseconds;
+}
+
+void ProgramEnd::cutOutsideWaits() noexcept { outsideCut.store(true, std::memory_order_relaxed); }
+
+bool ProgramEnd::outsideWaitsOver()
+{
+    if (outsideCut.load(std::memory_order_relaxed))
+        return true;
+    const std::optional<uint32_t>& deadline = ending().outsideDeadline;
+    // Ticks wrap: the deadline has passed once it lies behind, within half
+    // the counter's range.
+    return deadline && Clock::elapsed(*deadline, Clock::instance().tickCount()) < UINT32_MAX / 2;
 }
 
 ProgramEnd::WorkUnderWay::WorkUnderWay(Closing closing) : previous_(std::exchange(ending().closing, std::move(closing)))

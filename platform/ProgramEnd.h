@@ -2,6 +2,7 @@
 
 #include "ExitCodes.h"
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -28,8 +29,17 @@ public:
     // Says why the program ends, given what the closing closed.
     using Telling = std::function<void(const std::string& closed)>;
 
+    // Thrown where an end is asked for while the work is being closed (the
+    // closing's own card stop fails as the card has gone): the closing that
+    // catches it records what it can without what failed, and the first end
+    // goes on to tell its own cause. Not an std::exception, so that nothing
+    // on its way takes it for an error to report.
+    struct ClosingCut {};
+
     // Closes the work under way, then ends with `exitCode`. An end asked for
-    // while the work is being closed ends with the code of the first.
+    // while the work is being closed is told where nobody has to answer it
+    // (tellingQuietly) and cuts the closing short (ClosingCut); the first
+    // end keeps its code and its message.
     [[noreturn]] static void now(int exitCode = ExitFailed);
     // The same end for one that tells why: `tell` runs once the work is
     // closed (its records complete before anyone is asked to read the
@@ -42,6 +52,25 @@ public:
     // under way (or it is being closed already); the closing's own errors
     // are its own, and never keep the program from ending.
     static std::string closeWork();
+
+    // True from the moment an end begins: no new work (a command group)
+    // starts while the work is closed and the cause is told.
+    static bool begun();
+
+    // The closing waits on what lies outside the program (the source's end
+    // commands) at most `milliseconds` from now on the installed clock: a
+    // signal's end is not held up by a source that does not answer.
+    static void boundOutsideWaits(uint32_t milliseconds);
+    // Ends those waits at once (a second signal): safe inside a signal
+    // handler.
+    static void cutOutsideWaits() noexcept;
+    // Whether a wait on the outside is to end now.
+    static bool outsideWaitsOver();
+    // True while the work under way is being closed.
+    static bool closing();
+    // True while the cause of an end asked for during the closing is told:
+    // its messages are written out, not shown (NobodyAnswers).
+    static bool tellingQuietly();
 
     // While one lives its closing is the work under way that an end closes;
     // the one before it is restored when it goes.

@@ -173,7 +173,7 @@ QString Prompt::saveFileName(const QString& title, const QString& folder, const 
 
 NobodyAnswers::NobodyAnswers() { ++nobodyAnswers; }
 NobodyAnswers::~NobodyAnswers() { --nobodyAnswers; }
-bool NobodyAnswers::now() { return nobodyAnswers > 0; }
+bool NobodyAnswers::now() { return nobodyAnswers > 0 || ProgramEnd::tellingQuietly(); }
 
 PromptAnswer NobodyAnswers::answerFor(PromptButtons buttons)
 {

@@ -17,16 +17,33 @@ namespace harlo {
 namespace {
 
 constexpr std::array<int, 3> Taken = {SIGTERM, SIGHUP, SIGINT};
+// How long the end at a signal waits on the source's end commands, all told:
+// a source that does not answer must not hold up a shutdown.
+constexpr uint32_t OutsideWaitMs = 2000;
 
 // The pipe's ends; the handler writes to the second.
 int pipeEnds[2] = {-1, -1};
 TerminationSignals::Handler handOn;
 // The signals whose handler is ours (those not ignored at start).
 std::array<bool, Taken.size()> handled{};
+// Signals taken so far, counted in the handler.
+volatile std::sig_atomic_t received = 0;
 
 extern "C" void writeSignalNumber(int signal)
 {
     const int savedErrno = errno;
+    if (received < 3)
+        received = received + 1;
+    if (received == 2) {
+        // The end under way writes its records, then waits no more on the
+        // source.
+        ProgramEnd::cutOutsideWaits();
+    } else if (received == 3 && !ProgramEnd::closing()) {
+        // A program whose event loop never took the first signals is ended
+        // as it would be without these handlers.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     const unsigned char number = static_cast<unsigned char>(signal);
     // A full pipe already holds a signal to hand on.
     [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &number, 1);
@@ -39,12 +56,9 @@ bool ignoredAtStart(int signal)
     return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
-void restoreDefaults()
-{
-    for (std::size_t i = 0; i < Taken.size(); ++i)
-        if (handled[i])
-            std::signal(Taken[i], SIG_DFL);
-}
+// Only the first signal is handed on; the handler tells the end under way
+// of the ones after it.
+bool handedOn = false;
 
 void readSignals()
 {
@@ -53,9 +67,9 @@ void readSignals()
     while (read(pipeEnds[0], &number, 1) == 1)
         if (first == 0)
             first = number;
-    if (first == 0)
+    if (first == 0 || handedOn)
         return;
-    restoreDefaults();
+    handedOn = true;
     if (handOn)
         handOn(first);
 }
@@ -91,6 +105,7 @@ bool TerminationSignals::install(Handler onSignal, std::string& problem)
 
 void TerminationSignals::endProgram(int signal)
 {
+    ProgramEnd::boundOutsideWaits(OutsideWaitMs);
     ProgramEnd::nowTelling(ExitBySignal + signal, [signal](const std::string& closed) {
         std::string line = QCoreApplication::applicationName().toStdString() + ": ended by " + name(signal);
         if (!closed.empty())

@@ -221,6 +221,10 @@ void frmHARLOMain::showRunModeAndSettings()
 void frmHARLOMain::Timer1_Timer()
 {
     timer1_.stop();
+    // The program is ending (its message may be open now): no command group
+    // starts after it.
+    if (ProgramEnd::begun())
+        return;
     guarded([this] {
         services_.testWindows->start_click(state_.setup.test_cat != 2 ? TestWindowKind::Harmonics
                                                                       : TestWindowKind::Flicker);

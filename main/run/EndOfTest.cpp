@@ -3,11 +3,12 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "EventPump.h"
+#include "FlickerTables.h"
 #include "HeldMessages.h"
-#include "NumberText.h"
 #include "OutputDat.h"
 #include "Paths.h"
 #include "PowerPanel.h"
+#include "ProgramEnd.h"
 #include "ProgressControls.h"
 #include "Prompt.h"
 #include "SessionFailure.h"
@@ -53,6 +54,10 @@ void EndOfTest::finish_test(const std::string& state)
         closeAndRecord(state);
     }
     HeldMessages::afterShown([this, state] {
+        // A program that ends starts nothing more: its message stays until
+        // it is answered.
+        if (ProgramEnd::begun())
+            return;
         if (run_.app.Interactive)
             offerExtras(state);
         else
@@ -60,13 +65,35 @@ void EndOfTest::finish_test(const std::string& state)
     });
 }
 
+void EndOfTest::recordWithoutHardware(const std::string& state)
+{
+    hardwareAbandoned_ = true;
+    sourceHandBackDue_ = false;
+    const bool begun = unrecorded_.has_value();
+    if (!begun && !run_.state.SessionOpen)
+        return;
+    if (!begun && state != Completed) {
+        run_.app.TestStatus = AppState::TestAborted;
+        run_.host.setStatusText(TestStateMachine::PanelStatus, "Test aborted.");
+    }
+    closeAndRecord(unrecorded_.value_or(state));
+    // The ending that was cut will not go on to show what it held.
+    HeldMessages::showNow();
+}
+
 void EndOfTest::closeAndRecord(const std::string& state)
 {
     const bool paused = state == Paused;
+    // Whether this ending takes over one that was cut short.
+    const bool resumed = unrecorded_.has_value();
+    if (!paused)
+        unrecorded_ = state;
+    sourceHandBackDue_ = !paused && run_.live() && hardwareInUse() && ProgramEnd::begun();
     TestWindowModel& window = run_.window();
     window.AD_timer.Enabled = false;
     window.replay_timer.Enabled = false;
-    keepLastWindow();
+    if (!resumed)
+        keepLastWindow();
 
     ProgressControls progress(run_);
     if (paused) {
@@ -74,7 +101,7 @@ void EndOfTest::closeAndRecord(const std::string& state)
         progress.show_progress_controls(1);
         progress.setup_replay_slider();
     } else {
-        if (run_.live() && state == Completed)
+        if (run_.live() && state == Completed && !resumed)
             drainQueue();
         if (run_.live() && run_.app.TestStatus == 6 && run_.frame.menuChecked(RunMenu::NewReference))
             run_.analysis.setFixedAccepted(false);
@@ -90,7 +117,26 @@ void EndOfTest::closeAndRecord(const std::string& state)
             closeReplay();
         }
     }
+    record(state);
+    unrecorded_.reset();
+    if (sourceHandBackDue_)
+        handBackSource();
+}
 
+// The program ends: the source is handed back and switched off as at the
+// end of a test, now that the records are written, in waits that the end
+// bounds.
+void EndOfTest::handBackSource()
+{
+    sourceHandBackDue_ = false;
+    run_.source.set_front_panel(0);
+    if (run_.frame.menuChecked(RunMenu::AutoOnAndOff))
+        run_.source.turn_power_on(false);
+}
+
+void EndOfTest::record(const std::string& state)
+{
+    const bool paused = state == Paused;
     takeResultCodes();
     if (!paused)
         showResultNote();
@@ -174,18 +220,21 @@ void EndOfTest::drainQueue()
 void EndOfTest::closeLiveTest()
 {
     RunSource& source = run_.source;
-    source.set_front_panel(0);
+    // The program's end hands the source back once the test is recorded.
+    const bool sourceNow = hardwareInUse() && !sourceHandBackDue_;
+    if (sourceNow)
+        source.set_front_panel(0);
     run_.state.TestEndTime = timeOfDaySeconds(run_.clock);
     if (const int32_t ended = run_.library.harlo_termination(); ended < 0)
         noteDataNotKept(ended, run_.app, run_.state);
-    const bool switchedOff = run_.frame.menuChecked(RunMenu::AutoOnAndOff);
+    const bool switchedOff = sourceNow && run_.frame.menuChecked(RunMenu::AutoOnAndOff);
     if (switchedOff) {
         if (source.turn_power_on(false) == 0)
             run_.host.setStatusVisible(PowerPanel, false);
         else
             showPowerPanel(run_.host, false);
     }
-    if (run_.app.setup.cal.System_code == 2 && releasesRelayAtEnd(run_.acquisition.cardCode()))
+    if (hardwareInUse() && run_.app.setup.cal.System_code == 2 && releasesRelayAtEnd(run_.acquisition.cardCode()))
         run_.acquisition.setRelayLevel(0);
     run_.window().enable_UI(true);
     if (!run_.state.DataNotKept.empty())
@@ -203,7 +252,9 @@ bool EndOfTest::sourceWentDuringTest(bool outputAsked)
     RunSource& source = run_.source;
     if (run_.app.setup.Interface_method <= 0 || run_.state.LinkLostAtStart)
         return false;
-    if (!source.linkLost() && !outputAsked)
+    // A program that ends asks the source nothing before its records are
+    // written: what the link already knows is what the record says.
+    if (!source.linkLost() && !outputAsked && hardwareInUse() && !sourceHandBackDue_)
         source.check_power_on();
     return source.linkLost();
 }
@@ -318,10 +369,12 @@ void EndOfTest::startConverter()
         run_.host.addMonitorLine("The converter " + converter.string() + " could not be started");
 }
 
-// The flicker line carries phase A's latest Pst.
+// The flicker line carries phase A's latest Pst as the window shows it: "N/A"
+// where the test has none, which a 0.000 would pass off as a measured Pst.
 std::string EndOfTest::flickerReading() const
 {
-    return formatNumber(run_.records().output_f.phase[0].pst_rec.value, "0.000");
+    const flicker_phase& phaseA = run_.records().output_f.phase[0];
+    return FlickerTables::severity(phaseA.pst_rec.value, phaseA);
 }
 
 void EndOfTest::writeOutputDat()
@@ -330,8 +383,11 @@ void EndOfTest::writeOutputDat()
     std::vector<std::string> lines;
     if (run_.harmonics()) {
         const int LastPhase = run_.app.setup.load_type == 0 ? 0 : 2;
+        // Window numbers count from the first judged window: those the test
+        // let settle first are numbered 0 and below.
+        const bool judged = run_.records().output.window_no > 0;
         for (int phase = 0; phase <= LastPhase; ++phase)
-            lines.push_back(OutputDat::harmonicsLine(OutputRunCount, run_.records().stats, phase));
+            lines.push_back(OutputDat::harmonicsLine(OutputRunCount, run_.records().stats, phase, judged));
     } else {
         lines.push_back(OutputDat::flickerLine(OutputRunCount, flickerReading()));
     }

@@ -3,6 +3,7 @@
 #include "RunContext.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace harlo {
@@ -27,6 +28,11 @@ namespace harlo {
 // "Paused" keeps the session open for "Continued"; every other state closes
 // it. An ending that comes when no session is open (a second Stop, a stop
 // after the test has already ended) changes nothing.
+//
+// Once the program's end has begun (ProgramEnd), the records come before
+// the source: the test is recorded, and only then is the source handed
+// back and switched off, in waits the end may cut; no command group and no
+// end-of-test extra follows.
 class EndOfTest {
 public:
     // How long a completed live test waits for the queued blocks to be
@@ -37,11 +43,22 @@ public:
 
     void finish_test(const std::string& state);
 
+    // The ending under way whose records are not written yet (its source
+    // still talking), if any.
+    const std::optional<std::string>& endingUnrecorded() const { return unrecorded_; }
+    // The program ends with the card or the source failing or still
+    // talking: the ending under way (`state` when none has begun) is closed
+    // and recorded without either of them.
+    void recordWithoutHardware(const std::string& state);
+
     // Test endings of this command-file run, numbering the output.dat lines.
     int16_t OutputRunCount = 0;
 
 private:
     void closeAndRecord(const std::string& state);
+    void record(const std::string& state);
+    void handBackSource();
+    bool hardwareInUse() const { return !hardwareAbandoned_; }
     void keepLastWindow();
     void resetButtons(bool paused);
     void drainQueue();
@@ -62,6 +79,12 @@ private:
     std::string flickerReading() const;
 
     RunContext& run_;
+    std::optional<std::string> unrecorded_;
+    // The program's end gave up the card and the source: nothing more is
+    // asked of them.
+    bool hardwareAbandoned_ = false;
+    // The program's end writes the records before it hands the source back.
+    bool sourceHandBackDue_ = false;
 };
 
 } // namespace harlo

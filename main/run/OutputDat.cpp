@@ -47,7 +47,7 @@ std::string OutputDat::counterToNextZone(int16_t runCount)
     return line;
 }
 
-std::string OutputDat::harmonicsLine(int16_t runCount, const harlo_stats& stats, int phase)
+std::string OutputDat::harmonicsLine(int16_t runCount, const harlo_stats& stats, int phase, bool windowsJudged)
 {
     const harlo_phase_values& values = stats.phase[phase].values;
     std::string line = counterToNextZone(runCount);
@@ -56,8 +56,12 @@ std::string OutputDat::harmonicsLine(int16_t runCount, const harlo_stats& stats,
     line += formatNumber(values.i_rms, "0.000");
     line += '\t';
     const auto& series = stats.display[phase].current_largest;
+    const auto& analysed = stats.phase[phase].harmonic_stats;
     for (std::size_t i = 0; i < SeriesValues; ++i) {
-        line += formatNumber(series[i], "0.000");
+        // The fundamental's place holds what the series holds there, as in
+        // the line of a test that judged its windows.
+        const float largest = windowsJudged || i == 0 ? series[i] : analysed[i].max_value;
+        line += formatNumber(largest, "0.000");
         line += '\t';
     }
     return line + std::string(LineEnd);

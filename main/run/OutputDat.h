@@ -17,9 +17,13 @@ namespace harlo {
 class OutputDat {
 public:
     // One line per phase of a harmonics test: the run counter, the phase's
-    // frequency ("0.00") and RMS current ("0.000"), a tab, then the 40 values
-    // of its largest-current series ("0.000"), each followed by a tab.
-    static std::string harmonicsLine(int16_t runCount, const harlo_stats& stats, int phase);
+    // frequency ("0.00") and RMS current ("0.000") in its newest window, a
+    // tab, then the largest value each of orders 1 to 40 reached ("0.000"),
+    // each followed by a tab. The values are those of its largest-current
+    // series once the test has judged a window (`windowsJudged`); a test that
+    // ended in the windows it lets settle first has none there, and gives the
+    // highest each harmonic current reached in the windows it analysed.
+    static std::string harmonicsLine(int16_t runCount, const harlo_stats& stats, int phase, bool windowsJudged);
     // The one line of a flicker test: the run counter and the reading.
     static std::string flickerLine(int16_t runCount, const std::string& reading);
     // A line of a test that was aborted ends with the word "Aborted" as one

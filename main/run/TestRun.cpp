@@ -173,20 +173,43 @@ void TestRun::stopForLackOfMemory()
 
 // The program ends while a live test runs (a signal, a fatal error, a
 // message that nobody answers): the test ends as a Stop ends it, so that its
-// records say how it ended. Nobody can act on a message now: each is written
-// to standard error.
+// records say how it ended. A test whose own end was under way (its source
+// still talking) is recorded as that end records it. Where the card or the
+// source fails as the test is closed, the test is recorded without them.
+// Where nobody can act on a message now, each is written to standard error.
 std::string TestRun::closeAtProgramEnd()
 {
-    if (!context_.live() || !runState_.SessionOpen)
+    if (!context_.live())
         return {};
-    const NobodyAnswers ending;
+    const std::optional<std::string> ending = end_.endingUnrecorded();
+    if (!ending && !runState_.SessionOpen)
+        return {};
+    std::optional<NobodyAnswers> nobody;
+    if (!operatorAnswers())
+        nobody.emplace();
     const bool measuring = parts_.app.TestStatus == 2;
     const int32_t number = parts_.app.CurrentTestNum;
-    set_test_state("Aborted");
+    if (ending) {
+        end_.recordWithoutHardware(*ending);
+    } else {
+        try {
+            set_test_state("Aborted");
+        } catch (const ProgramEnd::ClosingCut&) {
+            end_.recordWithoutHardware("Aborted");
+        }
+    }
+    applyTimers();
     if (measuring)
         return "the run measuring the fixed values was stopped";
-    return "test " + std::to_string(number) + " was running and is recorded as aborted";
+    const bool aborted = parts_.app.TestStatus == AppState::TestAborted;
+    return "test " + std::to_string(number) + (ending ? " was ending" : " was running") + " and is recorded as " +
+           (aborted ? "aborted" : "completed");
 }
+
+// An operator sits at a program that no command file runs: the closing's
+// messages are shown, and answered, there. (Where no window is seen, the
+// prompt says so itself, which cuts the closing short as any end does.)
+bool TestRun::operatorAnswers() const { return parts_.app.Interactive; }
 
 void TestRun::replay_timer_tick()
 {

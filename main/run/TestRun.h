@@ -178,6 +178,7 @@ private:
     void acquisitionTick();
     void stopForLackOfMemory();
     std::string closeAtProgramEnd();
+    bool operatorAnswers() const;
     void applyTimers();
     void startTrendHistory();
     // What each tick of either timer starts from.

@@ -1,6 +1,7 @@
 #include "LinkTiming.h"
 
 #include "Delay.h"
+#include "ProgramEnd.h"
 
 #include <QCoreApplication>
 
@@ -25,14 +26,26 @@ EventPump& LinkTiming::waitPump() const
     return waitPump_ ? *waitPump_ : display;
 }
 
-void LinkTiming::DelayMs(uint32_t milliseconds) const { DelayMilliseconds(milliseconds, clock(), waitPump()); }
+uint32_t LinkTiming::since(uint32_t start) const
+{
+    return ProgramEnd::outsideWaitsOver() ? UINT32_MAX / 2 : Clock::elapsed(start, now());
+}
 
-void LinkTiming::wait_ms(uint32_t milliseconds) const { DelayMilliseconds(milliseconds + 1, clock(), waitPump()); }
+void LinkTiming::DelayMs(uint32_t milliseconds) const
+{
+    DelayMilliseconds(milliseconds, clock(), waitPump(), ProgramEnd::outsideWaitsOver);
+}
+
+void LinkTiming::wait_ms(uint32_t milliseconds) const
+{
+    DelayMilliseconds(milliseconds + 1, clock(), waitPump(), ProgramEnd::outsideWaitsOver);
+}
 
 void LinkTiming::pause() const
 {
     waitPump().pump();
-    clock().sleep(1);
+    if (!ProgramEnd::outsideWaitsOver())
+        clock().sleep(1);
 }
 
 void LinkTiming::processEvents() const { (eventPump_ ? *eventPump_ : EventPump::instance()).pump(); }

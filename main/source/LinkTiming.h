@@ -11,7 +11,9 @@ namespace harlo {
 // link's pauses keep the windows painted but take no input (`waitPump`), so
 // that no button can start a second exchange in the middle of one; where the
 // link lets the interface run (the LAN), it uses `eventPump`. Either may be
-// left out: the installed clock and pump are then taken at each use.
+// left out: the installed clock and pump are then taken at each use. Once the
+// end of the program allows no more waiting on the outside
+// (ProgramEnd::outsideWaitsOver), every pause ends at once.
 class LinkTiming {
 public:
     LinkTiming() = default;
@@ -22,7 +24,9 @@ public:
 
     Clock& clock() const { return clock_ ? *clock_ : Clock::instance(); }
     uint32_t now() const { return clock().tickCount(); }
-    uint32_t since(uint32_t start) const { return Clock::elapsed(start, now()); }
+    // Time passed since `start`; all the time there is once the program's
+    // end waits no more on the source, so that every wait of the link ends.
+    uint32_t since(uint32_t start) const;
 
     // Waits until at least `milliseconds` have passed.
     void DelayMs(uint32_t milliseconds) const;

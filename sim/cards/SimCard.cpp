@@ -22,15 +22,25 @@ void SimCard::analysisOpened(const setup_struct& setup, const harlo_ini& ini)
     inputs_.setShare(sim::secondHarmonicLeakShare(config_.trueClock(config_.baseClock), setup, ini));
 }
 
+bool SimCard::goneNow() const
+{
+    if (!gone_ && config_.goneAfterMs && stream_.running() &&
+        Clock::elapsed(stream_.startTick(), clock_.tickCount()) >= *config_.goneAfterMs)
+        gone_ = true;
+    return gone_;
+}
+
 std::optional<int32_t> SimCard::injected(std::string_view call) const
 {
-    if (!config_.failCall.empty() && config_.failCall == call)
+    if (goneNow() || (!config_.failCall.empty() && config_.failCall == call))
         return config_.failStatus;
     return std::nullopt;
 }
 
 std::optional<int32_t> SimCard::pollFault()
 {
+    if (goneNow())
+        return config_.failStatus;
     if (!config_.pollStatus || !stream_.running())
         return std::nullopt;
     if (Clock::elapsed(stream_.startTick(), clock_.tickCount()) < config_.pollAfterMs)

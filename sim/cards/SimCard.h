@@ -47,7 +47,8 @@ protected:
     {
         calls_.add(call, args...);
     }
-    // The status the configuration injects into this call, if any.
+    // The status the configuration injects into this call, if any: every
+    // call fails once the card has gone.
     std::optional<int32_t> injected(std::string_view call) const;
     // The status an injected poll fault gives now, if any.
     std::optional<int32_t> pollFault();
@@ -61,6 +62,9 @@ protected:
     }
 
 private:
+    // Whether the card has gone (faults.gone_after_ms): from then on for good.
+    bool goneNow() const;
+
     SimCardConfig config_;
     std::shared_ptr<SignalSource> signal_;
     LeakingInputs inputs_; // the signal as the card converts it
@@ -69,6 +73,7 @@ private:
     SampleStream stream_;
     CallLog calls_;
     int relayLine_ = 0;
+    mutable bool gone_ = false;
 };
 
 } // namespace harlo

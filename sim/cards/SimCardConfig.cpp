@@ -187,6 +187,8 @@ std::map<std::string, Setter> makeSetters()
         {"faults.poll_status", [](SimCardConfig& c, const std::string& v) { c.pollStatus = integer(v); }},
         {"faults.poll_after_ms",
          [](SimCardConfig& c, const std::string& v) { c.pollAfterMs = static_cast<uint32_t>(integer(v)); }},
+        {"faults.gone_after_ms",
+         [](SimCardConfig& c, const std::string& v) { c.goneAfterMs = static_cast<uint32_t>(integer(v)); }},
     };
     addModulationKeys(table, "signal.modulation", &SimSignalSettings::modulation);
     addModulationKeys(table, "signal.current_modulation", &SimSignalSettings::currentModulation);

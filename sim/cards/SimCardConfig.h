@@ -88,6 +88,9 @@ struct SimSignalSettings {
 //   alloc_fail = 65532        ; di_buffer_alloc fails for these sizes
 //   poll_status = -10         ; the status calls return this ...
 //   poll_after_ms = 600       ; ... from this long after the start on
+//   gone_after_ms = 3000      ; the card goes this long after sampling
+//                             ; starts: from then on every call returns
+//                             ; fail_status, the stop's calls included
 struct SimCardConfig {
     SimFamily family = SimFamily::Daqmx;
     int32_t deviceType = 0;
@@ -108,6 +111,7 @@ struct SimCardConfig {
     std::vector<int32_t> allocFailSizes;
     std::optional<int32_t> pollStatus;
     uint32_t pollAfterMs = 0;
+    std::optional<uint32_t> goneAfterMs;
 
     // Throws SimCardConfigError, naming the line, for anything it does not
     // understand.

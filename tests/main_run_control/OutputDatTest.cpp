@@ -34,11 +34,33 @@ TEST(OutputDat, HarmonicsLineFollowsThePrintZones)
     for (int i = 0; i < 40; ++i)
         expected += threeDecimals(0.25 * i) + "\t";
     expected += "\r\n";
-    EXPECT_EQ(OutputDat::harmonicsLine(3, *stats, 1), expected);
+    EXPECT_EQ(OutputDat::harmonicsLine(3, *stats, 1, true), expected);
 
     // A wider counter still starts the frequency at column 15.
-    const std::string line = OutputDat::harmonicsLine(1234, *stats, 1);
+    const std::string line = OutputDat::harmonicsLine(1234, *stats, 1, true);
     EXPECT_EQ(line.substr(0, 20), " 1234 " + std::string(8, ' ') + "50.00 ");
+}
+
+// A test that ended in the windows it lets settle has judged none, and its
+// largest-current series holds nothing: its line gives the highest value
+// each harmonic current reached in the windows it analysed, with the
+// fundamental's place as the series holds it.
+TEST(OutputDat, ATestWithoutAJudgedWindowGivesTheHighestCurrentsItAnalysed)
+{
+    auto stats = std::make_unique<harlo_stats>();
+    stats->phase[0].values.frequency = 50.0f;
+    stats->phase[0].values.i_rms = 5.1855f;
+    for (int h = 0; h < 50; ++h)
+        stats->phase[0].harmonic_stats[h].max_value = h == 0 ? 5.0f : 0.01f * float(h + 1);
+    std::string expected = " 2 " + std::string(11, ' ') + "50.00" + std::string(9, ' ') + "5.186\t0.000\t";
+    for (int order = 2; order <= 40; ++order)
+        expected += threeDecimals(0.01 * order) + "\t";
+    expected += "\r\n";
+    EXPECT_EQ(OutputDat::harmonicsLine(2, *stats, 0, false), expected);
+    std::string judged = expected.substr(0, 28) + "5.186\t";
+    for (int order = 1; order <= 40; ++order)
+        judged += "0.000\t";
+    EXPECT_EQ(OutputDat::harmonicsLine(2, *stats, 0, true), judged + "\r\n") << "a judged test gives its series";
 }
 
 TEST(OutputDat, FlickerLineAndAppending)
@@ -61,7 +83,7 @@ TEST(OutputDat, FlickerLineAndAppending)
 TEST(OutputDat, AnAbortedTestsLinesEndWithTheWord)
 {
     auto stats = std::make_unique<harlo_stats>();
-    std::string harmonics = OutputDat::harmonicsLine(4, *stats, 0);
+    std::string harmonics = OutputDat::harmonicsLine(4, *stats, 0, true);
     const std::string values = harmonics.substr(0, harmonics.size() - 2);
     OutputDat::markAborted(harmonics);
     EXPECT_EQ(harmonics, values + "Aborted\r\n");

@@ -6,9 +6,12 @@
 // loses no record.
 
 #include "AddressSpaceLimit.h"
+#include "ProgramEnd.h"
 #include "SourcedRunFixture.h"
+#include "TerminationSignals.h"
 
 #include <algorithm>
+#include <csignal>
 #include <new>
 #include <string>
 #include <vector>
@@ -75,7 +78,52 @@ protected:
         EXPECT_TRUE(atPrompt[0].outputDat.ends_with("Aborted\r\n")) << atPrompt[0].outputDat;
     }
 
+    // The program ends at `signal` where the test stands now; what it wrote
+    // on standard error, and its exit code in `code`.
+    std::string endBySignal(int signal, int& code)
+    {
+        ::testing::internal::CaptureStderr();
+        try {
+            TerminationSignals::endProgram(signal);
+        } catch (const ProgramEndRequested& ended) {
+            code = ended.exitCode();
+        }
+        return ::testing::internal::GetCapturedStderr();
+    }
+    // The last test's record and lines were completed as `completion`.
+    void expectRecorded(const std::string& completion)
+    {
+        EXPECT_EQ(lastCompletion(), completion);
+        EXPECT_EQ(this->rows(db::Source::TestSummary).size(), 1u);
+        if (this->app.Interactive)
+            return;
+        const std::string lines = this->outputDat();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+        EXPECT_EQ(lines.ends_with("Aborted\r\n"), completion == "Aborted") << lines;
+    }
+
     std::vector<AtThePrompt> atPrompt;
+};
+
+// Answers every message with its first button that asks for nothing more
+// (Ok, Cancel, No), noting what the records said when it came.
+class NotingPrompt final : public Prompt {
+public:
+    explicit NotingPrompt(std::function<AtThePrompt(const QString&)> note) : note_(std::move(note)) {}
+    std::vector<AtThePrompt> seen;
+
+protected:
+    PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons, PromptIcon) override
+    {
+        seen.push_back(note_(title + ": " + text));
+        return NobodyAnswers::answerFor(buttons);
+    }
+    std::optional<QString> askInput(const QString&, const QString&, const QString&) override { return {}; }
+    QString askOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString askSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+
+private:
+    std::function<AtThePrompt(const QString&)> note_;
 };
 
 // The name of a case whose prompt the operator answers, or nobody.
@@ -119,9 +167,185 @@ TEST_P(ErrorInAnalysisTest, RecordsTheTestAsAbortedBeforeTheProgramEnds)
     EXPECT_FALSE(run->runState().SessionOpen);
     EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted.");
     expectRecordedAborted();
+    EXPECT_EQ(host.timer1, 0) << "no command group starts while the message is open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorInAnalysisTest, ::testing::Bool(), answeredOrNot);
+
+// The name of a case where an operator sits at the program, or none.
+std::string attendedOrNot(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "attended" : "unattended";
+}
+
+// A signal ends the program while a test runs whose source on the GPIB bus
+// has just gone. The test is recorded as aborted first; only then is the
+// source handed back, which fails and asks Retry or Cancel. An operator who
+// sits at the program sees that question and the program's other messages;
+// where nobody sits, they are written to standard error. The program ends
+// with 128 + the signal's number and says which test it recorded.
+class SignalWithTheSourceGoneTest : public EndingTest<SourcedRunTest>, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SignalWithTheSourceGoneTest, TheTestIsRecordedBeforeTheSourceIsAsked)
+{
+    const bool attended = GetParam();
+    acceptSetup(0, 0.5f, 2);
+    app.Interactive = attended;
+    if (!attended)
+        openTwoCommandGroups();
+    auto noting = std::make_unique<NotingPrompt>([this](const QString& shown) {
+        return AtThePrompt{shown.toStdString(), lastCompletion(), outputDat()};
+    });
+    NotingPrompt& seen = *noting;
+    Prompt::install(std::move(noting));
+    const BlockQueue& queue = acquisition->objAD().queue;
+    std::string written;
+    int code = -1;
+    bool signalled = false;
+    events.onPump = [&](int) {
+        if (!signalled && queue.BlockCounter >= 5) {
+            signalled = true;
+            bus.attach(5, nullptr);
+            written = endBySignal(SIGTERM, code);
+            throw ProgramEndRequested(code);
+        }
+    };
+    if (attended)
+        run->Start();
+    else
+        ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    EXPECT_THROW(ticksToTheEnd(), ProgramEndRequested);
+
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_NE(written.find(": ended by SIGTERM; test 1 was running and is recorded as aborted.\n"), std::string::npos)
+        << written;
+    expectRecorded("Aborted");
+    if (attended) {
+        ASSERT_FALSE(seen.seen.empty()) << written << outputDat();
+        EXPECT_NE(seen.seen[0].prompt.find("Error finding all listeners"), std::string::npos) << seen.seen[0].prompt;
+        for (const AtThePrompt& at : seen.seen)
+            EXPECT_EQ(at.completion, "Aborted") << "the record was complete before " << at.prompt;
+        EXPECT_EQ(written.find("nobody can answer"), std::string::npos) << written;
+    } else {
+        EXPECT_TRUE(seen.seen.empty());
+        EXPECT_NE(written.find("Error finding all listeners"), std::string::npos) << written;
+        EXPECT_NE(written.find("nobody can answer: the program is ending"), std::string::npos) << written;
+    }
+    EXPECT_EQ(host.timer1, 0) << "no command group follows an end of the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalWithTheSourceGoneTest, ::testing::Bool(), attendedOrNot);
+
+// Two signals a few milliseconds apart (a terminal's Ctrl-C under timeout):
+// the second cuts only the waits on the source, so the test is recorded in
+// full, and the source is still handed back and switched off, without the
+// pauses of the link.
+using TwoSignalsTest = EndingTest<SourcedRunTest>;
+
+TEST_F(TwoSignalsTest, TheSecondCutsTheWaitsOnTheSourceNeverTheRecords)
+{
+    acceptSetup(0, 0.5f, 2);
+    openTwoCommandGroups();
+    const BlockQueue& queue = acquisition->objAD().queue;
+    std::string written;
+    int code = -1;
+    uint32_t endedAt = 0;
+    uint32_t closedAt = 0;
+    bool signalled = false;
+    events.onPump = [&](int) {
+        if (!signalled && queue.BlockCounter >= 5) {
+            signalled = true;
+            const std::size_t before = received().size();
+            endedAt = clock.tickCount();
+            ProgramEnd::cutOutsideWaits();
+            written = endBySignal(SIGINT, code);
+            closedAt = clock.tickCount();
+            const auto all = received();
+            EXPECT_NE(std::find(all.begin() + std::ptrdiff_t(before), all.end(), "outp 0"), all.end())
+                << "the source is switched off as at every end";
+            throw ProgramEndRequested(code);
+        }
+    };
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    EXPECT_THROW(ticksToTheEnd(), ProgramEndRequested);
+    EXPECT_EQ(code, 128 + SIGINT);
+    EXPECT_NE(written.find(": ended by SIGINT; test 1 was running and is recorded as aborted.\n"), std::string::npos)
+        << written;
+    expectRecorded("Aborted");
+    EXPECT_EQ(rows(db::Source::HarmonicsSummary).size(), 39u);
+    // The link waits 70 ms before each command on the bus.
+    EXPECT_LT(closedAt - endedAt, 70u) << "the end waited on the source";
+}
+
+// A signal while the test's own end talks to the source (its session is
+// closed, its records not yet written): the end's records are written as
+// that end writes them, and the program says so.
+using SignalDuringTheEndTest = EndingTest<SourcedRunTest>;
+
+TEST_F(SignalDuringTheEndTest, TheEndUnderWayIsRecordedAsItWouldHaveBeen)
+{
+    acceptSetup(0, 0.1f, 2);
+    openTwoCommandGroups();
+    std::string written;
+    int code = -1;
+    bool signalled = false;
+    events.onPump = [&](int) {
+        if (!signalled && app.TestStatus == 6 && !run->runState().SessionOpen) {
+            signalled = true;
+            ASSERT_EQ(lastCompletion(), "") << "the record is still open";
+            written = endBySignal(SIGTERM, code);
+            throw ProgramEndRequested(code);
+        }
+    };
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    EXPECT_THROW(ticksToTheEnd(), ProgramEndRequested);
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_NE(written.find(": ended by SIGTERM; test 1 was ending and is recorded as completed.\n"),
+              std::string::npos)
+        << written;
+    expectRecorded("Completed");
+    EXPECT_EQ(lastVerdict(), "Pass");
+    EXPECT_EQ(rows(db::Source::HarmonicsSummary).size(), 39u);
+    EXPECT_EQ(host.timer1, 0) << "no command group follows an end of the program";
+}
+
+// The card goes during a test: its error ends the program, and as the
+// closing stops the card, that fails too. The second error cuts the
+// closing short, which records the test without the card; the first error
+// is the message shown, once the records are complete.
+class CardGoneTest : public EndingTest<LiveRunTest> {
+protected:
+    void writeSimCard() override
+    {
+        LiveRunTest::writeSimCard();
+        std::ofstream(Paths::inProgram(Paths::SimCardFile), std::ios::app)
+            << "\n[faults]\ngone_after_ms = 2000\nfail_status = -88709\n";
+    }
+};
+
+TEST_F(CardGoneTest, TheTestIsRecordedAndTheFirstErrorIsShown)
+{
+    acceptSetup(0, 0.5f);
+    openTwoCommandGroups();
+    prompt->answer(PromptAnswer::Ok);
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    ::testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+        ticksToTheEnd();
+    } catch (const ProgramEndRequested& ended) {
+        code = ended.exitCode();
+    }
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, ExitFailed);
+    ASSERT_EQ(prompt->records().size(), 1u) << written;
+    EXPECT_TRUE(prompt->records()[0].text.startsWith("DAQmx error code = -88709")) << prompt->records()[0].text.toStdString();
+    EXPECT_NE(written.find("DAQmx error code = -88709"), std::string::npos) << "the closing's own error is written out";
+    EXPECT_EQ(app.TestStatus, 7);
+    expectRecorded("Aborted");
+    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted.");
+    EXPECT_EQ(rows(db::Source::HarmonicsSummary).size(), 39u);
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HARLO_ADDRESS_SANITIZER 1

@@ -1,5 +1,7 @@
 #include "ProgramEnd.h"
 
+#include "Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -81,9 +83,46 @@ TEST_F(WorkUnderWayTest, NothingUnderWayClosesNothing)
     EXPECT_EQ(end(ExitFailed), ExitFailed);
 }
 
-// A closing that meets a fatal error of its own (a card error as the card is
-// stopped, a message that nobody answers) ends the program with the code of
-// the end that is closing it, and is not closed a second time.
+// A closing that meets a fatal error of its own (the card has gone and its
+// stop fails too, a message that nobody answers) is cut short where it
+// stands: the closing records what it can without what failed, the later
+// end's cause is told where nobody has to answer it, and the first end goes
+// on to tell its own cause and end with its own code. Nothing is closed a
+// second time.
+TEST_F(WorkUnderWayTest, AnEndAskedForWhileClosingCutsTheClosingAndTheFirstEndGoesOn)
+{
+    int closings = 0;
+    std::vector<bool> quietWhenTold;
+    const ProgramEnd::WorkUnderWay test([&] {
+        ++closings;
+        try {
+            ProgramEnd::nowTelling(ExitFailed, [&](const std::string&) {
+                quietWhenTold.push_back(ProgramEnd::tellingQuietly());
+                log.push_back("second told");
+            });
+        } catch (const ProgramEnd::ClosingCut&) {
+            log.push_back("recorded without the card");
+        }
+        return std::string("test 5 is recorded as aborted");
+    });
+    int code = -1;
+    try {
+        ProgramEnd::nowTelling(129, [&](const std::string& closed) {
+            quietWhenTold.push_back(ProgramEnd::tellingQuietly());
+            log.push_back("first told: " + closed);
+        });
+    } catch (const ProgramEndRequested& ended) {
+        code = ended.exitCode();
+    }
+    EXPECT_EQ(code, 129);
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"second told", "recorded without the card",
+                                             "first told: test 5 is recorded as aborted"}));
+    EXPECT_EQ(quietWhenTold, (std::vector<bool>{true, false}));
+}
+
+// A closing that does not take the cut is ended where it stands; the first
+// end still ends with its own code.
 TEST_F(WorkUnderWayTest, AnEndAskedForWhileClosingKeepsTheFirstCode)
 {
     int closings = 0;
@@ -94,6 +133,25 @@ TEST_F(WorkUnderWayTest, AnEndAskedForWhileClosingKeepsTheFirstCode)
     });
     EXPECT_EQ(end(129), 129);
     EXPECT_EQ(closings, 1);
+}
+
+// From its first moment to its last an end is under way, and nothing new
+// starts; an end that a test observed is over, and the program it ended is
+// not ending any more.
+TEST_F(WorkUnderWayTest, AnEndIsUnderWayWhileItClosesAndTells)
+{
+    std::vector<bool> begun;
+    const ProgramEnd::WorkUnderWay test([&] {
+        begun.push_back(ProgramEnd::begun());
+        return std::string();
+    });
+    EXPECT_FALSE(ProgramEnd::begun());
+    try {
+        ProgramEnd::nowTelling(ExitFailed, [&](const std::string&) { begun.push_back(ProgramEnd::begun()); });
+    } catch (const ProgramEndRequested&) {
+    }
+    EXPECT_EQ(begun, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(ProgramEnd::begun());
 }
 
 TEST_F(WorkUnderWayTest, AClosingThatFailsDoesNotKeepTheProgramFromEnding)
@@ -111,6 +169,39 @@ TEST_F(WorkUnderWayTest, TheWorkBeforeIsUnderWayAgainWhenTheLaterGoes)
         EXPECT_EQ(ProgramEnd::closeWork(), "second");
     }
     EXPECT_EQ(ProgramEnd::closeWork(), "first");
+}
+
+// The closing waits on the source at most as long as the end allows: a
+// signal's end bounds the waits from its start, a second signal cuts them
+// at once (from its handler, where only the flag is set). An observed end
+// leaves the waits of the program after it whole.
+TEST_F(WorkUnderWayTest, AnEndBoundsTheWaitsOnTheOutsideAndASecondSignalCutsThem)
+{
+    VirtualClock clock(UINT32_MAX - 500);
+    Clock::install(&clock);
+    std::vector<bool> over;
+    const ProgramEnd::WorkUnderWay test([&] {
+        over.push_back(ProgramEnd::outsideWaitsOver());
+        ProgramEnd::boundOutsideWaits(2000);
+        clock.advance(1999);
+        over.push_back(ProgramEnd::outsideWaitsOver());
+        clock.advance(1);
+        over.push_back(ProgramEnd::outsideWaitsOver());
+        return std::string();
+    });
+    EXPECT_EQ(end(143), 143);
+    EXPECT_EQ(over, (std::vector<bool>{false, false, true})) << "the tick wraps within the bound";
+    EXPECT_FALSE(ProgramEnd::outsideWaitsOver());
+
+    const ProgramEnd::WorkUnderWay cut([&] {
+        ProgramEnd::cutOutsideWaits();
+        over.push_back(ProgramEnd::outsideWaitsOver());
+        return std::string();
+    });
+    EXPECT_EQ(end(130), 130);
+    EXPECT_TRUE(over.back());
+    EXPECT_FALSE(ProgramEnd::outsideWaitsOver());
+    Clock::install(nullptr);
 }
 
 } // namespace

@@ -20,34 +20,52 @@ void (*disposition(int signal))(int)
 
 // The handlers are installed once in a process: this one test takes them
 // through a program's life. A signal comes to the event loop, not into the
-// middle of what runs when it arrives; the next one ends the program as it
-// would without the handlers; a signal ignored at the start stays ignored
-// (SIGINT of a job started in the background, SIGHUP under nohup).
-TEST(TerminationSignals, ASignalIsHandedOnInTheEventLoopOnce)
+// middle of what runs when it arrives, and only the first is handed on; the
+// second cuts the end's waits on the outside at once, from the handler, so
+// that it cannot cut the records the end writes; the third ends a program
+// that is not closing its work as it would end without the handlers. A
+// signal ignored at the start stays ignored (SIGINT of a job started in the
+// background, SIGHUP under nohup).
+TEST(TerminationSignals, TheFirstSignalIsHandedOnInTheEventLoopAndTheSecondCutsTheWaitsOnTheOutside)
 {
     std::signal(SIGINT, SIG_IGN);
     std::vector<int> handedOn;
     std::string problem;
     ASSERT_TRUE(TerminationSignals::install([&](int signal) { handedOn.push_back(signal); }, problem)) << problem;
     EXPECT_EQ(disposition(SIGINT), SIG_IGN);
-    EXPECT_NE(disposition(SIGTERM), SIG_DFL);
+    const auto ours = disposition(SIGTERM);
+    EXPECT_NE(ours, SIG_DFL);
 
     std::raise(SIGHUP);
     EXPECT_TRUE(handedOn.empty()) << "nothing runs inside the signal handler";
     QCoreApplication::processEvents();
     EXPECT_EQ(handedOn, std::vector<int>{SIGHUP});
-    EXPECT_EQ(disposition(SIGTERM), SIG_DFL) << "a second signal ends the program at once";
-    EXPECT_EQ(disposition(SIGHUP), SIG_DFL);
+    EXPECT_FALSE(ProgramEnd::outsideWaitsOver());
+
+    std::raise(SIGTERM);
+    EXPECT_TRUE(ProgramEnd::outsideWaitsOver()) << "a second signal cuts the waits at once";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handedOn, std::vector<int>{SIGHUP}) << "only the first signal is handed on";
+    EXPECT_EQ(disposition(SIGTERM), ours);
+    EXPECT_EQ(disposition(SIGHUP), ours);
     EXPECT_EQ(disposition(SIGINT), SIG_IGN);
+
+    EXPECT_EXIT(std::raise(SIGTERM), ::testing::KilledBySignal(SIGTERM), "") << "the third ends the program";
 
     EXPECT_FALSE(TerminationSignals::install([](int) {}, problem));
     EXPECT_EQ(problem, "the signal handlers are installed already");
     std::signal(SIGINT, SIG_DFL);
+    // The test's end of the program is over, and the waits are whole again.
+    ProgramEnd::install(throwProgramEndRequested);
+    EXPECT_THROW(ProgramEnd::now(ExitFailed), ProgramEndRequested);
+    ProgramEnd::install(nullptr);
+    EXPECT_FALSE(ProgramEnd::outsideWaitsOver());
 }
 
 // The end at a signal closes the running test, says so after the signal's
 // name, and ends with 128 + the signal's number, also when the closing meets
-// a fatal error of its own (a card error as the card is stopped).
+// a fatal error of its own (a card error as the card is stopped), which
+// cuts the closing short but not the signal's message.
 TEST(TerminationSignals, TheEndAtASignalClosesTheWorkAndKeepsTheSignalsCode)
 {
     ProgramEnd::install(throwProgramEndRequested);
@@ -55,11 +73,11 @@ TEST(TerminationSignals, TheEndAtASignalClosesTheWorkAndKeepsTheSignalsCode)
         const char* what;
         bool closingEnds;
         int code;
-        // What is written; nullptr where the program ends inside the closing.
         const char* written;
     } cases[] = {
         {"a test running", false, 143, "harlo_platform_qt: ended by SIGTERM; test 5 was recorded as aborted.\n"},
-        {"an end asked for while closing", true, 143, nullptr},
+        {"an end asked for while closing", true, 143,
+         "harlo_platform_qt: ended by SIGTERM; test 5 was recorded as aborted.\n"},
     };
     const QString name = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("harlo_platform_qt"));
@@ -68,8 +86,12 @@ TEST(TerminationSignals, TheEndAtASignalClosesTheWorkAndKeepsTheSignalsCode)
         int closings = 0;
         const ProgramEnd::WorkUnderWay test([&] {
             ++closings;
-            if (c.closingEnds)
-                ProgramEnd::now(ExitFailed);
+            if (c.closingEnds) {
+                try {
+                    ProgramEnd::now(ExitFailed);
+                } catch (const ProgramEnd::ClosingCut&) {
+                }
+            }
             return std::string("test 5 was recorded as aborted");
         });
         ::testing::internal::CaptureStderr();
@@ -80,9 +102,7 @@ TEST(TerminationSignals, TheEndAtASignalClosesTheWorkAndKeepsTheSignalsCode)
             code = ended.exitCode();
         }
         const std::string written = ::testing::internal::GetCapturedStderr();
-        if (c.written) {
-            EXPECT_EQ(written, c.written);
-        }
+        EXPECT_EQ(written, c.written);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(closings, 1);
     }
