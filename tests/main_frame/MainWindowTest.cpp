@@ -262,6 +262,28 @@ TEST_F(MainWindow, Timer1RunsOneCommandGroupPerEnabling)
     EXPECT_EQ(log, CallLog{"testWindows.start_click flicker"}) << "the timer fires once and stops";
 }
 
+// An end of the program shows its message after the test's records (a
+// frequency out of range, an error in the analysis): Timer1, enabled before
+// it and firing while the message is open, starts no command group, which
+// would end the program under the unanswered message.
+TEST_F(MainWindow, Timer1StartsNoCommandGroupOnceTheProgramEnds)
+{
+    withCommandFile("1, 0\r\nvolt 230\r\n0\r\n");
+    state.setup.test_cat = 1;
+    auto w = loaded("/lab/a.harlo_setup");
+    log.clear();
+    EXPECT_THROW(ProgramEnd::nowTelling(ExitFailed,
+                                        [&](const std::string&) {
+                                            w->Timer1().start();
+                                            w->Timer1_Timer();
+                                        }),
+                 ProgramEndRequested);
+    EXPECT_TRUE(log.empty()) << log.front();
+    w->Timer1().start();
+    w->Timer1_Timer();
+    EXPECT_EQ(log, CallLog{"testWindows.start_click harmonics"}) << "a program that goes on runs its groups";
+}
+
 TEST_F(MainWindow, UnloadStoresThePlacementAndBypassesTheImpedanceNetwork)
 {
     state.setup.test_cat = 2;

@@ -1,5 +1,6 @@
 #include "LinkFixture.h"
 #include "LinkMessages.h"
+#include "ProgramEnd.h"
 #include "SimSourceServer.h"
 #include "SourceSettings.h"
 
@@ -92,6 +93,37 @@ TEST_F(LanLink, SilentSourceIsReadForTenSeconds)
     EXPECT_EQ(link.ReadSourceReply(), "");
     EXPECT_EQ(elapsed(start), 50u + 101u + 50u * 201u);
     EXPECT_EQ(link.LanTimeoutMs(), 10000);
+}
+
+// The end of the program reads a silent source only as long as it allows:
+// the rest of its bound, and no longer once a second signal cut it. An end
+// that is over leaves the reads whole.
+TEST_F(LanLink, ASilentSourceIsReadOnlyAsLongAsTheProgramsEndAllows)
+{
+    listen();
+    link.OpenSourceInterface(5025, 0, 1);
+    ProgramEnd::install(throwProgramEndRequested);
+    const auto readDuringAnEnd = [&](const std::function<void()>& limit) {
+        uint32_t took = 0;
+        const ProgramEnd::WorkUnderWay closing([&] {
+            limit();
+            const uint32_t start = clock.tickCount();
+            EXPECT_EQ(link.ReadSourceReply(), "");
+            took = elapsed(start);
+            return std::string();
+        });
+        EXPECT_THROW(ProgramEnd::now(143), ProgramEndRequested);
+        return took;
+    };
+    const uint32_t bounded = readDuringAnEnd([] { ProgramEnd::boundOutsideWaits(2000); });
+    EXPECT_GE(bounded, 2000u);
+    EXPECT_LT(bounded, 2000u + 201u) << "the read ends with the bound, not after its ten seconds";
+    EXPECT_EQ(readDuringAnEnd([] { ProgramEnd::cutOutsideWaits(); }), 0u) << "a cut read waits no more";
+    ProgramEnd::install(nullptr);
+
+    const uint32_t start = clock.tickCount();
+    EXPECT_EQ(link.ReadSourceReply(), "");
+    EXPECT_EQ(elapsed(start), 50u + 101u + 50u * 201u);
 }
 
 TEST_F(LanLink, SecondOpenToTheSameAddressKeepsTheConnection)
