@@ -4,8 +4,12 @@
 // sinusoidal modulation of depth m (half the peak-to-peak change) at fm Hz
 // puts beside each harmonic of RMS a two side lines of RMS a m / 2, fm Hz
 // away; with fm a whole number of the window's line spacing, each lies on a
-// line. An order's group takes its own line and the five on either side as
-// a root sum of squares, the fifth on either side at half its square.
+// line. An order's group takes, as a root sum of squares, its own line and
+// the lines nearer to it than to the orders beside it: in a window of C
+// cycles the orders lie C lines apart, and the group takes the lines less
+// than C/2 away in full and the line C/2 away, midway between two orders,
+// at half its square (IEC 61000-4-7): 4 lines and the 5th at 50 Hz (10
+// cycles), 5 lines and the 6th at 60 Hz (12 cycles).
 
 #include "CaseName.h"
 #include "HarmonicsRun.h"
@@ -30,7 +34,7 @@ struct GroupCase {
 void PrintTo(const GroupCase& c, std::ostream* out) { *out << c.name; }
 
 // A current of odd harmonics only: the side lines of two harmonics never
-// meet on one line, even five lines out.
+// meet on one line, even seven lines out.
 sim::Waveform fluctuatingCurrent()
 {
     return {5.0, -20.0, {{3, 1.6, 180.0}, {5, 0.9, 33.0}, {7, 0.5, -70.0}, {15, 0.2, 10.0}, {49, 0.06, 0.0}}};
@@ -56,14 +60,16 @@ std::map<int, double> linesOf(const sim::Waveform& current, int cycles, int side
     return lines;
 }
 
-// The group of an order from the lines, as IEC 61000-4-7 forms it.
+// The group of an order from the lines, as IEC 61000-4-7 forms it: the
+// lines up to midway to the orders `cycles` lines on either side, the one
+// midway at half its square.
 double groupOf(const std::map<int, double>& lines, int order, int cycles)
 {
     double squares = 0.0;
-    for (int shift = -5; shift <= 5; ++shift) {
+    for (int shift = -cycles / 2; shift <= cycles / 2; ++shift) {
         const auto found = lines.find(order * cycles + shift);
         const double rms = found == lines.end() ? 0.0 : found->second;
-        squares += (std::abs(shift) == 5 ? 0.5 : 1.0) * rms * rms;
+        squares += (2 * std::abs(shift) == cycles ? 0.5 : 1.0) * rms * rms;
     }
     return std::sqrt(squares);
 }
@@ -106,9 +112,10 @@ TEST_P(HarmonicGroups, EveryOrderIsTheRootSumOfSquaresOfItsLines)
 }
 
 // Side lines from one line out to the edge of the groups and past it: the
-// fifth line out shared at half its square by two groups; at 50 Hz seven
-// lines out, the side line is the next order's third below and joins it in
-// full; at 60 Hz six lines out, it lies in no group.
+// line midway between two orders (five lines out at 50 Hz, six at 60 Hz)
+// shared at half its square by the two groups, the line before it whole in
+// its order's group; seven lines out, the side line is the next order's
+// third (50 Hz) or fifth (60 Hz) below and joins it in full.
 INSTANTIATE_TEST_SUITE_P(
     Modulations, HarmonicGroups,
     ::testing::Values(GroupCase{"Hz50Depth40Lines1", 0, 1, 1, 40.0}, GroupCase{"Hz50Depth10Lines2", 0, 1, 2, 10.0},
@@ -116,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{"Hz50Depth40Lines7", 0, 1, 7, 40.0},
                       GroupCase{"Hz50ThreePhasesDepth20Lines3", 0, 3, 3, 20.0},
                       GroupCase{"Hz60Depth40Lines1", 1, 1, 1, 40.0}, GroupCase{"Hz60Depth80Lines5", 1, 1, 5, 80.0},
-                      GroupCase{"Hz60Depth40Lines6", 1, 1, 6, 40.0},
+                      GroupCase{"Hz60Depth40Lines6", 1, 1, 6, 40.0}, GroupCase{"Hz60Depth40Lines7", 1, 1, 7, 40.0},
                       GroupCase{"Hz60ThreePhasesDepth30Lines2", 1, 3, 2, 30.0}),
     testing::NameOf<&GroupCase::name>{});
 

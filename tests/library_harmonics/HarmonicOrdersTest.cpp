@@ -164,19 +164,22 @@ double directAmplitude(const std::vector<int16_t>& x, double line)
 }
 
 // The orders read directly at lines h x C, and for a group the root sum of
-// squares of its own line and the five on either side of it, the fifth at
-// half its square, within the window's reach.
+// squares of its own line and of the lines d on either side of it that lie
+// nearer to it than to the next order, C lines away (C the window's whole
+// cycles): 2d < C in full, 2d = C (midway, for an even C) at half its
+// square, within the window's reach.
 std::vector<double> directOrders(const std::vector<int16_t>& x, double cycles, bool grouping)
 {
     const double half = static_cast<double>(x.size() / 2);
+    const long wholeCycles = std::lround(cycles);
     auto amplitudeAt = [&](double line) { return line > 0.0 && line < half ? directAmplitude(x, line) : 0.0; };
     std::vector<double> orders(kHarmonicOrders, 0.0);
     for (int h = 0; h < kHarmonicOrders && (h + 1) * cycles < half; ++h) {
         const double line = (h + 1) * cycles;
         orders[h] = amplitudeAt(line);
         double squares = orders[h] * orders[h];
-        for (int d = 1; grouping && d <= 5; ++d) {
-            const double weight = d == 5 ? 0.5 : 1.0;
+        for (int d = 1; grouping && 2 * d <= wholeCycles; ++d) {
+            const double weight = 2 * d == wholeCycles ? 0.5 : 1.0;
             squares += weight * (std::pow(amplitudeAt(line - d), 2) + std::pow(amplitudeAt(line + d), 2));
         }
         orders[h] = std::sqrt(squares);
@@ -234,9 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // Windows of whole cycles whose last orders' groups run up to or past half
-// the window: a line there is beyond reach and adds nothing, whatever the
-// transform holds on it. Every line holds something (a fundamental and
-// noise), read against a direct transform at each line. The lines are
+// the window, groups of 10, 12, 15 and 20 cycles: a line there is beyond
+// reach and adds nothing, whatever the transform holds on it. Every line
+// holds something (a fundamental and noise), read against a direct
+// transform at each line. The lines are
 // placed when a session plans its window: one analyser planned anew for each
 // window reads them as a fresh one does.
 TEST(HarmonicOrders, GroupsThatRunPastTheWindowsReachTakeOnlyTheLinesWithinIt)
@@ -248,7 +252,8 @@ TEST(HarmonicOrders, GroupsThatRunPastTheWindowsReachTakeOnlyTheLinesWithinIt)
     };
     std::mt19937 random(11);
     std::uniform_int_distribution<int> noise(-2000, 2000);
-    for (const reach_case c : {reach_case{1530, 20}, reach_case{986, 10}, reach_case{1000, 10}, reach_case{1024, 10}}) {
+    for (const reach_case c : {reach_case{1530, 20}, reach_case{986, 10}, reach_case{1000, 10}, reach_case{1024, 10},
+                               reach_case{1020, 12}, reach_case{1010, 12}, reach_case{1000, 15}}) {
         std::vector<int16_t> window(static_cast<std::size_t>(c.samples));
         for (int k = 0; k < c.samples; ++k) {
             const double t = 2.0 * std::numbers::pi * c.cycles * k / c.samples;
