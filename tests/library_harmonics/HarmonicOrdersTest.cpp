@@ -2,6 +2,7 @@
 // against the content of synthesised and quantised signals and against a
 // direct transform at each order's own line.
 
+#include "CaseName.h"
 #include "HarmonicOrders.h"
 #include "SampleGenerator.h"
 #include "SignalSynthesiser.h"
@@ -118,6 +119,88 @@ TEST(HarmonicOrders, GroupingAddsTheNeighbouringLinesAsSquares)
     EXPECT_NEAR(grouped.amplitude[0], fundamental, 0.5); // line 32 is beyond the fundamental's upper five
     EXPECT_NEAR(grouped.amplitude[3], 0.0, 0.5);         // order 4 (line 40) reaches down to 35 only
 }
+
+// Where a line between two orders goes: in a window of C cycles the orders
+// lie C lines apart, and a group takes the lines less than C/2 from its
+// order in full and the line C/2 away, midway between two orders, at half
+// its square in each of the two groups (IEC 61000-4-7). With C odd no line
+// lies midway.
+enum class LinePlace { Whole, Midway, NextGroup };
+
+struct GroupEdge {
+    const char* name;
+    int samples;
+    int cycles;
+    int shift;       // lines from order 3's own, above or (negative) below
+    LinePlace place; // worked out by hand from the cycles
+};
+
+void PrintTo(const GroupEdge& c, std::ostream* out) { *out << c.name; }
+
+class HarmonicOrdersGroupEdges : public ::testing::TestWithParam<GroupEdge> {};
+
+// A fundamental of 20000 points, order 3 of 3000 and a line of 1000 points
+// `shift` lines from order 3: the groups of orders 3 and of the order on
+// the line's side (4 above, 2 below) hold it as its place says, and every
+// other order reads its own content.
+TEST_P(HarmonicOrdersGroupEdges, ALineJoinsTheGroupsOfTheOrdersItIsNearest)
+{
+    const GroupEdge& c = GetParam();
+    std::vector<int16_t> window(static_cast<std::size_t>(c.samples));
+    for (int k = 0; k < c.samples; ++k) {
+        const double t = 2.0 * std::numbers::pi * k / c.samples;
+        window[k] = static_cast<int16_t>(std::lround(20000.0 * std::sin(c.cycles * t)
+                                                     + 3000.0 * std::sin(3 * c.cycles * t + 1.0)
+                                                     + 1000.0 * std::sin((3 * c.cycles + c.shift) * t + 0.5)));
+    }
+    std::vector<double> expected(kHarmonicOrders, 0.0);
+    expected[0] = 20000.0;
+    const int beside = c.shift > 0 ? 3 : 1; // index of order 4 or order 2
+    switch (c.place) {
+    case LinePlace::Whole:
+        expected[2] = std::sqrt(3000.0 * 3000.0 + 1000.0 * 1000.0);
+        break;
+    case LinePlace::Midway:
+        expected[2] = std::sqrt(3000.0 * 3000.0 + 1000.0 * 1000.0 / 2.0);
+        expected[beside] = std::sqrt(1000.0 * 1000.0 / 2.0);
+        break;
+    case LinePlace::NextGroup:
+        expected[2] = 3000.0;
+        expected[beside] = 1000.0;
+        break;
+    }
+    HarmonicOrders orders;
+    orders.plan(c.samples, c.cycles);
+    order_amplitudes grouped;
+    orders.analyse(window, true, grouped);
+    for (int h = 0; h < kHarmonicOrders; ++h)
+        EXPECT_NEAR(grouped.amplitude[h], expected[h], 0.5) << "order " << h + 1;
+}
+
+// 10 cycles of 50 Hz and 12 of 60 Hz in 6144 samples, 16 cycles, 20 cycles
+// of 400 Hz in 1536 samples, and an odd count an operator may enter.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HarmonicOrdersGroupEdges,
+    ::testing::Values(GroupEdge{"Cycles10FourAboveWhole", 6144, 10, 4, LinePlace::Whole},
+                      GroupEdge{"Cycles10FiveAboveMidway", 6144, 10, 5, LinePlace::Midway},
+                      GroupEdge{"Cycles10SixAboveInNextGroup", 6144, 10, 6, LinePlace::NextGroup},
+                      GroupEdge{"Cycles10FiveBelowMidway", 6144, 10, -5, LinePlace::Midway},
+                      GroupEdge{"Cycles12FiveAboveWhole", 6144, 12, 5, LinePlace::Whole},
+                      GroupEdge{"Cycles12SixAboveMidway", 6144, 12, 6, LinePlace::Midway},
+                      GroupEdge{"Cycles12SevenAboveInNextGroup", 6144, 12, 7, LinePlace::NextGroup},
+                      GroupEdge{"Cycles12FiveBelowWhole", 6144, 12, -5, LinePlace::Whole},
+                      GroupEdge{"Cycles12SixBelowMidway", 6144, 12, -6, LinePlace::Midway},
+                      GroupEdge{"Cycles12SevenBelowInNextGroup", 6144, 12, -7, LinePlace::NextGroup},
+                      GroupEdge{"Cycles16SevenAboveWhole", 6144, 16, 7, LinePlace::Whole},
+                      GroupEdge{"Cycles16EightAboveMidway", 6144, 16, 8, LinePlace::Midway},
+                      GroupEdge{"Cycles16NineAboveInNextGroup", 6144, 16, 9, LinePlace::NextGroup},
+                      GroupEdge{"Cycles20NineAboveWhole", 1536, 20, 9, LinePlace::Whole},
+                      GroupEdge{"Cycles20TenAboveMidway", 1536, 20, 10, LinePlace::Midway},
+                      GroupEdge{"Cycles20ElevenAboveInNextGroup", 1536, 20, 11, LinePlace::NextGroup},
+                      GroupEdge{"Cycles15SevenAboveWhole", 6144, 15, 7, LinePlace::Whole},
+                      GroupEdge{"Cycles15EightAboveInNextGroup", 6144, 15, 8, LinePlace::NextGroup},
+                      GroupEdge{"Cycles15SevenBelowWhole", 6144, 15, -7, LinePlace::Whole}),
+    testing::NameOf<&GroupEdge::name>{});
 
 // Windows as the card families' clocks give them; rates worked out by hand
 // from each family's clock and divisor.
