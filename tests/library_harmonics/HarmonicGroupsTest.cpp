@@ -12,11 +12,14 @@
 // cycles), 5 lines and the 6th at 60 Hz (12 cycles).
 
 #include "CaseName.h"
+#include "HarmonicOrders.h"
 #include "HarmonicsRun.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -126,6 +129,109 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{"Hz60Depth40Lines6", 1, 1, 6, 40.0}, GroupCase{"Hz60Depth40Lines7", 1, 1, 7, 40.0},
                       GroupCase{"Hz60ThreePhasesDepth30Lines2", 1, 3, 2, 30.0}),
     testing::NameOf<&GroupCase::name>{});
+
+// A line between the harmonics, at a frequency of its own, in a live test
+// as the acquisition makes it: windows of 6144 samples at 30720 S/s, 10
+// cycles of 50 Hz or 12 of 60 Hz, lines 5 Hz apart. The current holds a
+// fundamental of 5 A, a third harmonic of 1 A and the line; the groups
+// that hold it were worked out by hand from the rule above.
+struct ExpectedGroup {
+    int order = 0; // 0: none
+    double rms = 0.0;
+};
+
+struct InterharmonicCase {
+    const char* name;
+    int frequencyChoice; // 0 50 Hz, 1 60 Hz
+    int phases;
+    double lineHz;
+    double lineRms;
+    std::array<ExpectedGroup, 3> groups; // every order not named reads 0
+};
+
+void PrintTo(const InterharmonicCase& c, std::ostream* out) { *out << c.name; }
+
+// A waveform of lines at whole multiples of 5 Hz, the windows' line
+// spacing: the synthesiser sums whole multiples of its base frequency, and
+// a base of 5 Hz (with nothing on 5 Hz itself) places a line on any line of
+// the window, between the harmonics too.
+struct LineAtHz {
+    int hz; // a multiple of 5
+    double rms;
+    double degrees;
+};
+
+sim::Waveform fiveHertzLines(std::initializer_list<LineAtHz> lines)
+{
+    sim::Waveform waveform;
+    for (const LineAtHz& line : lines)
+        waveform.harmonics.push_back({line.hz / 5, line.rms, line.degrees});
+    return waveform;
+}
+
+class HarmonicGroupsOfAnInterharmonic : public ::testing::TestWithParam<InterharmonicCase> {};
+
+TEST_P(HarmonicGroupsOfAnInterharmonic, TheLineJoinsTheGroupsItLiesIn)
+{
+    const InterharmonicCase& c = GetParam();
+    sim::SyntheticTest test;
+    test.frequencyChoice = c.frequencyChoice;
+    test.threePhase = c.phases == 3;
+    HarmonicsRun run(sim::makeHeader(test));
+    run.header().setup.interharm_on = 1;
+    ASSERT_EQ(run.header().ini.window_samples, 6144.0f);
+    ASSERT_EQ(run.header().ini.sample_rate, 30720.0f);
+    const int hz = static_cast<int>(run.header().ini.f_nominal);
+    const int lineHz = static_cast<int>(c.lineHz);
+    sim::SignalContent content;
+    content.frequencyHz = 5.0;
+    for (int p = 0; p < c.phases; ++p)
+        content.phases.push_back(phaseSignal(fiveHertzLines({{hz, 230.0, -120.0 * p}}),
+                                             fiveHertzLines({{hz, 5.0, -20.0 - 120.0 * p},
+                                                             {3 * hz, 1.0, 180.0},
+                                                             {lineHz, c.lineRms, 30.0}})));
+    run.useSignal(content);
+    ASSERT_EQ(run.open(), HARLO_OK);
+    ASSERT_EQ(run.block(), 1);
+
+    std::array<double, kHarmonicOrders> expected{};
+    for (const ExpectedGroup& group : c.groups)
+        if (group.order > 0)
+            expected[group.order - 1] = group.rms;
+    for (int p = 0; p < c.phases; ++p)
+        for (int order = 1; order <= kHarmonicOrders; ++order)
+            EXPECT_NEAR(run.output.harmonics[p].i_harm[order - 1], expected[order - 1], 5e-4)
+                << "phase " << p << " order " << order;
+}
+
+// A line 0.3 A whole in the third's group (20 Hz above it at 50 Hz, 25 Hz
+// at 60 Hz), midway between the third and the fourth (25 Hz, 30 Hz: half
+// its square in each), and just past midway (30 Hz, 35 Hz: whole in the
+// fourth's group); 0.4 A midway between the fundamental and the second
+// (75 Hz, 90 Hz); and below the third at 60 Hz (25 Hz below: whole in the
+// third's, 30 Hz: midway to the second's, 35 Hz: whole in the second's).
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HarmonicGroupsOfAnInterharmonic,
+    ::testing::Values(
+        InterharmonicCase{"Hz50WholeAboveThird", 0, 1, 170.0, 0.3, {{{1, 5.0}, {3, std::sqrt(1.0 + 0.09)}}}},
+        InterharmonicCase{"Hz50MidwayAboveThird", 0, 1, 175.0, 0.3,
+                          {{{1, 5.0}, {3, std::sqrt(1.0 + 0.09 / 2)}, {4, std::sqrt(0.09 / 2)}}}},
+        InterharmonicCase{"Hz50JustPastMidwayAboveThird", 0, 1, 180.0, 0.3, {{{1, 5.0}, {3, 1.0}, {4, 0.3}}}},
+        InterharmonicCase{"Hz50MidwayAboveFundamental", 0, 1, 75.0, 0.4,
+                          {{{1, std::sqrt(25.0 + 0.16 / 2)}, {2, std::sqrt(0.16 / 2)}, {3, 1.0}}}},
+        InterharmonicCase{"Hz60WholeAboveThird", 1, 1, 205.0, 0.3, {{{1, 5.0}, {3, std::sqrt(1.0 + 0.09)}}}},
+        InterharmonicCase{"Hz60MidwayAboveThird", 1, 1, 210.0, 0.3,
+                          {{{1, 5.0}, {3, std::sqrt(1.0 + 0.09 / 2)}, {4, std::sqrt(0.09 / 2)}}}},
+        InterharmonicCase{"Hz60JustPastMidwayAboveThird", 1, 1, 215.0, 0.3, {{{1, 5.0}, {3, 1.0}, {4, 0.3}}}},
+        InterharmonicCase{"Hz60MidwayAboveFundamental", 1, 1, 90.0, 0.4,
+                          {{{1, std::sqrt(25.0 + 0.16 / 2)}, {2, std::sqrt(0.16 / 2)}, {3, 1.0}}}},
+        InterharmonicCase{"Hz60WholeBelowThird", 1, 1, 155.0, 0.3, {{{1, 5.0}, {3, std::sqrt(1.0 + 0.09)}}}},
+        InterharmonicCase{"Hz60MidwayBelowThird", 1, 1, 150.0, 0.3,
+                          {{{1, 5.0}, {2, std::sqrt(0.09 / 2)}, {3, std::sqrt(1.0 + 0.09 / 2)}}}},
+        InterharmonicCase{"Hz60JustPastMidwayBelowThird", 1, 1, 145.0, 0.3, {{{1, 5.0}, {2, 0.3}, {3, 1.0}}}},
+        InterharmonicCase{"Hz60ThreePhasesMidwayAboveFundamental", 1, 3, 90.0, 0.4,
+                          {{{1, std::sqrt(25.0 + 0.16 / 2)}, {2, std::sqrt(0.16 / 2)}, {3, 1.0}}}}),
+    testing::NameOf<&InterharmonicCase::name>{});
 
 // The fluctuation that was reported: 5 A at 50 Hz, 40 % at 5 Hz, 0.5 A on
 // either side. The fundamental's group holds its line and both side lines:
