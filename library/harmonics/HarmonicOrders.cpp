@@ -28,6 +28,7 @@ void HarmonicOrders::plan(int32_t windowSamples, double cycles, const FftWisdom&
     cycles_ = cycles;
     const auto size = static_cast<std::size_t>(std::max(windowSamples, 0));
     orders_ = reachedOrders();
+    placeGroups();
     if (cycles == std::trunc(cycles)) {
         chirp_ = ChirpZTransform();
         if (!fft_.planned() || fft_.size() != size || !sameWisdom)
@@ -38,7 +39,7 @@ void HarmonicOrders::plan(int32_t windowSamples, double cycles, const FftWisdom&
     fft_ = RealFft();
     chirp_ = ChirpZTransform();
     if (orders_ > 0)
-        chirp_ = ChirpZTransform(size, cycles, cycles, orders_, kGroupLines, wisdom);
+        chirp_ = ChirpZTransform(size, cycles, cycles, orders_, groupLines_, wisdom);
 }
 
 bool HarmonicOrders::reaches(double line) const { return line > 0.0 && line < static_cast<double>(samples_ / 2); }
@@ -57,6 +58,27 @@ int HarmonicOrders::reachedOrders() const
     return orders;
 }
 
+// A group reaches halfway to the orders on either side of it, as many
+// lines away as the window has cycles; a fraction of a cycle, from a card's
+// clock, moves no line from one group into the next.
+void HarmonicOrders::placeGroups()
+{
+    const long cycles = orders_ > 0 ? std::lround(cycles_) : 0;
+    groupLines_ = static_cast<int>(cycles / 2);
+    sharesOutermost_ = cycles > 0 && cycles % 2 == 0;
+    const auto room = static_cast<std::size_t>(orders_) * static_cast<std::size_t>(2 * groupLines_ + 1);
+    lines_.assign(room, {});
+    magnitudes_.assign(room, 0.0);
+}
+
+// The share of its square that a line `shift` lines from an order gives
+// that order's group: half for the line midway to the next order, which
+// the next group takes the other half of.
+double HarmonicOrders::groupWeight(int shift) const
+{
+    return sharesOutermost_ && std::abs(shift) == groupLines_ ? 0.5 : 1.0;
+}
+
 void HarmonicOrders::placeOrderLines()
 {
     orderLine_ = {};
@@ -64,14 +86,14 @@ void HarmonicOrders::placeOrderLines()
     for (int h = 0; h < orders_; ++h) {
         const double centre = lineOf(h);
         orderLine_[h] = static_cast<int32_t>(centre);
-        groupInReach_[h] = reaches(centre - kGroupLines) && reaches(centre + kGroupLines);
+        groupInReach_[h] = reaches(centre - groupLines_) && reaches(centre + groupLines_);
     }
 }
 
 void HarmonicOrders::transform(std::span<const int16_t> samples, bool grouping)
 {
     if (chirp_.planned()) {
-        chirp_.execute(samples, grouping ? kGroupLines : 0);
+        chirp_.execute(samples, grouping ? groupLines_ : 0);
         return;
     }
     std::span<double> input = fft_.input();
@@ -117,7 +139,7 @@ double HarmonicOrders::analyse(std::span<const int16_t> samples, bool grouping, 
     if (!planned())
         return 0.0;
     transform(samples, grouping);
-    const int side = grouping ? kGroupLines : 0;
+    const int side = grouping ? groupLines_ : 0;
     measureLines(side);
 
     const auto n = static_cast<double>(samples_);
@@ -127,11 +149,11 @@ double HarmonicOrders::analyse(std::span<const int16_t> samples, bool grouping, 
         return 2.0 * magnitudes_[static_cast<std::size_t>(h * width + side + shift)] / n;
     };
     // The lines of a group carry powers, not one amplitude: they add as
-    // squares, the outermost on either side shared with the next group at
-    // half its square, so that no group exceeds the RMS of what it holds.
+    // squares, a line midway shared with the next group at half its square,
+    // so that no group exceeds the RMS of what it holds.
     auto squareAt = [&](int h, int shift) {
         const double amplitude = amplitudeAt(h, shift);
-        return (shift == kGroupLines || shift == -kGroupLines ? 0.5 : 1.0) * amplitude * amplitude;
+        return groupWeight(shift) * amplitude * amplitude;
     };
     for (int h = 0; h < orders_; ++h) {
         out.line[h] = lines_[static_cast<std::size_t>(h * width + side)];
@@ -141,7 +163,7 @@ double HarmonicOrders::analyse(std::span<const int16_t> samples, bool grouping, 
             // The fundamental's group takes the lines below it and order
             // 50's the lines above it as every other group does: a
             // fluctuating fundamental puts its side lines on both sides.
-            for (int d = 1; d <= kGroupLines; ++d)
+            for (int d = 1; d <= groupLines_; ++d)
                 squares += squareAt(h, -d) + squareAt(h, d);
             amplitude = std::sqrt(squares);
         }

@@ -262,18 +262,22 @@ constexpr int F = HARLO_TEST_FLICKER;
 // The interharmonics cases were renewed when the harmonic groups of the
 // currents came to add their lines as squares; their data files, compared
 // record by record, moved in the current harmonics and in what is made of
-// them (fundamental, averages, POHC, THC) only. The three-phase flicker
+// them (fundamental, averages, POHC, THC) only. The 60 Hz interharmonics
+// cases were renewed again when a group of a 12-cycle window came to reach
+// midway to the orders beside it (five lines whole, the sixth halved), as
+// IEC 61000-4-7 forms it; their records moved in the same values only, the
+// 50 Hz cases not at all. The three-phase flicker
 // cases were renewed when each phase's dmax came to follow its own running
 // maximum: their data files moved in the phases' dmax event records only.
 const DigestCase kCases[] = {
     {"Harmonics1Phase50Hz", H, 1, 50, Window::Standard, false, false, 4.0, 0, 0.5f,
      "a5b6e75ecbf2a621", "6655df9a696b82a3"},
     {"Harmonics1Phase60HzInterharmonics", H, 1, 60, Window::Standard, true, false, 13.0, 0, 0.5f,
-     "36852f0450110225", "458d9dfdcfc92e8d"},
+     "310333d12aa3f861", "6554980bb1c5c646"},
     {"Harmonics3Phase50HzCompensated", H, 3, 50, Window::Standard, false, true, 4.0, 0, 0.5f,
      "000dc73e167782be", "1fde4e11fd4a1a86"},
     {"Harmonics3Phase60HzInterharmonics", H, 3, 60, Window::Standard, true, false, 16.0, 0, 0.5f,
-     "b7a29893d211a1ef", "19e77367df43249f"},
+     "f87e61bc63fd76f6", "9f7bc3d545f6b467"},
     {"Harmonics3Phase50Hz16Cycles", H, 3, 50, Window::SixteenCycles, false, false, 4.0, 0, 0.5f,
      "3e64e50121a5fa4e", "3cfd89eab64b6a38"},
     {"Harmonics3Phase50HzDataq", H, 3, 50, Window::Dataq, true, false, 4.0, 0, 0.5f,

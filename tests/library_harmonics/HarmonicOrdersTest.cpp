@@ -2,6 +2,7 @@
 // against the content of synthesised and quantised signals and against a
 // direct transform at each order's own line.
 
+#include "CaseName.h"
 #include "HarmonicOrders.h"
 #include "SampleGenerator.h"
 #include "SignalSynthesiser.h"
@@ -119,6 +120,88 @@ TEST(HarmonicOrders, GroupingAddsTheNeighbouringLinesAsSquares)
     EXPECT_NEAR(grouped.amplitude[3], 0.0, 0.5);         // order 4 (line 40) reaches down to 35 only
 }
 
+// Where a line between two orders goes: in a window of C cycles the orders
+// lie C lines apart, and a group takes the lines less than C/2 from its
+// order in full and the line C/2 away, midway between two orders, at half
+// its square in each of the two groups (IEC 61000-4-7). With C odd no line
+// lies midway.
+enum class LinePlace { Whole, Midway, NextGroup };
+
+struct GroupEdge {
+    const char* name;
+    int samples;
+    int cycles;
+    int shift;       // lines from order 3's own, above or (negative) below
+    LinePlace place; // worked out by hand from the cycles
+};
+
+void PrintTo(const GroupEdge& c, std::ostream* out) { *out << c.name; }
+
+class HarmonicOrdersGroupEdges : public ::testing::TestWithParam<GroupEdge> {};
+
+// A fundamental of 20000 points, order 3 of 3000 and a line of 1000 points
+// `shift` lines from order 3: the groups of orders 3 and of the order on
+// the line's side (4 above, 2 below) hold it as its place says, and every
+// other order reads its own content.
+TEST_P(HarmonicOrdersGroupEdges, ALineJoinsTheGroupsOfTheOrdersItIsNearest)
+{
+    const GroupEdge& c = GetParam();
+    std::vector<int16_t> window(static_cast<std::size_t>(c.samples));
+    for (int k = 0; k < c.samples; ++k) {
+        const double t = 2.0 * std::numbers::pi * k / c.samples;
+        window[k] = static_cast<int16_t>(std::lround(20000.0 * std::sin(c.cycles * t)
+                                                     + 3000.0 * std::sin(3 * c.cycles * t + 1.0)
+                                                     + 1000.0 * std::sin((3 * c.cycles + c.shift) * t + 0.5)));
+    }
+    std::vector<double> expected(kHarmonicOrders, 0.0);
+    expected[0] = 20000.0;
+    const int beside = c.shift > 0 ? 3 : 1; // index of order 4 or order 2
+    switch (c.place) {
+    case LinePlace::Whole:
+        expected[2] = std::sqrt(3000.0 * 3000.0 + 1000.0 * 1000.0);
+        break;
+    case LinePlace::Midway:
+        expected[2] = std::sqrt(3000.0 * 3000.0 + 1000.0 * 1000.0 / 2.0);
+        expected[beside] = std::sqrt(1000.0 * 1000.0 / 2.0);
+        break;
+    case LinePlace::NextGroup:
+        expected[2] = 3000.0;
+        expected[beside] = 1000.0;
+        break;
+    }
+    HarmonicOrders orders;
+    orders.plan(c.samples, c.cycles);
+    order_amplitudes grouped;
+    orders.analyse(window, true, grouped);
+    for (int h = 0; h < kHarmonicOrders; ++h)
+        EXPECT_NEAR(grouped.amplitude[h], expected[h], 0.5) << "order " << h + 1;
+}
+
+// 10 cycles of 50 Hz and 12 of 60 Hz in 6144 samples, 16 cycles, 20 cycles
+// of 400 Hz in 1536 samples, and an odd count an operator may enter.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HarmonicOrdersGroupEdges,
+    ::testing::Values(GroupEdge{"Cycles10FourAboveWhole", 6144, 10, 4, LinePlace::Whole},
+                      GroupEdge{"Cycles10FiveAboveMidway", 6144, 10, 5, LinePlace::Midway},
+                      GroupEdge{"Cycles10SixAboveInNextGroup", 6144, 10, 6, LinePlace::NextGroup},
+                      GroupEdge{"Cycles10FiveBelowMidway", 6144, 10, -5, LinePlace::Midway},
+                      GroupEdge{"Cycles12FiveAboveWhole", 6144, 12, 5, LinePlace::Whole},
+                      GroupEdge{"Cycles12SixAboveMidway", 6144, 12, 6, LinePlace::Midway},
+                      GroupEdge{"Cycles12SevenAboveInNextGroup", 6144, 12, 7, LinePlace::NextGroup},
+                      GroupEdge{"Cycles12FiveBelowWhole", 6144, 12, -5, LinePlace::Whole},
+                      GroupEdge{"Cycles12SixBelowMidway", 6144, 12, -6, LinePlace::Midway},
+                      GroupEdge{"Cycles12SevenBelowInNextGroup", 6144, 12, -7, LinePlace::NextGroup},
+                      GroupEdge{"Cycles16SevenAboveWhole", 6144, 16, 7, LinePlace::Whole},
+                      GroupEdge{"Cycles16EightAboveMidway", 6144, 16, 8, LinePlace::Midway},
+                      GroupEdge{"Cycles16NineAboveInNextGroup", 6144, 16, 9, LinePlace::NextGroup},
+                      GroupEdge{"Cycles20NineAboveWhole", 1536, 20, 9, LinePlace::Whole},
+                      GroupEdge{"Cycles20TenAboveMidway", 1536, 20, 10, LinePlace::Midway},
+                      GroupEdge{"Cycles20ElevenAboveInNextGroup", 1536, 20, 11, LinePlace::NextGroup},
+                      GroupEdge{"Cycles15SevenAboveWhole", 6144, 15, 7, LinePlace::Whole},
+                      GroupEdge{"Cycles15EightAboveInNextGroup", 6144, 15, 8, LinePlace::NextGroup},
+                      GroupEdge{"Cycles15SevenBelowWhole", 6144, 15, -7, LinePlace::Whole}),
+    testing::NameOf<&GroupEdge::name>{});
+
 // Windows as the card families' clocks give them; rates worked out by hand
 // from each family's clock and divisor.
 struct CardWindow {
@@ -164,19 +247,22 @@ double directAmplitude(const std::vector<int16_t>& x, double line)
 }
 
 // The orders read directly at lines h x C, and for a group the root sum of
-// squares of its own line and the five on either side of it, the fifth at
-// half its square, within the window's reach.
+// squares of its own line and of the lines d on either side of it that lie
+// nearer to it than to the next order, C lines away (C the window's whole
+// cycles): 2d < C in full, 2d = C (midway, for an even C) at half its
+// square, within the window's reach.
 std::vector<double> directOrders(const std::vector<int16_t>& x, double cycles, bool grouping)
 {
     const double half = static_cast<double>(x.size() / 2);
+    const long wholeCycles = std::lround(cycles);
     auto amplitudeAt = [&](double line) { return line > 0.0 && line < half ? directAmplitude(x, line) : 0.0; };
     std::vector<double> orders(kHarmonicOrders, 0.0);
     for (int h = 0; h < kHarmonicOrders && (h + 1) * cycles < half; ++h) {
         const double line = (h + 1) * cycles;
         orders[h] = amplitudeAt(line);
         double squares = orders[h] * orders[h];
-        for (int d = 1; grouping && d <= 5; ++d) {
-            const double weight = d == 5 ? 0.5 : 1.0;
+        for (int d = 1; grouping && 2 * d <= wholeCycles; ++d) {
+            const double weight = 2 * d == wholeCycles ? 0.5 : 1.0;
             squares += weight * (std::pow(amplitudeAt(line - d), 2) + std::pow(amplitudeAt(line + d), 2));
         }
         orders[h] = std::sqrt(squares);
@@ -234,9 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // Windows of whole cycles whose last orders' groups run up to or past half
-// the window: a line there is beyond reach and adds nothing, whatever the
-// transform holds on it. Every line holds something (a fundamental and
-// noise), read against a direct transform at each line. The lines are
+// the window, groups of 10, 12, 15 and 20 cycles: a line there is beyond
+// reach and adds nothing, whatever the transform holds on it. Every line
+// holds something (a fundamental and noise), read against a direct
+// transform at each line. The lines are
 // placed when a session plans its window: one analyser planned anew for each
 // window reads them as a fresh one does.
 TEST(HarmonicOrders, GroupsThatRunPastTheWindowsReachTakeOnlyTheLinesWithinIt)
@@ -248,7 +335,8 @@ TEST(HarmonicOrders, GroupsThatRunPastTheWindowsReachTakeOnlyTheLinesWithinIt)
     };
     std::mt19937 random(11);
     std::uniform_int_distribution<int> noise(-2000, 2000);
-    for (const reach_case c : {reach_case{1530, 20}, reach_case{986, 10}, reach_case{1000, 10}, reach_case{1024, 10}}) {
+    for (const reach_case c : {reach_case{1530, 20}, reach_case{986, 10}, reach_case{1000, 10}, reach_case{1024, 10},
+                               reach_case{1020, 12}, reach_case{1010, 12}, reach_case{1000, 15}}) {
         std::vector<int16_t> window(static_cast<std::size_t>(c.samples));
         for (int k = 0; k < c.samples; ++k) {
             const double t = 2.0 * std::numbers::pi * c.cycles * k / c.samples;
