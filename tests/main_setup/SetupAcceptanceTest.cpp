@@ -354,6 +354,55 @@ const FileRatedCase fileRatedCases[] = {
 INSTANTIATE_TEST_SUITE_P(EveryCombination, FileRatedValues, ::testing::ValuesIn(fileRatedCases),
                          [](const ::testing::TestParamInfo<FileRatedCase>& info) { return info.param.name; });
 
+// A flicker setup file taken over as the main window takes one over: its
+// Test Params alone choose the test. The limit-set flags of the impedance
+// and air-conditioner lines are written from them, so a file with only the
+// flags runs the ordinary test its Test Params name.
+struct FlickerKeysCase {
+    const char* name;
+    int16_t parameters, inrushFlag, dmaxFlag; // as the file holds them
+    int16_t inrush, dmax24;                   // as the test takes them
+    const char* title;
+    bool instructions;
+};
+
+class FlickerFileKeys : public SetupAcceptanceTest, public ::testing::WithParamInterface<FlickerKeysCase> {};
+
+TEST_P(FlickerFileKeys, TestParamsAloneChooseTheTest)
+{
+    const FlickerKeysCase& c = GetParam();
+    SetupFileContent content;
+    content.setup = initialSetup();
+    content.setup.test_cat = 2;
+    content.setup.Test_Params = c.parameters;
+    content.setup.JPNLT2535W = c.inrushFlag;
+    content.Air_Conditioner = c.dmaxFlag;
+    std::filesystem::path file = folder.path() / "Flicker.harlo_setup";
+    ASSERT_TRUE(SetupTextFile::save(content, file).ok);
+    ASSERT_TRUE(SetupFile("Load", file, app, state));
+    ASSERT_EQ(app.setup.JPNLT2535W, c.inrushFlag);
+    ASSERT_EQ(app.setup.air_cond, c.dmaxFlag);
+    app.SetupFormOpen = false;
+
+    ASSERT_TRUE(acceptance.ByPass("File"));
+    EXPECT_EQ(app.setup.JPNLT2535W, c.inrush);
+    EXPECT_EQ(app.setup.air_cond, c.dmax24);
+    EXPECT_EQ(services.windowCaption, std::string("Perform a New Flicker Test -- ") + c.title);
+    EXPECT_EQ(services.called("instructions"), c.instructions);
+}
+
+const FlickerKeysCase flickerKeysCases[] = {
+    {"OnlyTheInrushFlag", 0, 1, 0, 0, 0, "All parameters", false},
+    {"OnlyTheDmaxFlag", 1, 0, 1, 0, 0, "parameter list 1", false},
+    {"BothFlags", 2, 1, 1, 0, 0, "parameter list 2", false},
+    {"InrushTestParams", 3, 0, 0, 1, 0, "InRush Current Test", true},
+    {"DmaxTestParams", 4, 0, 0, 0, 1, "24 dmax Test", true},
+    {"InrushTestParamsWithItsFlag", 3, 1, 0, 1, 0, "InRush Current Test", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FlagsAndParams, FlickerFileKeys, ::testing::ValuesIn(flickerKeysCases),
+                         [](const ::testing::TestParamInfo<FlickerKeysCase>& info) { return info.param.name; });
+
 TEST_F(SetupAcceptanceTest, TestNumberWindowComesBackWhileANumberIsAwaited)
 {
     services.numberRequested = true;
