@@ -1,6 +1,7 @@
 #include "DialogOwner.h"
 
 #include <QApplication>
+#include <QList>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -22,6 +23,21 @@ QWidget* dialogOwner()
             owner = window;
     }
     return owner;
+}
+
+void showBehindItsDialogs(QWidget& window)
+{
+    if (window.isVisible())
+        return;
+    QList<QWidget*> dialogs;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible())
+            dialogs.push_back(child);
+    for (QWidget* dialog : dialogs)
+        dialog->hide();
+    window.show();
+    for (QWidget* dialog : dialogs)
+        dialog->show();
 }
 
 } // namespace harlo

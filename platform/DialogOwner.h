@@ -11,4 +11,11 @@ namespace harlo {
 // program shows no window.
 QWidget* dialogOwner();
 
+// Shows `window` behind the dialogs that belong to it. A window manager
+// stacks the window that goes on the screen last on top, and keeps a dialog
+// in front of its window only when the window was on the screen first: the
+// dialogs opened while the window was still hidden go on the screen again,
+// after it.
+void showBehindItsDialogs(QWidget& window);
+
 } // namespace harlo

@@ -1,6 +1,7 @@
 #include "frmHARLOMain.h"
 
 #include "AppState.h"
+#include "DialogOwner.h"
 #include "EditionIcon.h"
 #include "ExitCodes.h"
 #include "FrameServices.h"
@@ -89,7 +90,10 @@ void frmHARLOMain::setCaption(const std::string& caption)
 void frmHARLOMain::showWindow()
 {
     ensureLoaded();
-    show();
+    // Taking a setup file over in the load opens this window's dialogs
+    // before it shows: the test number of a first start, the instruction
+    // window of an inrush or 24 x dmax test.
+    showBehindItsDialogs(*this);
 }
 
 QAction* frmHARLOMain::menuAction(const std::string& name) const { return menuBar_->action(name); }

@@ -42,6 +42,15 @@ std::string trimmedField(const char (&field)[N])
 // A check box takes the absolute value of a stored flag, so 1 and -1 tick it.
 void setBox(CheckBox& box, int stored) { box.setValue(std::abs(stored)); }
 
+// A setup file saved before any fixed-value run holds 0 as its rated
+// values: none stored. The box then keeps what it shows, so that such a file
+// is accepted as it always was; a 0 in it the acceptance's bounds refuse.
+void showStoredRatedValue(TextBox& box, float stored)
+{
+    if (stored > 0.0f)
+        box.setText(numberText(stored));
+}
+
 // The last row of a record set whose field holds the value, or any value
 // when none is given.
 std::optional<int> rowWith(const db::Recordset& records, const QString& field,
@@ -206,9 +215,12 @@ void clsSetup::loadFromRecord(bool temp)
     // acceptance takes them from these boxes: left as they were, the test
     // would be judged against values nobody entered. (Its rated power comes
     // with its record above.)
-    if (s.C_Fixed == 1) {
+    if (s.C_Fixed == 1 && temp) {
         form.txtIfund.setText(numberText(state_.FixedValue1[0]));
         form.txtpfactor.setText(numberText(state_.FixedValue2[0]));
+    } else if (s.C_Fixed == 1) {
+        showStoredRatedValue(form.txtIfund, state_.FixedValue1[0]);
+        showStoredRatedValue(form.txtpfactor, state_.FixedValue2[0]);
     } else if (temp && (s.D_Fixed == 1 || app_.D_VSD_Fixed == 1)) {
         form.txtpower[0].setText(numberText(state_.FixedValue1[0]));
     }

@@ -96,5 +96,30 @@ TEST(DialogsInFront, EveryDialogOpensInFrontOfTheWindowItBelongsTo)
     panel.hide();
 }
 
+// The setup file on the command line is taken over while the main window
+// loads, before it shows. The dialogs that this opens, the test number of
+// the first start and the instruction window of an inrush test, go on the
+// screen after the main window, so that a window manager keeps them in
+// front of it.
+TEST(DialogsInFront, DialogsOpenedWhileTheMainWindowLoadsGoOnTheScreenAfterIt)
+{
+    ScreenOrder order;
+    std::map<std::string, std::string> inrush = shortSetup(0);
+    inrush["Test catagory"] = "2";
+    inrush["Test Params"] = "3";
+    ProgramSession session(inrush);
+    frmHARLOMain& main = session.window();
+
+    for (QWidget* dialog : {static_cast<QWidget*>(shownTopLevel<frmTestNumber>()),
+                            static_cast<QWidget*>(shownTopLevel<frmMsgBox>())}) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(opensInFrontOf(*dialog, &main));
+        EXPECT_TRUE(order.shownAfter(*dialog, main));
+        const QString picture =
+            QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/%1_at_start.png").arg(dialog->objectName());
+        EXPECT_TRUE(dialog->grab().save(picture)) << picture.toStdString();
+    }
+}
+
 } // namespace
 } // namespace harlo::testing

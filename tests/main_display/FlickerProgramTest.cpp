@@ -116,5 +116,29 @@ TEST(FlickerProgram, A24TimesDmaxTestShowsItsPromptAndClosingReleasesTheCardsOut
         EXPECT_EQ(daqmx->digitalLine(line), 0) << line;
 }
 
+// A flicker setup file whose limit-set flags ask for the inrush and the
+// 24 x dmax tests but whose Test Params name neither: the Test Params alone
+// choose the test, as the README says. It is the ordinary flicker test of
+// all parameters, which ends on its own at its duration, with no operator
+// procedure and no prompt window.
+TEST(FlickerProgram, ASetupFileWithOnlyTheLimitSetFlagsRunsTheTestItsTestParamsName)
+{
+    ProgramSession program({{"Test catagory", "2"}, {"Test Params", "0"},
+                            {"Japaneese limits include impedence", "1"}, {"Class A Air_Conditier_600W", "1"},
+                            {"Wait Time", "1"}, {"Default duration", "0.02"}});
+    program.answerTestNumber();
+    frmFlicker* window = program.testWindows().flicker();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget()->windowTitle().toStdString(),
+              "Perform a New Flicker Test -- All parameters");
+    EXPECT_EQ(program.state.setup.JPNLT2535W, 0);
+    EXPECT_EQ(program.state.setup.air_cond, 0);
+    EXPECT_EQ(shownTopLevel<frmMsgBox>(), nullptr) << "no prompt window";
+
+    window->cmdGraphics(StartButton)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.state.TestStatus == 6; }, 60000)) << program.state.TestStatus;
+    EXPECT_EQ(shownTopLevel<frmMsgBox>(), nullptr) << "no prompt window";
+}
+
 } // namespace
 } // namespace harlo::testing

@@ -1,5 +1,8 @@
+#include "ModSetup.h"
 #include "SetupAcceptance.h"
 #include "SetupFixture.h"
+#include "SetupRecord.h"
+#include "SetupTextFile.h"
 #include "Settings.h"
 #include "Text.h"
 
@@ -303,6 +306,102 @@ TEST_F(SetupAcceptanceTest, ReplayLeavesTheLiveTestsValuesAlone)
     EXPECT_EQ(services.calls, expected);
     EXPECT_EQ(services.windowCaption, "Replay an Earlier Test -- Class D Edition 5.0 Harmonics Test");
 }
+
+// A Class C setup file with "Rated I(fund)" ticked, taken over as the main
+// window takes a file over. Its stored rated current and power factor are
+// those the test is accepted with; one that a file saved before any
+// fixed-value run holds as 0 (none stored) is the box's own, 1.000 as the
+// form opens, so that such a file is accepted as it always was.
+struct FileRatedCase {
+    const char* name;
+    float storedCurrent, storedFactor;
+    float current, factor;
+};
+
+class FileRatedValues : public SetupAcceptanceTest, public ::testing::WithParamInterface<FileRatedCase> {};
+
+TEST_P(FileRatedValues, AreAcceptedWithTheSetupFile)
+{
+    const FileRatedCase& c = GetParam();
+    SetupFileContent content;
+    content.setup = initialSetup();
+    content.setup.test_cat = 1;
+    content.setup.test_class = 2;
+    content.setup.C_Fixed = 1;
+    content.fixedValue1 = {c.storedCurrent, c.storedCurrent, c.storedCurrent};
+    content.fixedValue2 = {c.storedFactor, c.storedFactor, c.storedFactor};
+    std::filesystem::path file = folder.path() / "Steady_C.harlo_setup";
+    ASSERT_TRUE(SetupTextFile::save(content, file).ok);
+    ASSERT_TRUE(SetupFile("Load", file, app, state));
+    app.SetupFormOpen = false;
+
+    ASSERT_TRUE(acceptance.ByPass("File")) << "no message: the prompt takes none";
+    EXPECT_EQ(acceptance.FixedCheckResult, 0);
+    for (std::size_t phase = 0; phase < 3; ++phase) {
+        EXPECT_EQ(state.FixedValue1[phase], c.current) << phase;
+        EXPECT_EQ(state.FixedValue2[phase], c.factor) << phase;
+    }
+    EXPECT_TRUE(services.called("show frmGraphics"));
+}
+
+const FileRatedCase fileRatedCases[] = {
+    {"NoneStored", 0.0f, 0.0f, 1.0f, 1.0f},
+    {"BothStored", 0.35f, 0.9f, 0.35f, 0.9f},
+    {"OnlyTheCurrentStored", 2.5f, 0.0f, 2.5f, 1.0f},
+    {"OnlyThePowerFactorStored", 0.0f, 0.95f, 1.0f, 0.95f},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryCombination, FileRatedValues, ::testing::ValuesIn(fileRatedCases),
+                         [](const ::testing::TestParamInfo<FileRatedCase>& info) { return info.param.name; });
+
+// A flicker setup file taken over as the main window takes one over: its
+// Test Params alone choose the test. The limit-set flags of the impedance
+// and air-conditioner lines are written from them, so a file with only the
+// flags runs the ordinary test its Test Params name.
+struct FlickerKeysCase {
+    const char* name;
+    int16_t parameters, inrushFlag, dmaxFlag; // as the file holds them
+    int16_t inrush, dmax24;                   // as the test takes them
+    const char* title;
+    bool instructions;
+};
+
+class FlickerFileKeys : public SetupAcceptanceTest, public ::testing::WithParamInterface<FlickerKeysCase> {};
+
+TEST_P(FlickerFileKeys, TestParamsAloneChooseTheTest)
+{
+    const FlickerKeysCase& c = GetParam();
+    SetupFileContent content;
+    content.setup = initialSetup();
+    content.setup.test_cat = 2;
+    content.setup.Test_Params = c.parameters;
+    content.setup.JPNLT2535W = c.inrushFlag;
+    content.Air_Conditioner = c.dmaxFlag;
+    std::filesystem::path file = folder.path() / "Flicker.harlo_setup";
+    ASSERT_TRUE(SetupTextFile::save(content, file).ok);
+    ASSERT_TRUE(SetupFile("Load", file, app, state));
+    ASSERT_EQ(app.setup.JPNLT2535W, c.inrushFlag);
+    ASSERT_EQ(app.setup.air_cond, c.dmaxFlag);
+    app.SetupFormOpen = false;
+
+    ASSERT_TRUE(acceptance.ByPass("File"));
+    EXPECT_EQ(app.setup.JPNLT2535W, c.inrush);
+    EXPECT_EQ(app.setup.air_cond, c.dmax24);
+    EXPECT_EQ(services.windowCaption, std::string("Perform a New Flicker Test -- ") + c.title);
+    EXPECT_EQ(services.called("instructions"), c.instructions);
+}
+
+const FlickerKeysCase flickerKeysCases[] = {
+    {"OnlyTheInrushFlag", 0, 1, 0, 0, 0, "All parameters", false},
+    {"OnlyTheDmaxFlag", 1, 0, 1, 0, 0, "parameter list 1", false},
+    {"BothFlags", 2, 1, 1, 0, 0, "parameter list 2", false},
+    {"InrushTestParams", 3, 0, 0, 1, 0, "InRush Current Test", true},
+    {"DmaxTestParams", 4, 0, 0, 0, 1, "24 dmax Test", true},
+    {"InrushTestParamsWithItsFlag", 3, 1, 0, 1, 0, "InRush Current Test", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FlagsAndParams, FlickerFileKeys, ::testing::ValuesIn(flickerKeysCases),
+                         [](const ::testing::TestParamInfo<FlickerKeysCase>& info) { return info.param.name; });
 
 TEST_F(SetupAcceptanceTest, TestNumberWindowComesBackWhileANumberIsAwaited)
 {

@@ -252,6 +252,42 @@ TEST_F(SetupLoadingTest, TempAndFileShowTheEnteredRatedCurrentAndFileItsRatedPow
     EXPECT_EQ(form().txtpower[0].text(), "1300");
 }
 
+// A setup file saved before any fixed-value run holds 0 as its rated
+// current and power factor: none stored. A box whose stored value is 0
+// keeps what it showed; one above 0 shows the file's value.
+struct StoredRatedCase {
+    const char* name;
+    float current, factor;
+    const char* currentBox;
+    const char* factorBox;
+};
+
+class StoredRatedValues : public SetupLoadingTest, public ::testing::WithParamInterface<StoredRatedCase> {};
+
+TEST_P(StoredRatedValues, FileShowsOnlyThoseAboveZero)
+{
+    const StoredRatedCase& c = GetParam();
+    app.setup.test_class = 2;
+    app.setup.C_Fixed = 1;
+    form().txtIfund.setText("0.7");
+    form().txtpfactor.setText("0.92");
+    state.FixedValue1 = {c.current, c.current, c.current};
+    state.FixedValue2 = {c.factor, c.factor, c.factor};
+    ASSERT_TRUE(setup.LoadSetup("File"));
+    EXPECT_EQ(form().txtIfund.text(), c.currentBox);
+    EXPECT_EQ(form().txtpfactor.text(), c.factorBox);
+}
+
+const StoredRatedCase storedRatedCases[] = {
+    {"NoneStored", 0.0f, 0.0f, "0.7", "0.92"},
+    {"BothStored", 5.0f, 0.95f, "5", "0.95"},
+    {"OnlyTheCurrentStored", 2.5f, 0.0f, "2.5", "0.92"},
+    {"OnlyThePowerFactorStored", 0.0f, 0.95f, "0.7", "0.95"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryCombination, StoredRatedValues, ::testing::ValuesIn(storedRatedCases),
+                         [](const ::testing::TestParamInfo<StoredRatedCase>& info) { return info.param.name; });
+
 TEST_F(SetupLoadingTest, FlickerRecordLeavesTheHarmonicsOptionsAlone)
 {
     form().OptTCat.select(2);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The main program run unattended, headless, on the simulated card, with the
+# demonstration's setup made a Class C test with "Rated I(fund)": a file
+# saved before any fixed-value run, whose rated current and power factor
+# are 0 (none stored). The setup is taken over with the setup form's own
+# 1.000 A and 1.000, its test runs to its end and is recorded with them, and
+# the run ends with exit code 0. A file that stores them (0.5 A, 0.95) is
+# tested and recorded with its own.
+set -euo pipefail
+program=$1 demo=$2
+source "$(dirname "$0")/demo_folder.sh"
+unattended_work
+
+# fixed_values: the rated current and power factor of phase A that the test
+# database's one test was recorded with, as "current factor".
+fixed_values() {
+    /usr/bin/python3 - "$HARLO_HOME/database/test_summary.db" <<'PYTHON' 2>&1 || true
+import sqlite3, sys
+with sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True) as db:
+    for current, factor in db.execute("SELECT fix_value11, fix_value21 FROM Test_summary"):
+        print(f"{current:g} {factor:g}")
+PYTHON
+}
+
+# run NAME CURRENT FACTOR RECORDED: the Class C setup with the stored rated
+# current CURRENT and power factor FACTOR of each phase runs one test of
+# 1.2 s, which ends completed and is recorded with RECORDED.
+run() {
+    local name=$1 current=$2 factor=$3 recorded=$4
+    local folder="$work/$name"
+    demo_folder "$folder" "$demo" "$(cat "$demo/prompt-answers.txt")" \
+        's/^Harmonics class = .*/Harmonics class = 2\r/' 's/^Class C fixed = .*/Class C fixed = 1\r/' \
+        's/^Default duration = .*/Default duration = 0.02\r/' \
+        "s/^fixed value1(\([012]\))  = .*/fixed value1(\1)  = $current\r/" \
+        "s/^fixed value2(\([012]\))  = .*/fixed value2(\1)  = $factor\r/"
+    printf '1,0\r\nVOLT 230\r\n0\r\n' >"$HARLO_HOME/commands.lst"
+    local status=0
+    timeout 300 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
+    local verdicts values
+    verdicts=$(test_verdicts "$demo")
+    values=$(fixed_values)
+    if [ "$status" -ne 0 ]; then
+        echo "$name: exit code $status, not 0"; cat "$folder/stderr"; return 1
+    elif [[ "$verdicts" != "Test 1 (harmonics): Completed, "* ]] || [ "$(echo "$verdicts" | wc -l)" -ne 1 ]; then
+        echo "$name: the test's record says: $verdicts"; return 1
+    elif [ "$values" != "$recorded" ]; then
+        echo "$name: recorded with the rated current and power factor [$values], not [$recorded]"; return 1
+    fi
+}
+
+run none_stored 0 0 "1 1" || failures=$((failures + 1))
+run stored 0.5 0.95 "0.5 0.95" || failures=$((failures + 1))
+[ "$failures" -eq 0 ]
