@@ -67,7 +67,9 @@ tests_before=$(python3 scripts/verdicts.py --last "$database")
 echo "== Running HARLOL headless in $HARLO_HOME"
 echo "   with the setup file $setup_file and commands.lst (unattended run)"
 status=0
-timeout 600 "$program" "$setup_file" || status=$?
+# What the offscreen platform says of itself on every start is left out;
+# the program's own lines and every real warning are shown.
+scripts/without_platform_notices.sh timeout 600 "$program" "$setup_file" || status=$?
 
 case $status in
     0) echo "== HARLOL ran the command file to its end and closed normally."

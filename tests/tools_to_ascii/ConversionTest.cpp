@@ -191,33 +191,33 @@ TEST_F(ConverterTest, OutputFilesAreNamedAfterTheDataFile)
     }
 }
 
-// A name that is no data file's is refused with a message, from the command
-// line (the program then ends) and from the window alike; nothing is
-// written.
-TEST_F(ConverterTest, APathThatIsNoDataFileIsRefusedWithAMessage)
+// A name that is no data file's starts nothing and tells nothing: from the
+// command line both buttons stay disabled and the window waits; in the
+// window, Convert after such a name does nothing. Nothing is written.
+TEST_F(ConverterTest, APathThatIsNoDataFileConvertsNothingAndTellsNothing)
 {
     for (const char* name : {"HARLOL_H-000012.harlo_wave", "harlo_data", "HARLOL_H-000012.harlo_dat"}) {
         SCOPED_TRACE(name);
         const std::string path = dataFile(name).string();
-        const std::string message = path + " names no data file: the name of a data file ends in .harlo_data.";
         std::ofstream(path) << "data";
-        const std::size_t told = prompt->records().size();
         Conversion run;
-        prompt->answer(PromptAnswer::Ok);
-        EXPECT_EQ(run.model.start(path), ConverterModel::Outcome::Refused);
-        ASSERT_EQ(prompt->records().size(), told + 1);
-        EXPECT_EQ(prompt->records().back().text.toStdString(), message);
+        run.library.windows(2);
+        EXPECT_EQ(run.model.start(path), ConverterModel::Outcome::NoDataFile);
+        EXPECT_FALSE(run.model.command1Enabled());
+        EXPECT_FALSE(run.model.command2Enabled());
+        run.model.convertClicked();
         EXPECT_FALSE(run.model.labelVisible());
         EXPECT_EQ(run.beeps, 0);
 
         Conversion operated;
+        operated.library.windows(2);
         operated.model.start("");
         operated.model.fileSelected(path);
-        prompt->answer(PromptAnswer::Ok);
         operated.model.convertClicked();
-        ASSERT_EQ(prompt->records().size(), told + 2);
-        EXPECT_EQ(prompt->records().back().text.toStdString(), message);
         EXPECT_TRUE(operated.model.command1Enabled()) << "the window waits for another file";
+        EXPECT_FALSE(operated.model.labelVisible());
+
+        EXPECT_TRUE(prompt->records().empty()) << prompt->records().front().text.toStdString();
         EXPECT_TRUE(asciiFiles().empty());
     }
 }

@@ -386,6 +386,27 @@ TEST_F(GoldenConversion, TheWindowWaitsThenShowsTheCompletion)
     EXPECT_EQ(parameters[1].size(), 53u + 100u + 1u);
 }
 
+// Started with a name that is no data file's, the window stays with both
+// buttons disabled and says nothing: only Cancel (or its close box) is left.
+TEST_F(GoldenConversion, TheWindowStaysWithBothButtonsDisabledAfterANameThatIsNoDataFile)
+{
+    const fs::path wave = data("HARLOL_H-000033.harlo_wave");
+    std::ofstream(wave) << "samples";
+    ScriptedPrompt& prompt = installPrompt();
+    ZarnlReplay library;
+    Form1 window(library);
+    window.show();
+    EXPECT_EQ(window.model().start(wave.string()), ConverterModel::Outcome::NoDataFile);
+    auto* convertButton = window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    EXPECT_FALSE(convertButton->isEnabled());
+    EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
+    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("Command3"))->isEnabled());
+    convertButton->click();
+    EXPECT_FALSE(window.findChild<QLabel*>(QStringLiteral("Label1"))->isVisible());
+    EXPECT_TRUE(prompt.records().empty()) << prompt.records().front().text.toStdString();
+    EXPECT_TRUE(window.grab().save(QStringLiteral(HARLO_TO_ASCII_TEST_PICTURES "/Form1-no-data-file.png")));
+}
+
 // The file dialog shows each byte of a folder name that is not UTF-8 as
 // U+FFFD; the file picked there is converted all the same.
 TEST_F(GoldenConversion, AFilePickedInAFolderWhoseNameIsNotUtf8IsConverted)
@@ -527,32 +548,40 @@ TEST_F(GoldenConversion, TheProgramNamesWhatIsWrongWithARefusedHeader)
 
 // What the program could not convert in full it says, and it ends with a
 // failure: a data file cut inside its last window (the whole windows before
-// are converted) and a name that is no data file's (nothing is written).
+// are converted).
 TEST_F(GoldenConversion, TheProgramTellsWhatItCouldNotConvertAndEndsWithAFailure)
 {
     const fs::path cut = data("HARLOL_H-000022.harlo_data");
     ASSERT_EQ(testing::writeDataFile(testing::harmonicsTest(1, 5), cut), 0);
     fs::resize_file(cut, fs::file_size(cut) - 100);
-    const fs::path wave = data("HARLOL_H-000023.harlo_wave");
-    std::ofstream(wave) << "samples";
-    struct Case {
-        fs::path file;
-        std::string message;
-        std::size_t parametersRows;
-    };
-    const Case cases[] = {
-        {cut, "ends early: its last window was cut short and is left out.", storedHarmonics(cut).size() + 1},
-        {wave, "names no data file", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.filename().string());
-        const ProgramRun run = runProgram(c.file, folder.path() / "answers");
-        EXPECT_EQ(run.exitCode, 1) << run.errors;
-        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
-        const fs::path parameters = ascii("parameters/" + c.file.stem().string() + ".harlo_parameters");
-        EXPECT_EQ(fs::exists(parameters) ? rowsOf(parameters).size() : 0u, c.parametersRows);
-    }
+    const ProgramRun run = runProgram(cut, folder.path() / "answers");
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("ends early: its last window was cut short and is left out."), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(rowsOf(ascii("parameters/HARLOL_H-000022.harlo_parameters")).size(), storedHarmonics(cut).size() + 1);
     EXPECT_EQ(storedHarmonics(cut).size(), 4u) << "the fifth window is cut";
+}
+
+// A name that is no data file's leaves the window waiting with both buttons
+// disabled, and tells nothing; off screen, where nobody can close that
+// window, the program names it and ends with exit code 1, as every window
+// that waits there. Nothing is written.
+TEST_F(GoldenConversion, TheProgramLeavesItsWindowWaitingAfterANameThatIsNoDataFile)
+{
+    const std::string waiting = "harlo: the window \"Convert to ASCII files\" waits for an operator, who cannot "
+                                "answer it on the offscreen platform";
+    for (const char* name : {"HARLOL_H-000023.harlo_wave", "HARLOL_H-000023.harlo_dat", "harlo_data"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = data(name);
+        std::ofstream(file) << "samples";
+        const ProgramRun run = runProgram(file, folder.path() / "answers");
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_NE(run.errors.find(waiting), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("Convert to ASCII files:"), std::string::npos) << "a message was shown: " << run.errors;
+        std::error_code none;
+        for (const auto& entry : fs::recursive_directory_iterator(Paths::inProgram(Paths::AsciiFolder), none))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was written";
+    }
 }
 
 } // namespace

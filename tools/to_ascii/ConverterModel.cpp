@@ -20,7 +20,7 @@ ConverterModel::Outcome ConverterModel::start(const std::string& commandLinePath
     command1Enabled_ = command2Enabled_ = false;
     changed();
     const Outcome outcome = convert();
-    if (outcome != Outcome::Refused && hooks_.beep)
+    if (outcome != Outcome::NoDataFile && hooks_.beep)
         hooks_.beep();
     return outcome;
 }
@@ -44,12 +44,8 @@ void ConverterModel::convertClicked()
 ConverterModel::Outcome ConverterModel::convert()
 {
     const std::optional<AsciiOutputPaths> paths = AsciiOutputPaths::forDataFile(dataFile_);
-    if (!paths && dataFile_.empty())
-        return Outcome::Refused; // Convert clicked before a file was selected
-    if (!paths) {
-        tell(dataFile_ + " names no data file: the name of a data file ends in .harlo_data.", PromptIcon::Warning);
-        return Outcome::Refused;
-    }
+    if (!paths)
+        return Outcome::NoDataFile;
     labelVisible_ = true;
     labelCentred_ = false;
     busy_ = true;
@@ -73,7 +69,6 @@ ConverterModel::Outcome ConverterModel::convert()
     } catch (const ConversionFailure& failure) {
         fail(failure.what(), converter);
     }
-    return Outcome::Refused;
 }
 
 void ConverterModel::fail(const std::string& cause, const DataFileConverter& converter)

@@ -12,9 +12,9 @@ namespace harlo {
 // The rules of the converter's window Form1, without widgets: which buttons
 // are enabled, what Label1 says, and when a conversion runs. A failed
 // conversion is told through the Prompt and ends the program with exit
-// code 1, naming the text files it left incomplete. A name that is no data
-// file's, and a data file whose last window was cut short, are told through
-// the Prompt too.
+// code 1, naming the text files it left incomplete; a data file whose last
+// window was cut short is told through the Prompt too. A name that is no
+// data file's starts nothing and tells nothing: the window stays as it is.
 class ConverterModel {
 public:
     struct Hooks {
@@ -28,13 +28,14 @@ public:
         Waiting,    // no path: the operator is waited for
         Converted,  // every window of the data file
         Incomplete, // every whole window; the last was cut short
-        Refused,    // the path names no data file; nothing written
+        NoDataFile, // the path names no data file: nothing written, nothing told
     };
 
     ConverterModel(ReplayLibrary& library, Hooks hooks);
 
     // ConverterMain after the window is shown: a path converts at once when
-    // it names a data file, and the program is done but when Waiting.
+    // it names a data file, and the program is done unless the window waits
+    // (Waiting, NoDataFile).
     Outcome start(const std::string& commandLinePath);
     // Command2's dialog returned a name (empty: cancelled).
     void fileSelected(const std::string& path);
@@ -54,7 +55,7 @@ public:
 private:
     Outcome convert();
     void tell(const std::string& text, PromptIcon icon) const;
-    void fail(const std::string& cause, const DataFileConverter& converter);
+    [[noreturn]] void fail(const std::string& cause, const DataFileConverter& converter);
     void changed() const;
 
     ReplayLibrary& library_;

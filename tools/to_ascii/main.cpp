@@ -22,11 +22,14 @@ int main(int argc, char** argv)
                        "It makes no folder: the main program prepares ASCII_files and the folders in\n"
                        "it at its start, and a conversion into a folder that is missing writes\n"
                        "nothing and names the folder. A conversion that fails (its message names the\n"
-                       "text files it left incomplete), a data file whose last window was cut short\n"
-                       "(its whole windows are converted) and a name that is no data file's end it\n"
-                       "with exit code 1. So does its window where no window is seen (QT_QPA_PLATFORM\n"
-                       "offscreen), saying so on standard error, as at a message that nobody can\n"
-                       "answer.\n"),
+                       "text files it left incomplete) and a data file whose last window was cut short\n"
+                       "(its whole windows are converted) end it with exit code 1.\n"
+                       "\n"
+                       "A name that does not end in .harlo_data converts nothing: the window stays\n"
+                       "open with both its buttons disabled until it is closed. Where no window is\n"
+                       "seen (QT_QPA_PLATFORM offscreen) a window that waits, without a file or after\n"
+                       "such a name, says so on standard error and ends the program with exit code 1,\n"
+                       "as at a message that nobody can answer.\n"),
         QStringLiteral("[--] [data file]")};
     const harlo::ToolStartup start = harlo::startTool(commandLine, argc, argv);
     if (start.exitCode)
@@ -37,11 +40,11 @@ int main(int argc, char** argv)
     window.show();
     switch (window.model().start(start.file)) {
     case harlo::ConverterModel::Outcome::Waiting:
+    case harlo::ConverterModel::Outcome::NoDataFile:
         harlo::Prompt::requireSeenWindow(window.windowTitle());
         return start.application->exec();
     case harlo::ConverterModel::Outcome::Converted: return harlo::ExitNormal;
-    case harlo::ConverterModel::Outcome::Incomplete:
-    case harlo::ConverterModel::Outcome::Refused: break;
+    case harlo::ConverterModel::Outcome::Incomplete: break;
     }
     return harlo::ExitFailed;
 }
