@@ -48,6 +48,10 @@ public:
     // address, until the link is opened again: the source identified on it
     // is to be identified anew, and a loss is told only once.
     bool LinkLost = false;
+    // Why the link counts as lost, naming where it went ("The link to the
+    // source at ... is closed: its reply passed 4096 bytes, ..."), for
+    // whoever finds the source silent after it; empty while it does not.
+    QString LinkLostCause;
     // Why the last LAN open failed, naming the address; empty after one
     // that connected. A quiet scan leaves the telling to its caller.
     QString LanOpenProblem;
@@ -109,7 +113,8 @@ private:
     void showError(const QString& text);
     void tellSendFailure(const SourceLinkError& error);
     void tellReadFailure(const SourceLinkError& error);
-    void loseLink(bool tellOperator, const std::function<QString()>& why);
+    void loseLink(bool tellOperator, const QString& cause, const QString& told);
+    void markLost(const QString& cause);
     QString configuredIpAddress() const;
     int16_t openSerial(int16_t port, int32_t baud);
     int16_t openGpib();
