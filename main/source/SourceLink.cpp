@@ -111,6 +111,9 @@ void SourceLink::tellReadFailure(const SourceLinkError& error)
 
 void SourceLink::notAnswering(bool tellOperator)
 {
+    // A source cut off was not asked: its silence says nothing of the link.
+    if (SourceAborted)
+        return;
     loseLink(tellOperator, LinkMessages::StoppedAnswering(linkPlace()), LinkMessages::NotAnswering(linkPlace()));
 }
 
@@ -219,11 +222,17 @@ QString SourceLink::IbcntText() const { return harlo::IbcntText(GpibTransport::d
 void SourceLink::GpibErrorBox(QString& message)
 {
     message += IbstaText() + IberrText() + IbcntText();
-    markLost(message);
-    // Cut off until the answer; Retry only closes the box.
+    if (GpibTransport::sourceGone(GpibTransport::driver().status()))
+        markLost(message);
+    // Cut off until the answer. Retry only closes the box; Cancel, or no
+    // answer, leaves the source cut off and its link lost.
     SourceAborted = true;
     Prompt::instance().ask(LinkMessages::Title, message, PromptButtons::RetryCancel, PromptIcon::Critical,
-                           [this](PromptAnswer answer) { SourceAborted = answer != PromptAnswer::Retry; });
+                           [this, message](PromptAnswer answer) {
+                               SourceAborted = answer != PromptAnswer::Retry;
+                               if (SourceAborted)
+                                   markLost(message);
+                           });
 }
 
 QString SourceLink::SendSourceCommand(const QString& command, int32_t waitMs)

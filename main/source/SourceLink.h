@@ -73,10 +73,11 @@ public:
     // to the operator (when told to) once, as a link found gone by a send is.
     void notAnswering(bool tellOperator);
     // Completes the message with the status texts and shows it with Retry
-    // and Cancel; Cancel cuts the source off. The source did not take what
-    // the bus sent it: its link counts as lost, and nothing more goes to it
-    // until the answer, which waits while a test's records are completed
-    // (Prompt::ask).
+    // and Cancel. Nothing more goes to the source until the answer, which
+    // waits while a test's records are completed (Prompt::ask). Retry only
+    // closes the box: a passing fault leaves the link as it was. Cancel, or
+    // no answer, cuts the source off and its link counts as lost; so does
+    // at once a bus that says the source is gone (no listener, no board).
     void GpibErrorBox(QString& message);
     QString IbstaText() const;
     QString IberrText() const;

@@ -279,6 +279,22 @@ TEST_F(Panel, SilentSourceAfterSwitchingOnIsAFailureBoxOnlyWhenSomeoneIsThere)
     EXPECT_TRUE(link.LinkLost);
 }
 
+// A source cut off (a failed command's question not yet answered Retry)
+// is not asked for its output: its silence says nothing of its link, and
+// nobody is told that it stopped answering.
+TEST_F(Panel, SourceCutOffIsNotSaidToHaveStoppedAnswering)
+{
+    panel.qv_identify();
+    state.PowerIsOn = true;
+    link.SourceAborted = true;
+    const size_t from = mark();
+    EXPECT_FALSE(panel.qv_power_on_check());
+    EXPECT_TRUE(received(from).isEmpty());
+    EXPECT_FALSE(state.PowerIsOn);
+    EXPECT_FALSE(link.LinkLost);
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(Panel, OutputStateAnswers)
 {
     testing::FixedAnswerDevice answer;
