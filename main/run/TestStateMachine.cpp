@@ -155,6 +155,9 @@ void TestStateMachine::startLive()
     showRunningButtons(false);
     ++window.redraws;
 
+    // A loss from before the test, not one of its own commands below (the
+    // operator's Cancel to a failed one loses the link during the test).
+    run_.state.LinkLostAtStart = run_.source.linkLost();
     if (run_.frame.menuChecked(RunMenu::AutoOnAndOff) || run_.frame.menuChecked(RunMenu::AutoOnManualOff)) {
         if (run_.source.turn_power_on(true) == 0)
             run_.host.setStatusVisible(PowerPanel, false);
@@ -166,7 +169,6 @@ void TestStateMachine::startLive()
 
     // Unattended, a test whose source under control stopped answering does
     // not start (the operator was told): nobody is there to bring it back.
-    run_.state.LinkLostAtStart = run_.source.linkLost();
     if ((!app.Interactive && run_.state.LinkLostAtStart) || !startAnalysis()) {
         abandonStart();
         return;

@@ -61,6 +61,11 @@ bool GpibTransport::send(const QByteArray& command, uint32_t waitMs)
     return (driver().ibsta() & gpib::ERR) == 0;
 }
 
+bool GpibTransport::sourceGone(const gpib::Status& status)
+{
+    return (status.ibsta & gpib::ERR) != 0 && (status.iberr == gpib::ENOL || status.iberr == gpib::ENEB);
+}
+
 QByteArray GpibTransport::read(ReadLength length, uint32_t)
 {
     QByteArray buffer(ReplyBufferSize, ' ');

@@ -25,6 +25,10 @@ public:
     QByteArray read(ReadLength length, uint32_t start) override;
 
     static gpib::Driver& driver() { return gpib::Driver::instance(); }
+    // The bus's word, after a failed call, that the source is not there at
+    // all: nothing listens at its address, or there is no board. Any other
+    // failure (a time-out, a busy bus) may pass.
+    static bool sourceGone(const gpib::Status& status);
 
 private:
     const LinkTiming& timing_;

@@ -8,30 +8,33 @@ const QString noConnection = QStringLiteral("Interface will be set to No Connect
 
 QString coded(const char* code, const QString& rest) { return QLatin1String(code) + Break + rest; }
 
-QString stoppedAnswering(const QString& link)
+const QString controlFailure = QStringLiteral("Source control failure.  Please check.");
+
+} // namespace
+
+QString StoppedAnswering(const QString& link)
 {
     return QStringLiteral("The link to the source %1 stopped answering.").arg(link);
 }
 
-} // namespace
+QString LinkClosed(const QString& link, const QString& why)
+{
+    return QStringLiteral("The link to the source %1 is closed: %2.").arg(link, why);
+}
 
 QString E1001(const QString& description) { return coded("E1001", description); }
 QString E1002(const QString& description, const QString& lostLink)
 {
     if (lostLink.isEmpty())
         return coded("E1002", description);
-    return coded("E1002", description) + Break + stoppedAnswering(lostLink);
+    return coded("E1002", description) + Break + StoppedAnswering(lostLink);
 }
 
-QString NotAnswering(const QString& link)
-{
-    return QStringLiteral("Source control failure.  Please check.") + crlf + stoppedAnswering(link);
-}
+QString NotAnswering(const QString& link) { return controlFailure + crlf + StoppedAnswering(link); }
 
 QString ReplyTooLong(const QString& link, const QString& description)
 {
-    return QStringLiteral("Source control failure.  Please check.") + crlf +
-           QStringLiteral("The link to the source %1 is closed: %2.").arg(link, description);
+    return controlFailure + crlf + LinkClosed(link, description);
 }
 
 QString E1004(const QString& description)

@@ -24,6 +24,10 @@ QString E1006LanNotConnected(const QString& description);
 QString E1006LanError(int number, const QString& description);
 // Completed by the GPIB status texts before it is shown.
 QString E1010(const QString& command);
+// Why a link counts as lost, naming where it went: it stopped answering,
+// or it was closed for `why`.
+QString StoppedAnswering(const QString& link);
+QString LinkClosed(const QString& link, const QString& why);
 // A source that no longer answers on a link still open (a frozen source):
 // the control failure, naming where the link went.
 QString NotAnswering(const QString& link);

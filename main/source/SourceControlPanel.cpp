@@ -22,6 +22,12 @@ int32_t scanRate(int k) { return k <= 3 ? 460800 >> k : 153600 >> (k - 2); }
 
 bool isGroupB(int16_t model) { return SourceIdentification::IsModelGroupB(model); }
 
+// A source that answered at `link` without being identified, and why.
+QString notIdentified(const QString& link, const QString& result)
+{
+    return QStringLiteral("The source %1 did not identify itself:").arg(link) + LinkMessages::Break + result;
+}
+
 } // namespace
 
 SourceControlPanel::SourceControlPanel(SourceLink& link, SourceState& state)
@@ -50,10 +56,17 @@ QString SourceControlPanel::qv_identify()
     return state_.IdentifyReply;
 }
 
+// The first source that answered but could not be identified is the scan's
+// problem, unless a later try finds one: it is there, and only what it
+// answered keeps it from control (a model that is not in the model table).
 bool SourceControlPanel::identifyAt(int16_t port, int16_t address, QString* result)
 {
     QString reply;
     const bool identified = identify_.IdentifySource(port, address, reply) == SourceIdentification::Identified;
+    if (identified)
+        state_.ScanProblem.clear();
+    else if (identify_.sourceAnswered() && state_.ScanProblem.isEmpty())
+        state_.ScanProblem = notIdentified(link_.linkPlace(), reply);
     if (result)
         *result = reply;
     return identified;
@@ -100,7 +113,7 @@ void SourceControlPanel::scanGpib()
             break;
         }
     }
-    if (!state_.SourceFound)
+    if (!state_.SourceFound && state_.ScanProblem.isEmpty())
         state_.ScanProblem = QStringLiteral("No source answered at GPIB addresses 1 to %1.").arg(LastGpibAddress);
     showStatus(QString());
     link_.ScanQuiet = false;
@@ -127,7 +140,7 @@ void SourceControlPanel::scanSerial()
         // that no longer answers there is searched for anew next time.
         state_.SourceFound = identifyAt(state_.SerialPort, link_.GpibAddress);
         state_.SerialPortKnown = state_.SourceFound;
-        if (!state_.SourceFound)
+        if (!state_.SourceFound && state_.ScanProblem.isEmpty())
             state_.ScanProblem = QStringLiteral("No source answered on serial port COM%1.").arg(state_.SerialPort);
     } else if (trySerial(state_.SavedComPort, state_.SavedBaud)) {
         state_.SerialPort = state_.SavedComPort;
@@ -148,7 +161,7 @@ void SourceControlPanel::scanSerial()
                 }
             }
         }
-        if (!state_.SourceFound)
+        if (!state_.SourceFound && state_.ScanProblem.isEmpty())
             state_.ScanProblem = QStringLiteral("No source answered on serial ports 1 to %1.").arg(SerialPortCount);
     }
     showStatus(QString());
@@ -169,8 +182,7 @@ void SourceControlPanel::scanLan()
         QString result;
         state_.SourceFound = identifyAt(5025, link_.GpibAddress, &result);
         if (!state_.SourceFound)
-            state_.ScanProblem = QStringLiteral("The source %1 did not identify itself:").arg(link_.linkPlace())
-                + LinkMessages::Break + result;
+            state_.ScanProblem = notIdentified(link_.linkPlace(), result);
     }
     link_.ScanQuiet = false;
 }

@@ -49,18 +49,30 @@ QString SourceIdentification::askIdentity()
     return SourceNumbers::word(reply);
 }
 
+// Why no answer came: a link that went while it was asked (a reply past the
+// link's bound closes it) says why; otherwise the source was silent.
+QString SourceIdentification::silenceCause(bool lostBefore) const
+{
+    if (!lostBefore && link_.LinkLost && !link_.LinkLostCause.isEmpty())
+        return link_.LinkLostCause;
+    return QStringLiteral("The source did not answer.");
+}
+
 int16_t SourceIdentification::IdentifySource(int16_t port, int16_t gpibAddress, QString& result)
 {
+    answered_ = false;
     try {
         if (link_.InterfaceType == SourceLink::Serial && !link_.serialPortOpen())
             link_.OpenSourceInterface(port, state_.SerialBaud, gpibAddress);
         link_.GpibAddress = gpibAddress;
+        const bool lostBefore = link_.LinkLost;
         const QString reply = askIdentity();
+        answered_ = !reply.isEmpty();
 
         const qsizetype blank = reply.indexOf(QLatin1Char(' '));
         const qsizetype comma = reply.indexOf(QLatin1Char(','));
         if (blank < 0 && comma < 0)
-            throw IdentificationError(reply.isEmpty() ? QStringLiteral("The source did not answer.")
+            throw IdentificationError(reply.isEmpty() ? silenceCause(lostBefore)
                                                       : QStringLiteral("The answer \"%1\" names no model.").arg(reply));
         const QString firstWord = reply.left(blank >= 0 ? blank : comma);
         state_.SourceModel = firstWord;
@@ -71,12 +83,10 @@ int16_t SourceIdentification::IdentifySource(int16_t port, int16_t gpibAddress, 
 
         if (firstWord == SecondFamilyMaker && secondFamilyChoice(state_.SourceChoice)) {
             link_.SerialExtraWait = 1;
-            state_.IdentifyReply = reply;
             link_.SourceAborted = false;
             if (const auto model = fieldBefore(reply.mid(blank + 1), QLatin1Char(' ')))
                 state_.SourceModel = *model;
         } else if (firstWord != SecondFamilyMaker && ownSeriesChoice(state_.SourceChoice)) {
-            state_.IdentifyReply = reply;
             link_.SourceAborted = false;
             if (comma >= 0)
                 if (const auto model = fieldBefore(reply.mid(comma + 1), QLatin1Char(',')))
@@ -92,6 +102,9 @@ int16_t SourceIdentification::IdentifySource(int16_t port, int16_t gpibAddress, 
             throw IdentificationError(
                 QStringLiteral("The model \"%1\" is not in the model table.").arg(state_.SourceModel));
         state_.ModelIndex = int16_t(index.toInt());
+        // Only a source whose model is known counts as found: one that the
+        // command variants cannot be chosen for is not under control.
+        state_.IdentifyReply = reply;
         result = QStringLiteral("Found ") + reply;
         return Identified;
     } catch (const IdentificationError& error) {

@@ -29,11 +29,17 @@ public:
     static bool IsModelGroupA(int16_t index) { return index >= 16 && index <= 27; }
     static bool IsModelGroupB(int16_t index) { return index >= 31 && index <= 35; }
 
+    // Whether a source answered the last identification, identified or
+    // not: something is there that a scan must not pass over in silence.
+    bool sourceAnswered() const { return answered_; }
+
 private:
     QString askIdentity();
+    QString silenceCause(bool lostBefore) const;
 
     SourceLink& link_;
     SourceState& state_;
+    bool answered_ = false;
 };
 
 } // namespace harlo

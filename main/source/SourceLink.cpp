@@ -42,7 +42,7 @@ void SourceLink::loadSettings()
     // Nothing more goes to the source at the old address.
     if (lan_.isConnected() && configuredIpAddress() != LastIpAddress) {
         lan_.close();
-        LinkLost = true;
+        markLost(LinkMessages::LinkClosed(linkPlace(), QStringLiteral("the source's address was changed")));
     }
 }
 
@@ -88,7 +88,8 @@ void SourceLink::showError(const QString& text)
 void SourceLink::tellSendFailure(const SourceLinkError& error)
 {
     if (error.number() != SourceLinkError::CommandRefused) {
-        loseLink(true, [&] { return LinkMessages::E1002(error.description(), linkPlace()); });
+        const QString link = linkPlace();
+        loseLink(true, LinkMessages::StoppedAnswering(link), LinkMessages::E1002(error.description(), link));
         return;
     }
     // A refused command leaves the link as it was, and is told each time.
@@ -101,23 +102,38 @@ void SourceLink::tellSendFailure(const SourceLinkError& error)
 // failures stay quiet: the reply is empty.
 void SourceLink::tellReadFailure(const SourceLinkError& error)
 {
-    if (error.number() == SourceLinkError::ReplyTooLong)
-        loseLink(true, [&] { return LinkMessages::ReplyTooLong(linkPlace(), error.description()); });
+    if (error.number() != SourceLinkError::ReplyTooLong)
+        return;
+    const QString link = linkPlace();
+    loseLink(true, LinkMessages::LinkClosed(link, error.description()),
+             LinkMessages::ReplyTooLong(link, error.description()));
 }
 
 void SourceLink::notAnswering(bool tellOperator)
 {
-    loseLink(tellOperator, [this] { return LinkMessages::NotAnswering(linkPlace()); });
+    // A source cut off was not asked: its silence says nothing of the link.
+    if (SourceAborted)
+        return;
+    loseLink(tellOperator, LinkMessages::StoppedAnswering(linkPlace()), LinkMessages::NotAnswering(linkPlace()));
 }
 
-// The link counts as lost; the operator is told why (when told to) the first
-// time only.
-void SourceLink::loseLink(bool tellOperator, const std::function<QString()>& why)
+// The link counts as lost for `cause`; the operator is told `told` (when
+// told to) the first time only.
+void SourceLink::loseLink(bool tellOperator, const QString& cause, const QString& told)
 {
     const bool toldBefore = LinkLost;
-    LinkLost = true;
+    markLost(cause);
     if (tellOperator && !ScanQuiet && !toldBefore)
-        showError(why());
+        showError(told);
+}
+
+// The first cause of a loss is the one that stands until the link is opened
+// again.
+void SourceLink::markLost(const QString& cause)
+{
+    if (!LinkLost)
+        LinkLostCause = cause;
+    LinkLost = true;
 }
 
 void SourceLink::trace(const QString& line)
@@ -129,6 +145,7 @@ void SourceLink::trace(const QString& line)
 int16_t SourceLink::OpenSourceInterface(int16_t port, int32_t baud, int16_t)
 {
     LinkLost = false;
+    LinkLostCause.clear();
     switch (InterfaceType) {
     case Serial: return openSerial(port, baud);
     case Gpib: return openGpib();
@@ -205,11 +222,17 @@ QString SourceLink::IbcntText() const { return harlo::IbcntText(GpibTransport::d
 void SourceLink::GpibErrorBox(QString& message)
 {
     message += IbstaText() + IberrText() + IbcntText();
-    LinkLost = true;
-    // Cut off until the answer; Retry only closes the box.
+    if (GpibTransport::sourceGone(GpibTransport::driver().status()))
+        markLost(message);
+    // Cut off until the answer. Retry only closes the box; Cancel, or no
+    // answer, leaves the source cut off and its link lost.
     SourceAborted = true;
     Prompt::instance().ask(LinkMessages::Title, message, PromptButtons::RetryCancel, PromptIcon::Critical,
-                           [this](PromptAnswer answer) { SourceAborted = answer != PromptAnswer::Retry; });
+                           [this, message](PromptAnswer answer) {
+                               SourceAborted = answer != PromptAnswer::Retry;
+                               if (SourceAborted)
+                                   markLost(message);
+                           });
 }
 
 QString SourceLink::SendSourceCommand(const QString& command, int32_t waitMs)

@@ -48,6 +48,10 @@ public:
     // address, until the link is opened again: the source identified on it
     // is to be identified anew, and a loss is told only once.
     bool LinkLost = false;
+    // Why the link counts as lost, naming where it went ("The link to the
+    // source at ... is closed: its reply passed 4096 bytes, ..."), for
+    // whoever finds the source silent after it; empty while it does not.
+    QString LinkLostCause;
     // Why the last LAN open failed, naming the address; empty after one
     // that connected. A quiet scan leaves the telling to its caller.
     QString LanOpenProblem;
@@ -69,10 +73,11 @@ public:
     // to the operator (when told to) once, as a link found gone by a send is.
     void notAnswering(bool tellOperator);
     // Completes the message with the status texts and shows it with Retry
-    // and Cancel; Cancel cuts the source off. The source did not take what
-    // the bus sent it: its link counts as lost, and nothing more goes to it
-    // until the answer, which waits while a test's records are completed
-    // (Prompt::ask).
+    // and Cancel. Nothing more goes to the source until the answer, which
+    // waits while a test's records are completed (Prompt::ask). Retry only
+    // closes the box: a passing fault leaves the link as it was. Cancel, or
+    // no answer, cuts the source off and its link counts as lost; so does
+    // at once a bus that says the source is gone (no listener, no board).
     void GpibErrorBox(QString& message);
     QString IbstaText() const;
     QString IberrText() const;
@@ -109,7 +114,8 @@ private:
     void showError(const QString& text);
     void tellSendFailure(const SourceLinkError& error);
     void tellReadFailure(const SourceLinkError& error);
-    void loseLink(bool tellOperator, const std::function<QString()>& why);
+    void loseLink(bool tellOperator, const QString& cause, const QString& told);
+    void markLost(const QString& cause);
     QString configuredIpAddress() const;
     int16_t openSerial(int16_t port, int32_t baud);
     int16_t openGpib();

@@ -158,6 +158,11 @@ void SimulatedBus::Send(int board, Address address, std::string_view data, int e
         fail(ENOL);
         return;
     }
+    if (!slot.device->takes(bytes)) {
+        wait_(timeoutMilliseconds(timeoutCode_));
+        fail(EABO, TIMO);
+        return;
+    }
     slot.device->listen(bytes, endMode != 0);
     succeed(int32_t(bytes.size()));
 }

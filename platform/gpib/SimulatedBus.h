@@ -26,6 +26,9 @@ public:
     // The device's next message, or nothing when it has nothing to say.
     virtual std::optional<std::string> talk() = 0;
     virtual void setRemote(bool) {}
+    // Whether the device takes these bytes now. A busy one holds the bus off
+    // and never hears them: the send runs into the board's time-out.
+    virtual bool takes(std::string_view) { return true; }
 };
 
 // Board 0 with instruments at primary addresses 1 to 30. Reads from a silent

@@ -6,6 +6,7 @@
 #include "SourceSettings.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <map>
 
 namespace harlo {
@@ -135,6 +136,23 @@ TEST_F(Panel, NothingFoundLeavesTheDemoMode)
     EXPECT_EQ(controls().lblStatus, "Simulation");
 }
 
+// A source that answers in the chosen family's form with a model that is
+// not in the model table is there but cannot be driven: the scan finds no
+// source and keeps why, naming the address where it answered.
+TEST_F(Panel, SourceWhoseModelIsNotInTheTableIsNotFoundAndTheScanSaysWhy)
+{
+    play({"model=SIM-X999"}, 0);
+    link.GpibAddress = 9;
+    EXPECT_EQ(panel.qv_identify(), "");
+    EXPECT_FALSE(state.SourceFound);
+    EXPECT_TRUE(link.SourceAborted);
+    EXPECT_EQ(link.GpibAddress, 9);
+    EXPECT_EQ(controls().lblStatus, "Simulation");
+    EXPECT_EQ(state.ScanProblem, "The source at GPIB address 5 did not identify itself:\n\r"
+                                 "E1001\n\rThe model \"SIM-X999\" is not in the model table.");
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(Panel, LanSourceIsFoundAtTheConfiguredAddress)
 {
     sim::SimSourceServer server(source());
@@ -192,6 +210,32 @@ TEST_F(LanScan, SilentSourceIsOneTextWithTheAddress)
                   .arg(server.port()));
 }
 
+// A source whose answer to the identification passes the bound of one
+// reply (it sends without end) closes its link: the scan's text says so,
+// with the bound, after the code of a failed identification.
+TEST_F(LanScan, SourceWhoseAnswerPassesTheBoundIsOneTextWithTheBound)
+{
+    QTcpServer flooding;
+    ASSERT_TRUE(flooding.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = flooding.serverPort();
+    SourceSettings::save(SourceSettings::LanPortOverride, QString::number(port));
+    QObject::connect(&flooding, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = flooding.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [peer] {
+            peer->readAll();
+            peer->write(QByteArray(64 << 10, '9'));
+        });
+    });
+    EXPECT_EQ(panel.qv_identify(), "");
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(link.LinkLost);
+    EXPECT_EQ(state.ScanProblem,
+              QStringLiteral("The source at IP address 127.0.0.1, port %1 did not identify itself:\n\rE1001\n\r"
+                             "The link to the source at IP address 127.0.0.1, port %1 is closed: its reply passed "
+                             "4096 bytes, more than any reply of a source.")
+                  .arg(port));
+}
+
 TEST_F(Panel, OutputIsSwitchedAndCheckedAfterHalfASecond)
 {
     panel.qv_identify();
@@ -233,6 +277,22 @@ TEST_F(Panel, SilentSourceAfterSwitchingOnIsAFailureBoxOnlyWhenSomeoneIsThere)
     EXPECT_FALSE(panel.qv_power_on_check());
     EXPECT_EQ(prompt->records().size(), 1u) << "a command-file run stays unattended";
     EXPECT_TRUE(link.LinkLost);
+}
+
+// A source cut off (a failed command's question not yet answered Retry)
+// is not asked for its output: its silence says nothing of its link, and
+// nobody is told that it stopped answering.
+TEST_F(Panel, SourceCutOffIsNotSaidToHaveStoppedAnswering)
+{
+    panel.qv_identify();
+    state.PowerIsOn = true;
+    link.SourceAborted = true;
+    const size_t from = mark();
+    EXPECT_FALSE(panel.qv_power_on_check());
+    EXPECT_TRUE(received(from).isEmpty());
+    EXPECT_FALSE(state.PowerIsOn);
+    EXPECT_FALSE(link.LinkLost);
+    EXPECT_TRUE(prompt->records().empty());
 }
 
 TEST_F(Panel, OutputStateAnswers)

@@ -96,6 +96,9 @@ TEST_F(Identification, FamilyThatDoesNotFitTheSetupIsToldAndCountsAsAnswered)
     }
 }
 
+// None of these is a source under control: the reply of the last accepted
+// identification stays as it was (here none), so that no caller takes a
+// source whose commands cannot be chosen for one that was found.
 TEST_F(Identification, SilentSourceShortAnswerAndUnknownModel)
 {
     struct Case {
@@ -118,6 +121,8 @@ TEST_F(Identification, SilentSourceShortAnswerAndUnknownModel)
         EXPECT_EQ(identifyAt5(result), c.code) << c.answer;
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(link.SourceAborted, c.code == 1003);
+        EXPECT_EQ(state.IdentifyReply, "") << c.answer;
+        EXPECT_EQ(identify.sourceAnswered(), !c.answer.empty());
     }
     EXPECT_TRUE(prompt->records().empty()) << "identification shows no box of its own";
 }

@@ -115,6 +115,64 @@ TEST_F(GpibLink, SendToAnAddressWithoutDeviceAsksRetryOrCancel)
     EXPECT_TRUE(bus.calls().empty());
 }
 
+// A send that fails shows E1010 with Retry and Cancel. A passing fault of
+// the bus (the source busy: the send runs into the time-out) answered
+// Retry only closes the box: the link stays as it was and the next
+// command goes through. Cancel, or nobody to answer, cuts the source off
+// and its link counts as lost; a bus that finds nothing listening says the
+// source is gone, and its link counts as lost whatever the answer.
+struct SendFault {
+    const char* what;
+    bool gone;                          // nothing at the address; else busy once
+    std::optional<PromptAnswer> answer; // nothing: nobody can answer
+    bool cutOff;
+    bool lost;
+};
+
+class GpibSendFault : public GpibLink, public ::testing::WithParamInterface<SendFault> {};
+
+TEST_P(GpibSendFault, RetryOnlyClosesTheBox)
+{
+    const SendFault& c = GetParam();
+    if (c.gone)
+        bus.attach(5, nullptr);
+    else
+        instrument.busyAt("outp 1");
+    std::optional<NobodyAnswers> nobody;
+    if (c.answer)
+        prompt->answer(*c.answer);
+    else
+        nobody.emplace();
+
+    EXPECT_EQ(link.SendSourceCommand("outp 1", 0), "E");
+    nobody.reset();
+    EXPECT_EQ(link.SourceAborted, c.cutOff);
+    EXPECT_EQ(link.LinkLost, c.lost);
+    if (c.answer) {
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::RetryCancel);
+        EXPECT_EQ(prompt->records()[0].text,
+                  c.gone ? "E1010\n\rError sending outp 1\r\nibsta = &H8100 < ERR CMPL>\r\n"
+                           "iberr = ENOL <No Listener>\r\nibcnt = 0x0"
+                         : "E1010\n\rError sending outp 1\r\nibsta = &HC100 < ERR TIMO CMPL>\r\n"
+                           "iberr = EABO <Op. aborted>\r\nibcnt = 0x0");
+    }
+    EXPECT_TRUE(instrument.source().messages().empty()) << "the failed command is not sent again";
+    if (c.gone)
+        return;
+    EXPECT_EQ(link.SendSourceCommand("outp 1", 0), "");
+    EXPECT_EQ(instrument.source().state().output, !c.cutOff) << "only a source still under control hears it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GpibSendFault,
+    ::testing::Values(SendFault {"busy_answered_Retry", false, PromptAnswer::Retry, false, false},
+                      SendFault {"busy_answered_Cancel", false, PromptAnswer::Cancel, true, true},
+                      SendFault {"busy_unanswered", false, std::nullopt, true, true},
+                      SendFault {"gone_answered_Retry", true, PromptAnswer::Retry, false, true},
+                      SendFault {"gone_answered_Cancel", true, PromptAnswer::Cancel, true, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(GpibLink, ScanQuietSendFailsWithoutABox)
 {
     link.GpibAddress = 9;

@@ -136,6 +136,34 @@ TEST_F(Facade, GivingUpAfterThreeRetriesLeavesNoComputerControl)
     EXPECT_EQ(facade.turn_power_on(clsSourceControl::True), 0);
 }
 
+// A source whose model is not in the model table is not taken for one
+// under control: the operator reads which model, where, and may try again;
+// after No the test goes on without computer control, and nothing more is
+// asked of the source (nor said of it).
+TEST_F(Facade, SourceWhoseModelIsNotInTheTableIsToldAndLeftOutOfControl)
+{
+    play({"model=SIM-X999"}, 0);
+    prompt->answer(PromptAnswer::No);
+    prompt->answer(PromptAnswer::Ok);
+    clsSourceControl facade = make();
+    EXPECT_EQ(facade.check_source(), 0);
+    EXPECT_EQ(setup.Interface_method, 0);
+    EXPECT_EQ(facade.source_name, "Not available");
+    EXPECT_FALSE(state.SourceIdentified);
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[0].title, "Communication with power source failure");
+    EXPECT_EQ(prompt->records()[0].text, "The source at GPIB address 5 did not identify itself:\n\rE1001\n\r"
+                                         "The model \"SIM-X999\" is not in the model table.\r\n\r\n"
+                                         "Do you want to try again?");
+    EXPECT_EQ(prompt->records()[1].title, "No computer control of power source");
+    const size_t from = mark();
+    EXPECT_EQ(facade.check_power_on(), 0);
+    EXPECT_EQ(facade.turn_power_on(clsSourceControl::True), 0);
+    EXPECT_TRUE(received(from).isEmpty());
+    EXPECT_EQ(prompt->records().size(), 2u);
+    EXPECT_FALSE(link.LinkLost);
+}
+
 TEST_F(Facade, OutputOnOffAndFrontPanel)
 {
     clsSourceControl facade = make();
