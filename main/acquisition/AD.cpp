@@ -174,6 +174,7 @@ void AD::prepareDaqmx(const AcquisitionSetup& setup)
 void AD::WriteDaqmxDigitalLines()
 {
     Daqmx& daqmx = *drivers_.daqmx;
+    sampling_ = false;
     daqmx_check(daqmx, daqmx.DAQmxResetDevice(card_.DaqmxDevice));
     daqmx_check(daqmx, daqmx.DAQmxCreateTask("", card_.DaqmxTask));
     DaqmxDOLines = card_.DaqmxDevice + "/port0/line0:7";
@@ -222,6 +223,7 @@ void AD::AD_Start()
     flickerRing.FlickerRingReset = -1;
     if (const int32_t status = sampler().start())
         endOnCardError(status);
+    sampling_ = true;
 }
 
 int16_t AD::AD_Acquire()
@@ -286,6 +288,7 @@ int16_t AD::AD_Stop(AcquisitionWindow& window)
     } else {
         result = sampler().stop();
     }
+    sampling_ = false;
     window.AD_timer().setEnabled(false);
     return result;
 }

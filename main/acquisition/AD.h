@@ -72,6 +72,11 @@ public:
     // acquisition timer; may run again, or when nothing runs. The result of
     // closing the recording in simulation, else 0.
     int16_t AD_Stop(AcquisitionWindow& window);
+    // Whether the card samples for the test: from AD_Start until it is
+    // stopped, by AD_Stop or by an NI-DAQmx device reset (the digital line
+    // write), which ends the sampling task. A stopped card holds nothing
+    // more to read, and its task handle no longer names the sampling task.
+    bool sampling() const { return sampling_; }
     // The digital outputs of port 0 low, as the card's stop leaves them: an
     // NI-DAQmx device all eight lines (a failing call ends the program
     // through daqmx_check), an Exacq board its relay line; the other
@@ -117,6 +122,7 @@ private:
     db::Database& testDb_;
     Clock& clock_;
     SimulationLibrary* simulation_;
+    bool sampling_ = false;
     AcquisitionParameters parameters_;
     AcquisitionSetup setup_;
     std::unique_ptr<CardSampler> sampler_;

@@ -105,6 +105,10 @@ void BlockPump::run(AcquisitionWindow& window)
 
     int16_t stop = 0;
     while (stop != -1) {
+        if (!ad_.sampling()) {
+            stop = lastBlocks(window);
+            break;
+        }
         const Pass pass = poll();
         if (!pass.ready) {
             // Wait a little for the card when there was nothing to analyse.
@@ -169,8 +173,16 @@ void BlockPump::showProgress(AcquisitionWindow& window, float percent)
 
 int16_t BlockPump::endOfTest(AcquisitionWindow& window)
 {
-    window.AD_timer().setEnabled(false);
     ad_.AD_Stop(window);
+    return lastBlocks(window);
+}
+
+// The card has stopped (at the end of the test, or while the sequencer let
+// events run: a Stop, the test window's unload): nothing more is asked of
+// it, and the sequencer takes the blocks still queued and ends the run.
+int16_t BlockPump::lastBlocks(AcquisitionWindow& window)
+{
+    window.AD_timer().setEnabled(false);
     ad_.queue.next_tick += EndOfTestGraceMs;
     return steps_.RunTestStep(1, window);
 }

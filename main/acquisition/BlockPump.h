@@ -24,6 +24,9 @@ struct CardPoll;
 // delivers no first block, when more than ten gaps occur, or when the queue
 // is full and the analysis cannot free a slot: the pump never restarts the
 // card in the middle of a test and never overwrites a block not analysed.
+// The sequencer lets events run, and what runs there may stop the card (a
+// Stop, the test window's unload); the pump then asks nothing more of the
+// card, whose task is gone.
 class BlockPump {
 public:
     // How long an idle pass waits for the card before it polls again.
@@ -59,6 +62,7 @@ private:
     int16_t copyBlock(AcquisitionWindow& window, int64_t available);
     int16_t copyDaqmxBlock(AcquisitionWindow& window, int64_t available);
     int16_t endOfTest(AcquisitionWindow& window);
+    int16_t lastBlocks(AcquisitionWindow& window);
     void stampWallClock(QueuedBlock& block);
     void showProgress(AcquisitionWindow& window, float percent);
     bool countGap(uint32_t sincePrevious);

@@ -3,14 +3,9 @@
 #include "AppState.h"
 #include "ExitCodes.h"
 #include "ProgramInfo.h"
+#include "StepProcedures.h"
 
 namespace harlo {
-namespace {
-
-// The sequence of a stepped test has finished: only Stop is left.
-constexpr int32_t SequenceFinished = 6;
-
-} // namespace
 
 std::optional<std::string> FlickerButtons::promptCaption(const RunState& state)
 {
@@ -53,7 +48,7 @@ void FlickerButtons::showPrompt(const std::string& caption)
 
 void FlickerButtons::Stop()
 {
-    const bool completed = stepped() && run_.app.TestStatus == SequenceFinished;
+    const bool completed = stepped() && run_.app.TestStatus == StepProcedures::SequenceFinished;
     run_.host.unloadInstructionWindow();
     set_test_state(completed ? "Completed" : "Aborted");
     if (!completed && !run_.app.Interactive) {

@@ -98,7 +98,7 @@ void StepProcedures::inrush(Context& c)
         if (n != 10)
             return;
         c.host.setInstruction(inrushCompleted());
-        c.TestStatus = 6;
+        c.TestStatus = SequenceFinished;
         StepHold = 1;
     };
 
@@ -202,7 +202,7 @@ void StepProcedures::dmax24(Context& c)
                 c.host.setInstruction(dmaxSwitchOff(n, d));
             else if (n == 25) {
                 c.host.setInstruction(dmaxCompleted());
-                c.TestStatus = 6;
+                c.TestStatus = SequenceFinished;
                 StepHold = 1;
             }
         }

@@ -24,9 +24,13 @@ public:
         float threshold;           // A, the current that counts as switched on
         int16_t DmaxDelay24;       // blocks of each dmax on and off period
         std::string ProductCaption;
-        int32_t& TestStatus;       // 6 once the procedure is completed
+        int32_t& TestStatus;       // SequenceFinished once the procedure is completed
         RunHost& host;
     };
+
+    // The test status once a procedure has made all its steps: only the
+    // operator's Stop is left, which completes the test.
+    static constexpr int32_t SequenceFinished = 6;
 
     void inrush(Context& context);
     void dmax24(Context& context);

@@ -130,12 +130,18 @@ void TestStepSequencer::endOfRun()
             finish_test("For fixed values");
         return;
     }
-    // The inrush and 24 x dmax procedures end at the operator's Stop; an
-    // unattended run has no operator, and its procedure ends at its set
-    // duration as that Stop would end it.
-    const bool leftToOperator = operatorProcedure() && app_.Interactive;
-    if (!leftToOperator && app_.TestStatus != AppState::TestAborted && set_test_state)
+    if (app_.TestStatus == AppState::TestAborted || !set_test_state)
+        return;
+    if (!operatorProcedure()) {
         set_test_state("Completed");
+        return;
+    }
+    // The inrush and 24 x dmax procedures end at the operator's Stop. An
+    // unattended run has no operator: its procedure ends at its set duration
+    // as that Stop would end it then, completed only once every step was
+    // made, aborted otherwise.
+    if (!app_.Interactive)
+        set_test_state(app_.TestStatus == StepProcedures::SequenceFinished ? "Completed" : "Aborted");
 }
 
 } // namespace harlo

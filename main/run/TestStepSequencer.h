@@ -19,7 +19,8 @@ struct RunState;
 // the analysis, runs the inrush and 24 x dmax procedures before it, and
 // ends the run when the queue is empty and the acquisition has stopped. A
 // run that measured fixed reference values asks the operator to accept
-// them; the inrush and 24 x dmax tests wait for the operator's Stop; other
+// them; the inrush and 24 x dmax tests wait for the operator's Stop, and
+// an unattended run, which has none, ends them as that Stop would; other
 // tests are completed.
 //
 // A test that has ended (its analysis session closed: a Stop, a weak

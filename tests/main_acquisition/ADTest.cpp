@@ -2,6 +2,7 @@
 
 #include "AcquisitionTesting.h"
 #include "ChannelCoding.h"
+#include "PumpTesting.h"
 #include "SimCard.h"
 #include "Database.h"
 #include "Recordset.h"
@@ -248,6 +249,41 @@ TEST_F(ADTest, ReleasesTheDigitalOutputsOfTheFamiliesThatStopThem)
 
 // A failing NI-DAQmx call while the outputs are released says why and ends
 // the program.
+// A card samples from its start until its stop. The write of an NI-DAQmx
+// device's digital lines begins with a reset of the device, which ends its
+// sampling task as well; the other families write their outputs beside
+// their sampling, or have none to write.
+TEST_F(ADTest, ACardSamplesFromItsStartUntilItsStopOrItsDeviceReset)
+{
+    struct Case {
+        SimFamily family;
+        int32_t cardCode;
+        int32_t deviceType;
+        double baseClock;
+        bool releaseEndsSampling;
+    };
+    const Case cases[] = {
+        {SimFamily::Daqmx, DaqmxCard, 0, 16000000.0, true},
+        {SimFamily::Daqmx, DaqmxFastCard, 0, 16000000.0, true},
+        {SimFamily::Exacq, ExacqCard, 4, 16000000.0, false},
+        {SimFamily::NiDaq, NiDaqCard, 39, 20000000.0, false},
+        {SimFamily::Dataq, DataqCard, 0, 16000000.0, false},
+    };
+    testing::FakeTestWindow window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cardCode);
+        install<SimCard>(c.family, c.cardCode, c.deviceType, c.baseClock);
+        ad.Prepare(setupOf(2, 0, 2), {});
+        EXPECT_FALSE(ad.sampling()) << "prepared, not started";
+        ad.AD_Start();
+        EXPECT_TRUE(ad.sampling());
+        ad.releaseDigitalOutputs();
+        EXPECT_EQ(ad.sampling(), !c.releaseEndsSampling);
+        ad.AD_Stop(window);
+        EXPECT_FALSE(ad.sampling());
+    }
+}
+
 TEST_F(ADTest, AFailingReleaseOfNiDaqmxOutputsEndsTheProgram)
 {
     install<SimDaqmx>(SimFamily::Daqmx, DaqmxCard);

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace harlo {
 namespace {
@@ -37,8 +38,8 @@ struct SeenBlock {
     std::vector<int16_t> data;
 };
 
-// Takes one block off the queue per call with wait 0, every block with wait
-// 1, and then reports the end; -1 also once the queue is empty and the
+// Takes one block off the queue per call with wait 0 (once more than `lag`
+// wait), every block with wait 1, and then reports the end; -1 also once the queue is empty and the
 // acquisition timer is off. `onBlock` may stall the clock or tick the timer.
 class FakeSequencer final : public StepSequencer {
 public:
@@ -53,7 +54,7 @@ public:
             ended = true;
             return -1;
         }
-        if (queue_.backlog() > 0 && !refuse) {
+        if (queue_.backlog() > lag && !refuse) {
             take();
             return 0;
         }
@@ -65,6 +66,8 @@ public:
     std::vector<SeenBlock> blocks;
     std::function<void(int block)> onBlock;
     bool refuse = false;
+    // A slow analysis: blocks that wait in the queue before it takes one.
+    int32_t lag = 0;
     bool ended = false;
     int calls = 0;
 
@@ -623,6 +626,56 @@ TEST_F(BlockPumpTest, ANestedTickStartsNoSecondRun)
     EXPECT_EQ(calls("di_start_scan"), 1);
     EXPECT_TRUE(steps.ended);
     EXPECT_FALSE(pump.running());
+}
+
+struct StoppedWhileEventsRun {
+    const Family* family;
+    bool release; // the release of the digital outputs, else the card's stop
+};
+
+// The sequencer lets events run while blocks wait in the queue, and what
+// runs there stops the card: the operator's Stop stops it, the test window's
+// unload releases its digital outputs. An NI-DAQmx device reset ends the
+// sampling task either way, and the line write clears a task of its own.
+// The pump asks nothing more of the stopped card and hands the blocks still
+// queued to the sequencer, which ends the run.
+TEST_F(BlockPumpTest, ACardStoppedWhileEventsRunIsAskedNothingMore)
+{
+    const std::vector<StoppedWhileEventsRun> cases {
+        {&Dataq, false}, {&NiDaq, false}, {&NiDaqInterval, false}, {&Exacq, false}, {&Daqmx, false}, {&Daqmx, true},
+    };
+    for (const StoppedWhileEventsRun& c : cases) {
+        SCOPED_TRACE(std::string(c.family->name) + (c.release ? ", outputs released" : ", stopped"));
+        BlockPumpTest::TearDown();
+        BlockPumpTest::SetUp();
+        prepare(*c.family, harmonics(0, 10, 1.0f));
+        steps.ended = false;
+        // The analysis takes its first block when two more wait behind it.
+        steps.lag = 2;
+        std::optional<std::size_t> callsAtStop;
+        int32_t queuedAtStop = 0;
+        steps.onBlock = [&](int) {
+            if (callsAtStop)
+                return;
+            ASSERT_EQ(ad.queue.backlog(), 2);
+            if (c.release)
+                ad.releaseDigitalOutputs();
+            else
+                ad.AD_Stop(window);
+            callsAtStop = simCard->calls().entries().size();
+            queuedAtStop = ad.queue.BlocksQueued;
+            steps.lag = 0; // the analysis catches up
+        };
+        EXPECT_NO_THROW(pump.AcquisitionTick(window));
+        ASSERT_TRUE(callsAtStop.has_value()) << "the card was not stopped with blocks queued";
+        const std::vector<std::string>& calls = simCard->calls().entries();
+        EXPECT_EQ(calls.size(), *callsAtStop) << "called after its stop: " << calls.back();
+        EXPECT_EQ(ad.queue.BlocksQueued, queuedAtStop) << "no block is copied after the stop";
+        EXPECT_EQ(ad.queue.backlog(), 0) << "the blocks queued at the stop went to the sequencer";
+        EXPECT_TRUE(steps.ended);
+        EXPECT_FALSE(window.timer.Enabled()) << "the acquisition is over";
+        EXPECT_TRUE(prompt->records().empty()) << prompt->records().front().text.toStdString();
+    }
 }
 
 struct CardError {

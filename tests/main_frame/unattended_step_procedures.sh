@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The main program run unattended, headless, on the simulated card, with a
 # flicker test of the inrush-current or the 24 x dmax procedure, whose end
-# the operator's Stop makes in a test with an operator. An unattended run
-# has no operator: the test ends at its set duration, recorded "Completed"
-# as that Stop records it, with its output.dat line, and the run ends with
-# exit code 0 when its command file has no further group. The two runs,
-# which wait on the simulated card's clock, run side by side.
+# the operator's Stop makes in a test with an operator: "Completed" once the
+# procedure has made its last step, else "Aborted". An unattended run has no
+# operator, and nobody switches the equipment on for a step: the test ends
+# at its set duration, recorded "Aborted" with no verdict as that Stop
+# records it, its output.dat line marked "Aborted", and the run ends with
+# exit code 1, as after any aborted test. The two runs, which wait on the
+# simulated card's clock, run side by side.
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
@@ -26,7 +28,7 @@ start() {
     echo $! >"$folder/pid"
 }
 
-# check NAME: the run ended with 0, its test completed with its line.
+# check NAME: the run ended with 1, its test aborted with its line.
 check() {
     local name=$1
     local folder="$work/$name"
@@ -36,11 +38,11 @@ check() {
     local verdicts ends
     verdicts=$(test_verdicts "$demo")
     ends=$(output_dat_ends)
-    if [ "$status" -ne 0 ]; then
-        echo "$name: exit code $status, not 0"; cat "$folder/stderr"; return 1
-    elif [[ "$verdicts" != "Test 1 (flicker): Completed, "* ]] || [ "$(echo "$verdicts" | wc -l)" -ne 1 ]; then
+    if [ "$status" -ne 1 ]; then
+        echo "$name: exit code $status, not 1"; cat "$folder/stderr"; return 1
+    elif [ "$verdicts" != "Test 1 (flicker): Aborted, No verdict: the test was aborted., source N/A" ]; then
         echo "$name: the test's record says: $verdicts"; return 1
-    elif [ "$(grep -c . "$HARLO_HOME/output.dat")" -ne 1 ] || [[ "$ends" == *Aborted* ]]; then
+    elif [ "$(grep -c . "$HARLO_HOME/output.dat")" -ne 1 ] || [[ "$ends" != *"Aborted|" ]]; then
         echo "$name: output.dat lines end: [$ends]"; return 1
     fi
 }

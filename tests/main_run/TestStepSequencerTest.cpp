@@ -203,33 +203,66 @@ TEST_F(TestStepSequencerTest, AMeasuringRunEndsWithTheOperatorsAnswer)
     EXPECT_EQ(run.FixValue1[0], 250.0f);
 }
 
+struct ProcedureEndCase {
+    const char* name;
+    bool interactive;
+    bool inrush; // else the 24 x dmax procedure
+    bool lastStepMade;
+    std::vector<std::string> states;
+};
+
+class ProcedureEndTest : public TestStepSequencerTest, public ::testing::WithParamInterface<ProcedureEndCase> {};
+
 // The inrush and 24 x dmax procedures end at the operator's Stop, not at the
-// end of the acquisition; an unattended run has no operator, and its
-// procedure is completed at the end of its set duration, as that Stop would
-// complete it.
-TEST_F(TestStepSequencerTest, TheOperatorProceduresEndByTheOperatorsStopOrUnattendedAtTheirDuration)
+// end of the acquisition, which leaves them to that Stop. An unattended run
+// has no operator: its procedure ends at its set duration as the Stop ends
+// it then, completed once the procedure has made its last step, aborted
+// before.
+TEST_P(ProcedureEndTest, TheOperatorProceduresEndAsTheOperatorsStopEndsThem)
 {
+    const ProcedureEndCase& c = GetParam();
+    app.Interactive = c.interactive;
     app.setup.test_cat = HARLO_TEST_FLICKER;
-    for (const bool interactive : {true, false}) {
-        app.Interactive = interactive;
-        for (auto [inrush, dmax] : {std::pair{1, 0}, std::pair{0, 1}}) {
-            SCOPED_TRACE(std::string(interactive ? "interactive" : "unattended") + (inrush ? ", inrush" : ", dmax"));
-            app.setup.JPNLT2535W = int16_t(inrush);
-            app.setup.air_cond = int16_t(dmax);
-            // Left over from the previous test: a procedure that held its steps.
-            run.procedures.StepHold = 1;
-            host.shownInstructions.clear();
-            states.clear();
-            queue = BlockQueue();
-            queueBlock(1);
-            window.timer.setEnabled(false);
-            EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
-            EXPECT_EQ(states, interactive ? std::vector<std::string>{} : std::vector<std::string>{"Completed"});
-            EXPECT_TRUE(host.currentReadingVisible);
-            EXPECT_FALSE(host.shownInstructions.empty()) << "the procedure started afresh and prompted";
-        }
+    app.setup.JPNLT2535W = int16_t(c.inrush);
+    app.setup.air_cond = int16_t(!c.inrush);
+    app.defaults.Dmax24Delay = 2;
+    // Left over from the previous test: a procedure that held its steps.
+    run.procedures.StepHold = 1;
+    harlo_output_f& output = records.output_f;
+    if (c.lastStepMade) {
+        // The EUT is switched on for the last step (the tenth, the 24th) and
+        // stays on for the 24 x dmax procedure's on period of two blocks; the
+        // library numbers the 24th dmax step 25 as it analyses its first
+        // block.
+        output.dmax_step_no = c.inrush ? 9 : 23;
+        output.i_over_threshold = 1;
+        library.onFlicker = [](harlo_output_f& analysed, harlo_stats_f&) {
+            if (analysed.dmax_step_no == 24)
+                analysed.dmax_step_no = 25;
+            return 1;
+        };
     }
+    for (int16_t mark : {1, 2})
+        queueBlock(mark);
+    window.timer.setEnabled(false);
+    EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
+    EXPECT_EQ(app.TestStatus == 6, c.lastStepMade) << "the procedure ends its last step with the test's status 6";
+    EXPECT_EQ(states, c.states);
+    EXPECT_TRUE(host.currentReadingVisible);
+    EXPECT_FALSE(host.shownInstructions.empty()) << "the procedure started afresh and prompted";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcedureEndTest,
+    ::testing::Values(ProcedureEndCase{"InteractiveInrushStepsLeft", true, true, false, {}},
+                      ProcedureEndCase{"InteractiveDmaxStepsLeft", true, false, false, {}},
+                      ProcedureEndCase{"InteractiveInrushLastStepMade", true, true, true, {}},
+                      ProcedureEndCase{"InteractiveDmaxLastStepMade", true, false, true, {}},
+                      ProcedureEndCase{"UnattendedInrushStepsLeft", false, true, false, {"Aborted"}},
+                      ProcedureEndCase{"UnattendedDmaxStepsLeft", false, false, false, {"Aborted"}},
+                      ProcedureEndCase{"UnattendedInrushLastStepMade", false, true, true, {"Completed"}},
+                      ProcedureEndCase{"UnattendedDmaxLastStepMade", false, false, true, {"Completed"}}),
+    [](const ::testing::TestParamInfo<ProcedureEndCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace harlo

@@ -1,13 +1,15 @@
 // Start and Stop of the flicker window on the simulated card, in virtual
 // time: the prompt window of the inrush-current and 24 x dmax tests, how a
 // Stop ends each kind of test, the end of an unattended run that a Stop
-// aborts, the source's programmable impedance, and the card's outputs when
-// the window goes.
+// aborts, the card that a Stop stops while blocks wait, the source's
+// programmable impedance, and the card's outputs when the window goes.
 
 #include "ExitCodes.h"
 #include "FlickerButtons.h"
 #include "SourcedRunFixture.h"
 #include "SimDaqmx.h"
+
+#include <optional>
 
 namespace harlo::testing {
 namespace {
@@ -143,6 +145,45 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"DmaxUnfinishedUnattended", Dmax24Test, false, false, "Aborted", true},
                       StopCase{"NormalUnattended", NormalFlicker, false, false, "Aborted", true}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// The operator presses Stop of a 24 x dmax test while the sequencer lets
+// events run with blocks still queued behind the one it analysed (the
+// analysis lags behind the card). Stop aborts the test and stops the card:
+// its device reset ends the sampling task, and the release of its outputs
+// clears a task of its own. The acquisition around the Stop then asks
+// nothing of the card, and no card error ends the program.
+TEST_F(FlickerButtonsTest, AStopWithBlocksQueuedLeavesTheStoppedCardAlone)
+{
+    acceptFlicker(Dmax24Test);
+    app.Interactive = true;
+    auto daqmx = std::dynamic_pointer_cast<SimDaqmx>(acquisition->drivers().daqmx);
+    ASSERT_NE(daqmx, nullptr);
+    const BlockQueue& queue = acquisition->objAD().queue;
+    std::optional<std::size_t> callsAtStop;
+    events.onPump = [&](int) {
+        if (callsAtStop || queue.BlockCounter < 3)
+            return;
+        if (queue.BlocksQueued > queue.BlocksProcessed) {
+            run->Stop();
+            callsAtStop = daqmx->calls().entries().size();
+        } else {
+            // The analysis lags: the card holds blocks when events end.
+            clock.advance(2500);
+        }
+    };
+    run->Start();
+    EXPECT_NO_THROW(ticksToTheEnd());
+    events.onPump = nullptr;
+
+    ASSERT_TRUE(callsAtStop.has_value()) << "Stop did not come with blocks queued";
+    const std::vector<std::string>& calls = daqmx->calls().entries();
+    EXPECT_EQ(calls.size(), *callsAtStop) << "called after the Stop: " << calls.back();
+    EXPECT_EQ(completion(), "Aborted");
+    EXPECT_EQ(app.TestStatus, 7);
+    EXPECT_TRUE(prompt->records().empty()) << prompt->records().front().text.toStdString();
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ(daqmx->digitalLine(line), 0) << line;
+}
 
 class FlickerSourceTest : public SourcedRunTest {
 protected:
