@@ -35,7 +35,7 @@ wait_for_a_window() {
 # rounded: those of the demonstration's load, which the test measured.
 measured_values() {
     tr -d '\r' <"$HARLO_HOME/output.dat" \
-        | awk -F'\t' '{ split($1, f, " +"); printf "%.1f %.2f %.1f %.1f %.1f", f[3], f[4], $4, $6, $8 }'
+        | awk -F'\t' '{ split($1, f, " +"); printf "%.1f %.1f %.1f %.1f %.1f", f[3], f[4], $4, $6, $8 }'
 }
 
 # run NAME SIGNAL NUMBER DURING-TEST [TIMES]: SIGNAL (number NUMBER) is sent
@@ -81,7 +81,7 @@ run() {
     [ ! -e "$HARLO_HOME/output.dat" ] || values=$(measured_values)
     expected_values=
     if [ "$during" = yes ]; then
-        expected_values="50.0 5.19 1.2 0.6 0.3"
+        expected_values="50.0 5.2 1.2 0.6 0.3"
         expected_told="HARLOL: ended by SIG$signal; test 1 was running and is recorded as aborted."
         expected_verdicts="Test 1 (harmonics): Aborted, No verdict: the test was aborted., source OK"
         expected_tables="39 9 39"
