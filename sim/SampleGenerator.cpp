@@ -58,10 +58,11 @@ double SampleGenerator::noisePoints(std::size_t position, std::int64_t scan) con
 int16_t SampleGenerator::toPoint(const ScanChannel& channel, std::int64_t scan, double noise) const
 {
     double value = 0.0;
+    const double seconds = (static_cast<double>(scan) - channel.lagSamples) / synthesiser_.sampleRate();
     if (channel.quantity == Quantity::Voltage)
-        value = synthesiser_.voltage(channel.phase, scan);
+        value = synthesiser_.voltageAt(channel.phase, seconds);
     else if (channel.quantity == Quantity::Current)
-        value = synthesiser_.current(channel.phase, scan);
+        value = synthesiser_.currentAt(channel.phase, seconds);
     const double points = std::round(channel.zeroPoints + value / channel.unitsPerPoint + noise);
     return static_cast<int16_t>(std::clamp(points, -32768.0, 32767.0));
 }

@@ -9,7 +9,8 @@ int phaseCount(const harlo_ini& ini) { return ini.load_type > 0 ? 3 : 1; }
 
 ScanChannel calibrated(Quantity quantity, int phase, const harlo_ini& ini, int calibrationIndex)
 {
-    return ScanChannel{quantity, phase, ini.chan_scale[calibrationIndex], ini.chan_offset[calibrationIndex]};
+    return ScanChannel{quantity, phase, ini.chan_scale[calibrationIndex], ini.chan_offset[calibrationIndex],
+                       calibrationIndex % 4};
 }
 
 void place(ScanLayout& layout, std::size_t position, const ScanChannel& channel)

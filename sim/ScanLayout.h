@@ -15,6 +15,10 @@ struct ScanChannel {
     int phase = 0;
     double unitsPerPoint = 1.0;
     int zeroPoints = 0;
+    int range = 0; // the current range (1 low, 2 middle, 3 high) the analysis reads a current as
+    // Sample periods by which the position's reading lags the scan's moment:
+    // it shows the signal as it was that much earlier (ScanSkew.h).
+    double lagSamples = 0.0;
 };
 
 using ScanLayout = std::vector<ScanChannel>;

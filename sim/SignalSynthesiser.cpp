@@ -92,7 +92,11 @@ double SignalSynthesiser::voltageEnvelope(double seconds) const
 
 double SignalSynthesiser::voltage(int phase, std::int64_t sample) const
 {
-    const double seconds = static_cast<double>(sample) / sampleRate_;
+    return voltageAt(phase, static_cast<double>(sample) / sampleRate_);
+}
+
+double SignalSynthesiser::voltageAt(int phase, double seconds) const
+{
     return voltageEnvelope(seconds) * waveformValue(content_.phases.at(phase).voltage, seconds);
 }
 
@@ -103,7 +107,11 @@ double SignalSynthesiser::currentEnvelope(double seconds) const
 
 double SignalSynthesiser::current(int phase, std::int64_t sample) const
 {
-    const double seconds = static_cast<double>(sample) / sampleRate_;
+    return currentAt(phase, static_cast<double>(sample) / sampleRate_);
+}
+
+double SignalSynthesiser::currentAt(int phase, double seconds) const
+{
     return currentEnvelope(seconds) * waveformValue(content_.phases.at(phase).current, seconds);
 }
 

@@ -68,6 +68,9 @@ public:
 
     double voltage(int phase, std::int64_t sample) const;
     double current(int phase, std::int64_t sample) const;
+    // The same at any moment (s), between sample instants too.
+    double voltageAt(int phase, double seconds) const;
+    double currentAt(int phase, double seconds) const;
     // The rate of change of the current (A/s) with its modulation held: what
     // an inductance in the line drops between two changes of the load.
     double currentSlope(int phase, std::int64_t sample) const;

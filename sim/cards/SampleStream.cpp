@@ -42,11 +42,12 @@ int16_t SampleStream::sample(uint64_t k) const
 {
     const std::size_t count = timing_.entries.size();
     const ScanTiming::Entry& entry = timing_.entries[k % count];
-    const double scanStart = double(k / count) * timing_.scanSeconds;
+    const auto position = static_cast<std::size_t>(entry.position);
+    const double lag = position < lags_.size() ? lags_[position] : 0.0;
+    const double readAt = (double(k / count) - lag) * timing_.scanSeconds;
     double sum = 0.0;
     for (int a = 0; a < entry.conversions; ++a)
-        sum += signal_.value(entry.channel,
-                             startSeconds_ + scanStart + entry.offset + a * timing_.conversionSeconds);
+        sum += signal_.value(entry.channel, startSeconds_ + readAt + a * timing_.conversionSeconds);
     return coding_.code(entry.channel, sum / entry.conversions, twelveBit_);
 }
 

@@ -5,18 +5,20 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace harlo {
 
 // When each sample of a scan is taken. Entry j of a scan reads `channel`
-// `offset` seconds after the scan begins and averages `conversions` readings
-// taken `conversionSeconds` apart into one delivered sample.
+// when the scan begins, less the lag of the scan position the program reads
+// the entry at, and averages `conversions` readings taken
+// `conversionSeconds` apart into one delivered sample.
 struct ScanTiming {
     struct Entry {
         int channel = 0;
         int conversions = 1;
-        double offset = 0.0;
+        int position = 0; // in the scan as the acquisition puts it in order
     };
     std::vector<Entry> entries;
     double scanSeconds = 0.0;
@@ -33,6 +35,10 @@ public:
 
     // 12-bit cards deliver codes in -2048 to 2047.
     void start(const ScanTiming& timing, std::span<int16_t> ring, uint32_t startTick, bool twelveBit = false);
+    // The scan periods by which each scan position's reading lags the scan's
+    // moment from now on, from one start to the next too; positions beyond
+    // the list do not lag.
+    void setLags(std::vector<double> scansByPosition) { lags_ = std::move(scansByPosition); }
     void stop() { running_ = false; }
     bool running() const { return running_; }
 
@@ -55,6 +61,7 @@ private:
     const ChannelCoding& coding_;
     bool twelveBit_ = false;
     ScanTiming timing_;
+    std::vector<double> lags_;
     std::span<int16_t> ring_;
     uint32_t startTick_ = 0;
     double startSeconds_ = 0.0;

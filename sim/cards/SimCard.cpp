@@ -1,5 +1,6 @@
 #include "SimCard.h"
 
+#include "ScanSkew.h"
 #include "SecondHarmonicLeak.h"
 
 namespace harlo {
@@ -20,6 +21,8 @@ SimCard::SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> sign
 void SimCard::analysisOpened(const setup_struct& setup, const harlo_ini& ini)
 {
     inputs_.setShare(sim::secondHarmonicLeakShare(config_.trueClock(config_.baseClock), setup, ini));
+    if (!config_.sampleAndHold)
+        stream_.setLags(sim::scanLagsOfSession(setup, ini));
 }
 
 bool SimCard::goneNow() const

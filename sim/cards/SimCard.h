@@ -17,8 +17,9 @@ namespace harlo {
 // What the simulated cards of all four families share: the configuration,
 // the signal at the inputs and its coding, the clock that paces sampling, the
 // log of every driver call, the level of the impedance relay line (line 2 of
-// digital port 0), the injected faults and the leak of the voltages'
-// fundamental into their second harmonic.
+// digital port 0), the injected faults, the leak of the voltages'
+// fundamental into their second harmonic and the lag of the scan positions
+// of a card without a sample-and-hold circuit.
 class SimCard {
 public:
     SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> signal, const ChannelCoding& coding,
@@ -35,10 +36,13 @@ public:
     // The analysis session that the card's samples go to from now on. A card
     // whose base clock is not the 20 MHz one leaks into the second harmonic
     // of its voltages in every session whose analysis takes that leak out
-    // (SecondHarmonicLeak.h), by the session's share. The driver calls do
-    // not tell a single-phase test from a three-phase one, so the program
-    // that runs the card on its simulated bench tells it. Until then the
-    // card leaks nothing.
+    // (SecondHarmonicLeak.h), by the session's share; on a card without a
+    // sample-and-hold circuit the readings of the current positions lag the
+    // voltage's by what the session's analysis corrects the power factor for
+    // (ScanSkew.h). The driver calls do not tell a single-phase test from a
+    // three-phase one, nor the analysis's window, so the program that runs
+    // the card on its simulated bench tells it. Until then the card leaks
+    // nothing and reads every position of a scan at one moment.
     void analysisOpened(const setup_struct& setup, const harlo_ini& ini);
 
 protected:

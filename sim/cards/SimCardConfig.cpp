@@ -138,6 +138,13 @@ int32_t integer(const std::string& value)
     return *parsed;
 }
 
+bool flag(const std::string& value)
+{
+    if (value != "0" && value != "1")
+        throw SimCardConfigError("\"" + value + "\" is neither 0 nor 1");
+    return value == "1";
+}
+
 // The three keys of a modulation: its shape, its frequency and its change.
 void addModulationKeys(std::map<std::string, Setter>& table, const std::string& key,
                        sim::Modulation SimSignalSettings::*modulation)
@@ -164,6 +171,7 @@ std::map<std::string, Setter> makeSetters()
         {"card.product", [](SimCardConfig& c, const std::string& v) { c.product = v; }},
         {"card.base_clock", [](SimCardConfig& c, const std::string& v) { c.baseClock = number(v); }},
         {"card.clock_ppm", [](SimCardConfig& c, const std::string& v) { c.clockPpm = number(v); }},
+        {"card.sample_and_hold", [](SimCardConfig& c, const std::string& v) { c.sampleAndHold = flag(v); }},
         {"card.call_log", [](SimCardConfig& c, const std::string& v) { c.callLog = v; }},
         {"card.coding", [](SimCardConfig& c, const std::string& v) { c.coding = v; }},
         {"signal.frequency", [](SimCardConfig& c, const std::string& v) { c.signal.frequency = frequency(v); }},

@@ -53,6 +53,12 @@ struct SimSignalSettings {
 //                         ; voltage's fundamental into its second harmonic
 //                         ; where the analysis takes it out (SecondHarmonicLeak.h)
 //   clock_ppm = 0         ; deviation of every sample clock from its nominal
+//   sample_and_hold = 0   ; 1: the card holds every position of a scan at one
+//                         ; moment; 0: it has no sample-and-hold circuit,
+//                         ; and in a harmonics test its reading of each
+//                         ; current lags the voltage's by what the analysis
+//                         ; corrects for when the setup says "Ph correct = 0"
+//                         ; (ScanSkew.h)
 //   call_log = calls.log  ; every driver call is appended to this file
 //                         ; (relative to the program folder)
 //   coding = own.dat      ; a calibration text file (relative to the program
@@ -102,6 +108,7 @@ struct SimCardConfig {
     std::string product;
     double baseClock = 16000000.0;
     double clockPpm = 0.0;
+    bool sampleAndHold = false;
     std::string callLog;
     std::string coding;
     SimSignalSettings signal;

@@ -180,9 +180,8 @@ int32_t SimDaqmx::startInput(Task& task)
         task.bufferSize = task.rate <= 100 ? 1000 : task.rate <= 10000 ? 10000 : task.rate <= 1e6 ? 100000 : 1000000;
     task.buffer.assign(std::size_t(task.bufferSize) * channels, 0);
     ScanTiming timing;
-    const double convert = 1.0 / config().maxRate;
     for (std::size_t j = 0; j < channels; ++j)
-        timing.entries.push_back({task.inputs[j], 1, j * convert});
+        timing.entries.push_back({task.inputs[j], 1, int(j)});
     timing.scanSeconds = 1.0 / config().trueClock(task.rate);
     stream().start(timing, task.buffer, clock().tickCount());
     task.scansRead = 0;

@@ -79,7 +79,7 @@ ScanTiming SimDataq::timing() const
     for (int j = 0; j < listLength_; ++j) {
         const DataqListEntry& entry = list_[j];
         const int count = entry.averaging() ? std::max(0, int(entry.averagingCount())) + 1 : 1;
-        timing.entries.push_back({entry.channel(), count, conversions * timing.conversionSeconds});
+        timing.entries.push_back({entry.channel(), count, j});
         conversions += count;
     }
     timing.scanSeconds = conversions * timing.conversionSeconds;

@@ -119,10 +119,9 @@ int32_t SimExacq::XDA_Ain_Start(int16_t board, int32_t mode, int32_t size)
         || clock_ <= 0.0)
         return BadBuffer;
     ScanTiming timing;
-    timing.conversionSeconds = 1.0 / clock_;
     for (std::size_t j = 0; j < sequence_.size(); ++j)
-        timing.entries.push_back({sequence_[j], 1, j * timing.conversionSeconds});
-    timing.scanSeconds = sequence_.size() * timing.conversionSeconds;
+        timing.entries.push_back({sequence_[j], 1, int(j)});
+    timing.scanSeconds = sequence_.size() * (1.0 / clock_);
     stream().start(timing, ring_.first(size), clock().tickCount());
     halvesCopied_ = 0;
     return 0;

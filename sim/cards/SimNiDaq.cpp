@@ -122,7 +122,7 @@ int16_t SimNiDaq::SCAN_Start(int16_t device, std::span<int16_t> buffer, int32_t 
         return NoSuchDevice;
     ScanTiming timing;
     for (std::size_t j = 0; j < scanList_.size(); ++j)
-        timing.entries.push_back({scanList_[j], 1, j * sampleInterval * tickSeconds()});
+        timing.entries.push_back({scanList_[j], 1, int(j)});
     // A scan interval of 0 starts each scan as soon as the last one ends.
     timing.scanSeconds = (scanInterval ? scanInterval : scanList_.size() * sampleInterval) * tickSeconds();
     return startScan(buffer, count, timing);
@@ -137,9 +137,10 @@ int16_t SimNiDaq::Lab_ISCAN_Start(int16_t device, int16_t channelCount, int16_t 
     if (device != Device)
         return NoSuchDevice;
     ScanTiming timing;
-    timing.conversionSeconds = sampleInterval * tickSeconds();
+    // From the last channel down; the acquisition puts each channel back at
+    // the position of its number.
     for (int j = 0; j < channelCount; ++j)
-        timing.entries.push_back({channelCount - 1 - j, 1, j * timing.conversionSeconds});
+        timing.entries.push_back({channelCount - 1 - j, 1, channelCount - 1 - j});
     timing.scanSeconds = (channelCount * sampleInterval + scanInterval) * tickSeconds();
     return startScan(buffer, count, timing);
 }

@@ -12,7 +12,9 @@
 #include "SampleFileWriter.h"
 #include "SampleGenerator.h"
 #include "ScanLayout.h"
+#include "ScanSkew.h"
 #include "SecondHarmonicLeak.h"
+#include "StoredRecords.h"
 #include "WindowLeakage.h"
 
 namespace harlo::testing {
@@ -91,6 +93,15 @@ protected:
     // The harmonics of the supply's voltage on phase A (each order h lags
     // by 120 h degrees on each further phase); none: a clean supply.
     virtual std::vector<sim::Harmonic> supplyHarmonics() const { return {}; }
+    // The load's current of 5 A: the degrees by which it lags the supply,
+    // and its harmonics.
+    virtual double loadDegrees() const { return 0.0; }
+    virtual std::vector<sim::Harmonic> loadHarmonics() const
+    {
+        return {{3, 1.2, 180.0}, {5, 0.6, 0.0}, {7, 0.3, 180.0}};
+    }
+    // The load type of a three-phase test: 1 delta, 2 star.
+    virtual int16_t threePhaseLoadType() const { return 1; }
     const Family& family() const { return *runCase().family; }
     double mainsHz() const { return runCase().freq == 0 ? 50.0 : 60.0; }
 
@@ -103,16 +114,17 @@ protected:
             << "[card]\nfamily = " << family().simFamily << "\ndevice_type = " << family().deviceType
             << "\nmax_rate = 250000\nserial = 48879\nserial_text = SN" << ExacqSerial
             << "\ndevices = Dev1\nbase_clock = " << family().baseClock
-            << "\n[signal]\nfrequency = " << mainsHz() << "\nvoltage = 230\ncurrent = 5\n"
-            << "current_harmonics = 3:1.2:180 5:0.6:0 7:0.3:180\n" << modulation() << supplyHarmonicsLine();
+            << "\n[signal]\nfrequency = " << mainsHz() << "\nvoltage = 230\ncurrent = 5\ncurrent_angle = "
+            << loadDegrees() << "\n" << harmonicsLine("current_harmonics", loadHarmonics()) << modulation()
+            << harmonicsLine("voltage_harmonics", supplyHarmonics());
     }
-    std::string supplyHarmonicsLine() const
+    static std::string harmonicsLine(const std::string& key, const std::vector<sim::Harmonic>& harmonics)
     {
-        if (supplyHarmonics().empty())
+        if (harmonics.empty())
             return {};
         std::ostringstream line;
-        line << "voltage_harmonics =";
-        for (const sim::Harmonic& h : supplyHarmonics())
+        line << key << " =";
+        for (const sim::Harmonic& h : harmonics)
             line << " " << h.order << ":" << h.rms << ":" << h.phaseDegrees;
         return line.str() + "\n";
     }
@@ -156,7 +168,7 @@ protected:
         setup_struct& s = content.setup;
         s.test_cat = c.kind == Kind::Flicker ? 2 : c.kind == Kind::SixteenCycles ? 1 : 0;
         s.freq = c.freq;
-        s.load_type = c.threePhase ? 1 : 0;
+        s.load_type = c.threePhase ? threePhaseLoadType() : 0;
         s.cycle_per_buff = c.kind == Kind::SixteenCycles ? 0 : 1;
         s.default_input.duration = s.test_input.duration = minutes;
         s.Wait_Time = 0;
@@ -179,7 +191,7 @@ protected:
             signal.voltage = {SupplyRms, -120.0 * phase, supplyHarmonics()};
             for (sim::Harmonic& h : signal.voltage.harmonics)
                 h.phaseDegrees -= 120.0 * h.order * phase;
-            signal.current = {5.0, -120.0 * phase, {{3, 1.2, 180.0}, {5, 0.6, 0.0}, {7, 0.3, 180.0}}};
+            signal.current = {5.0, -120.0 * phase - loadDegrees(), loadHarmonics()};
             content.phases.push_back(signal);
         }
         // The recording stands for the card that the calibration was made
@@ -191,6 +203,11 @@ protected:
                                      ? sim::flickerScanLayout(ini, app.setup.cur_chan)
                                      : sim::harmonicsScanLayout(ini, app.setup.cur_chan, app.setup.window_cycles);
         layout.resize(std::size_t(ini.channels)); // channels the analysis does not read stay at zero
+        // That card has no sample-and-hold circuit: its current positions
+        // lag as the analysis corrects for.
+        const std::vector<double> lags = sim::scanLagsOfSession(app.setup, ini);
+        for (std::size_t position = 0; position < layout.size(); ++position)
+            layout[position].lagSamples = lags[position];
         const sim::SampleGenerator generator(synthesiser, layout);
         // A recording keeps the class of its test, which the test sets when it starts.
         FileHeader header{currentVersion(), app.setup, ini};
@@ -353,6 +370,53 @@ std::vector<Case> standardWindowCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, InjectedSecondHarmonic, ::testing::ValuesIn(standardWindowCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
+
+// A sinusoidal load of 5 A lagging its supply by 60 degrees, on every card
+// family, single phase and three phase (star), in both harmonics windows,
+// set up as the demonstration is ("Ph correct = 0": no sample-and-hold
+// circuit), on cards without one: every phase of every window the test
+// stored holds the load's power factor, 0.5, within 0.2 %, which is what
+// windows that miss whole mains cycles and the coarser codes of the 12-bit
+// cards leave of it. A current position that lagged a quarter sample period
+// more or less than the analysis corrects for would turn it by 0.33 % at the
+// fastest rate here (40 984 S/s: 0.11 degrees of 50 Hz, times tan 60
+// degrees), and by more at every other; a voltage that did not lag two
+// samples where the analysis pairs it with the current two samples before
+// it (the 20 MHz card's single-phase standard windows), by 2.7 %.
+class SinusoidalLoadAtAnAngle : public FamilyRun, public ::testing::WithParamInterface<Case> {
+protected:
+    const Case& runCase() const override { return GetParam(); }
+    double loadDegrees() const override { return 60.0; }
+    std::vector<sim::Harmonic> loadHarmonics() const override { return {}; }
+    int16_t threePhaseLoadType() const override { return 2; }
+};
+
+TEST_P(SinusoidalLoadAtAnAngle, StoresItsPowerFactorInEveryWindow)
+{
+    ASSERT_TRUE(accept(0.05f));
+    ASSERT_EQ(app.setup.ph_correct, 0);
+    if (family().simulation)
+        recordSimulationFile(acquisition->objAD().parameters().SimulationFile);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+    const double factor = std::cos(60.0 * std::numbers::pi / 180.0);
+    const std::vector<HarmonicsRecord> records = storedHarmonics(app.DataFileName);
+    ASSERT_FALSE(records.empty());
+    for (const HarmonicsRecord& record : records)
+        for (int phase = 0; phase < (runCase().threePhase ? 3 : 1); ++phase)
+            ASSERT_NEAR(record.output.phase_values[phase].power_factor, factor, 2e-3 * factor)
+                << "window " << record.output.window_no << ", phase " << phase;
+}
+
+std::vector<Case> harmonicsCases()
+{
+    std::vector<Case> cases = allCases();
+    std::erase_if(cases, [](const Case& c) { return c.kind == Kind::Flicker; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SinusoidalLoadAtAnAngle, ::testing::ValuesIn(harmonicsCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
 
 // Without a card a test plays a recording from the folder of the card that

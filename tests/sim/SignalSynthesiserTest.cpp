@@ -234,6 +234,35 @@ TEST(SampleGenerator, NoiseHasItsRmsAndRepeatsWithItsSeed)
     EXPECT_LT(same, 1000);
 }
 
+// A position that lags reads the signal as it was that many sample periods
+// before the scan's moment; the others read it at the moment.
+TEST(SampleGenerator, ALaggingPositionReadsTheSignalEarlier)
+{
+    SignalContent content;
+    content.frequencyHz = 50.0;
+    content.phases = {phaseOf({230.0, 0.0, {}}, {10.0, 0.0, {}})};
+    const SignalSynthesiser synthesiser(content, kRate);
+    ScanLayout layout = {{Quantity::Voltage, 0, 0.01, 0}, {Quantity::Current, 0, 0.001, 0},
+                         {Quantity::Current, 0, 0.001, 0}};
+    layout[0].lagSamples = 2.0;
+    layout[2].lagSamples = 0.75;
+    const SampleGenerator generator(synthesiser, layout);
+    std::vector<int16_t> block(3 * 40);
+    generator.fill(block, 1000);
+    for (int k = 0; k < 40; ++k) {
+        const double seconds = (1000 + k) / kRate;
+        const double omega = 2.0 * std::numbers::pi * 50.0;
+        auto sine = [&](double rms, double lag) {
+            return rms * std::numbers::sqrt2 * std::sin(omega * (seconds - lag / kRate));
+        };
+        // Within the rounding to a point; a quarter sample turns these by
+        // tens of points.
+        EXPECT_NEAR(block[std::size_t(3 * k)], sine(230.0, 2.0) / 0.01, 0.51) << k;
+        EXPECT_NEAR(block[std::size_t(3 * k + 1)], sine(10.0, 0.0) / 0.001, 0.51) << k;
+        EXPECT_NEAR(block[std::size_t(3 * k + 2)], sine(10.0, 0.75) / 0.001, 0.51) << k;
+    }
+}
+
 TEST(SampleGenerator, RefusesAPhaseTheSignalDoesNotHave)
 {
     SignalContent content;

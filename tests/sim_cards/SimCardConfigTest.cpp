@@ -16,6 +16,7 @@ serial = 48879
 devices = Dev3, Dev1
 base_clock = 20000000
 clock_ppm = -12.5
+sample_and_hold = 1
 call_log = /tmp/card calls.log
 [signal]
 frequency = 60   # the mains of the lab
@@ -43,6 +44,7 @@ poll_after_ms = 600
     EXPECT_EQ(config.serialText, "48879");
     EXPECT_EQ(config.devices, (std::vector<std::string> {"Dev3", "Dev1"}));
     EXPECT_DOUBLE_EQ(config.trueClock(20000000.0), 20000000.0 * (1 - 12.5e-6));
+    EXPECT_TRUE(config.sampleAndHold);
     EXPECT_EQ(config.callLog, "/tmp/card calls.log");
     EXPECT_EQ(config.signal.frequency, 60.0);
     EXPECT_EQ(config.signal.currentAngle, 30.0);
@@ -71,6 +73,7 @@ TEST(SimCardConfig, DefaultsFollowTheFamily)
     EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = exacq\n").deviceType, 4);
     EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = DATAQ\nserial=12\n").serialText, "12");
     EXPECT_EQ(SimCardConfig::parse("[card]\nfamily = DATAQ\n").signal.calibrationLoad, std::nullopt);
+    EXPECT_FALSE(SimCardConfig::parse("[card]\nfamily = DAQmx\n").sampleAndHold) << "as the demonstration's setup";
 }
 
 TEST(SimCardConfig, RefusesWhatItDoesNotUnderstand)
@@ -80,6 +83,8 @@ TEST(SimCardConfig, RefusesWhatItDoesNotUnderstand)
         "[card]\nfamily = PCMCIA\n",             // unknown family
         "[card]\nfamily = DAQmx\nspeed = 3\n",   // unknown key
         "[card]\nfamily = DAQmx\nserial = x1\n", // not a number
+        "[card]\nfamily = DAQmx\nsample_and_hold = yes\n", // 0 or 1
+        "[card]\nfamily = DAQmx\nsample_and_hold = 2\n",
         "[card\nfamily = DAQmx\n",               // broken section
         "[card]\nfamily DAQmx\n",                // no "="
         "[card]\nfamily = DAQmx\n[signal]\ncurrent_harmonics = 3:1\n",  // no angle

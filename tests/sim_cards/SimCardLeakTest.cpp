@@ -108,7 +108,7 @@ class SimCardLeak : public ::testing::TestWithParam<LeakCase> {};
 
 // Each phase's order-2 magnitude is the supply's own plus the share of the
 // fundamental the card reads, and keeps the supply's angle (relative to
-// twice the fundamental's, so that the card's conversion skew drops out):
+// twice the fundamental's, so that the moment the card reads each voltage drops out):
 // the analysis's correction, |V2| - share |V1|, gives back the supply's own.
 TEST_P(SimCardLeak, AddsItsShareToTheOrderTwoMagnitudeInPhase)
 {

@@ -173,14 +173,13 @@ TEST_F(SimDaqmxTest, TheSignalCarriesTheConfiguredHarmonicsOnThreePhases)
     const auto [vb, vbPhase] = component(channel(2, 4), 10);
     EXPECT_NEAR(va, 230.0, 0.23);
     EXPECT_NEAR(vb, 230.0, 0.23);
-    // Entry 2 is converted two conversions (of the maximum rate) after entry 0.
-    auto skew = [](int order) { return order * 50.0 * 2 / 250000.0 * 360.0; };
-    EXPECT_NEAR(std::remainder(vaPhase - vbPhase, 360.0), 120.0 - skew(1), 0.01) << "phase B lags A by 120 degrees";
+    // Told no analysis session, the card reads every entry of a scan at one moment.
+    EXPECT_NEAR(std::remainder(vaPhase - vbPhase, 360.0), 120.0, 0.01) << "phase B lags A by 120 degrees";
     const auto [ia3, ia3Phase] = component(channel(1, 1), 30);
     const auto [ib3, ib3Phase] = component(channel(3, 5), 30);
     EXPECT_NEAR(ia3, 1.5, 1.5e-3);
     EXPECT_NEAR(ib3, 1.5, 1.5e-3);
-    EXPECT_NEAR(std::remainder(ia3Phase - ib3Phase, 360.0), -skew(3), 0.01) << "third harmonics are in phase";
+    EXPECT_NEAR(std::remainder(ia3Phase - ib3Phase, 360.0), 0.0, 0.01) << "third harmonics are in phase";
     EXPECT_NEAR(component(channel(1, 1), 70).first, 0.25, 1e-3);
     EXPECT_NEAR(component(channel(1, 1), 10).first, 5.0, 5e-3);
 }
