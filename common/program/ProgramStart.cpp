@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "CommandLineWords.h"
+#include "MemoryReserve.h"
 #include "Paths.h"
 #include "Prompt.h"
 #include "harlo_records_session.h"
@@ -100,6 +101,8 @@ std::unique_ptr<QApplication> openApplication(int& argc, char** argv, const char
     // as any failed write is; the signal would end the process silently,
     // with a file cut inside its record.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before Qt starts a thread.
+    MemoryReserve::keepAddressSpaceSmall();
     qtMessageHandler = qInstallMessageHandler(stopWithoutDisplay);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(qtMessageHandler);

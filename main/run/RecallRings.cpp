@@ -34,6 +34,15 @@ void RecallRings::reset(bool harmonics)
     sizeRing(RecallStoreF, !harmonics);
 }
 
+void RecallRings::release()
+{
+    RecallCount = 0;
+    ReplayWindow = -1;
+    std::vector<HarmonicsWindow>().swap(RecallStore);
+    std::vector<harlo_waves>().swap(RecallWaves);
+    std::vector<FlickerWindow>().swap(RecallStoreF);
+}
+
 int16_t RecallRings::advance(int16_t recallSize)
 {
     const int16_t wrap = wrapAt(recallSize);

@@ -32,6 +32,9 @@ public:
     // Before a live test: no window kept, the rings of the test's kind
     // sized (the other kind's given back). ReplayWindow is the start's.
     void reset(bool harmonics);
+    // No window kept and every ring given back: a test that found no
+    // memory leaves none held.
+    void release();
 
     // Keeps the current window in the next element; recallSize is the
     // "Recall Size" the operator chose, which may change while a test

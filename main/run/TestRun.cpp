@@ -11,9 +11,12 @@
 #include "SourceControlPanel.h"
 #include "SourceLink.h"
 #include "SourceState.h"
+#include "HeldMessages.h"
+#include "MemoryReserve.h"
 #include "harlo_zarnl_api.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <variant>
 
@@ -29,6 +32,8 @@ constexpr int ReplayTimerMs = 200;
 constexpr const char* FixedFrequencyModel = "45";
 // The setup's impedance selection of the source's programmable impedance.
 constexpr int16_t ProgrammableImpedance = 3;
+// Said where the memory a test gave back is still too little to go on.
+constexpr const char* CannotGoOnText = "the program cannot go on: there is not enough memory to draw its windows.";
 
 } // namespace
 
@@ -158,17 +163,32 @@ void TestRun::acquisitionTick()
 
 // The memory ran out as the tick made room for the test (its recall rings,
 // its blocks): the test cannot go on, and ends aborted as a test whose data
-// is not kept, told once its records are complete.
+// is not kept. It is told once its records are complete and what it held is
+// given back, so that the windows can be drawn again. Where even then too
+// little is left to draw them, the messages are written out, not shown,
+// and the program ends saying why: drawing without memory would crash.
 void TestRun::stopForLackOfMemory()
 {
-    if (!runState_.SessionOpen) {
-        AD_Stop();
-        tell(testStoppedText(HARLO_E_NO_MEMORY, 0, {}));
-        applyTimers();
-        return;
+    std::optional<NobodyAnswers> nobody;
+    {
+        const HeldMessages held;
+        if (!runState_.SessionOpen) {
+            AD_Stop();
+            tell(testStoppedText(HARLO_E_NO_MEMORY, 0, {}));
+        } else {
+            noteDataNotKept(HARLO_E_NO_MEMORY, parts_.app, runState_);
+            set_test_state("Aborted");
+        }
+        runState_.recall.release();
+        if (!MemoryReserve::left())
+            nobody.emplace();
     }
-    noteDataNotKept(HARLO_E_NO_MEMORY, parts_.app, runState_);
-    set_test_state("Aborted");
+    applyTimers();
+    if (nobody) {
+        std::fprintf(stderr, "%s: %s\n", ProgramInfo::Title, CannotGoOnText);
+        std::fflush(stderr);
+        ProgramEnd::now(ExitFailed);
+    }
 }
 
 // The program ends while a live test runs (a signal, a fatal error, a

@@ -356,19 +356,23 @@ TEST_F(CardGoneTest, TheTestIsRecordedAndTheFirstErrorIsShown)
 #endif
 
 // The memory runs out as the test starts (as under ulimit -v): the recall
-// rings of the test (27 MB) find no room. The test ends aborted, the
-// operator is told once why, once its record is complete, and the
-// unattended run goes no further.
-using NoMemoryTest = EndingTest<LiveRunTest>;
+// rings of the test (32 MB) find no room. The test ends aborted and gives
+// back what it held; the operator is told once why, once its record is
+// complete, and the unattended run goes no further. Where what is left is
+// still too little to draw the windows again, nothing is drawn: the message
+// is written out and the program ends, saying why.
+class NoMemoryTest : public EndingTest<LiveRunTest>, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(NoMemoryTest, ATestWithoutMemoryAsItStartsEndsAbortedAndSaysWhy)
+TEST_P(NoMemoryTest, ATestWithoutMemoryAsItStartsEndsAbortedAndSaysWhy)
 {
 #ifdef HARLO_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's allocator holds its address space from the start";
 #endif
+    const bool enoughLeft = GetParam();
     acceptSetup(0, 0.5f);
     openTwoCommandGroups();
-    prompt->answer(PromptAnswer::Ok);
+    if (enoughLeft)
+        prompt->answer(PromptAnswer::Ok);
     ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
     // The countdown, to its last second.
     for (int tick = 0; host.statusText(1) != "0 seconds before start..."; ++tick) {
@@ -376,25 +380,53 @@ TEST_F(NoMemoryTest, ATestWithoutMemoryAsItStartsEndsAbortedAndSaysWhy)
         clock.advance(250);
         run->AD_timer_tick();
     }
+    ::testing::internal::CaptureStderr();
+    int code = -1;
     {
-        // The tick that starts the acquisition finds room for little more
-        // than the trend history it holds, not for the rings.
-        const AddressSpaceLimit memory(8 << 20);
+        // The tick that starts the acquisition finds room for the trend
+        // history it holds and its blocks, not for the rings; what is left
+        // after the test is enough to draw the windows again or not.
+        const AddressSpaceLimit memory(enoughLeft ? 24 << 20 : 8 << 20);
         clock.advance(250);
-        run->AD_timer_tick();
+        try {
+            run->AD_timer_tick();
+        } catch (const ProgramEndRequested& ended) {
+            code = ended.exitCode();
+        }
     }
+    const std::string written = ::testing::internal::GetCapturedStderr();
     ticksToTheEnd();
 
     const std::string told = "The test was stopped: there is not enough memory.";
-    ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_EQ(prompt->records()[0].text.toStdString(), told);
+    if (enoughLeft) {
+        EXPECT_EQ(code, -1) << "the program goes on";
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].text.toStdString(), told);
+        EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed);
+    } else {
+        EXPECT_EQ(code, ExitFailed);
+        EXPECT_TRUE(prompt->records().empty()) << "no window is drawn";
+        EXPECT_NE(written.find(told), std::string::npos) << written;
+        EXPECT_NE(written.find(": the program cannot go on: there is not enough memory to draw its windows.\n"),
+                  std::string::npos)
+            << written;
+    }
+    EXPECT_TRUE(run->runState().recall.RecallStore.empty() && run->runState().recall.RecallWaves.empty())
+        << "the test gave back its rings";
     EXPECT_EQ(app.TestStatus, 7);
     EXPECT_FALSE(run->runState().SessionOpen);
     EXPECT_FALSE(run->acquisitionDue());
     EXPECT_EQ(lastVerdict(), told);
     expectRecordedAborted();
-    EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed);
 }
+
+// The name of a case where what is left lets the program go on, or not.
+std::string memoryLeftOrNot(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "enough_left" : "too_little_left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoMemoryTest, ::testing::Bool(), memoryLeftOrNot);
 
 // The source on the GPIB bus stops listening during the test: the end of
 // the test finds it gone (its front panel cannot be handed back) and asks
