@@ -1,5 +1,6 @@
 #include "WindowAnalysis.h"
 
+#include "AlignedPower.h"
 #include "CurrentLimits.h"
 #include "DisplayDecimation.h"
 #include "FluctuatingLimits.h"
@@ -22,6 +23,9 @@ using namespace harlo::harmonic_var;
 
 constexpr float kOldWeight = 0.8752f;
 constexpr float kNewWeight = 0.1248f;
+// Sample periods by which a card without a sample-and-hold circuit reads
+// the current of each range later than its voltage.
+constexpr double kLagPerRange = 0.25;
 
 bool isStandardWindow(int analysisCode) { return analysisCode == 10 || analysisCode == 12; }
 
@@ -68,26 +72,34 @@ struct window_power {
     float factor = 0.0f;   // PF
 };
 
-// Active and apparent power and the power factor. Without a sample-and-hold
-// circuit each later scan position lags the voltage by a quarter sample,
-// which the power factor is corrected for.
+// Active and apparent power and the power factor. A card without a
+// sample-and-hold circuit reads each later position of a phase's scan a
+// quarter sample period later, the current of range r r quarters after its
+// voltage: each current sample shows the current as it was that much
+// before the voltage sample beside it. The power is then taken of the
+// current at the voltage's own moment, which takes the lag out of every
+// harmonic of the current, and out of a leading current as of a lagging
+// one; turning back the angle of the whole power factor would do so for a
+// sinusoidal lagging current only. The factor is limited to 1, and the
+// power with it.
 window_power measurePower(const SessionState& session, const HarmonicsState& state, int phase,
-                          const window_levels& levels, float frequency)
+                          const window_levels& levels)
 {
     const phase_window& w = state.phases[phase];
     const bool delayed = isStandardWindow(state.analysisCode) && session.ini.load_type == 0 && w.valid > 8000;
+    const bool readTogether = session.ini.ph_correct != 0;
     window_power power;
-    power.product = delayed ? window_active_power(voltageOf(w), currentOf(w), true)
-                            : mean_of_product(w.sums.product, static_cast<std::size_t>(w.valid));
+    if (!readTogether)
+        power.product = window_active_power_aligned(voltageOf(w), currentOf(w), delayed, kLagPerRange * w.info.range);
+    else
+        power.product = delayed ? window_active_power(voltageOf(w), currentOf(w), true)
+                                : mean_of_product(w.sums.product, static_cast<std::size_t>(w.valid));
     power.apparent = levels.currentRms * levels.voltageRms;
     if (!(power.apparent > 0.0f))
         return power;
-    double pf = std::clamp(static_cast<double>(power.product) / power.apparent, -1.0, 1.0);
-    if (session.ini.ph_correct == 0) {
-        const double lag = 0.25 * w.info.range * 2.0 * std::numbers::pi / (session.ini.sample_rate / frequency);
-        pf = std::cos(std::acos(pf) - lag);
+    const double pf = std::clamp(static_cast<double>(power.product) / power.apparent, -1.0, 1.0);
+    if (!readTogether)
         power.product = static_cast<float>(pf * power.apparent);
-    }
     power.factor = static_cast<float>(pf);
     return power;
 }
@@ -281,7 +293,7 @@ void analyze_harmonics(SessionState& session, HarmonicsState& state, int phase, 
     oh.*dc_current[phase] = scales.amperes * levels.currentMean;
     oh.*zero[phase] = 0.0f;
     if (session.ini.load_type != 1) {
-        const window_power power = measurePower(session, state, phase, levels, values.frequency);
+        const window_power power = measurePower(session, state, phase, levels);
         smoothedPowers(session, state, phase, scales, power, values);
     }
 
@@ -328,7 +340,7 @@ void analyze_harmonics_code16(SessionState& session, HarmonicsState& state, int 
 
     const window_levels levels = measureWindow(session, state, phase, scales, values);
     if (session.ini.load_type != 1) {
-        const window_power power = measurePower(session, state, phase, levels, values.frequency);
+        const window_power power = measurePower(session, state, phase, levels);
         values.active_power = scales.amperes * scales.volts * power.product / 1000.0f;
         values.apparent_power = scales.amperes * scales.volts * power.apparent / 1000.0f;
         values.power_factor = power.factor;

@@ -129,22 +129,23 @@ float mean_of_product(int64_t product, std::size_t n)
     return n == 0 ? 0.0f : static_cast<float>(static_cast<double>(product) / static_cast<double>(n));
 }
 
+product_pairing pairing_of(std::size_t n, bool delayedCurrent)
+{
+    if (!delayedCurrent)
+        return {0, n, static_cast<double>(n)};
+    constexpr std::size_t currentBehind = 2;
+    constexpr std::size_t products = 8192;
+    return {currentBehind, std::min(n, currentBehind + products), static_cast<double>(currentBehind + products)};
+}
+
 float window_active_power(std::span<const int16_t> v, std::span<const int16_t> i, bool delayedCurrent)
 {
-    const std::size_t n = std::min(v.size(), i.size());
+    const product_pairing pairing = pairing_of(std::min(v.size(), i.size()), delayedCurrent);
     // Exact integer sums, as window_rms takes them.
-    auto productSum = [](const int16_t* a, const int16_t* b, std::size_t count) {
-        int64_t sum = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            sum += int32_t{a[k]} * b[k];
-        return sum;
-    };
-    if (delayedCurrent) {
-        const std::size_t end = std::min<std::size_t>(n, 8194);
-        const int64_t sum = end > 2 ? productSum(v.data() + 2, i.data(), end - 2) : 0;
-        return static_cast<float>(static_cast<double>(sum) / 8194.0);
-    }
-    return mean_of_product(n == 0 ? 0 : productSum(v.data(), i.data(), n), n);
+    int64_t sum = 0;
+    for (std::size_t k = pairing.first; k < pairing.end; ++k)
+        sum += int32_t{v[k]} * i[k - pairing.first];
+    return pairing.divisor > 0.0 ? static_cast<float>(static_cast<double>(sum) / pairing.divisor) : 0.0f;
 }
 
 namespace {

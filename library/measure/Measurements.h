@@ -78,11 +78,23 @@ window_level level_of_sums(int64_t squares, int64_t sum, std::size_t n);
 // The mean product of n samples from its sum.
 float mean_of_product(int64_t product, std::size_t n);
 
-// The mean product of voltage and current (points squared). With
-// `delayedCurrent` the product takes the current two samples earlier over
-// samples 2 to 8193, divided by 8194, as the single-phase acquisition of
-// 10- and 12-cycle windows longer than 8000 samples asks; it never reads past
-// the window.
+// Which products of voltage and current the active power of a window of n
+// samples sums: those of the voltage samples `first` to `end` (not
+// included), each with the current `first` samples before it, the sum
+// divided by `divisor`. With `delayedCurrent` the current is taken two
+// samples earlier over samples 2 to 8193, divided by 8194, as the
+// single-phase acquisition of 10- and 12-cycle windows longer than 8000
+// samples asks, never past the window; else every sample with its own,
+// divided by n.
+struct product_pairing {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    double divisor = 0.0;
+};
+product_pairing pairing_of(std::size_t n, bool delayedCurrent);
+
+// The mean product of voltage and current (points squared), paired as
+// pairing_of says.
 float window_active_power(std::span<const int16_t> v, std::span<const int16_t> i, bool delayedCurrent = false);
 
 } // namespace harlo

@@ -269,19 +269,25 @@ constexpr int F = HARLO_TEST_FLICKER;
 // 50 Hz cases not at all. The three-phase flicker
 // cases were renewed when each phase's dmax came to follow its own running
 // maximum: their data files moved in the phases' dmax event records only.
+// Every harmonics case (set up as for a card without a sample-and-hold
+// circuit) was renewed when such a card's power came to be taken of the
+// current at its voltage's moments, not by turning back the angle of the
+// power factor: their records and data files, compared field by field,
+// moved in each phase's active power and power factor, and in their
+// statistics, only.
 const DigestCase kCases[] = {
     {"Harmonics1Phase50Hz", H, 1, 50, Window::Standard, false, false, 4.0, 0, 0.5f,
-     "a5b6e75ecbf2a621", "6655df9a696b82a3"},
+     "8c095d9fd561723d", "513ef79f22458abd"},
     {"Harmonics1Phase60HzInterharmonics", H, 1, 60, Window::Standard, true, false, 13.0, 0, 0.5f,
-     "310333d12aa3f861", "6554980bb1c5c646"},
+     "db17867d74704e7f", "82832cadd63a6682"},
     {"Harmonics3Phase50HzCompensated", H, 3, 50, Window::Standard, false, true, 4.0, 0, 0.5f,
-     "000dc73e167782be", "1fde4e11fd4a1a86"},
+     "2b41e402af4d9e7a", "9f819793c8037c65"},
     {"Harmonics3Phase60HzInterharmonics", H, 3, 60, Window::Standard, true, false, 16.0, 0, 0.5f,
-     "f87e61bc63fd76f6", "9f7bc3d545f6b467"},
+     "be1bee1487be0f08", "62bdaffd6c4d5a94"},
     {"Harmonics3Phase50Hz16Cycles", H, 3, 50, Window::SixteenCycles, false, false, 4.0, 0, 0.5f,
-     "3e64e50121a5fa4e", "3cfd89eab64b6a38"},
+     "340f39097cfa1bf4", "b7af2854b566fc17"},
     {"Harmonics3Phase50HzDataq", H, 3, 50, Window::Dataq, true, false, 4.0, 0, 0.5f,
-     "1070ee069f3cad4d", "ca764354b72478e7"},
+     "87e672a08a4b30b5", "9f411cb00c6b5770"},
     {"Flicker1Phase50Hz", F, 1, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
      "f42caef6086c116c", "004bf7882b7d745f"},
     {"Flicker3Phase60Hz", F, 3, 60, Window::Standard, false, false, 5.0, 0, 2.0f,

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,13 +60,21 @@ public:
         return session_->initialise(header_.version, header_.setup, header_.ini, &fn, oh);
     }
 
-    // Blocks of a signal from now on, one window each.
-    void useSignal(const sim::SignalContent& content)
+    // The sample periods by which a scan position's reading lags the scan's
+    // moment, from what the position holds.
+    using ScanLag = std::function<double(const sim::ScanChannel&)>;
+
+    // Blocks of a signal from now on, one window each; with `lagOf` each
+    // position of the scan is read that much late.
+    void useSignal(const sim::SignalContent& content, const ScanLag& lagOf = {})
     {
         const int code = header_.setup.window_cycles;
         synthesiser_ = std::make_unique<sim::SignalSynthesiser>(content, header_.ini.sample_rate);
         // A card may scan more channels than the analysis reads.
         sim::ScanLayout layout = sim::harmonicsScanLayout(header_.ini, header_.setup.cur_chan, code);
+        if (lagOf)
+            for (sim::ScanChannel& channel : layout)
+                channel.lagSamples = lagOf(channel);
         layout.resize(std::max(layout.size(), static_cast<std::size_t>(header_.ini.channels)));
         generator_ = std::make_unique<sim::SampleGenerator>(*synthesiser_, std::move(layout));
     }

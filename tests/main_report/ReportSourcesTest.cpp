@@ -169,7 +169,7 @@ TEST_F(SwingingDistortedReportTest, EveryVoltageRowIsOneWindows)
     }
 }
 
-// A Class D test of the demonstration's load of 1134 W, above the Class D
+// A Class D test of the demonstration's load of 1132.5 W, above the Class D
 // range of 75 to 600 W: its report says "Not Class D" in both verdicts, and
 // the test's record keeps that beside its stored Pass or Fail, which the
 // verdicts that ./run.sh prints at its end say both.
@@ -178,7 +178,7 @@ TEST_F(ReportSourcesTest, AClassDTestAboveTheRangeKeepsTheReportsVerdictWithItsR
     acceptSetup(1, 0.05f, 0, [](setup_struct& setup) { setup.test_class = 3; });
     runLiveTest();
     ASSERT_EQ(app.TestStatus, 6);
-    ASSERT_NEAR(run->records().stats.phase[0].value_stats[7].max_value, 1.134, 0.005) << "kW";
+    ASSERT_NEAR(run->records().stats.phase[0].value_stats[7].max_value, 1.1325, 0.005) << "kW";
     const ReportResult result = ReportSources::write(app, run->runState(), database.get());
     ASSERT_TRUE(result.ok) << result.error;
     const report::ReportInputFile file = report::ReportInputFile::read(result.file);
@@ -208,7 +208,7 @@ TEST_F(ReportSourcesTest, AClassDTestAboveTheRangeKeepsTheReportsVerdictWithItsR
 
 // The report takes the lowest Class D power from standard_limits, whichever
 // limits table the setup names; the word kept with the test's record takes
-// it from there too. Here new_limits, the setup's table, puts 1134 W below
+// it from there too. Here new_limits, the setup's table, puts 1132.5 W below
 // its lowest Class D power of 1200 W, standard_limits (75 W) does not, and
 // both tables' highest (2000 W) lies above it: the report judges the test
 // in the Class D range, and nothing else is kept beside its record.
@@ -229,7 +229,7 @@ TEST_F(ReportSourcesTest, TheWordKeptWithTheRecordIsTheReportsWhicheverTableTheS
     });
     runLiveTest();
     ASSERT_EQ(app.TestStatus, 6);
-    ASSERT_NEAR(run->records().stats.phase[0].value_stats[7].max_value, 1.134, 0.005) << "kW";
+    ASSERT_NEAR(run->records().stats.phase[0].value_stats[7].max_value, 1.1325, 0.005) << "kW";
     ASSERT_FLOAT_EQ(app.ini.misc[HARLO_MISC_CLASS_D_MIN_POWER], 1200.0f) << "the analysis takes the setup's table";
     const ReportResult result = ReportSources::write(app, run->runState(), database.get());
     ASSERT_TRUE(result.ok) << result.error;

@@ -23,8 +23,8 @@ struct LagCase {
     std::vector<double> lags; // sample periods, by scan position
 };
 
-// The analysis turns the power factor's angle back by a quarter sample
-// period for each range of the current it reads (1 low, 2 middle, 3 high):
+// The analysis takes the current it reads to lag by a quarter sample
+// period for each range (1 low, 2 middle, 3 high):
 // the current at the position of range r lags r / 4. With one range scanned
 // the range is cpp - cur_chan, cpp being 3 for a single phase in the
 // standard windows (codes 10 and 12), else 4.
