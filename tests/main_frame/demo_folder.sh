@@ -1,5 +1,13 @@
 # Sourced by the tests that run the whole programs unattended.
 
+# pids: the processes a script started in the background; kill_started
+# kills those that still run (a script's cleanup at its end).
+pids=()
+kill_started() {
+    local pid
+    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+}
+
 # unattended_work [CLEANUP]: $work, a new folder that goes when the script
 # ends, after the command CLEANUP when one is given; the programs headless,
 # their prompts answered by script; no failures counted yet.

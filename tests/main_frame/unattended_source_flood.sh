@@ -12,13 +12,6 @@
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
 source "$(dirname "$0")/demo_folder.sh"
-pids=()
-# kill_started: the processes started, should they still run at the end,
-# killed.
-kill_started() {
-    local pid
-    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-}
 unattended_work kill_started
 flood=$((32 << 20))
 

@@ -15,13 +15,6 @@
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
 source "$(dirname "$0")/demo_folder.sh"
-pids=()
-# kill_started: the processes started, should they still run at the end,
-# killed.
-kill_started() {
-    local pid
-    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-}
 unattended_work kill_started
 
 # run NAME KIND ANSWERED: the source of KIND (unknown-model or flood) on the

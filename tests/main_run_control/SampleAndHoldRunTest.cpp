@@ -76,6 +76,21 @@ protected:
         const double factor = watts / voltAmperes;
         EXPECT_NEAR(rmsMean("Power F"), factor, PowerTolerance * factor);
     }
+    // A test of the demonstration's setup ("Ph correct = 0": no
+    // sample-and-hold), or of one that says the card holds its scans, stores
+    // the power of a 5 A fundamental at `degrees` on a clean supply, of the
+    // load's 5.19 A with its harmonics.
+    void expectTruePowerOfTheLoadAt(double degrees, bool setUpAsHolding = false)
+    {
+        acceptSetup(0, 0.05f, 0, [setUpAsHolding](setup_struct& setup) {
+            if (setUpAsHolding)
+                setup.ph_correct = 1;
+        });
+        ASSERT_EQ(app.setup.ph_correct, setUpAsHolding ? 1 : 0);
+        runLiveTest();
+        ASSERT_EQ(app.TestStatus, 6);
+        expectStoredPower(SupplyVolts * SineLoadAmps * cosineOf(degrees), SupplyVolts * LoadRms);
+    }
 };
 
 // The demonstration's load, with its harmonics, on a card that holds its
@@ -94,10 +109,7 @@ protected:
 
 TEST_F(HoldingDemonstrationCard, StoresTheTruePowerOfTheDistortedLoad)
 {
-    acceptSetup(0, 0.05f, 0, [](setup_struct& setup) { setup.ph_correct = 1; });
-    runLiveTest();
-    ASSERT_EQ(app.TestStatus, 6);
-    expectStoredPower(SupplyVolts * SineLoadAmps * cosineOf(SineLoadDegrees), SupplyVolts * LoadRms);
+    expectTruePowerOfTheLoadAt(SineLoadDegrees, true);
 }
 
 // The demonstration itself: its card without a sample-and-hold circuit, its
@@ -108,11 +120,7 @@ class DemonstrationCard : public LoadRun {};
 
 TEST_F(DemonstrationCard, StoresTheTruePowerOfTheDistortedLoad)
 {
-    acceptSetup(0, 0.05f);
-    ASSERT_EQ(app.setup.ph_correct, 0);
-    runLiveTest();
-    ASSERT_EQ(app.TestStatus, 6);
-    expectStoredPower(SupplyVolts * SineLoadAmps * cosineOf(SineLoadDegrees), SupplyVolts * LoadRms);
+    expectTruePowerOfTheLoadAt(SineLoadDegrees);
 }
 
 // The demonstration's card and setup with a leading load of 5 A with the
@@ -133,11 +141,7 @@ protected:
 
 TEST_F(LeadingLoad, StoresItsTruePowerAndPowerFactor)
 {
-    acceptSetup(0, 0.05f);
-    ASSERT_EQ(app.setup.ph_correct, 0);
-    runLiveTest();
-    ASSERT_EQ(app.TestStatus, 6);
-    expectStoredPower(SupplyVolts * SineLoadAmps * cosineOf(LeadingDegrees), SupplyVolts * LoadRms);
+    expectTruePowerOfTheLoadAt(LeadingDegrees);
 }
 
 // A Class D load of 599.5 W on the demonstration's card: a pulse of
