@@ -42,13 +42,14 @@ std::optional<int32_t> SimCard::injected(std::string_view call) const
 
 std::optional<int32_t> SimCard::pollFault()
 {
+    // A status call that fails of its own says so before the card goes.
+    const bool polledFault = config_.pollStatus && stream_.running() &&
+                             Clock::elapsed(stream_.startTick(), clock_.tickCount()) >= config_.pollAfterMs;
+    if (polledFault)
+        return config_.pollStatus;
     if (goneNow())
         return config_.failStatus;
-    if (!config_.pollStatus || !stream_.running())
-        return std::nullopt;
-    if (Clock::elapsed(stream_.startTick(), clock_.tickCount()) < config_.pollAfterMs)
-        return std::nullopt;
-    return config_.pollStatus;
+    return std::nullopt;
 }
 
 } // namespace harlo

@@ -2,7 +2,8 @@
 # The main program run unattended, headless, on the simulated card, where an
 # error during its first test ends the program: the detected frequency of
 # a flicker test's supply is more than 0.1 Hz off the nominal 50 Hz, or the
-# card reports an error while a harmonics test waits for its samples. The
+# card reports an error while a harmonics test waits for its samples (and,
+# gone, fails again as the test is closed). The
 # operator is told once; the message answered or not (the README's answer
 # file answers nothing), the test's records are complete before the program
 # ends with exit code 1: its Test_summary record says "Aborted" and gives no
@@ -17,6 +18,8 @@ unattended_work
 # calls fail from half a second after the start on.
 off_frequency() { sed -i -e 's/^frequency = .*/frequency = 50.3/' "$HARLO_HOME/simcard.ini"; }
 failing_card() { printf '\n[faults]\npoll_status = -10\npoll_after_ms = 500\n' >>"$HARLO_HOME/simcard.ini"; }
+# The same card, gone from then on: the stop that closes the test fails too.
+gone_card() { failing_card; printf 'gone_after_ms = 500\nfail_status = -88709\n' >>"$HARLO_HOME/simcard.ini"; }
 # A flicker test of 1.2 s after a countdown of 1 s; a harmonics test of 6 s.
 flicker=('s/^Test catagory = .*/Test catagory = 2\r/' 's/^Wait Time = .*/Wait Time = 1\r/'
          's/^Default duration = .*/Default duration = 0.02\r/')
@@ -57,4 +60,13 @@ harmonics_aborted="Test 1 (harmonics): Aborted, No verdict: the test was aborted
 run frequency off_frequency yes "$frequency" "$flicker_aborted" "0 0 0" "${flicker[@]}"
 run frequency-unanswered off_frequency no "$frequency" "$flicker_aborted" "0 0 0" "${flicker[@]}"
 run card-error-unanswered failing_card no "DAQmx error code = -10" "$harmonics_aborted" "39 9 39" "${harmonics[@]}"
+# The card gone: the stop's own error is written out, where nobody has to
+# answer it, and the first error is the one message shown.
+for answered in yes no; do
+    run "card-gone-answered-$answered" gone_card "$answered" "DAQmx error code = -10" "$harmonics_aborted" "39 9 39" \
+        "${harmonics[@]}"
+    grep -qxF "[message] HARLOL: DAQmx error code = -88709" <(tr -d '\r' <"$work/card-gone-answered-$answered/stderr") \
+        && grep -qxF "  -> Ok (nobody can answer: the program is ending)" "$work/card-gone-answered-$answered/stderr" \
+        || { echo "card-gone-answered-$answered: the stop's error was not written out"; failures=$((failures + 1)); }
+done
 [ "$failures" -eq 0 ]
