@@ -301,7 +301,12 @@ void analyze_harmonics(SessionState& session, HarmonicsState& state, int phase, 
     // the display.
     order_amplitudes voltage;
     order_amplitudes current;
-    if (!session.waveformOnly) {
+    if (session.waveformOnly) {
+        // A measuring run judges nothing, so no limit evaluation sets the
+        // fundamental current; the rated current it determines is each
+        // window's own fundamental, never the smoothed one that starts at 0.
+        values.i_fund = static_cast<float>(scales.amperes * state.orders.analyse(currentOf(w), false, current));
+    } else {
         state.orders.analyse(voltageOf(w), false, voltage);
         state.orders.analyse(currentOf(w), session.setup.interharm_on == 1, current);
     }

@@ -198,6 +198,47 @@ TEST(BlockProcessing, MeasuringFixedValuesShowsTheWaveformAndJudgesNothing)
     }
 }
 
+// The rated current that a measuring run determines is taken from its
+// statistic of the fundamental current: every window holds its own
+// fundamental, not the 1.5-s smoothed one, which starts at 0 and would put
+// the mean of a short run far too low.
+TEST(BlockProcessing, AMeasuringRunsFundamentalCurrentIsEachWindowsOwn)
+{
+    struct Case {
+        int16_t code;
+        std::vector<double> amperes; // the fundamental of each phase
+    };
+    const Case cases[] = {
+        {HARLO_CLASS_C_MEASURING_FIXED, {5.0}},
+        {HARLO_CLASS_D_MEASURING_FIXED, {5.0}},
+        {HARLO_CLASS_C_MEASURING_FIXED, {5.0, 4.0, 3.0}},
+    };
+    constexpr int kWindows = 15;
+    for (const Case& c : cases) {
+        const int phases = static_cast<int>(c.amperes.size());
+        FileHeader header = classAHeader(phases == 3);
+        header.ini.class_code = c.code;
+        header.ini.misc[HARLO_MISC_SMOOTHING_WEIGHT] = 0.125f; // about 1.5 s of windows
+        HarmonicsRun run(header);
+        sim::SignalContent content = balancedSignal(50.0, mains(), {1.0, -18.0, {{3, 0.8, 0.0}}}, phases);
+        for (int p = 0; p < phases; ++p)
+            content.phases[p].current.rms = c.amperes[p];
+        run.useSignal(content);
+        ASSERT_EQ(run.open(), HARLO_OK);
+        for (int w = 0; w < kWindows; ++w) {
+            ASSERT_EQ(run.block(), 1) << c.code;
+            for (int p = 0; p < phases; ++p)
+                ASSERT_NEAR(run.output.phase_values[p].i_fund, c.amperes[p], 0.005 * c.amperes[p])
+                    << c.code << " phase " << p << " window " << w + 1;
+        }
+        for (int p = 0; p < phases; ++p) {
+            const harlo_stats_entry& fundamental = run.stats.phase[p].value_stats[4];
+            EXPECT_NEAR(fundamental.mean, c.amperes[p], 0.005 * c.amperes[p]) << c.code << " phase " << p;
+            EXPECT_NEAR(fundamental.max_value, c.amperes[p], 0.005 * c.amperes[p]) << c.code << " phase " << p;
+        }
+    }
+}
+
 // A three-phase test on its measured power passes at its end only when
 // every phase passed: one phase that passes does not clear another's
 // failure.

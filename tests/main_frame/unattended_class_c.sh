@@ -5,7 +5,11 @@
 # are 0 (none stored). The setup is taken over with the setup form's own
 # 1.000 A and 1.000, its test runs to its end and is recorded with them, and
 # the run ends with exit code 0. A file that stores them (0.5 A, 0.95) is
-# tested and recorded with its own.
+# tested and recorded with its own. A setup whose values are measured first
+# (a measuring run of 2 s, its values accepted) is recorded with the load's
+# fundamental current, 5 A, and its power factor, cos(10 degrees) times
+# 5 / 5.18556 (the simulated card's load: 5 A at 10 degrees with 1.2, 0.6
+# and 0.3 A of orders 3, 5 and 7).
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
@@ -48,6 +52,33 @@ run() {
     fi
 }
 
+# measured: the Class C setup whose rated values are measured in a run of
+# 2 s before its test; the first command group makes that run, whose values
+# are accepted, the second the test of 1.2 s.
+measured() {
+    local folder="$work/measured"
+    demo_folder "$folder" "$demo" "Yes" \
+        's/^Harmonics class = .*/Harmonics class = 2\r/' 's/^Class C fixed = .*/Class C fixed = 1\r/' \
+        's/^Fixed dura = .*/Fixed dura = 2\r/' 's/^Default duration = .*/Default duration = 0.02\r/'
+    local status=0
+    timeout 300 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
+    local verdicts values
+    verdicts=$(test_verdicts "$demo")
+    values=$(fixed_values)
+    if [ "$status" -ne 0 ]; then
+        echo "measured: exit code $status, not 0"; cat "$folder/stderr"; return 1
+    elif ! grep -q '^\[message\] Determine fixed values: ' "$folder/stderr"; then
+        echo "measured: no values were offered"; cat "$folder/stderr"; return 1
+    elif [[ "$verdicts" != "Test 1 (harmonics): Completed, "* ]] || [ "$(echo "$verdicts" | wc -l)" -ne 1 ]; then
+        echo "measured: the test's record says: $verdicts"; return 1
+    elif ! awk -v current=5 -v factor="$(awk 'BEGIN { print cos(10 * atan2(0, -1) / 180) * 5 / sqrt(25 + 1.44 + 0.36 + 0.09) }')" \
+        '{ exit !($1 > current * 0.995 && $1 < current * 1.005 && $2 > factor - 0.001 && $2 < factor + 0.001) }' \
+        <<<"$values"; then
+        echo "measured: recorded with the rated current and power factor [$values], not [5 0.9496]"; return 1
+    fi
+}
+
 run none_stored 0 0 "1 1" || failures=$((failures + 1))
+measured || failures=$((failures + 1))
 run stored 0.5 0.95 "0.5 0.95" || failures=$((failures + 1))
 [ "$failures" -eq 0 ]
