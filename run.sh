@@ -44,7 +44,8 @@ add_missing() { [ -e "$2" ] || cp "$1" "$2"; }
 [ -e "$HARLO_HOME/cardtype.txt" ] || printf 'MNI\r\n' >"$HARLO_HOME/cardtype.txt"
 add_missing scripts/demo/simcard.ini "$HARLO_HOME/simcard.ini"
 add_missing "scripts/demo/HARLO calibration.dat" "$HARLO_SYSTEM_DIR/HARLO calibration.dat"
-# The setup: a steady-state Class A harmonics test of six seconds.
+# The setup: a Class A harmonics test of six seconds, recorded as category 1
+# (harmonics): the setup form offers no steady-state category.
 setup_file="$HARLO_HOME/ASCII_files/setups/Steady_A.harlo_setup"
 add_missing scripts/demo/Steady_A.harlo_setup "$setup_file"
 program="$HARLO_ROOT/build/bin/HARLOL"

@@ -17,6 +17,7 @@ struct Held {
     PromptIcon icon = PromptIcon::None;
     std::function<void()> action;
     PromptButtons buttons = PromptButtons::Ok;
+    std::optional<PromptAnswer> defaultButton;
     std::function<void(PromptAnswer)> answered;
 };
 
@@ -62,7 +63,8 @@ void HeldMessages::showHeld()
             held.action();
             continue;
         }
-        const PromptAnswer answer = Prompt::instance().message(held.title, held.text, held.buttons, held.icon);
+        const PromptAnswer answer =
+            Prompt::instance().message(held.title, held.text, held.buttons, held.icon, held.defaultButton);
         if (held.answered)
             held.answered(answer);
     }
@@ -84,20 +86,22 @@ void HeldMessages::afterShown(std::function<void()> action)
         action();
         return;
     }
-    holding().waiting.push_back({{}, {}, PromptIcon::None, std::move(action), PromptButtons::Ok, {}});
+    holding().waiting.push_back({{}, {}, PromptIcon::None, std::move(action), PromptButtons::Ok, {}, {}});
 }
 
-bool HeldMessages::hold(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
+bool HeldMessages::hold(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                        std::optional<PromptAnswer> defaultButton)
 {
-    return buttons == PromptButtons::Ok && holdQuestion(title, text, buttons, icon, {});
+    return buttons == PromptButtons::Ok && holdQuestion(title, text, buttons, icon, defaultButton, {});
 }
 
 bool HeldMessages::holdQuestion(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                                std::optional<PromptAnswer> defaultButton,
                                 const std::function<void(PromptAnswer)>& answered)
 {
     if (holding().holders == 0)
         return false;
-    holding().waiting.push_back({title, text, icon, {}, buttons, answered});
+    holding().waiting.push_back({title, text, icon, {}, buttons, defaultButton, answered});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace harlo {
 
@@ -33,10 +34,12 @@ public:
     static void showNow();
 
     // For the prompt: true when the message waits to be shown later.
-    static bool hold(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon);
+    static bool hold(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                     std::optional<PromptAnswer> defaultButton);
     // For the prompt: true when the question waits to be asked later, its
     // answer then going to `answered`.
     static bool holdQuestion(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                             std::optional<PromptAnswer> defaultButton,
                              const std::function<void(PromptAnswer)>& answered);
 
 private:

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 namespace harlo {
@@ -49,10 +50,10 @@ bool takesNone(const QString& kind, const QString& title, const QString& text)
 // Echoes every prompt on standard error; one that finds no answer ends the
 // program with the line that says why, once the work under way is closed
 // (ProgramEnd).
-std::unique_ptr<ScriptedPrompt> stoppingPrompt(std::function<QString(const QString& description)> whyStop)
+std::unique_ptr<ScriptedPrompt> stoppingPrompt(std::function<QString(const QString& why)> whyStop)
 {
-    auto prompt = std::make_unique<ScriptedPrompt>([whyStop](const QString& description) {
-        printLine(whyStop(description));
+    auto prompt = std::make_unique<ScriptedPrompt>([whyStop](const QString& why) {
+        printLine(whyStop(why));
         ProgramEnd::now(ExitFailed);
     });
     prompt->setEcho(true);
@@ -61,9 +62,8 @@ std::unique_ptr<ScriptedPrompt> stoppingPrompt(std::function<QString(const QStri
 
 std::unique_ptr<Prompt> scriptedPrompt()
 {
-    auto scripted = stoppingPrompt([](const QString& description) {
-        return QStringLiteral("harlo: no answer for the prompt %1; stopping").arg(description);
-    });
+    auto scripted =
+        stoppingPrompt([](const QString& why) { return QStringLiteral("harlo: %1; stopping").arg(why); });
     const QString scriptPath = qEnvironmentVariable("HARLO_PROMPT_SCRIPT");
     if (!scriptPath.isEmpty()) {
         std::string whyNot;
@@ -104,6 +104,14 @@ std::unique_ptr<Prompt> promptFromEnvironment()
     return std::make_unique<QtPrompt>();
 }
 
+QString answerNames(const std::vector<PromptAnswer>& answers)
+{
+    QStringList names;
+    for (PromptAnswer answer : answers)
+        names << promptAnswerName(answer);
+    return names.join(QStringLiteral(", "));
+}
+
 QString kindName(ScriptedPrompt::Kind kind)
 {
     switch (kind) {
@@ -131,23 +139,38 @@ QString promptAnswerName(PromptAnswer answer)
     return {};
 }
 
-PromptAnswer Prompt::message(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
+std::vector<PromptAnswer> answersOffered(PromptButtons buttons)
+{
+    using enum PromptAnswer;
+    switch (buttons) {
+    case PromptButtons::Ok: return {Ok};
+    case PromptButtons::OkCancel: return {Ok, Cancel};
+    case PromptButtons::YesNo: return {Yes, No};
+    case PromptButtons::YesNoCancel: return {Yes, No, Cancel};
+    case PromptButtons::RetryCancel: return {Retry, Cancel};
+    case PromptButtons::AbortRetryIgnore: return {Abort, Retry, Ignore};
+    }
+    return {Ok};
+}
+
+PromptAnswer Prompt::message(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                             std::optional<PromptAnswer> defaultButton)
 {
     if (NobodyAnswers::now()) {
         const PromptAnswer answer = NobodyAnswers::answerFor(buttons);
         printUnanswered(QStringLiteral("message"), title, text, promptAnswerName(answer));
         return answer;
     }
-    if (HeldMessages::hold(title, text, buttons, icon))
+    if (HeldMessages::hold(title, text, buttons, icon, defaultButton))
         return PromptAnswer::Ok;
-    return showMessage(title, text, buttons, icon);
+    return showMessage(title, text, buttons, icon, defaultButton);
 }
 
 void Prompt::ask(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
-                 const std::function<void(PromptAnswer)>& answered)
+                 const std::function<void(PromptAnswer)>& answered, std::optional<PromptAnswer> defaultButton)
 {
-    if (NobodyAnswers::now() || !HeldMessages::holdQuestion(title, text, buttons, icon, answered))
-        answered(message(title, text, buttons, icon));
+    if (NobodyAnswers::now() || !HeldMessages::holdQuestion(title, text, buttons, icon, defaultButton, answered))
+        answered(message(title, text, buttons, icon, defaultButton));
 }
 
 std::optional<QString> Prompt::input(const QString& title, const QString& text, const QString& defaultValue)
@@ -253,12 +276,11 @@ bool ScriptedPrompt::loadScript(const QStringList& lines)
 
 bool ScriptedPrompt::allAnswersUsed() const { return answers_.empty() && inputs_.empty() && files_.empty(); }
 
-void ScriptedPrompt::record(Kind kind, const QString& title, const QString& text, PromptButtons buttons,
-                            PromptIcon icon)
+void ScriptedPrompt::record(Record prompt)
 {
-    records_.push_back({kind, title, text, buttons, icon});
     if (echo_)
-        printLine(QStringLiteral("[%1] %2: %3").arg(kindName(kind), title, text));
+        printLine(QStringLiteral("[%1] %2: %3").arg(kindName(prompt.kind), prompt.title, prompt.text));
+    records_.push_back(std::move(prompt));
 }
 
 void ScriptedPrompt::fail(const QString& what)
@@ -267,25 +289,34 @@ void ScriptedPrompt::fail(const QString& what)
 }
 
 PromptAnswer ScriptedPrompt::showMessage(const QString& title, const QString& text, PromptButtons buttons,
-                                     PromptIcon icon)
+                                         PromptIcon icon, std::optional<PromptAnswer> defaultButton)
 {
-    record(Kind::Message, title, text, buttons, icon);
+    record({Kind::Message, title, text, buttons, icon, defaultButton});
+    const QString box = QStringLiteral("message \"%1\": \"%2\"").arg(title, text);
     if (answers_.empty()) {
-        fail(QStringLiteral("message \"%1\": \"%2\"").arg(title, text));
+        fail(QStringLiteral("no answer for the prompt %1").arg(box));
         return PromptAnswer::Cancel;
     }
     const PromptAnswer answer = answers_.front();
     answers_.pop_front();
     if (echo_)
         printLine(QStringLiteral("  -> %1").arg(promptAnswerName(answer)));
+    // An answer the box does not offer would be taken as one of those it
+    // does, silently: a script out of step with the prompts is refused.
+    const std::vector<PromptAnswer> offered = answersOffered(buttons);
+    if (std::find(offered.begin(), offered.end(), answer) == offered.end()) {
+        fail(QStringLiteral("the answer %1 is not one that the prompt %2 takes (it takes %3)")
+                 .arg(promptAnswerName(answer), box, answerNames(offered)));
+        return PromptAnswer::Cancel;
+    }
     return answer;
 }
 
 std::optional<QString> ScriptedPrompt::askInput(const QString& title, const QString& text, const QString&)
 {
-    record(Kind::Input, title, text);
+    record({Kind::Input, title, text, PromptButtons::Ok, PromptIcon::None, {}});
     if (inputs_.empty()) {
-        fail(QStringLiteral("input \"%1\": \"%2\"").arg(title, text));
+        fail(QStringLiteral("no answer for the prompt input \"%1\": \"%2\"").arg(title, text));
         return std::nullopt;
     }
     std::optional<QString> answer = inputs_.front();
@@ -295,9 +326,9 @@ std::optional<QString> ScriptedPrompt::askInput(const QString& title, const QStr
 
 QString ScriptedPrompt::takeFile(Kind kind, const QString& title, const QString& folder)
 {
-    record(kind, title, folder);
+    record({kind, title, folder, PromptButtons::Ok, PromptIcon::None, {}});
     if (files_.empty()) {
-        fail(QStringLiteral("%1 \"%2\"").arg(kindName(kind), title));
+        fail(QStringLiteral("no answer for the prompt %1 \"%2\"").arg(kindName(kind), title));
         return {};
     }
     QString path = files_.front();

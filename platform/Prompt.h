@@ -16,6 +16,8 @@ enum class PromptIcon { None, Information, Warning, Critical, Question };
 enum class PromptAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
 QString promptAnswerName(PromptAnswer answer);
+// The answers a box with these buttons takes, in the order it shows them.
+std::vector<PromptAnswer> answersOffered(PromptButtons buttons);
 
 // Every message box, input box and file dialog of a program goes through the
 // one installed Prompt, so that tests and unattended runs can answer them.
@@ -24,14 +26,15 @@ public:
     virtual ~Prompt() = default;
 
     // While messages are held (HeldMessages), one with an Ok button alone
-    // waits, and the answer is Ok.
+    // waits, and the answer is Ok. `defaultButton` is the answer that Enter
+    // gives; without one the box chooses.
     PromptAnswer message(const QString& title, const QString& text, PromptButtons buttons = PromptButtons::Ok,
-                         PromptIcon icon = PromptIcon::None);
+                         PromptIcon icon = PromptIcon::None, std::optional<PromptAnswer> defaultButton = {});
     // A question whose caller does not wait for the answer: `answered` takes
     // it when it comes. While messages are held it waits with them, so that
     // the records of a test are complete before anyone is asked.
     void ask(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
-             const std::function<void(PromptAnswer)>& answered);
+             const std::function<void(PromptAnswer)>& answered, std::optional<PromptAnswer> defaultButton = {});
     // Nothing when the operator cancels.
     std::optional<QString> input(const QString& title, const QString& text, const QString& defaultValue = QString());
     // An empty name when the operator cancels.
@@ -56,7 +59,7 @@ public:
 
 protected:
     virtual PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons,
-                                     PromptIcon icon) = 0;
+                                     PromptIcon icon, std::optional<PromptAnswer> defaultButton) = 0;
     virtual std::optional<QString> askInput(const QString& title, const QString& text,
                                             const QString& defaultValue) = 0;
     virtual QString askOpenFileName(const QString& title, const QString& folder, const QString& filter) = 0;
@@ -97,9 +100,11 @@ public:
         QString text;
         PromptButtons buttons = PromptButtons::Ok;
         PromptIcon icon = PromptIcon::None;
+        std::optional<PromptAnswer> defaultButton;
     };
-    // Called with the description of an unexpected prompt. The default
-    // throws UnexpectedPrompt. If it returns, the prompt is cancelled.
+    // Called with why a prompt failed: no answer was queued for it, or the
+    // answer queued is not one that the box offers. The default throws
+    // UnexpectedPrompt. If it returns, the prompt is cancelled.
     using FailureHandler = std::function<void(const QString& description)>;
 
     ScriptedPrompt();
@@ -120,15 +125,14 @@ public:
     bool allAnswersUsed() const;
 
 protected:
-    PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons,
-                             PromptIcon icon) override;
+    PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                             std::optional<PromptAnswer> defaultButton) override;
     std::optional<QString> askInput(const QString& title, const QString& text, const QString& defaultValue) override;
     QString askOpenFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString askSaveFileName(const QString& title, const QString& folder, const QString& filter) override;
 
 private:
-    void record(Kind kind, const QString& title, const QString& text, PromptButtons buttons = PromptButtons::Ok,
-                PromptIcon icon = PromptIcon::None);
+    void record(Record prompt);
     void fail(const QString& what);
     QString takeFile(Kind kind, const QString& title, const QString& folder);
 
@@ -144,8 +148,8 @@ private:
 class QtPrompt final : public Prompt {
 public:
 protected:
-    PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons,
-                             PromptIcon icon) override;
+    PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                             std::optional<PromptAnswer> defaultButton) override;
     std::optional<QString> askInput(const QString& title, const QString& text, const QString& defaultValue) override;
     QString askOpenFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString askSaveFileName(const QString& title, const QString& folder, const QString& filter) override;

@@ -37,6 +37,20 @@ QMessageBox::Icon boxIcon(PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton standardButton(PromptAnswer answer)
+{
+    switch (answer) {
+    case PromptAnswer::Ok: return QMessageBox::Ok;
+    case PromptAnswer::Cancel: return QMessageBox::Cancel;
+    case PromptAnswer::Yes: return QMessageBox::Yes;
+    case PromptAnswer::No: return QMessageBox::No;
+    case PromptAnswer::Retry: return QMessageBox::Retry;
+    case PromptAnswer::Abort: return QMessageBox::Abort;
+    case PromptAnswer::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::NoButton;
+}
+
 PromptAnswer answerOf(int button)
 {
     switch (button) {
@@ -68,10 +82,13 @@ void fitTitle(QMessageBox& box)
 
 } // namespace
 
-PromptAnswer QtPrompt::showMessage(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon)
+PromptAnswer QtPrompt::showMessage(const QString& title, const QString& text, PromptButtons buttons, PromptIcon icon,
+                                   std::optional<PromptAnswer> defaultButton)
 {
     QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), dialogOwner());
     box.setObjectName(QStringLiteral("promptMessageBox"));
+    if (defaultButton)
+        box.setDefaultButton(standardButton(*defaultButton));
     fitTitle(box);
     return answerOf(box.exec());
 }

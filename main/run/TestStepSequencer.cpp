@@ -7,10 +7,12 @@
 #include "AppState.h"
 #include "EventPump.h"
 #include "HeldMessages.h"
+#include "ProgramInfo.h"
 #include "Prompt.h"
 #include "RunState.h"
 
 #include <QString>
+#include <cstdio>
 #include <exception>
 
 namespace harlo {
@@ -140,8 +142,22 @@ void TestStepSequencer::endOfRun()
     // unattended run has no operator: its procedure ends at its set duration
     // as that Stop would end it then, completed only once every step was
     // made, aborted otherwise.
-    if (!app_.Interactive)
-        set_test_state(app_.TestStatus == StepProcedures::SequenceFinished ? "Completed" : "Aborted");
+    if (app_.Interactive)
+        return;
+    if (app_.TestStatus == StepProcedures::SequenceFinished) {
+        set_test_state("Completed");
+        return;
+    }
+    const int32_t number = app_.CurrentTestNum;
+    set_test_state("Aborted");
+    // Where an operator's Stop would have said so, nobody reads a window:
+    // the run ends with 1, and standard error says why.
+    const bool inrush = AcquisitionSetup::from(app_.setup, 0).InrushTest == 1;
+    std::fprintf(stderr,
+                 "%s: test %d is recorded as aborted: its %s procedure had not made its last step when its set "
+                 "duration ended (nobody switches the equipment on in a run from a command file).\n",
+                 ProgramInfo::Title, static_cast<int>(number), inrush ? "inrush-current" : "24 x dmax");
+    std::fflush(stderr);
 }
 
 } // namespace harlo

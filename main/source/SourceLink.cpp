@@ -232,7 +232,8 @@ void SourceLink::GpibErrorBox(QString& message)
                                SourceAborted = answer != PromptAnswer::Retry;
                                if (SourceAborted)
                                    markLost(message);
-                           });
+                           },
+                           PromptAnswer::Cancel);
 }
 
 QString SourceLink::SendSourceCommand(const QString& command, int32_t waitMs)

@@ -9,7 +9,8 @@
 # (a measuring run of 2 s, its values accepted) is recorded with the load's
 # fundamental current, 5 A, and its power factor, cos(10 degrees) times
 # 5 / 5.18556 (the simulated card's load: 5 A at 10 degrees with 1.2, 0.6
-# and 0.3 A of orders 3, 5 and 7).
+# and 0.3 A of orders 3, 5 and 7). An answer to the offered values that the
+# box does not take is refused, and ends the run.
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
@@ -52,14 +53,21 @@ run() {
     fi
 }
 
-# measured: the Class C setup whose rated values are measured in a run of
-# 2 s before its test; the first command group makes that run, whose values
-# are accepted, the second the test of 1.2 s.
-measured() {
-    local folder="$work/measured"
-    demo_folder "$folder" "$demo" "Yes" \
+# measured_folder NAME ANSWER: the folder NAME for the Class C setup whose
+# rated values are measured in a run of 2 s before its test of 1.2 s, with
+# ANSWER for the values offered; the first command group makes that run,
+# the second the test.
+measured_folder() {
+    folder="$work/$1"
+    demo_folder "$folder" "$demo" "$2" \
         's/^Harmonics class = .*/Harmonics class = 2\r/' 's/^Class C fixed = .*/Class C fixed = 1\r/' \
         's/^Fixed dura = .*/Fixed dura = 2\r/' 's/^Default duration = .*/Default duration = 0.02\r/'
+}
+
+# measured: the values are accepted, and the test is recorded with them.
+measured() {
+    local folder
+    measured_folder measured Yes
     local status=0
     timeout 300 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
     local verdicts values
@@ -78,7 +86,28 @@ measured() {
     fi
 }
 
+# answered_ok: Ok, which the Yes/No box does not offer, is refused as a
+# prompt without an answer is, never taken for No: the run ends with 1 at
+# the first box, saying which answer it takes, and no test is made.
+answered_ok() {
+    local folder
+    measured_folder answered_ok Ok
+    local status=0
+    timeout 300 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
+    local refusal='harlo: the answer Ok is not one that the prompt message "Determine fixed values": '
+    refusal+='"Do you want to accept the determined value(s)?" takes (it takes Yes, No); stopping'
+    if [ "$status" -ne 1 ]; then
+        echo "answered_ok: exit code $status, not 1"; cat "$folder/stderr"; return 1
+    elif ! grep -qxF "$refusal" "$folder/stderr" ||
+        [ "$(grep -c '^\[message\] Determine fixed values' "$folder/stderr")" -ne 1 ]; then
+        echo "answered_ok: the answer was not refused at the first box:"; cat "$folder/stderr"; return 1
+    elif [ "$(test_verdicts "$demo")" != "No test after test 0 in $HARLO_HOME/database/test_summary.db." ]; then
+        echo "answered_ok: a test was made: $(test_verdicts "$demo")"; return 1
+    fi
+}
+
 run none_stored 0 0 "1 1" || failures=$((failures + 1))
 measured || failures=$((failures + 1))
+answered_ok || failures=$((failures + 1))
 run stored 0.5 0.95 "0.5 0.95" || failures=$((failures + 1))
 [ "$failures" -eq 0 ]

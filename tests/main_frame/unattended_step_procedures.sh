@@ -6,7 +6,7 @@
 # operator, and nobody switches the equipment on for a step: the test ends
 # at its set duration, recorded "Aborted" with no verdict as that Stop
 # records it, its output.dat line marked "Aborted", and the run ends with
-# exit code 1, as after any aborted test. The two runs, which wait on the
+# exit code 1, as after any aborted test, standard error saying why. The two runs, which wait on the
 # simulated card's clock, run side by side.
 set -euo pipefail
 program=$1 demo=$2
@@ -28,9 +28,10 @@ start() {
     echo $! >"$folder/pid"
 }
 
-# check NAME: the run ended with 1, its test aborted with its line.
+# check NAME PROCEDURE: the run ended with 1, its test aborted with its
+# line, and standard error says that PROCEDURE had steps left.
 check() {
-    local name=$1
+    local name=$1 procedure=$2
     local folder="$work/$name"
     program_folders "$folder"
     local status=0
@@ -44,11 +45,14 @@ check() {
         echo "$name: the test's record says: $verdicts"; return 1
     elif [ "$(grep -c . "$HARLO_HOME/output.dat")" -ne 1 ] || [[ "$ends" != *"Aborted|" ]]; then
         echo "$name: output.dat lines end: [$ends]"; return 1
+    elif ! grep -q "^HARLOL: test 1 is recorded as aborted: its $procedure procedure had not made its last step" \
+        "$folder/stderr"; then
+        echo "$name: standard error does not say why the test was aborted:"; cat "$folder/stderr"; return 1
     fi
 }
 
 start inrush 3
 start dmax 4
-check inrush || failures=$((failures + 1))
-check dmax || failures=$((failures + 1))
+check inrush inrush-current || failures=$((failures + 1))
+check dmax "24 x dmax" || failures=$((failures + 1))
 [ "$failures" -eq 0 ]

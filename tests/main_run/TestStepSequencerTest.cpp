@@ -209,6 +209,7 @@ struct ProcedureEndCase {
     bool inrush; // else the 24 x dmax procedure
     bool lastStepMade;
     std::vector<std::string> states;
+    const char* told; // on standard error
 };
 
 class ProcedureEndTest : public TestStepSequencerTest, public ::testing::WithParamInterface<ProcedureEndCase> {};
@@ -217,7 +218,7 @@ class ProcedureEndTest : public TestStepSequencerTest, public ::testing::WithPar
 // end of the acquisition, which leaves them to that Stop. An unattended run
 // has no operator: its procedure ends at its set duration as the Stop ends
 // it then, completed once the procedure has made its last step, aborted
-// before.
+// before, which standard error tells as the Stop's message would.
 TEST_P(ProcedureEndTest, TheOperatorProceduresEndAsTheOperatorsStopEndsThem)
 {
     const ProcedureEndCase& c = GetParam();
@@ -245,7 +246,10 @@ TEST_P(ProcedureEndTest, TheOperatorProceduresEndAsTheOperatorsStopEndsThem)
     for (int16_t mark : {1, 2})
         queueBlock(mark);
     window.timer.setEnabled(false);
+    app.CurrentTestNum = 7;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(sequencer.RunTestStep(1, window), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.told);
     EXPECT_EQ(app.TestStatus == 6, c.lastStepMade) << "the procedure ends its last step with the test's status 6";
     EXPECT_EQ(states, c.states);
     EXPECT_TRUE(host.currentReadingVisible);
@@ -254,14 +258,20 @@ TEST_P(ProcedureEndTest, TheOperatorProceduresEndAsTheOperatorsStopEndsThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProcedureEndTest,
-    ::testing::Values(ProcedureEndCase{"InteractiveInrushStepsLeft", true, true, false, {}},
-                      ProcedureEndCase{"InteractiveDmaxStepsLeft", true, false, false, {}},
-                      ProcedureEndCase{"InteractiveInrushLastStepMade", true, true, true, {}},
-                      ProcedureEndCase{"InteractiveDmaxLastStepMade", true, false, true, {}},
-                      ProcedureEndCase{"UnattendedInrushStepsLeft", false, true, false, {"Aborted"}},
-                      ProcedureEndCase{"UnattendedDmaxStepsLeft", false, false, false, {"Aborted"}},
-                      ProcedureEndCase{"UnattendedInrushLastStepMade", false, true, true, {"Completed"}},
-                      ProcedureEndCase{"UnattendedDmaxLastStepMade", false, false, true, {"Completed"}}),
+    ::testing::Values(ProcedureEndCase{"InteractiveInrushStepsLeft", true, true, false, {}, ""},
+                      ProcedureEndCase{"InteractiveDmaxStepsLeft", true, false, false, {}, ""},
+                      ProcedureEndCase{"InteractiveInrushLastStepMade", true, true, true, {}, ""},
+                      ProcedureEndCase{"InteractiveDmaxLastStepMade", true, false, true, {}, ""},
+                      ProcedureEndCase{"UnattendedInrushStepsLeft", false, true, false, {"Aborted"},
+                                       "HARLOL: test 7 is recorded as aborted: its inrush-current procedure had "
+                                       "not made its last step when its set duration ended (nobody switches the "
+                                       "equipment on in a run from a command file).\n"},
+                      ProcedureEndCase{"UnattendedDmaxStepsLeft", false, false, false, {"Aborted"},
+                                       "HARLOL: test 7 is recorded as aborted: its 24 x dmax procedure had not "
+                                       "made its last step when its set duration ended (nobody switches the "
+                                       "equipment on in a run from a command file).\n"},
+                      ProcedureEndCase{"UnattendedInrushLastStepMade", false, true, true, {"Completed"}, ""},
+                      ProcedureEndCase{"UnattendedDmaxLastStepMade", false, false, true, {"Completed"}, ""}),
     [](const ::testing::TestParamInfo<ProcedureEndCase>& info) { return std::string(info.param.name); });
 
 } // namespace

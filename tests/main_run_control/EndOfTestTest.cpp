@@ -436,7 +436,8 @@ TEST(EndOfTest, TheRecordsAreCompleteBeforeAnyMessageIsShown)
         WatchingPrompt(Ending& e, std::vector<Seen>& seen) : e_(e), seen_(seen) {}
 
     protected:
-        PromptAnswer showMessage(const QString&, const QString& text, PromptButtons, PromptIcon) override
+        PromptAnswer showMessage(const QString&, const QString& text, PromptButtons, PromptIcon,
+                                 std::optional<PromptAnswer>) override
         {
             seen_.push_back({text.toStdString(), e_.count("save_test_summary End"), e_.outputDat(), e_.count("Timer1")});
             return PromptAnswer::Ok;

@@ -32,9 +32,9 @@ protected:
     // From now on every prompt finds nobody to answer it.
     void nobodyAnswers()
     {
-        Prompt::install(std::make_unique<ScriptedPrompt>([this](const QString& description) {
-            atPrompt.push_back({description.toStdString(), lastCompletion(), this->outputDat()});
-            throw UnexpectedPrompt(description.toStdString());
+        Prompt::install(std::make_unique<ScriptedPrompt>([this](const QString& why) {
+            atPrompt.push_back({why.toStdString(), lastCompletion(), this->outputDat()});
+            throw UnexpectedPrompt(why.toStdString());
         }));
         this->prompt = nullptr;
     }
@@ -73,7 +73,7 @@ protected:
     void expectRecordedAbortedBeforeTheOnePrompt(const std::string& shown)
     {
         ASSERT_EQ(atPrompt.size(), 1u);
-        EXPECT_EQ(atPrompt[0].prompt, shown);
+        EXPECT_EQ(atPrompt[0].prompt, "no answer for the prompt " + shown);
         EXPECT_EQ(atPrompt[0].completion, "Aborted") << "the record was complete before the prompt";
         EXPECT_TRUE(atPrompt[0].outputDat.ends_with("Aborted\r\n")) << atPrompt[0].outputDat;
     }
@@ -113,7 +113,8 @@ public:
     std::vector<AtThePrompt> seen;
 
 protected:
-    PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons, PromptIcon) override
+    PromptAnswer showMessage(const QString& title, const QString& text, PromptButtons buttons, PromptIcon,
+                             std::optional<PromptAnswer>) override
     {
         seen.push_back(note_(title + ": " + text));
         return NobodyAnswers::answerFor(buttons);

@@ -143,9 +143,9 @@ class SetupFolderTest : public ::testing::Test {
 protected:
     SetupFolderTest()
     {
-        auto scripted = std::make_unique<ScriptedPrompt>([](const QString& description) {
-            if (!description.startsWith(QStringLiteral("message \"Class D for ")))
-                throw UnexpectedPrompt(description.toStdString());
+        auto scripted = std::make_unique<ScriptedPrompt>([](const QString& why) {
+            if (!why.startsWith(QStringLiteral("no answer for the prompt message \"Class D for ")))
+                throw UnexpectedPrompt(why.toStdString());
         });
         prompt = scripted.get();
         Prompt::install(std::move(scripted));

@@ -107,6 +107,7 @@ TEST_F(GpibLink, SendToAnAddressWithoutDeviceAsksRetryOrCancel)
     EXPECT_EQ(box.title, LinkMessages::Title);
     EXPECT_EQ(box.buttons, PromptButtons::RetryCancel);
     EXPECT_EQ(box.icon, PromptIcon::Critical);
+    EXPECT_EQ(box.defaultButton, PromptAnswer::Cancel) << "Enter must not send the source on";
     EXPECT_EQ(box.text, "E1010\n\rError sending *idn?\r\nibsta = &H8100 < ERR CMPL>\r\niberr = ENOL <No Listener>"
                         "\r\nibcnt = 0x0");
 
@@ -151,6 +152,7 @@ TEST_P(GpibSendFault, RetryOnlyClosesTheBox)
     if (c.answer) {
         ASSERT_EQ(prompt->records().size(), 1u);
         EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::RetryCancel);
+        EXPECT_EQ(prompt->records()[0].defaultButton, PromptAnswer::Cancel);
         EXPECT_EQ(prompt->records()[0].text,
                   c.gone ? "E1010\n\rError sending outp 1\r\nibsta = &H8100 < ERR CMPL>\r\n"
                            "iberr = ENOL <No Listener>\r\nibcnt = 0x0"

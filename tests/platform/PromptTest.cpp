@@ -53,6 +53,46 @@ TEST(ScriptedPrompt, AnUnexpectedPromptFailsWithItsText)
     EXPECT_THROW(prompt.saveFileName("Save", "/tmp", "*"), UnexpectedPrompt);
 }
 
+// A script out of step with the prompts: an answer that the box does not
+// offer fails the prompt, naming the box, the answer and what it takes, and
+// is never taken for one of the answers it offers.
+TEST(ScriptedPrompt, AnAnswerTheBoxDoesNotOfferFailsThePrompt)
+{
+    const struct {
+        PromptButtons buttons;
+        PromptAnswer given;
+        const char* offered;
+    } cases[] = {
+        {PromptButtons::YesNo, PromptAnswer::Ok, "(it takes Yes, No)"},
+        {PromptButtons::Ok, PromptAnswer::Yes, "(it takes Ok)"},
+        {PromptButtons::RetryCancel, PromptAnswer::Ignore, "(it takes Retry, Cancel)"},
+        {PromptButtons::OkCancel, PromptAnswer::No, "(it takes Ok, Cancel)"},
+        {PromptButtons::YesNoCancel, PromptAnswer::Retry, "(it takes Yes, No, Cancel)"},
+        {PromptButtons::AbortRetryIgnore, PromptAnswer::Cancel, "(it takes Abort, Retry, Ignore)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered);
+        QString why;
+        ScriptedPrompt prompt([&](const QString& reason) { why = reason; });
+        prompt.answer(c.given);
+        prompt.answer(PromptAnswer::Yes);
+        EXPECT_EQ(prompt.message("Determine fixed values", "Accept?", c.buttons), PromptAnswer::Cancel);
+        EXPECT_EQ(why.toStdString(), "the answer " + promptAnswerName(c.given).toStdString() +
+                                         " is not one that the prompt message \"Determine fixed values\": "
+                                         "\"Accept?\" takes " + c.offered);
+        EXPECT_FALSE(prompt.allAnswersUsed()) << "the answers after it wait for their prompts";
+    }
+    for (PromptButtons buttons : {PromptButtons::Ok, PromptButtons::OkCancel, PromptButtons::YesNo,
+                                  PromptButtons::YesNoCancel, PromptButtons::RetryCancel,
+                                  PromptButtons::AbortRetryIgnore}) {
+        ScriptedPrompt prompt;
+        for (PromptAnswer answer : answersOffered(buttons)) {
+            prompt.answer(answer);
+            EXPECT_EQ(prompt.message("t", "x", buttons), answer);
+        }
+    }
+}
+
 TEST(ScriptedPrompt, ReadsAScript)
 {
     ScriptedPrompt prompt;
@@ -205,6 +245,32 @@ TEST(QtPrompt, ReturnsTheButtonPressed)
     EXPECT_EQ(prompt.message("Warning", "Overwrite?", PromptButtons::YesNo, PromptIcon::Warning), PromptAnswer::No);
     pressLater(QMessageBox::Retry);
     EXPECT_EQ(prompt.message("Error", "No reply", PromptButtons::RetryCancel), PromptAnswer::Retry);
+}
+
+// Enter answers a box with its default button: the one the prompt names,
+// else the one the box chooses (Retry of Retry and Cancel).
+TEST(QtPrompt, EnterGivesTheDefaultButtonThePromptNames)
+{
+    const struct {
+        std::optional<PromptAnswer> defaultButton;
+        PromptAnswer answer;
+    } cases[] = {
+        {PromptAnswer::Cancel, PromptAnswer::Cancel},
+        {std::nullopt, PromptAnswer::Retry},
+        {PromptAnswer::Retry, PromptAnswer::Retry},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(promptAnswerName(c.answer).toStdString());
+        QtPrompt prompt;
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(prompt.message("HARLO ZARN Source Control", "E1010 Error sending outp 1",
+                                 PromptButtons::RetryCancel, PromptIcon::Critical, c.defaultButton),
+                  c.answer);
+    }
 }
 
 // A short text under a long title: the box is wide enough for its title,

@@ -22,7 +22,8 @@ public:
     QString title, folder, filter;
 
 protected:
-    PromptAnswer showMessage(const QString&, const QString&, PromptButtons, PromptIcon) override
+    PromptAnswer showMessage(const QString&, const QString&, PromptButtons, PromptIcon,
+                             std::optional<PromptAnswer>) override
     {
         ADD_FAILURE() << "no message expected";
         return PromptAnswer::Ok;

@@ -197,7 +197,8 @@ public:
     std::vector<Shown> shown;
 
 protected:
-    PromptAnswer showMessage(const QString&, const QString& text, PromptButtons, PromptIcon) override
+    PromptAnswer showMessage(const QString&, const QString& text, PromptButtons, PromptIcon,
+                             std::optional<PromptAnswer>) override
     {
         shown.push_back({text, anotherProgramCanWrite()});
         return PromptAnswer::Ok;
