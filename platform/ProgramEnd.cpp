@@ -29,7 +29,9 @@ Ending& ending()
 // first-use guard of a function's static.
 std::atomic<bool> outsideCut{false};
 std::atomic<bool> closingNow{false};
+std::atomic<int> recordsMade{0};
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // An end that a test's handler observed is over: the test goes on with a
 // program that is not ending.
@@ -132,6 +134,10 @@ bool ProgramEnd::outsideWaitsOver()
     // the counter's range.
     return deadline && Clock::elapsed(*deadline, Clock::instance().tickCount()) < UINT32_MAX / 2;
 }
+
+ProgramEnd::RecordsUnderWay::RecordsUnderWay() { ++recordsMade; }
+ProgramEnd::RecordsUnderWay::~RecordsUnderWay() { --recordsMade; }
+bool ProgramEnd::recordsUnderWay() noexcept { return recordsMade.load(std::memory_order_relaxed) > 0; }
 
 ProgramEnd::WorkUnderWay::WorkUnderWay(Closing closing) : previous_(std::exchange(ending().closing, std::move(closing)))
 {

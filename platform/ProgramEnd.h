@@ -72,6 +72,20 @@ public:
     // its messages are written out, not shown (NobodyAnswers).
     static bool tellingQuietly();
 
+    // While one lives, a test is making its records (from its start to its
+    // written records): no signal ends the program before the closing has
+    // written them, however many come before the event loop takes the
+    // first.
+    class RecordsUnderWay {
+    public:
+        RecordsUnderWay();
+        ~RecordsUnderWay();
+        RecordsUnderWay(const RecordsUnderWay&) = delete;
+        RecordsUnderWay& operator=(const RecordsUnderWay&) = delete;
+    };
+    // Whether any lives: safe inside a signal handler.
+    static bool recordsUnderWay() noexcept;
+
     // While one lives its closing is the work under way that an end closes;
     // the one before it is restored when it goes.
     class WorkUnderWay {

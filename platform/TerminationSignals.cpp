@@ -26,21 +26,24 @@ int pipeEnds[2] = {-1, -1};
 TerminationSignals::Handler handOn;
 // The signals whose handler is ours (those not ignored at start).
 std::array<bool, Taken.size()> handled{};
-// Signals taken so far, counted in the handler.
+// Signals taken so far, counted in the handler (up to a bound).
 volatile std::sig_atomic_t received = 0;
 
 extern "C" void writeSignalNumber(int signal)
 {
     const int savedErrno = errno;
-    if (received < 3)
+    if (received < 100)
         received = received + 1;
-    if (received == 2) {
+    if (received >= 2) {
         // The end under way writes its records, then waits no more on the
         // source.
         ProgramEnd::cutOutsideWaits();
-    } else if (received == 3 && !ProgramEnd::closing()) {
-        // A program whose event loop never took the first signals is ended
-        // as it would be without these handlers.
+    }
+    // A program whose event loop never took the first signals is ended as
+    // it would be without these handlers, from the third on; never while a
+    // test makes its records, which the event loop may hold up for a
+    // block's analysis: the end it takes the first signal to writes them.
+    if (received >= 3 && !ProgramEnd::closing() && !ProgramEnd::recordsUnderWay()) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
     }

@@ -141,6 +141,7 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     app_.DataFileName = dataFile;
     run_.DataNotKept.clear();
     run_.SessionOpen = true;
+    run_.RecordsMade.emplace();
 }
 
 int32_t AD_Process::termination()

@@ -119,6 +119,8 @@ void EndOfTest::closeAndRecord(const std::string& state)
     }
     record(state);
     unrecorded_.reset();
+    if (!paused)
+        run_.state.RecordsMade.reset();
     if (sourceHandBackDue_)
         handBackSource();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisRecords.h"
+#include "ProgramEnd.h"
 #include "RecallRings.h"
 #include "StepProcedures.h"
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace harlo {
@@ -42,6 +44,9 @@ struct RunState {
     // clears it when the session is terminated; a replay's runs from its
     // start to the end of the test. No block reaches the library without it.
     bool SessionOpen = false;
+    // From the opening of a live test's session to its written records: no
+    // signal ends the program before they are written.
+    std::optional<ProgramEnd::RecordsUnderWay> RecordsMade;
 
     // The end of the test (the projected end until it has ended).
     std::chrono::seconds TestEndTime{0};

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main program run unattended, headless, on the simulated card, and
 # ended by a signal: SIGTERM (run.sh's time limit, a shutdown), SIGHUP or
-# SIGINT in the middle of a test of one minute, SIGINT twice 5 ms apart, or
-# SIGTERM before its first test. It ends at once with 128 and the signal's
+# SIGINT in the middle of a test of one minute, SIGINT twice 5 ms apart,
+# SIGINT three times 1 ms apart in a flicker test (whose blocks hold up the
+# event loop), or SIGTERM before its first test. It ends at once with 128 and the signal's
 # number, and says once on standard error which signal ended it and that
 # the running test is recorded as aborted: the test's Test_summary record
 # says "Aborted" and gives no verdict, the results tables are written, and
@@ -22,10 +23,11 @@ wait_for() {
     while [ ! -e "$1" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
 }
 
-# wait_for_a_window: until the first test's data file holds more than its
-# header (a window is analysed), or the program has ended.
+# wait_for_a_window KIND: until the first test's data file (H harmonics, F
+# flicker) holds more than its header (a window is analysed), or the
+# program has ended.
 wait_for_a_window() {
-    local file="$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data" header
+    local file="$HARLO_HOME/data_files/HARLOL_$1-000001.harlo_data" header
     wait_for "$file"
     header=$(stat -c %s "$file")
     while [ "$(stat -c %s "$file")" -le "$header" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
@@ -38,29 +40,32 @@ measured_values() {
         | awk -F'\t' '{ split($1, f, " +"); printf "%.1f %.1f %.1f %.1f %.1f", f[3], f[4], $4, $6, $8 }'
 }
 
-# run NAME SIGNAL NUMBER DURING-TEST [TIMES]: SIGNAL (number NUMBER) is sent
-# once a window of the first test is analysed when DURING-TEST is yes, else
-# during the wait for the first command group; TIMES signals 5 ms apart (a
-# terminal's Ctrl-C reaches a program twice under timeout), else one.
+# run NAME SIGNAL NUMBER DURING-TEST [TIMES [APART [KIND]]]: SIGNAL (number
+# NUMBER) is sent once a window of the first test is analysed when
+# DURING-TEST is yes, else during the wait for the first command group;
+# TIMES signals APART seconds apart (5 ms unless given: a terminal's Ctrl-C
+# reaches a program twice under timeout), else one. KIND is harmonics (the
+# demonstration's test) or flicker.
 run() {
-    local name=$1 signal=$2 number=$3 during=$4 times=${5:-1}
-    local folder="$work/$name"
+    local name=$1 signal=$2 number=$3 during=$4 times=${5:-1} apart=${6:-0.005} kind=${7:-harmonics}
+    local folder="$work/$name" category=1 letter=H
+    [ "$kind" = harmonics ] || { category=2; letter=F; }
     demo_folder "$folder" "$demo" "$(cat "$demo/prompt-answers.txt")" \
-        's/^Default duration = .*/Default duration = 1\r/'
+        's/^Default duration = .*/Default duration = 1\r/' "s/^Test catagory = .*/Test catagory = $category\r/"
     # A job that a script starts in the background has SIGINT ignored, and
     # a signal ignored at its start the program leaves ignored.
     env --default-signal=INT "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
     pid=$!
     if [ "$during" = yes ]; then
-        wait_for_a_window
+        wait_for_a_window "$letter"
     else
         wait_for "$HARLO_HOME/database/test_summary.db"
         sleep 1
     fi
     local sent
     for sent in $(seq "$times"); do
-        [ "$sent" -eq 1 ] || sleep 0.005
-        kill "-$signal" "$pid"
+        [ "$sent" -eq 1 ] || sleep "$apart"
+        kill "-$signal" "$pid" 2>/dev/null || true # one that ended at a signal is told below
     done
     # The guard only ends a program that goes on; the test would end by
     # itself a minute later, with another exit code.
@@ -80,7 +85,13 @@ run() {
     values=
     [ ! -e "$HARLO_HOME/output.dat" ] || values=$(measured_values)
     expected_values=
-    if [ "$during" = yes ]; then
+    if [ "$during" = yes ] && [ "$kind" = flicker ]; then
+        values=
+        expected_told="HARLOL: ended by SIG$signal; test 1 was running and is recorded as aborted."
+        expected_verdicts="Test 1 (flicker): Aborted, No Pst evaluated: the test was aborted., source N/A"
+        expected_tables="0 0 0"
+        expected_ends=" 1            N/A           Aborted|"
+    elif [ "$during" = yes ]; then
         expected_values="50.0 5.2 1.2 0.6 0.3"
         expected_told="HARLOL: ended by SIG$signal; test 1 was running and is recorded as aborted."
         expected_verdicts="Test 1 (harmonics): Aborted, No verdict: the test was aborted., source OK"
@@ -115,6 +126,9 @@ run hup HUP 1 yes
 run int INT 2 yes
 for n in 1 2 3; do
     run "int-twice-$n" INT 2 yes 2
+done
+for n in 1 2 3 4 5; do
+    run "flicker-int-thrice-$n" INT 2 yes 3 0.001 flicker
 done
 run term-before-test TERM 15 no
 [ "$failures" -eq 0 ]

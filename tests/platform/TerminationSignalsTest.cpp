@@ -23,8 +23,10 @@ void (*disposition(int signal))(int)
 // middle of what runs when it arrives, and only the first is handed on; the
 // second cuts the end's waits on the outside at once, from the handler, so
 // that it cannot cut the records the end writes; the third ends a program
-// that is not closing its work as it would end without the handlers. A
-// signal ignored at the start stays ignored (SIGINT of a job started in the
+// that is not closing its work as it would end without the handlers, but
+// none ends one whose test makes its records before its event loop takes
+// the first signal (a flicker block's analysis holds it up). A signal
+// ignored at the start stays ignored (SIGINT of a job started in the
 // background, SIGHUP under nohup).
 TEST(TerminationSignals, TheFirstSignalIsHandedOnInTheEventLoopAndTheSecondCutsTheWaitsOnTheOutside)
 {
@@ -42,15 +44,24 @@ TEST(TerminationSignals, TheFirstSignalIsHandedOnInTheEventLoopAndTheSecondCutsT
     EXPECT_EQ(handedOn, std::vector<int>{SIGHUP});
     EXPECT_FALSE(ProgramEnd::outsideWaitsOver());
 
-    std::raise(SIGTERM);
-    EXPECT_TRUE(ProgramEnd::outsideWaitsOver()) << "a second signal cuts the waits at once";
+    {
+        const ProgramEnd::RecordsUnderWay test;
+        std::raise(SIGTERM);
+        EXPECT_TRUE(ProgramEnd::outsideWaitsOver()) << "a second signal cuts the waits at once";
+        std::raise(SIGTERM);
+        std::raise(SIGHUP);
+        std::raise(SIGTERM);
+        EXPECT_TRUE(ProgramEnd::recordsUnderWay()) << "the program lives on to write the test's records";
+    }
+    EXPECT_FALSE(ProgramEnd::recordsUnderWay());
     QCoreApplication::processEvents();
     EXPECT_EQ(handedOn, std::vector<int>{SIGHUP}) << "only the first signal is handed on";
     EXPECT_EQ(disposition(SIGTERM), ours);
     EXPECT_EQ(disposition(SIGHUP), ours);
     EXPECT_EQ(disposition(SIGINT), SIG_IGN);
 
-    EXPECT_EXIT(std::raise(SIGTERM), ::testing::KilledBySignal(SIGTERM), "") << "the third ends the program";
+    EXPECT_EXIT(std::raise(SIGTERM), ::testing::KilledBySignal(SIGTERM), "")
+        << "from the third on, a signal ends a program that makes no records";
 
     EXPECT_FALSE(TerminationSignals::install([](int) {}, problem));
     EXPECT_EQ(problem, "the signal handlers are installed already");
