@@ -88,6 +88,8 @@ void EndOfTest::closeAndRecord(const std::string& state)
     const bool resumed = unrecorded_.has_value();
     if (!paused)
         unrecorded_ = state;
+    if (!resumed)
+        sourceHeard_ = false;
     sourceHandBackDue_ = !paused && run_.live() && hardwareInUse() && ProgramEnd::begun();
     TestWindowModel& window = run_.window();
     window.AD_timer.Enabled = false;
@@ -248,16 +250,21 @@ void EndOfTest::closeLiveTest()
 // Whether the link to the source under control went during the test: a
 // command of the ending found it closed, or the source no longer answers
 // for its output (every source does; switching it off has asked already).
-// The link tells the operator itself.
+// The link tells the operator itself. An ending that the program's end cut
+// short before it had heard the source out cannot vouch for the source:
+// the test counts as one whose source went.
 bool EndOfTest::sourceWentDuringTest(bool outputAsked)
 {
     RunSource& source = run_.source;
     if (run_.app.setup.Interface_method <= 0 || run_.state.LinkLostAtStart)
         return false;
+    if (!hardwareInUse() && !sourceHeard_)
+        return true;
     // A program that ends asks the source nothing before its records are
     // written: what the link already knows is what the record says.
     if (!source.linkLost() && !outputAsked && hardwareInUse() && !sourceHandBackDue_)
         source.check_power_on();
+    sourceHeard_ = true;
     return source.linkLost();
 }
 

@@ -20,7 +20,8 @@ namespace harlo {
 // records are complete and the messages held till then have been shown. A
 // live test whose data was not all kept (DataNotKept) ends aborted without a
 // verdict, whatever ended it; one whose source under control went during
-// the test ends aborted. An aborted test or replay never passes: a pass becomes no verdict
+// the test ends aborted, and so does one whose ending the program's end cut
+// short before it had heard the source out. An aborted test or replay never passes: a pass becomes no verdict
 // (a failure found before the abort stands), the note says that it was
 // aborted, its window's result readout no longer shows the pass drawn before,
 // and its output.dat lines are marked so.
@@ -85,6 +86,9 @@ private:
     bool hardwareAbandoned_ = false;
     // The program's end writes the records before it hands the source back.
     bool sourceHandBackDue_ = false;
+    // The ending under way has heard the source under control out (its
+    // output asked, or its link found gone).
+    bool sourceHeard_ = false;
 };
 
 } // namespace harlo

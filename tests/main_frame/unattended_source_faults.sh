@@ -9,7 +9,10 @@
 # Test_summary record say so), the second test does not start, and the run
 # ends with exit code 1 well within its time-out. With the README's answer
 # file, which answers no message, the run ends at the message, and the
-# test's records are complete before it.
+# test's records are complete before it. A signal (SIGTERM, or SIGINT two or
+# three times) that comes while the end of a test waits on a frozen source
+# records that test as the signal's end, aborted: the end never learned
+# whether the source was still there, and no record vouches for it.
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
 source "$(dirname "$0")/demo_folder.sh"
@@ -80,6 +83,73 @@ run() {
     fi
 }
 
+# unread_at PORT: the bytes that the server's end of the established
+# connection on local PORT has received and not read (0 when none, or no
+# such connection).
+unread_at() {
+    local port queue total=0
+    port=$(printf '%04X' "$1")
+    for queue in $(awk -v port="$port" '$2 ~ ":" port "$" && $4 == "01" { split($5, q, ":"); print q[2] }' \
+        /proc/net/tcp); do
+        total=$((total + 16#$queue))
+    done
+    echo "$total"
+}
+
+# signal_in_the_end NAME SIGNAL TIMES: a test of 6 s, whose source freezes
+# as the test begins, gets SIGNAL TIMES times (1 ms apart) once the test's
+# end has sent the source more than the frozen source had left unread.
+signal_in_the_end() {
+    local name=$1 signal=$2 times=$3
+    local folder="$work/$name"
+    demo_folder "$folder" "$demo" "$(cat "$demo/prompt-answers.txt")" \
+        's/^Default duration = .*/Default duration = 0.1\r/' 's/^Interface method = .*/Interface method = 5\r/'
+    printf '2,0\r\nVOLT 230\r\nOUTP 1\r\n0\r\n' >"$HARLO_HOME/commands.lst"
+    "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
+    source_pid=$!
+    local port
+    port=$(listening_port "$folder/source.out")
+    [ -n "$port" ] || { echo "$name: the simulated source did not start"; failures=$((failures + 1)); return; }
+    source_on_lan "$port"
+
+    env --default-signal=INT timeout 200 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
+    local program_pid=$!
+    local first="$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data"
+    while [ ! -e "$first" ] && kill -0 "$program_pid" 2>/dev/null; do sleep 0.1; done
+    kill -STOP "$source_pid"
+    # What the test's start sent may still lie unread as the source stops.
+    sleep 0.5
+    local unread
+    unread=$(unread_at "$port")
+    while [ "$(unread_at "$port")" -eq "$unread" ] && kill -0 "$program_pid" 2>/dev/null; do sleep 0.1; done
+    local sent
+    for sent in $(seq "$times"); do
+        [ "$sent" -eq 1 ] || sleep 0.001
+        pkill "-$signal" -P "$program_pid" -x HARLOL 2>/dev/null || true
+    done
+    local status=0
+    wait "$program_pid" || status=$?
+    kill -CONT "$source_pid" 2>/dev/null || true
+    kill "$source_pid" 2>/dev/null || true
+    wait "$source_pid" 2>/dev/null || true
+    source_pid=
+
+    local number told verdicts ends
+    number=$(kill -l "$signal")
+    told="HARLOL: ended by SIG$signal; test 1 was ending and is recorded as aborted."
+    verdicts=$(test_verdicts "$demo")
+    ends=$(output_dat_ends)
+    if [ "$status" -ne $((128 + number)) ]; then
+        echo "$name: exit code $status, not $((128 + number))"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ "$(grep -c '^HARLOL: ended by ' "$folder/stderr")" -ne 1 ] || ! grep -qxF "$told" "$folder/stderr"; then
+        echo "$name: not told once: $told"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ "$ends" != "Aborted|" ]; then
+        echo "$name: output.dat lines end: [$ends]"; failures=$((failures + 1))
+    elif [[ "$verdicts" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted., source "* ]]; then
+        echo "$name: the test's record says: $verdicts"; failures=$((failures + 1))
+    fi
+}
+
 lost="The link to the source at IP address 127.0.0.1, port PORT stopped answering."
 weak="Signal too weak or frequency too low! Please check the system and the cables."
 run frozen STOP yes "$lost" yes
@@ -87,4 +157,7 @@ run ended KILL yes "$lost" yes
 run output-off "" no "$weak" yes
 run ended-unanswered KILL yes "$lost" no
 run output-off-unanswered "" no "$weak" no
+signal_in_the_end frozen-end-term TERM 1
+signal_in_the_end frozen-end-int-twice INT 2
+signal_in_the_end frozen-end-int-thrice INT 3
 [ "$failures" -eq 0 ]

@@ -279,8 +279,11 @@ TEST_F(TwoSignalsTest, TheSecondCutsTheWaitsOnTheSourceNeverTheRecords)
 }
 
 // A signal while the test's own end talks to the source (its session is
-// closed, its records not yet written): the end's records are written as
-// that end writes them, and the program says so.
+// closed, its records not yet written; here the end switches the source off
+// and asks it for its output): the end's records are written as that end
+// writes them, and the program says so. The question the signal cut has no
+// answer, and nobody can vouch for the source: the test ends aborted, with
+// what it measured.
 using SignalDuringTheEndTest = EndingTest<SourcedRunTest>;
 
 TEST_F(SignalDuringTheEndTest, TheEndUnderWayIsRecordedAsItWouldHaveBeen)
@@ -301,11 +304,12 @@ TEST_F(SignalDuringTheEndTest, TheEndUnderWayIsRecordedAsItWouldHaveBeen)
     ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
     EXPECT_THROW(ticksToTheEnd(), ProgramEndRequested);
     EXPECT_EQ(code, 128 + SIGTERM);
-    EXPECT_NE(written.find(": ended by SIGTERM; test 1 was ending and is recorded as completed.\n"),
+    EXPECT_NE(written.find(": ended by SIGTERM; test 1 was ending and is recorded as aborted.\n"),
               std::string::npos)
         << written;
-    expectRecorded("Completed");
-    EXPECT_EQ(lastVerdict(), "Pass");
+    expectRecorded("Aborted");
+    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted.");
+    EXPECT_TRUE(outputDat().starts_with(" 1            50.00         5.18")) << outputDat();
     EXPECT_EQ(rows(db::Source::HarmonicsSummary).size(), 39u);
     EXPECT_EQ(host.timer1, 0) << "no command group follows an end of the program";
 }
