@@ -37,6 +37,9 @@ struct RunState {
     // run; 1 while the window opened by "Ini" waits for its answer.
     int16_t TestNumberAsked = 0;
     int16_t TestNumberPending = 0;
+    // The answer of a window answered after tests had begun, whose numbers
+    // stand: the numbering of the tests after them goes on from it.
+    int32_t AnsweredTestNumber = 0;
 
     // Between the start of a test or replay and its ending: the analysis
     // session is open and the ending has yet to run. A live test's session

@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "Recordset.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace harlo {
@@ -25,6 +26,17 @@ void TestNumberWindow::openForIni(int32_t highestDataFileNumber)
     testLabel = AskedByIniText;
     numBox = QString::number(highestDataFileNumber);
     state_.TestNumberPending = 1;
+    try {
+        recordsAtOpen_ = summaryRecords();
+    } catch (const db::DatabaseError&) {
+        // Unread, the table counts as empty: its first record is a test's.
+        recordsAtOpen_ = 0;
+    }
+}
+
+int TestNumberWindow::summaryRecords()
+{
+    return db::Recordset(testDb_, db::Source::TestSummary).recordCount();
 }
 
 std::optional<QString> TestNumberWindow::setTestNumber()
@@ -34,7 +46,11 @@ std::optional<QString> TestNumberWindow::setTestNumber()
         return QStringLiteral("Please enter a whole number from 0 to %1.").arg(AD_Process::HighestTestNumber);
     try {
         db::Recordset summary(testDb_, db::Source::TestSummary);
-        if (summary.recordCount() > 0) {
+        if (summary.recordCount() > recordsAtOpen_) {
+            // A recorded test keeps its number, as its data file does.
+            state_.AnsweredTestNumber = *number;
+            currentTestNum_ = std::max(currentTestNum_, *number);
+        } else if (summary.recordCount() > 0) {
             summary.moveLast();
             summary.edit();
             summary.setValue("test_num", *number);

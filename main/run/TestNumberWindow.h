@@ -32,16 +32,22 @@ public:
 
     // OK. The number in numBox becomes the last test number: written into
     // the last Test_summary record, or, while the table holds none, kept as
-    // the current test number (no record is made up for it). Returns what
-    // keeps the window open (not a whole number from 0 to 32767, or the
-    // database refused it); nothing when the answer is taken and the window
-    // may close.
+    // the current test number (no record is made up for it). Where tests
+    // have begun since the window opened (it waits beside an unattended
+    // run), their numbers stand, and the answer numbers only the tests not
+    // yet started. Returns what keeps the window open (not a whole number
+    // from 0 to 32767, or the database refused it); nothing when the answer
+    // is taken and the window may close.
     std::optional<QString> setTestNumber();
 
 private:
+    int summaryRecords();
+
     db::Database& testDb_;
     int32_t& currentTestNum_;
     RunState& state_;
+    // The Test_summary records when the window opened.
+    int recordsAtOpen_ = 0;
 };
 
 } // namespace harlo

@@ -10,6 +10,7 @@
 #include "TestFileNames.h"
 #include "TimeOfDay.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace harlo {
@@ -86,6 +87,7 @@ void TestStateMachine::prepareLiveTest()
     int32_t lastNumber = 0;
     if (run_.tables.lastTestNumber(lastNumber))
         app.CurrentTestNum = lastNumber;
+    app.CurrentTestNum = std::max(app.CurrentTestNum, run_.state.AnsweredTestNumber);
     if (app.CurrentTestNum == 0 && !run_.frame.testNumberAsked()) {
         run_.window().Enabled = false;
         run_.frame.openTestNumberWindow();

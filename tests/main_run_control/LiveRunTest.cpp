@@ -13,6 +13,7 @@
 #include "NumberText.h"
 #include "StoredRecords.h"
 #include "TestFileNames.h"
+#include "TestNumberWindow.h"
 #include "WholeFile.h"
 #include "clsAllPlots.h"
 
@@ -940,6 +941,63 @@ TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)
     EXPECT_NE(lines.find("\r\n 2 "), std::string::npos) << lines;
     EXPECT_EQ(rows(db::Source::TestSummary).size(), 2u);
 }
+
+// On a new installation "Ini" asks for the highest test number in a window
+// that waits beside an unattended run while its tests go on. The answer
+// never renumbers a test that has begun (its record and its data file keep
+// their number): it numbers the tests not yet started.
+enum class NumberAnswered { BeforeTheFirstTest, WhileTheFirstTestRuns, AfterTheFirstTestIsRecorded };
+
+struct NumberAnsweredCase {
+    const char* name;
+    NumberAnswered when;
+    std::vector<int> numbers;
+};
+
+void PrintTo(const NumberAnsweredCase& c, std::ostream* out) { *out << c.name; }
+
+class TestNumberAnsweredLate : public LiveRunTest, public ::testing::WithParamInterface<NumberAnsweredCase> {};
+
+TEST_P(TestNumberAnsweredLate, NumbersOnlyTheTestsNotYetStarted)
+{
+    const NumberAnsweredCase& c = GetParam();
+    acceptSetup(0, 0.05f);
+    openTwoCommandGroups();
+    TestNumberWindow window(*database, app.CurrentTestNum, run->runState());
+    window.openForIni(0);
+    window.numBox = "500";
+    auto answerWhen = [&](NumberAnswered when) {
+        if (c.when == when) {
+            ASSERT_FALSE(window.setTestNumber().has_value());
+        }
+    };
+    answerWhen(NumberAnswered::BeforeTheFirstTest);
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    answerWhen(NumberAnswered::WhileTheFirstTestRuns);
+    ticksToTheEnd();
+    answerWhen(NumberAnswered::AfterTheFirstTestIsRecorded);
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    ticksToTheEnd();
+    EXPECT_EQ(run->start_click(), TestRun::CommandStep::Ended);
+
+    std::vector<int> recorded;
+    db::Recordset tests(*database, db::Source::TestSummary);
+    for (tests.moveFirst(); !tests.eof(); tests.moveNext())
+        recorded.push_back(tests.value("test_num").toInt());
+    EXPECT_EQ(recorded, c.numbers);
+    for (int number : c.numbers) {
+        const fs::path dataFile = testFileNames(Paths::programFolder(), app.defaults.HelpFileName, 1, number).dataFile;
+        EXPECT_TRUE(fs::exists(dataFile)) << dataFile;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TestNumberAnsweredLate,
+    ::testing::Values(NumberAnsweredCase{"BeforeTheFirstTest", NumberAnswered::BeforeTheFirstTest, {501, 502}},
+                      NumberAnsweredCase{"WhileTheFirstTestRuns", NumberAnswered::WhileTheFirstTestRuns, {1, 501}},
+                      NumberAnsweredCase{"AfterTheFirstTestIsRecorded", NumberAnswered::AfterTheFirstTestIsRecorded,
+                                         {1, 501}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A group that cannot be read, or a test that cannot start (a folder where
 // the first test's data file belongs): the run fails, and no later group is
