@@ -134,10 +134,7 @@ void CardAccess::StartDaqmx(int16_t channel)
     card_.BufferSamples = DaqmxBlock;
     staging_.assign(DaqmxBlock, 0);
     card_.DaqmxChannel = card_.DaqmxDevice + "/ai" + std::to_string(channel);
-    if (card_.DaqmxTask != 0) {
-        daqmx_check(daqmx, daqmx.DAQmxClearTask(card_.DaqmxTask));
-        card_.DaqmxTask = 0;
-    }
+    daqmx_clear_task(daqmx, card_.DaqmxTask);
     daqmx_check(daqmx, daqmx.DAQmxCreateTask("", card_.DaqmxTask));
     daqmx_check(daqmx, daqmx.DAQmxCreateAIVoltageChan(card_.DaqmxTask, card_.DaqmxChannel, "",
                                                       Daqmx::TerminalReferencedSingleEnded, -DaqmxRange,

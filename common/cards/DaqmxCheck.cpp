@@ -3,6 +3,7 @@
 #include "CardMessages.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harlo {
@@ -17,6 +18,13 @@ void daqmx_check(Daqmx& driver, int32_t status)
         driver.DAQmxGetErrorString(status, text);
     text.back() = '\0';
     endAfterCardMessage("DAQmx error code = " + std::to_string(status) + "\r\nError message = " + text.data());
+}
+
+void daqmx_clear_task(Daqmx& driver, DaqmxTaskHandle& task)
+{
+    if (task == 0)
+        return;
+    daqmx_check(driver, driver.DAQmxClearTask(std::exchange(task, 0)));
 }
 
 } // namespace harlo

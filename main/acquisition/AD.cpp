@@ -176,6 +176,9 @@ void AD::WriteDaqmxDigitalLines()
     Daqmx& daqmx = *drivers_.daqmx;
     sampling_ = false;
     daqmx_check(daqmx, daqmx.DAQmxResetDevice(card_.DaqmxDevice));
+    // The reset ends the sampling task (or the detection's), but only its
+    // clearing gives back what the driver holds for it.
+    daqmx_clear_task(daqmx, card_.DaqmxTask);
     daqmx_check(daqmx, daqmx.DAQmxCreateTask("", card_.DaqmxTask));
     DaqmxDOLines = card_.DaqmxDevice + "/port0/line0:7";
     daqmx_check(daqmx, daqmx.DAQmxCreateDOChan(card_.DaqmxTask, DaqmxDOLines, "", Daqmx::OneChannelForAllLines));
@@ -183,7 +186,7 @@ void AD::WriteDaqmxDigitalLines()
     daqmx_check(daqmx, daqmx.DAQmxWriteDigitalLines(card_.DaqmxTask, 1, true, 10.0, Daqmx::GroupByChannel,
                                                     DaqmxDOData, DaqmxDOWritten));
     daqmx_check(daqmx, daqmx.DAQmxStopTask(card_.DaqmxTask));
-    daqmx_check(daqmx, daqmx.DAQmxClearTask(card_.DaqmxTask));
+    daqmx_clear_task(daqmx, card_.DaqmxTask);
 }
 
 CardSampler& AD::sampler()

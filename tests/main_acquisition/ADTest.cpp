@@ -177,7 +177,8 @@ TEST_F(ADTest, PreparesANiDaqmxDeviceThroughAShortDigitalTask)
     auto daqmx = install<SimDaqmx>(SimFamily::Daqmx, DaqmxCard);
     ad.DaqmxDOData[5] = 1;
     ad.Prepare(setupOf(2, 0, 2), {});
-    const std::string task = std::to_string(card.DaqmxTask);
+    const std::string task = "1"; // the simulated driver's first task
+    EXPECT_EQ(card.DaqmxTask, 0u) << "the handle holds no cleared task";
     EXPECT_EQ(daqmx->calls().entries(),
               (Log {"DAQmxResetDevice(\"Dev1\")", "DAQmxCreateTask(\"\")",
                     "DAQmxCreateDOChan(" + task + ", \"Dev1/port0/line0:7\", \"\", 1)", "DAQmxStartTask(" + task + ")",

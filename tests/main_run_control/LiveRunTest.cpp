@@ -11,6 +11,7 @@
 #include "LimitFields.h"
 #include "ModSetup.h"
 #include "NumberText.h"
+#include "SimDaqmx.h"
 #include "StoredRecords.h"
 #include "TestFileNames.h"
 #include "TestNumberWindow.h"
@@ -940,6 +941,32 @@ TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
     EXPECT_NE(lines.find("\r\n 2 "), std::string::npos) << lines;
     EXPECT_EQ(rows(db::Source::TestSummary).size(), 2u);
+}
+
+// Every test of a long unattended run creates its sampling task and the
+// tasks that write the digital lines, and clears each of them: nothing is
+// left in the driver (whose task keeps its sample buffer until cleared), so
+// that the run's memory stays as it was after its first test.
+TEST_F(LiveRunTest, AnUnattendedRunLeavesNoTaskInTheDriverAfterAnyTest)
+{
+    constexpr int Tests = 5;
+    acceptSetup(0, 0.05f);
+    std::ofstream commands(Paths::inProgram("commands.lst"));
+    for (int group = 0; group < Tests; ++group)
+        commands << "1,0\r\nVOLT 230\r\n";
+    commands << "0\r\n";
+    commands.close();
+    ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    const auto* daqmx = dynamic_cast<const SimDaqmx*>(acquisition->drivers().daqmx.get());
+    ASSERT_NE(daqmx, nullptr);
+    for (int test = 1; test <= Tests; ++test) {
+        ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started) << "test " << test;
+        ticksToTheEnd();
+        EXPECT_EQ(daqmx->taskCount(), 0u) << "after test " << test;
+        EXPECT_EQ(acquisition->card.DaqmxTask, 0u) << "after test " << test;
+    }
+    EXPECT_EQ(run->start_click(), TestRun::CommandStep::Ended);
+    EXPECT_EQ(rows(db::Source::TestSummary).size(), std::size_t(Tests));
 }
 
 // On a new installation "Ini" asks for the highest test number in a window
