@@ -16,15 +16,47 @@ the report's verdict follows the stored one. With --last it
 prints only the highest test number (0 for a database that is missing or
 holds no test), so that a caller can tell the tests of its own run from
 earlier ones.
+
+A database that cannot be read (a folder or a FIFO at its name, a file that
+is no database) is named with the reason, as the programs name it, and the
+exit code is 1.
 """
+import os
 import sqlite3
+import stat
 import sys
 from pathlib import Path
 
 USAGE = __doc__.split("\n\n")[1].strip()
 
 
+class Refused(Exception):
+    """A database that cannot be read, with why, in the programs' words."""
+
+
+def not_regular_reason(database):
+    # The engine would wait for ever on a FIFO, and fail without a word of
+    # why on a folder: the programs refuse both before they open them.
+    mode = os.stat(database).st_mode
+    if stat.S_ISREG(mode):
+        return None
+    if stat.S_ISDIR(mode):
+        kind = "a folder"
+    elif stat.S_ISFIFO(mode):
+        kind = "a FIFO"
+    elif stat.S_ISCHR(mode) or stat.S_ISBLK(mode):
+        kind = "a device"
+    elif stat.S_ISSOCK(mode):
+        kind = "a socket"
+    else:
+        kind = "something else"
+    return f"it is {kind}, not a regular file"
+
+
 def open_read_only(database):
+    reason = not_regular_reason(database)
+    if reason:
+        raise Refused(f"The test database {database} cannot be opened: {reason}")
     return sqlite3.connect(f"file:{database}?mode=ro", uri=True)
 
 
@@ -90,8 +122,7 @@ def main(arguments):
         print(__doc__.strip())
         return 0
     if len(arguments) == 2 and arguments[0] == "--last":
-        print(last_test_number(arguments[1]))
-        return 0
+        return read(arguments[1], lambda: print(last_test_number(arguments[1])))
     if len(arguments) not in (1, 2) or any(argument.startswith("-") for argument in arguments):
         print(USAGE, file=sys.stderr)
         return 2
@@ -104,6 +135,10 @@ def main(arguments):
     if not Path(database).exists():
         print(f"There is no test database {database}.", file=sys.stderr)
         return 1
+    return read(database, lambda: print_verdicts(database, after))
+
+
+def print_verdicts(database, after):
     lines = list(verdict_lines(database, after))
     if not lines:
         print(f"No test after test {after} in {database}.", file=sys.stderr)
@@ -111,6 +146,17 @@ def main(arguments):
     for line in lines:
         print(line)
     return 0
+
+
+def read(database, work):
+    """The exit code of `work` on the database, 1 where it cannot be read."""
+    try:
+        return work() or 0
+    except Refused as refusal:
+        print(refusal, file=sys.stderr)
+    except sqlite3.Error as error:
+        print(f"The test database {database} cannot be read: {error}", file=sys.stderr)
+    return 1
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 
     verdicts_test.py PATH-OF-verdicts.py
 """
+import os
 import sqlite3
 import subprocess
 import sys
@@ -143,6 +144,27 @@ class VerdictsTest(unittest.TestCase):
         result = run(self.database, "two")
         self.assertEqual((result.returncode, result.stdout), (2, ""))
         self.assertEqual(result.stderr, "AFTER is a test number, not two.\n" + USAGE)
+
+    def test_a_folder_or_a_fifo_at_the_databases_name_is_refused_as_the_programs_refuse_it(self):
+        for kind, make in (("a folder", os.mkdir), ("a FIFO", os.mkfifo)):
+            make(self.database)
+            for arguments in ([self.database], ["--last", self.database]):
+                result = run(*arguments)
+                self.assertEqual((result.returncode, result.stdout), (1, ""), arguments)
+                self.assertEqual(
+                    result.stderr,
+                    f"The test database {self.database} cannot be opened: it is {kind}, not a regular file\n",
+                    arguments,
+                )
+            (os.rmdir if kind == "a folder" else os.remove)(self.database)
+
+    def test_a_file_that_is_no_database_is_named_with_the_engines_reason(self):
+        Path(self.database).write_bytes(b"not a database at all, " * 100)
+        result = run(self.database)
+        self.assertEqual((result.returncode, result.stdout), (1, ""))
+        self.assertEqual(
+            result.stderr, f"The test database {self.database} cannot be read: file is not a database\n"
+        )
 
     def test_a_missing_database_is_named(self):
         result = run(self.database)
