@@ -10,11 +10,14 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 namespace harlo::db {
 namespace {
@@ -31,6 +34,26 @@ void closeConnection(const QString& name)
     QSqlDatabase::removeDatabase(name);
 }
 
+// Why the system will not let the database `file` be written: the file's
+// own refusal, or for a file not there yet its folder's (a read-only file
+// system); empty when nothing refuses.
+QString writeRefusal(const std::filesystem::path& file)
+{
+    if (file.empty())
+        return {};
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return {};
+    }
+    if (errno == ENOENT) {
+        const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+        if (::access(folder.c_str(), W_OK | X_OK) == 0)
+            return {};
+    }
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 // The engine names a failed call of the system only in its own words
 // ("disk I/O error", "unable to open database file"); the system's reason
 // (a full disk, a missing folder) is what the operator can act on. Empty
@@ -44,16 +67,30 @@ QString systemReason(const QSqlDatabase& connection, int engineCode)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return {};
     sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
-    const int error = engine != nullptr ? sqlite3_system_errno(engine) : 0;
+    if (engine == nullptr)
+        return {};
+    // A database that the engine could not open for writing (a read-only
+    // file system) it opens for reading, and fails only later, at its
+    // journal, whose error it keeps: the first cause is the file's own.
+    if (sqlite3_db_readonly(engine, "main") == 1)
+        if (const char* file = sqlite3_db_filename(engine, "main"); file != nullptr)
+            if (const QString refusal = writeRefusal(file); !refusal.isEmpty())
+                return refusal;
+    const int error = sqlite3_system_errno(engine);
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
+// `unopened`: the database whose opening failed, whose engine is gone with
+// what it knew of the system's reason.
 DatabaseError engineError(DatabaseError::Kind kind, const QSqlError& error, const QString& context,
-                          const QSqlDatabase& connection)
+                          const QSqlDatabase& connection, const std::filesystem::path& unopened = {})
 {
     const int engineCode = error.nativeErrorCode().toInt();
     QString engineText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    if (const QString reason = systemReason(connection, engineCode); !reason.isEmpty())
+    QString reason = systemReason(connection, engineCode);
+    if (reason.isEmpty() && (engineCode & 0xff) == SQLITE_CANTOPEN)
+        reason = writeRefusal(unopened);
+    if (!reason.isEmpty())
         engineText += QStringLiteral(": ") + reason;
     return DatabaseError(kind, QStringLiteral("%1: %2").arg(context, engineText), engineText, engineCode);
 }
@@ -160,7 +197,7 @@ Database::Database(const std::filesystem::path& file, DatabaseKind kind) : file_
         if (!connection.open()) {
             const DatabaseError error =
                 engineError(DatabaseError::Kind::Open, connection.lastError(),
-                            QStringLiteral("The database %1 cannot be opened").arg(fileName), connection);
+                            QStringLiteral("The database %1 cannot be opened").arg(fileName), connection, file);
             connection = QSqlDatabase();
             closeConnection(connectionName_);
             throw error;
