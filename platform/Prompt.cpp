@@ -2,8 +2,8 @@
 
 #include "ExitCodes.h"
 #include "HeldMessages.h"
+#include "InputFile.h"
 #include "ProgramEnd.h"
-#include "WholeFile.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -60,25 +60,47 @@ std::unique_ptr<ScriptedPrompt> stoppingPrompt(std::function<QString(const QStri
     return prompt;
 }
 
+// A file of answers holds a line for each prompt of a run: one far larger
+// is no such file, and is not read into memory to find that out.
+constexpr std::uint64_t LargestScript = 1024 * 1024;
+
+// The lines of the file of answers; nothing when it cannot be read, and
+// then in `whyNot` the reason.
+std::optional<QStringList> scriptLines(const QString& path, QString& whyNot)
+{
+    InputFile input(QFile::encodeName(path).toStdString());
+    std::optional<std::string> bytes;
+    if (input.isOpen() && input.size() > LargestScript)
+        whyNot = QStringLiteral("it holds %1 bytes, more than the %2 that a file of answers may hold")
+                     .arg(input.size())
+                     .arg(LargestScript);
+    else if (!(bytes = input.readAll()))
+        whyNot = QString::fromStdString(input.reason());
+    if (!bytes)
+        return std::nullopt;
+    QString text = QString::fromUtf8(*bytes);
+    QTextStream in(&text);
+    QStringList lines;
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
+}
+
+// A file of answers that cannot be read answers no prompt: the first that
+// comes is shown, and ends the run with the reason.
 std::unique_ptr<Prompt> scriptedPrompt()
 {
     auto scripted =
         stoppingPrompt([](const QString& why) { return QStringLiteral("harlo: %1; stopping").arg(why); });
     const QString scriptPath = qEnvironmentVariable("HARLO_PROMPT_SCRIPT");
-    if (!scriptPath.isEmpty()) {
-        std::string whyNot;
-        const std::optional<std::string> bytes = readWholeFile(QFile::encodeName(scriptPath).toStdString(), &whyNot);
-        QString text = bytes ? QString::fromUtf8(*bytes) : QString();
-        QTextStream in(&text);
-        QStringList lines;
-        while (!in.atEnd())
-            lines << in.readLine();
-        if (!bytes || !scripted->loadScript(lines)) {
-            const QString reason = whyNot.empty() ? QString() : QStringLiteral(": ") + QString::fromStdString(whyNot);
-            printLine(QStringLiteral("harlo: the prompt answers in %1 cannot be read%2").arg(scriptPath, reason));
-            ProgramEnd::now(ExitFailed);
-        }
-    }
+    if (scriptPath.isEmpty())
+        return scripted;
+    QString whyNot;
+    const std::optional<QStringList> lines = scriptLines(scriptPath, whyNot);
+    if (lines)
+        whyNot = scripted->loadScript(*lines);
+    if (!whyNot.isEmpty())
+        scripted->answerNothing(QStringLiteral("the prompt answers in %1 cannot be read: %2").arg(scriptPath, whyNot));
     return scripted;
 }
 
@@ -242,10 +264,12 @@ void ScriptedPrompt::answer(PromptAnswer answer) { answers_.push_back(answer); }
 void ScriptedPrompt::answerInput(std::optional<QString> text) { inputs_.push_back(std::move(text)); }
 void ScriptedPrompt::answerFile(QString path) { files_.push_back(std::move(path)); }
 
-bool ScriptedPrompt::loadScript(const QStringList& lines)
+QString ScriptedPrompt::loadScript(const QStringList& lines)
 {
     ScriptedPrompt parsed;
+    int number = 0;
     for (const QString& raw : lines) {
+        ++number;
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
@@ -266,12 +290,25 @@ bool ScriptedPrompt::loadScript(const QStringList& lines)
         else if (line.startsWith(QLatin1String("file:")))
             parsed.answerFile(line.mid(5));
         else
-            return false;
+            return QStringLiteral("line %1 is not an answer (Ok, Cancel, Yes, No, Retry, Abort, Ignore, "
+                                  "input:<text>, input-cancel or file:<path>)")
+                .arg(number);
     }
     answers_.insert(answers_.end(), parsed.answers_.begin(), parsed.answers_.end());
     inputs_.insert(inputs_.end(), parsed.inputs_.begin(), parsed.inputs_.end());
     files_.insert(files_.end(), parsed.files_.begin(), parsed.files_.end());
-    return true;
+    return {};
+}
+
+void ScriptedPrompt::answerNothing(QString why) { unanswerable_ = std::move(why); }
+
+QString ScriptedPrompt::noAnswer(const QString& prompt)
+{
+    // Told once: the prompts of the closing that may follow have no answer
+    // either, and say only that.
+    if (!unanswerable_.isEmpty())
+        return std::exchange(unanswerable_, QString());
+    return QStringLiteral("no answer for the prompt ") + prompt;
 }
 
 bool ScriptedPrompt::allAnswersUsed() const { return answers_.empty() && inputs_.empty() && files_.empty(); }
@@ -294,7 +331,7 @@ PromptAnswer ScriptedPrompt::showMessage(const QString& title, const QString& te
     record({Kind::Message, title, text, buttons, icon, defaultButton});
     const QString box = QStringLiteral("message \"%1\": \"%2\"").arg(title, text);
     if (answers_.empty()) {
-        fail(QStringLiteral("no answer for the prompt %1").arg(box));
+        fail(noAnswer(box));
         return PromptAnswer::Cancel;
     }
     const PromptAnswer answer = answers_.front();
@@ -316,7 +353,7 @@ std::optional<QString> ScriptedPrompt::askInput(const QString& title, const QStr
 {
     record({Kind::Input, title, text, PromptButtons::Ok, PromptIcon::None, {}});
     if (inputs_.empty()) {
-        fail(QStringLiteral("no answer for the prompt input \"%1\": \"%2\"").arg(title, text));
+        fail(noAnswer(QStringLiteral("input \"%1\": \"%2\"").arg(title, text)));
         return std::nullopt;
     }
     std::optional<QString> answer = inputs_.front();
@@ -328,7 +365,7 @@ QString ScriptedPrompt::takeFile(Kind kind, const QString& title, const QString&
 {
     record({kind, title, folder, PromptButtons::Ok, PromptIcon::None, {}});
     if (files_.empty()) {
-        fail(QStringLiteral("no answer for the prompt %1 \"%2\"").arg(kindName(kind), title));
+        fail(noAnswer(QStringLiteral("%1 \"%2\"").arg(kindName(kind), title)));
         return {};
     }
     QString path = files_.front();

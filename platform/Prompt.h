@@ -117,8 +117,12 @@ public:
 
     // Reads queued answers from text lines: "Ok", "Cancel", "Yes", "No",
     // "Retry", "Abort", "Ignore", "input:<text>", "input-cancel", "file:<path>".
-    // Returns false and queues nothing when a line is not understood.
-    bool loadScript(const QStringList& lines);
+    // Returns which line is not understood, queuing nothing; empty when
+    // every line is.
+    QString loadScript(const QStringList& lines);
+    // No prompt can be answered: the first fails with `why` (a file of
+    // answers that cannot be read), those after it as unanswered.
+    void answerNothing(QString why);
 
     void setEcho(bool echo) { echo_ = echo; }
     const std::vector<Record>& records() const { return records_; }
@@ -134,6 +138,7 @@ protected:
 private:
     void record(Record prompt);
     void fail(const QString& what);
+    QString noAnswer(const QString& prompt);
     QString takeFile(Kind kind, const QString& title, const QString& folder);
 
     FailureHandler onFailure_;
@@ -142,6 +147,7 @@ private:
     std::deque<std::optional<QString>> inputs_;
     std::deque<QString> files_;
     std::vector<Record> records_;
+    QString unanswerable_;
 };
 
 // The Qt dialogs, each in front of the window it belongs to (dialogOwner).

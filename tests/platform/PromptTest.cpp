@@ -93,10 +93,26 @@ TEST(ScriptedPrompt, AnAnswerTheBoxDoesNotOfferFailsThePrompt)
     }
 }
 
+// Answers that cannot be read answer nothing: the first prompt is recorded
+// (and echoed) and fails with why, once; any after it fails as unanswered.
+TEST(ScriptedPrompt, AnswersThatCannotBeReadFailTheFirstPromptWithWhy)
+{
+    std::vector<QString> why;
+    ScriptedPrompt prompt([&](const QString& reason) { why.push_back(reason); });
+    prompt.answerNothing(QStringLiteral("the prompt answers in /tmp cannot be read: it is a folder"));
+    prompt.message("Determine fixed values", "Accept?", PromptButtons::YesNo);
+    EXPECT_EQ(prompt.input("Test number", "Enter"), std::nullopt);
+    ASSERT_EQ(prompt.records().size(), 2u);
+    EXPECT_EQ(prompt.records()[0].title, QStringLiteral("Determine fixed values"));
+    EXPECT_EQ(why, (std::vector<QString>{QStringLiteral("the prompt answers in /tmp cannot be read: it is a folder"),
+                                         QStringLiteral("no answer for the prompt input \"Test number\": \"Enter\"")}));
+}
+
 TEST(ScriptedPrompt, ReadsAScript)
 {
     ScriptedPrompt prompt;
-    ASSERT_TRUE(prompt.loadScript({"# answers for the demo", "yes", "input:12", "input-cancel", "file:/a b/c", "Ok"}));
+    ASSERT_EQ(prompt.loadScript({"# answers for the demo", "yes", "input:12", "input-cancel", "file:/a b/c", "Ok"}),
+              QString());
     EXPECT_EQ(prompt.message("t", "x", PromptButtons::YesNo), PromptAnswer::Yes);
     EXPECT_EQ(prompt.message("t", "y"), PromptAnswer::Ok);
     EXPECT_EQ(prompt.input("t", "n"), QStringLiteral("12"));
@@ -104,7 +120,9 @@ TEST(ScriptedPrompt, ReadsAScript)
     EXPECT_EQ(prompt.openFileName("t", "", ""), QStringLiteral("/a b/c"));
 
     ScriptedPrompt strict;
-    EXPECT_FALSE(strict.loadScript({"Yes", "Maybe"}));
+    EXPECT_EQ(strict.loadScript({"Yes", "Maybe"}),
+              "line 2 is not an answer (Ok, Cancel, Yes, No, Retry, Abort, Ignore, input:<text>, input-cancel or "
+              "file:<path>)");
     EXPECT_TRUE(strict.allAnswersUsed()) << "a script with a bad line queues nothing";
 }
 

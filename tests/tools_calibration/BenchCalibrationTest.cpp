@@ -37,7 +37,7 @@ protected:
 
         const std::optional<std::string> answers = readWholeFile(BenchFolder / "prompt-answers.txt");
         ASSERT_TRUE(answers);
-        ASSERT_TRUE(prompt->loadScript(QString::fromStdString(*answers).split(QLatin1Char('\n'))));
+        ASSERT_EQ(prompt->loadScript(QString::fromStdString(*answers).split(QLatin1Char('\n'))), QString());
         procedure = std::make_unique<CalibrationProcedure>(
             CalibrationProcedure::Services {cards.drivers, printer, beeper, clock, pump});
     }
