@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -130,12 +132,35 @@ std::array<double, 3> calibrationLoad(const std::string& value)
     return amps;
 }
 
+bool wholeNumber(const std::string& value)
+{
+    const std::optional<double> parsed = parseNumber(value);
+    return parsed && *parsed == std::floor(*parsed);
+}
+
 int32_t integer(const std::string& value)
 {
     const std::optional<int32_t> parsed = toInt32(value);
-    if (!parsed)
-        throw SimCardConfigError("\"" + value + "\" is not a whole number");
-    return *parsed;
+    if (parsed)
+        return *parsed;
+    if (wholeNumber(value))
+        throw SimCardConfigError("\"" + value + "\" is out of the range " +
+                                 std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
+                                 std::to_string(std::numeric_limits<int32_t>::max()));
+    throw SimCardConfigError("\"" + value + "\" is not a whole number");
+}
+
+// A time after the start of sampling, as the card's clock counts it: a
+// negative one would wrap round to a wait of 49 days.
+uint32_t milliseconds(const std::string& value)
+{
+    constexpr int32_t longest = std::numeric_limits<int32_t>::max();
+    if (wholeNumber(value) && *parseNumber(value) > longest)
+        throw SimCardConfigError("the time \"" + value + "\" is more than " + std::to_string(longest) + " ms");
+    const int32_t parsed = integer(value);
+    if (parsed < 0)
+        throw SimCardConfigError("the time \"" + value + "\" is below zero");
+    return static_cast<uint32_t>(parsed);
 }
 
 bool flag(const std::string& value)
@@ -194,9 +219,9 @@ std::map<std::string, Setter> makeSetters()
          }},
         {"faults.poll_status", [](SimCardConfig& c, const std::string& v) { c.pollStatus = integer(v); }},
         {"faults.poll_after_ms",
-         [](SimCardConfig& c, const std::string& v) { c.pollAfterMs = static_cast<uint32_t>(integer(v)); }},
+         [](SimCardConfig& c, const std::string& v) { c.pollAfterMs = milliseconds(v); }},
         {"faults.gone_after_ms",
-         [](SimCardConfig& c, const std::string& v) { c.goneAfterMs = static_cast<uint32_t>(integer(v)); }},
+         [](SimCardConfig& c, const std::string& v) { c.goneAfterMs = milliseconds(v); }},
     };
     addModulationKeys(table, "signal.modulation", &SimSignalSettings::modulation);
     addModulationKeys(table, "signal.current_modulation", &SimSignalSettings::currentModulation);

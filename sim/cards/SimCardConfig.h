@@ -97,6 +97,7 @@ struct SimSignalSettings {
 //   gone_after_ms = 3000      ; the card goes this long after sampling
 //                             ; starts: from then on every call returns
 //                             ; fail_status, the stop's calls included
+//                             ; (both times 0 to 2147483647 ms)
 struct SimCardConfig {
     SimFamily family = SimFamily::Daqmx;
     int32_t deviceType = 0;

@@ -102,5 +102,35 @@ TEST(SimCardConfig, RefusesWhatItDoesNotUnderstand)
         EXPECT_THROW(SimCardConfig::parse(text), SimCardConfigError) << text;
 }
 
+// The faults' times count from the start of sampling: one below zero or
+// beyond the clock's range would never come, and a whole number too large
+// for its key is no "not a whole number".
+TEST(SimCardConfig, RefusesTimesAndNumbersOutOfRangeSayingWhich)
+{
+    const struct {
+        const char* line;
+        const char* told;
+    } cases[] = {
+        {"gone_after_ms = -5", "simcard.ini line 4: the time \"-5\" is below zero"},
+        {"poll_after_ms = -1", "simcard.ini line 4: the time \"-1\" is below zero"},
+        {"gone_after_ms = 99999999999", "simcard.ini line 4: the time \"99999999999\" is more than 2147483647 ms"},
+        {"poll_after_ms = 2147483648", "simcard.ini line 4: the time \"2147483648\" is more than 2147483647 ms"},
+        {"fail_status = 99999999999", "simcard.ini line 4: \"99999999999\" is out of the range -2147483648 to 2147483647"},
+        {"fail_status = -x", "simcard.ini line 4: \"-x\" is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        try {
+            SimCardConfig::parse(std::string("[card]\nfamily = DAQmx\n[faults]\n") + c.line + "\n");
+            ADD_FAILURE() << c.line << " was taken";
+        } catch (const SimCardConfigError& error) {
+            EXPECT_EQ(std::string(error.what()), c.told) << c.line;
+        }
+    }
+    const SimCardConfig longest =
+        SimCardConfig::parse("[card]\nfamily = DAQmx\n[faults]\ngone_after_ms = 2147483647\npoll_after_ms = 0\n");
+    EXPECT_EQ(longest.goneAfterMs, 2147483647u);
+    EXPECT_EQ(longest.pollAfterMs, 0u);
+}
+
 } // namespace
 } // namespace harlo
