@@ -191,7 +191,13 @@ private:
     // Tells a failed preparation, unless it is the one last told.
     void tellPreparation(const std::string& text);
     TestSummaryValues summaryValues() const;
-    void reportTableWrite(const char* table, const TableWrite& write);
+    // The tables a write fills, as the operator is told of them.
+    struct WrittenTables {
+        const char* name;
+        bool several;
+    };
+    static constexpr WrittenTables TheResultsTables{"The results tables", true};
+    void reportTableWrite(const WrittenTables& tables, const TableWrite& write);
     CountdownSetup countdownSetup() const;
 
     // RunSource

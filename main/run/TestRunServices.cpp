@@ -274,29 +274,30 @@ TestSummaryValues TestRun::summaryValues() const
 // A results table that cannot be written loses nothing of the test's data
 // file; the operator is told which table and why, and an unattended run
 // that goes on has not done its work.
-void TestRun::reportTableWrite(const char* table, const TableWrite& write)
+void TestRun::reportTableWrite(const WrittenTables& tables, const TableWrite& write)
 {
     for (const QString& note : write.notes)
-        parts_.host.addMonitorLine(std::string(table) + ": " + note.toStdString());
+        parts_.host.addMonitorLine(std::string(tables.name) + ": " + note.toStdString());
     if (write.result != TableWrite::Result::Failed)
         return;
     if (!parts_.app.Interactive)
         runState_.ResultsNotWritten = true;
-    tell(std::string(table) + " was not written: " + write.problem.toStdString());
+    tell(std::string(tables.name) + (tables.several ? " were" : " was") + " not written: " +
+         write.problem.toStdString());
 }
 
 void TestRun::save_test_summary(const char* action)
 {
-    reportTableWrite("Test_summary", tables_.save_test_summary(action, summaryValues(), parts_.app.setup));
+    reportTableWrite({"Test_summary", false}, tables_.save_test_summary(action, summaryValues(), parts_.app.setup));
 }
 
 void TestRun::save_harmonics_summary()
 {
-    reportTableWrite("The results tables",
+    reportTableWrite(TheResultsTables,
                      tables_.save_harmonics_summary(runState_.records->stats, parts_.app.setup.load_type));
 }
 
-void TestRun::save_flicker_summary() { reportTableWrite("The results tables", tables_.save_flicker_summary()); }
+void TestRun::save_flicker_summary() { reportTableWrite(TheResultsTables, tables_.save_flicker_summary()); }
 
 // ---- What the acquisition shows.
 

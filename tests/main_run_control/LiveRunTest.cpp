@@ -11,6 +11,7 @@
 #include "LimitFields.h"
 #include "ModSetup.h"
 #include "NumberText.h"
+#include "RawConnection.h"
 #include "SimDaqmx.h"
 #include "StoredRecords.h"
 #include "TestFileNames.h"
@@ -1118,6 +1119,24 @@ TEST_F(LiveRunTest, AFullDiskStopsTheTestAsAbortedAndEndsTheUnattendedRun)
 // output.dat cannot take the results (a folder at its name): the operator is
 // told at each test which file and why, the run goes on with its tests,
 // whose data files and records are kept, and ends as failed.
+// Results tables that the database refuses: the operator is told so in a
+// sentence of its own, and the unattended run has not done its work.
+TEST_F(LiveRunTest, ResultsTablesThatCannotBeWrittenAreToldAndTheRunFails)
+{
+    acceptSetup(0, 0.05f);
+    RawConnection(db::Database::testDatabaseFile())
+        .run("CREATE TRIGGER refused BEFORE INSERT ON Rms_summary BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    std::ofstream(Paths::inProgram("commands.lst")) << "1,0\r\nVOLT 230\r\n0\r\n";
+    ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    prompt->answer(PromptAnswer::Ok);
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    ticksToTheEnd();
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_TRUE(prompt->records()[0].text.startsWith("The results tables were not written: "))
+        << prompt->records()[0].text.toStdString();
+    EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed);
+}
+
 TEST_F(LiveRunTest, AnUnattendedRunWhoseResultsCannotBeAddedEndsAsFailed)
 {
     acceptSetup(0, 0.05f);
