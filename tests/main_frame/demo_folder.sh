@@ -8,6 +8,11 @@ kill_started() {
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
 }
 
+# pid: the program a script started in the background; stop_program kills
+# it should it still run (a script's cleanup at its end).
+pid=
+stop_program() { [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; }
+
 # unattended_work [CLEANUP]: $work, a new folder that goes when the script
 # ends, after the command CLEANUP when one is given; the programs headless,
 # their prompts answered by script; no failures counted yet.

@@ -27,6 +27,20 @@ with sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True) as db:
 PYTHON
 }
 
+# one_test_completed NAME: the program run on $folder's setup ended with
+# exit code 0 and recorded one test, completed; else it says what went
+# wrong and fails.
+one_test_completed() {
+    local name=$1 status=0 verdicts
+    timeout 300 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
+    verdicts=$(test_verdicts "$demo")
+    if [ "$status" -ne 0 ]; then
+        echo "$name: exit code $status, not 0"; cat "$folder/stderr"; return 1
+    elif [[ "$verdicts" != "Test 1 (harmonics): Completed, "* ]] || [ "$(echo "$verdicts" | wc -l)" -ne 1 ]; then
+        echo "$name: the test's record says: $verdicts"; return 1
+    fi
+}
+
 # run NAME CURRENT FACTOR RECORDED: the Class C setup with the stored rated
 # current CURRENT and power factor FACTOR of each phase runs one test of
 # 1.2 s, which ends completed and is recorded with RECORDED.
@@ -39,16 +53,10 @@ run() {
         "s/^fixed value1(\([012]\))  = .*/fixed value1(\1)  = $current\r/" \
         "s/^fixed value2(\([012]\))  = .*/fixed value2(\1)  = $factor\r/"
     printf '1,0\r\nVOLT 230\r\n0\r\n' >"$HARLO_HOME/commands.lst"
-    local status=0
-    timeout 300 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
-    local verdicts values
-    verdicts=$(test_verdicts "$demo")
+    one_test_completed "$name" || return 1
+    local values
     values=$(fixed_values)
-    if [ "$status" -ne 0 ]; then
-        echo "$name: exit code $status, not 0"; cat "$folder/stderr"; return 1
-    elif [[ "$verdicts" != "Test 1 (harmonics): Completed, "* ]] || [ "$(echo "$verdicts" | wc -l)" -ne 1 ]; then
-        echo "$name: the test's record says: $verdicts"; return 1
-    elif [ "$values" != "$recorded" ]; then
+    if [ "$values" != "$recorded" ]; then
         echo "$name: recorded with the rated current and power factor [$values], not [$recorded]"; return 1
     fi
 }
@@ -68,17 +76,11 @@ measured_folder() {
 measured() {
     local folder
     measured_folder measured Yes
-    local status=0
-    timeout 300 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
-    local verdicts values
-    verdicts=$(test_verdicts "$demo")
+    one_test_completed measured || return 1
+    local values
     values=$(fixed_values)
-    if [ "$status" -ne 0 ]; then
-        echo "measured: exit code $status, not 0"; cat "$folder/stderr"; return 1
-    elif ! grep -q '^\[message\] Determine fixed values: ' "$folder/stderr"; then
+    if ! grep -q '^\[message\] Determine fixed values: ' "$folder/stderr"; then
         echo "measured: no values were offered"; cat "$folder/stderr"; return 1
-    elif [[ "$verdicts" != "Test 1 (harmonics): Completed, "* ]] || [ "$(echo "$verdicts" | wc -l)" -ne 1 ]; then
-        echo "measured: the test's record says: $verdicts"; return 1
     elif ! awk -v current=5 -v factor="$(awk 'BEGIN { print cos(10 * atan2(0, -1) / 180) * 5 / sqrt(25 + 1.44 + 0.36 + 0.09) }')" \
         '{ exit !($1 > current * 0.995 && $1 < current * 1.005 && $2 > factor - 0.001 && $2 < factor + 0.001) }' \
         <<<"$values"; then

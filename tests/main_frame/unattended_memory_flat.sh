@@ -8,8 +8,6 @@
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
-pid=
-stop_program() { [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; }
 unattended_work stop_program
 
 folder="$work/six"

@@ -13,9 +13,6 @@
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
-pid=
-# stop_program: the program, should one still run at the end, killed.
-stop_program() { [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; }
 unattended_work stop_program
 
 # wait_for FILE: until FILE exists or the program has ended.

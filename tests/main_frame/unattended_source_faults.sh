@@ -23,6 +23,24 @@ stop_source() {
 }
 unattended_work stop_source
 
+# start_source NAME: the simulated source on a free port of the LAN, $port,
+# in the program's settings; fails, counted and said, when it does not start.
+start_source() {
+    "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
+    source_pid=$!
+    port=$(listening_port "$folder/source.out")
+    [ -n "$port" ] || { echo "$1: the simulated source did not start"; failures=$((failures + 1)); return 1; }
+    source_on_lan "$port"
+}
+
+# end_source: the source ended, stopped or not.
+end_source() {
+    kill -CONT "$source_pid" 2>/dev/null || true
+    kill "$source_pid" 2>/dev/null || true
+    wait "$source_pid" 2>/dev/null || true
+    source_pid=
+}
+
 # run NAME SIGNAL OUTPUT-ON EXPECTED-TEXT ANSWERED: the source gets SIGNAL
 # (none when empty) once the first test has begun; each group switches its
 # output on when OUTPUT-ON is yes; the program must tell EXPECTED-TEXT once,
@@ -41,12 +59,8 @@ run() {
         printf '1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n' >"$HARLO_HOME/commands.lst"
     fi
 
-    "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
-    source_pid=$!
     local port
-    port=$(listening_port "$folder/source.out")
-    [ -n "$port" ] || { echo "$name: the simulated source did not start"; failures=$((failures + 1)); return; }
-    source_on_lan "$port"
+    start_source "$name" || return 0
 
     local status=0
     timeout 200 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
@@ -57,10 +71,7 @@ run() {
         kill "-$signal" "$source_pid"
     fi
     wait "$program_pid" || status=$?
-    kill -CONT "$source_pid" 2>/dev/null || true
-    kill "$source_pid" 2>/dev/null || true
-    wait "$source_pid" 2>/dev/null || true
-    source_pid=
+    end_source
 
     local told ends= verdicts
     # Each message is echoed as it is shown, and once more when nobody
@@ -105,12 +116,8 @@ signal_in_the_end() {
     demo_folder "$folder" "$demo" "$(cat "$demo/prompt-answers.txt")" \
         's/^Default duration = .*/Default duration = 0.1\r/' 's/^Interface method = .*/Interface method = 5\r/'
     printf '2,0\r\nVOLT 230\r\nOUTP 1\r\n0\r\n' >"$HARLO_HOME/commands.lst"
-    "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
-    source_pid=$!
     local port
-    port=$(listening_port "$folder/source.out")
-    [ -n "$port" ] || { echo "$name: the simulated source did not start"; failures=$((failures + 1)); return; }
-    source_on_lan "$port"
+    start_source "$name" || return 0
 
     env --default-signal=INT timeout 200 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
     local program_pid=$!
@@ -129,10 +136,7 @@ signal_in_the_end() {
     done
     local status=0
     wait "$program_pid" || status=$?
-    kill -CONT "$source_pid" 2>/dev/null || true
-    kill "$source_pid" 2>/dev/null || true
-    wait "$source_pid" 2>/dev/null || true
-    source_pid=
+    end_source
 
     local number told verdicts ends
     number=$(kill -l "$signal")
