@@ -23,11 +23,13 @@ using sim::setLimits;
 
 namespace {
 
-FileHeader classAHeader(bool threePhase = false, float minutes = 0.2f)
+// frequencyChoice: the setup's freq, 0 for 50 Hz, 1 for 60 Hz.
+FileHeader classAHeader(bool threePhase = false, float minutes = 0.2f, int frequencyChoice = 0)
 {
     sim::SyntheticTest test;
     test.threePhase = threePhase;
     test.durationMinutes = minutes;
+    test.frequencyChoice = frequencyChoice;
     test.ampsPerPoint[0] = 0.0005f;
     FileHeader header = sim::makeHeader(test);
     setLimits(header.ini, LimitClass::A);
@@ -206,21 +208,25 @@ TEST(BlockProcessing, AMeasuringRunsFundamentalCurrentIsEachWindowsOwn)
 {
     struct Case {
         int16_t code;
+        double hertz;
         std::vector<double> amperes; // the fundamental of each phase
     };
     const Case cases[] = {
-        {HARLO_CLASS_C_MEASURING_FIXED, {5.0}},
-        {HARLO_CLASS_D_MEASURING_FIXED, {5.0}},
-        {HARLO_CLASS_C_MEASURING_FIXED, {5.0, 4.0, 3.0}},
+        {HARLO_CLASS_C_MEASURING_FIXED, 50.0, {5.0}},
+        {HARLO_CLASS_D_MEASURING_FIXED, 50.0, {5.0}},
+        {HARLO_CLASS_C_MEASURING_FIXED, 50.0, {5.0, 4.0, 3.0}},
+        {HARLO_CLASS_C_MEASURING_FIXED, 60.0, {5.0}},
+        {HARLO_CLASS_D_MEASURING_FIXED, 60.0, {2.0, 6.0, 4.0}},
     };
     constexpr int kWindows = 15;
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hertz) + " Hz, class code " + std::to_string(c.code));
         const int phases = static_cast<int>(c.amperes.size());
-        FileHeader header = classAHeader(phases == 3);
+        FileHeader header = classAHeader(phases == 3, 0.2f, c.hertz == 60.0 ? 1 : 0);
         header.ini.class_code = c.code;
         header.ini.misc[HARLO_MISC_SMOOTHING_WEIGHT] = 0.125f; // about 1.5 s of windows
         HarmonicsRun run(header);
-        sim::SignalContent content = balancedSignal(50.0, mains(), {1.0, -18.0, {{3, 0.8, 0.0}}}, phases);
+        sim::SignalContent content = balancedSignal(c.hertz, mains(), {1.0, -18.0, {{3, 0.8, 0.0}}}, phases);
         for (int p = 0; p < phases; ++p)
             content.phases[p].current.rms = c.amperes[p];
         run.useSignal(content);
