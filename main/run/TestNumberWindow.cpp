@@ -25,13 +25,17 @@ void TestNumberWindow::openForIni(int32_t highestDataFileNumber)
 {
     testLabel = AskedByIniText;
     numBox = QString::number(highestDataFileNumber);
-    state_.TestNumberPending = 1;
-    try {
-        recordsAtOpen_ = summaryRecords();
-    } catch (const db::DatabaseError&) {
-        // Unread, the table counts as empty: its first record is a test's.
-        recordsAtOpen_ = 0;
+    // Opened again while it waits, it still asks of the tests since it first
+    // asked.
+    if (state_.TestNumberPending == 0) {
+        try {
+            recordsAtOpen_ = summaryRecords();
+        } catch (const db::DatabaseError&) {
+            // Unread, the table counts as empty: its first record is a test's.
+            recordsAtOpen_ = 0;
+        }
     }
+    state_.TestNumberPending = 1;
 }
 
 int TestNumberWindow::summaryRecords()

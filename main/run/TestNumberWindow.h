@@ -46,7 +46,7 @@ private:
     db::Database& testDb_;
     int32_t& currentTestNum_;
     RunState& state_;
-    // The Test_summary records when the window opened.
+    // The Test_summary records when the window first asked.
     int recordsAtOpen_ = 0;
 };
 

@@ -89,6 +89,23 @@ TEST_F(TestNumberWindowTest, WithNoTestRecordedTheAnswerIsKeptWithoutMakingUpARe
     EXPECT_EQ(state.TestNumberAsked, 1);
 }
 
+// Tests recorded while the window waits keep their numbers, also when
+// "Ini" opens the window again before it is answered: the answer numbers
+// only the tests after them.
+TEST_F(TestNumberWindowTest, TestsRecordedWhileTheWindowWaitsKeepTheirNumbers)
+{
+    window.openForIni(0);
+    appendTest(1);
+    currentTestNum = 1;
+    window.openForIni(1);
+    window.numBox = "500";
+    EXPECT_FALSE(window.setTestNumber().has_value());
+    EXPECT_EQ(testNumbers(), QStringList{"1"});
+    EXPECT_EQ(currentTestNum, 500) << "the next test takes 501";
+    EXPECT_EQ(state.AnsweredTestNumber, 500);
+    EXPECT_EQ(state.TestNumberAsked, 1);
+}
+
 // The data files of earlier tests outlive a new database: the window
 // proposes the highest number among them.
 TEST_F(TestNumberWindowTest, TheWindowProposesTheHighestDataFileNumber)

@@ -280,9 +280,11 @@ TEST(QtPrompt, EnterGivesTheDefaultButtonThePromptNames)
     for (const auto& c : cases) {
         SCOPED_TRACE(promptAnswerName(c.answer).toStdString());
         QtPrompt prompt;
-        QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [&c] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
+            box->grab().save(QStringLiteral(HARLO_PLATFORM_TEST_PICTURES "/message-box-default-%1.png")
+                                 .arg(c.defaultButton ? promptAnswerName(*c.defaultButton) : QStringLiteral("none")));
             QTest::keyClick(box, Qt::Key_Return);
         });
         EXPECT_EQ(prompt.message("HARLO ZARN Source Control", "E1010 Error sending outp 1",
