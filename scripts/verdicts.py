@@ -18,20 +18,35 @@ holds no test), so that a caller can tell the tests of its own run from
 earlier ones.
 
 A database that cannot be read (a folder or a FIFO at its name, a file that
-is no database) is named with the reason, as the programs name it, and the
-exit code is 1.
+is no database, a name longer than the system takes) is named with the
+reason, as the programs name it, and the exit code is 1. The script reads
+exactly the file it is given, whatever characters its name holds, and
+writes nothing.
 """
+import errno
 import os
 import sqlite3
 import stat
 import sys
-from pathlib import Path
+import urllib.parse
 
 USAGE = __doc__.split("\n\n")[1].strip()
 
 
 class Refused(Exception):
     """A database that cannot be read, with why, in the programs' words."""
+
+
+def exists(database):
+    """Whether something is at the database's name; a name that cannot be
+    looked at (too long, a folder that may not be searched) is refused."""
+    try:
+        os.stat(database)
+    except OSError as error:
+        if error.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
+            return False
+        raise Refused(f"The test database {database} cannot be opened: {error.strerror}") from error
+    return True
 
 
 def not_regular_reason(database):
@@ -53,15 +68,23 @@ def not_regular_reason(database):
     return f"it is {kind}, not a regular file"
 
 
+def read_only_uri(database):
+    # In a URI "?" starts the query, "#" the fragment and "%" an escape: every
+    # byte of the name but the unreserved ones is escaped, so that the engine
+    # opens exactly this file, read-only, and never makes one.
+    path = urllib.parse.quote(os.fsencode(os.path.abspath(database)), safe="/")
+    return f"file:{path}?mode=ro"
+
+
 def open_read_only(database):
     reason = not_regular_reason(database)
     if reason:
         raise Refused(f"The test database {database} cannot be opened: {reason}")
-    return sqlite3.connect(f"file:{database}?mode=ro", uri=True)
+    return sqlite3.connect(read_only_uri(database), uri=True)
 
 
 def last_test_number(database):
-    if not Path(database).exists():
+    if not exists(database):
         return 0
     with open_read_only(database) as connection:
         row = connection.execute("SELECT MAX(test_num) FROM Test_summary").fetchone()
@@ -132,13 +155,13 @@ def main(arguments):
     except ValueError:
         print(f"AFTER is a test number, not {arguments[1]}.\n{USAGE}", file=sys.stderr)
         return 2
-    if not Path(database).exists():
-        print(f"There is no test database {database}.", file=sys.stderr)
-        return 1
     return read(database, lambda: print_verdicts(database, after))
 
 
 def print_verdicts(database, after):
+    if not exists(database):
+        print(f"There is no test database {database}.", file=sys.stderr)
+        return 1
     lines = list(verdict_lines(database, after))
     if not lines:
         print(f"No test after test {after} in {database}.", file=sys.stderr)

@@ -166,6 +166,34 @@ class VerdictsTest(unittest.TestCase):
             result.stderr, f"The test database {self.database} cannot be read: file is not a database\n"
         )
 
+    def test_a_name_with_the_characters_of_a_uri_is_read_as_it_stands_and_nothing_is_written(self):
+        # "%41" is "A" in a URI: the database beside it must not be read.
+        self.database = str(Path(self.folder.name) / "pctA.db")
+        self.make([(7, 1, "Completed", "Fail", "OK")], [])
+        for name in ("a#b.db", "a?b.db", "pct%41.db", "x?mode=rwc#y.db", "%23%3F.db"):
+            self.database = str(Path(self.folder.name) / name)
+            self.make([(1, 1, "Completed", "Pass", "OK"), (3, 2, "Completed", "Pass", "N/A")], [])
+            before = sorted(os.listdir(self.folder.name))
+            result = run(self.database, "1")
+            self.assertEqual(result.returncode, 0, f"{name}: {result.stderr}")
+            self.assertEqual(result.stdout, "Test 3 (flicker): Completed, Pass, source N/A\n", name)
+            self.assertEqual(run("--last", self.database).stdout, "3\n", name)
+            self.assertEqual(sorted(os.listdir(self.folder.name)), before, f"{name}: a file was written")
+        missing = str(Path(self.folder.name) / "gone#b.db")
+        result = run(missing)
+        self.assertEqual((result.returncode, result.stderr), (1, f"There is no test database {missing}.\n"))
+        self.assertEqual(run("--last", missing).stdout, "0\n")
+        self.assertFalse(any(name.startswith("gone") for name in os.listdir(self.folder.name)))
+
+    def test_a_name_longer_than_the_system_takes_is_refused_with_the_reason(self):
+        too_long = str(Path(self.folder.name) / ("x" * 300 + ".db"))
+        for arguments in ([too_long], ["--last", too_long]):
+            result = run(*arguments)
+            self.assertEqual((result.returncode, result.stdout), (1, ""), arguments)
+            self.assertEqual(
+                result.stderr, f"The test database {too_long} cannot be opened: File name too long\n", arguments
+            )
+
     def test_a_missing_database_is_named(self):
         result = run(self.database)
         self.assertEqual((result.returncode, result.stdout), (1, ""))
