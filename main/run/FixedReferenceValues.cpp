@@ -9,6 +9,10 @@ constexpr int FundamentalCurrent = 4;
 constexpr int Power = 7;
 constexpr int PowerFactor = 8;
 
+// The statistics keep the power in kW, as the window's readout does; a
+// rated power is W wherever it is kept, shown or compared, as an entered one.
+constexpr float WattsPerKilowatt = 1000.0f;
+
 bool asksClassD(const setup_struct& setup, int16_t D_VSD_Fixed)
 {
     return setup.test_class == 3 && (setup.D_Fixed > 0 || D_VSD_Fixed > 0);
@@ -53,8 +57,10 @@ FixedReferenceValues determineFixedValues(const setup_struct& setup, int16_t D_V
     const bool highest = fixedType != 0.0f;
     const bool singlePhase = setup.load_type == 0;
     const bool eachPhase = kind == 1 || kind == 3;
-    auto values = [&](int value) {
-        const std::array<float, 3> phases = perPhase(stats, value, highest, singlePhase);
+    auto values = [&](int value, float scale = 1.0f) {
+        std::array<float, 3> phases = perPhase(stats, value, highest, singlePhase);
+        for (float& phase : phases)
+            phase *= scale;
         return eachPhase || singlePhase ? phases : averaged(phases);
     };
 
@@ -63,7 +69,7 @@ FixedReferenceValues determineFixedValues(const setup_struct& setup, int16_t D_V
         result.value1 = values(FundamentalCurrent);
         result.value2 = values(PowerFactor);
     } else {
-        result.value1 = values(Power);
+        result.value1 = values(Power, WattsPerKilowatt);
     }
     return result;
 }

@@ -8,8 +8,8 @@
 namespace harlo {
 
 // The reference values of a Class C or D test, per phase A, B, C: value 1
-// the fundamental current (Class C) or the power (Class D), value 2 the
-// power factor (Class C) or 0.
+// the fundamental current in A (Class C) or the power in W (Class D), value
+// 2 the power factor (Class C) or 0.
 struct FixedReferenceValues {
     std::array<float, 3> value1{};
     std::array<float, 3> value2{};

@@ -125,6 +125,34 @@ source_on_lan() {
         >"$XDG_CONFIG_HOME/Norvale/Norvale.ini"
 }
 
+# The simulated source of a script whose program is $simsource: $source_pid
+# while it runs.
+source_pid=
+# stop_source: the source, should one still run at the end, ended (a
+# script's cleanup at its end).
+stop_source() {
+    [ -z "$source_pid" ] || { kill -CONT "$source_pid" 2>/dev/null; kill "$source_pid" 2>/dev/null; } || true
+}
+
+# start_source NAME: the simulated source on a free port of the LAN, $port,
+# in the program's settings, its output in $folder; fails, counted and said,
+# when it does not start.
+start_source() {
+    "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
+    source_pid=$!
+    port=$(listening_port "$folder/source.out")
+    [ -n "$port" ] || { echo "$1: the simulated source did not start"; failures=$((failures + 1)); return 1; }
+    source_on_lan "$port"
+}
+
+# end_source: the source ended, stopped or not.
+end_source() {
+    kill -CONT "$source_pid" 2>/dev/null || true
+    kill "$source_pid" 2>/dev/null || true
+    wait "$source_pid" 2>/dev/null || true
+    source_pid=
+}
+
 # Changes to a demo folder that leave the program without what it needs.
 no_card_file() { rm "$HARLO_HOME/cardtype.txt"; }
 no_calibration_file() { rm "$HARLO_SYSTEM_DIR/HARLO calibration.dat"; }

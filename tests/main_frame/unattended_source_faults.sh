@@ -16,30 +16,7 @@
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
 source "$(dirname "$0")/demo_folder.sh"
-source_pid=
-# stop_source: the source, should one still run at the end, ended.
-stop_source() {
-    [ -z "$source_pid" ] || { kill -CONT "$source_pid" 2>/dev/null; kill "$source_pid" 2>/dev/null; } || true
-}
 unattended_work stop_source
-
-# start_source NAME: the simulated source on a free port of the LAN, $port,
-# in the program's settings; fails, counted and said, when it does not start.
-start_source() {
-    "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
-    source_pid=$!
-    port=$(listening_port "$folder/source.out")
-    [ -n "$port" ] || { echo "$1: the simulated source did not start"; failures=$((failures + 1)); return 1; }
-    source_on_lan "$port"
-}
-
-# end_source: the source ended, stopped or not.
-end_source() {
-    kill -CONT "$source_pid" 2>/dev/null || true
-    kill "$source_pid" 2>/dev/null || true
-    wait "$source_pid" 2>/dev/null || true
-    source_pid=
-}
 
 # run NAME SIGNAL OUTPUT-ON EXPECTED-TEXT ANSWERED: the source gets SIGNAL
 # (none when empty) once the first test has begun; each group switches its

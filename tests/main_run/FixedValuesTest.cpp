@@ -9,13 +9,14 @@ constexpr int Power = 7;
 constexpr int PowerFactor = 8;
 
 // A run whose three phases differ: means 1, 2, 3 A of fundamental current,
-// power factors 0.9, 0.6, 0.3 and 100, 200, 600 W; the highest values ten
-// times the means.
+// power factors 0.9, 0.6, 0.3 and 100, 200, 600 W, which the statistics
+// keep in kW as the analysis computes them; the highest values ten times
+// the means.
 void fillStatistics(harlo_stats& stats)
 {
     const float current[3] = {1.0f, 2.0f, 3.0f};
     const float factor[3] = {0.9f, 0.6f, 0.3f};
-    const float power[3] = {100.0f, 200.0f, 600.0f};
+    const float kilowatts[3] = {0.1f, 0.2f, 0.6f};
     for (std::size_t p = 0; p < 3; ++p) {
         auto set = [&](int value, float mean) {
             stats.phase[p].value_stats[value].mean = mean;
@@ -23,7 +24,7 @@ void fillStatistics(harlo_stats& stats)
         };
         set(FundamentalCurrent, current[p]);
         set(PowerFactor, factor[p]);
-        set(Power, power[p]);
+        set(Power, kilowatts[p]);
     }
 }
 
@@ -39,6 +40,7 @@ TEST(FixedReferenceValues, EachSetupTakesTheValuesOfItsClassAndPhases)
         {"three-phase C averaged", 2, 2, 1, 0, 0, 0, 0.0f, {2, 2, 2}, {0.6f, 0.6f, 0.6f}},
         {"three-phase C per phase", 2, 2, 1, 0, 0, 1, 0.0f, {1, 2, 3}, {0.9f, 0.6f, 0.3f}},
         {"three-phase C highest", 1, 2, 1, 0, 0, 1, 1.0f, {10, 20, 30}, {9, 6, 3}},
+        // A rated power is W, as an entered one and as the limits take it.
         {"three-phase D averaged", 2, 3, 0, 1, 0, 0, 0.0f, {300, 300, 300}, {0, 0, 0}},
         {"three-phase D VSD highest per phase", 2, 3, 0, 0, 1, 1, 1.0f, {1000, 2000, 6000}, {0, 0, 0}},
         {"single-phase C", 0, 2, 1, 0, 0, 1, 0.0f, {1, 1, 1}, {0.9f, 0.9f, 0.9f}},

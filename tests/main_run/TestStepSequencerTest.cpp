@@ -188,7 +188,7 @@ TEST_F(TestStepSequencerTest, AMeasuringRunEndsWithTheOperatorsAnswer)
 {
     app.setup.test_class = 3;
     app.setup.D_Fixed = 1;
-    records.stats.phase[0].value_stats[7].mean = 250.0f;
+    records.stats.phase[0].value_stats[7].mean = 0.25f; // kW, as the analysis keeps it
     for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
         app.TestStatus = 2;
         finished.clear();
@@ -200,7 +200,7 @@ TEST_F(TestStepSequencerTest, AMeasuringRunEndsWithTheOperatorsAnswer)
         EXPECT_TRUE(states.empty()) << "a measuring run is not completed";
     }
     EXPECT_EQ(host.panels[1], "Fixed values obtained.  Ready for the test.");
-    EXPECT_EQ(run.FixValue1[0], 250.0f);
+    EXPECT_EQ(run.FixValue1[0], 250.0f) << "W, as an entered rated power";
 }
 
 struct ProcedureEndCase {
