@@ -5,7 +5,6 @@
 #include "NumberText.h"
 #include "Recordset.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace harlo {
@@ -51,9 +50,10 @@ std::optional<QString> TestNumberWindow::setTestNumber()
     try {
         db::Recordset summary(testDb_, db::Source::TestSummary);
         if (summary.recordCount() > recordsAtOpen_) {
-            // A recorded test keeps its number, as its data file does.
+            // A test begun since the window asked keeps its number, as its
+            // data file does, in every record and message of its end: the
+            // answer numbers the tests prepared after it.
             state_.AnsweredTestNumber = *number;
-            currentTestNum_ = std::max(currentTestNum_, *number);
         } else if (summary.recordCount() > 0) {
             summary.moveLast();
             summary.edit();

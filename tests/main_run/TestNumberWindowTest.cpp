@@ -101,8 +101,8 @@ TEST_F(TestNumberWindowTest, TestsRecordedWhileTheWindowWaitsKeepTheirNumbers)
     window.numBox = "500";
     EXPECT_FALSE(window.setTestNumber().has_value());
     EXPECT_EQ(testNumbers(), QStringList{"1"});
-    EXPECT_EQ(currentTestNum, 500) << "the next test takes 501";
-    EXPECT_EQ(state.AnsweredTestNumber, 500);
+    EXPECT_EQ(currentTestNum, 1) << "the test begun keeps its number to its end";
+    EXPECT_EQ(state.AnsweredTestNumber, 500) << "the next \"Ini\" goes on from it: the next test takes 501";
     EXPECT_EQ(state.TestNumberAsked, 1);
 }
 

@@ -972,13 +972,16 @@ TEST_F(LiveRunTest, AnUnattendedRunLeavesNoTaskInTheDriverAfterAnyTest)
 
 // On a new installation "Ini" asks for the highest test number in a window
 // that waits beside an unattended run while its tests go on. The answer
-// never renumbers a test that has begun (its record and its data file keep
-// their number): it numbers the tests not yet started.
+// never renumbers a test that has begun: its record, its data file and the
+// note kept beside its verdict carry the number it began with. The answer
+// numbers the tests not yet started. A flicker test shorter than 10 minutes
+// keeps a note beside its verdict, so that every test has one.
 enum class NumberAnswered { BeforeTheFirstTest, WhileTheFirstTestRuns, AfterTheFirstTestIsRecorded };
 
 struct NumberAnsweredCase {
     const char* name;
     NumberAnswered when;
+    int16_t testCategory;
     std::vector<int> numbers;
 };
 
@@ -989,7 +992,7 @@ class TestNumberAnsweredLate : public LiveRunTest, public ::testing::WithParamIn
 TEST_P(TestNumberAnsweredLate, NumbersOnlyTheTestsNotYetStarted)
 {
     const NumberAnsweredCase& c = GetParam();
-    acceptSetup(0, 0.05f);
+    acceptSetup(c.testCategory, 0.05f);
     openTwoCommandGroups();
     TestNumberWindow window(*database, app.CurrentTestNum, run->runState());
     window.openForIni(0);
@@ -1003,28 +1006,41 @@ TEST_P(TestNumberAnsweredLate, NumbersOnlyTheTestsNotYetStarted)
     ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
     answerWhen(NumberAnswered::WhileTheFirstTestRuns);
     ticksToTheEnd();
+    EXPECT_EQ(app.CurrentTestNum, c.numbers[0]) << "the test just ended is the current one";
     answerWhen(NumberAnswered::AfterTheFirstTestIsRecorded);
+    EXPECT_EQ(app.CurrentTestNum, c.numbers[0]) << "its report is still the one just ended";
     ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
     ticksToTheEnd();
     EXPECT_EQ(run->start_click(), TestRun::CommandStep::Ended);
 
-    std::vector<int> recorded;
-    db::Recordset tests(*database, db::Source::TestSummary);
-    for (tests.moveFirst(); !tests.eof(); tests.moveNext())
-        recorded.push_back(tests.value("test_num").toInt());
-    EXPECT_EQ(recorded, c.numbers);
+    auto numbersIn = [&](db::Source table) {
+        std::vector<int> numbers;
+        db::Recordset records(*database, table);
+        for (records.moveFirst(); !records.eof(); records.moveNext())
+            numbers.push_back(records.value("test_num").toInt());
+        return numbers;
+    };
+    EXPECT_EQ(numbersIn(db::Source::TestSummary), c.numbers);
+    if (c.testCategory == 2) {
+        EXPECT_EQ(numbersIn(db::Source::ResultNote), c.numbers) << "each test's note beside its own record";
+    }
     for (int number : c.numbers) {
-        const fs::path dataFile = testFileNames(Paths::programFolder(), app.defaults.HelpFileName, 1, number).dataFile;
+        const fs::path dataFile =
+            testFileNames(Paths::programFolder(), app.defaults.HelpFileName, c.testCategory, number).dataFile;
         EXPECT_TRUE(fs::exists(dataFile)) << dataFile;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TestNumberAnsweredLate,
-    ::testing::Values(NumberAnsweredCase{"BeforeTheFirstTest", NumberAnswered::BeforeTheFirstTest, {501, 502}},
-                      NumberAnsweredCase{"WhileTheFirstTestRuns", NumberAnswered::WhileTheFirstTestRuns, {1, 501}},
-                      NumberAnsweredCase{"AfterTheFirstTestIsRecorded", NumberAnswered::AfterTheFirstTestIsRecorded,
-                                         {1, 501}}),
+    ::testing::Values(
+        NumberAnsweredCase{"BeforeTheFirstTest", NumberAnswered::BeforeTheFirstTest, 1, {501, 502}},
+        NumberAnsweredCase{"WhileTheFirstTestRuns", NumberAnswered::WhileTheFirstTestRuns, 1, {1, 501}},
+        NumberAnsweredCase{"AfterTheFirstTestIsRecorded", NumberAnswered::AfterTheFirstTestIsRecorded, 1, {1, 501}},
+        NumberAnsweredCase{"FlickerBeforeTheFirstTest", NumberAnswered::BeforeTheFirstTest, 2, {501, 502}},
+        NumberAnsweredCase{"FlickerWhileTheFirstTestRuns", NumberAnswered::WhileTheFirstTestRuns, 2, {1, 501}},
+        NumberAnsweredCase{"FlickerAfterTheFirstTestIsRecorded", NumberAnswered::AfterTheFirstTestIsRecorded, 2,
+                           {1, 501}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A group that cannot be read, or a test that cannot start (a folder where
