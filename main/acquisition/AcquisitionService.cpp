@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "CardDetection.h"
+#include "CardMessages.h"
 #include "EditionIcon.h"
 #include "InstalledCardDrivers.h"
 #include "clsOEM.h"
@@ -39,7 +40,10 @@ private:
 
 } // namespace
 
-AcquisitionService::AcquisitionService(AppState& state) : state_(state), cards_(installedCardDrivers()) {}
+AcquisitionService::AcquisitionService(AppState& state)
+    : state_(state), cards_(installedCardDrivers(Clock::instance(), &simCardRefusal_))
+{
+}
 
 void AcquisitionService::LoadCalibration(const std::filesystem::path& file, RunModeSelector& selector)
 {
@@ -51,8 +55,14 @@ CardProbe AcquisitionService::DetectADCard()
 {
     CardDetection detection(cards_.drivers, card);
     const int32_t serial = detection.DetectADCard();
-    return {static_cast<int16_t>(card.CardCode), serial,
-            card.CardCode == NoCard ? detection.noCardCause() : std::string()};
+    if (card.CardCode != NoCard)
+        return {static_cast<int16_t>(card.CardCode), serial, {}};
+    std::string cause = detection.noCardCause();
+    // A simulated card refused for a line of its file is no card that a
+    // reboot brings back.
+    if (cause.empty() && !simCardRefusal_.empty())
+        cause = noCardBecause(simCardRefusal_);
+    return {static_cast<int16_t>(card.CardCode), serial, cause};
 }
 
 AD& AcquisitionService::objAD()

@@ -39,6 +39,8 @@ public:
 
 private:
     AppState& state_;
+    // Why simcard.ini configures no card, when it was refused.
+    std::string simCardRefusal_;
     SimulatedCards cards_;
     ZarnlSimulation simulation_;
     std::unique_ptr<AD> ad_;

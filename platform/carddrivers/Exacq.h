@@ -23,6 +23,9 @@ struct ExacqBoardInfo {
     void setText(std::size_t offset, std::size_t length, const std::string& text);
 };
 
+// The programs look for their Exacq board among the board numbers 1 to this.
+inline constexpr int16_t HighestExacqBoard = 63;
+
 // The Exacq card driver, as the acquisition code calls it. Every call returns
 // a 32-bit status, 0 for success. The meaning of the numeric arguments the
 // program only passes through is the driver's; the simulated card reads

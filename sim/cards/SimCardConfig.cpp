@@ -1,5 +1,6 @@
 #include "SimCardConfig.h"
 
+#include "Exacq.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -42,6 +43,106 @@ std::vector<std::string> words(std::string_view value)
     return result;
 }
 
+// What a value can be: a real card of its family, and a real lab supply
+// and load at its inputs, have no other. A value outside makes a card that
+// no lab has, whose tests pass on 1e308 V or which the programs can only
+// tell as a card that does not work, while the cause is a line of the file.
+struct ValueRange {
+    double lowest;
+    double highest;
+    std::string_view unit;
+    bool whole = false;
+    bool lowestExcluded = false;
+};
+
+constexpr bool Whole = true;
+constexpr bool AboveLowest = true;
+constexpr double Int32Lowest = std::numeric_limits<int32_t>::min();
+constexpr double Int32Highest = std::numeric_limits<int32_t>::max();
+
+// The ranges of every numeric value of simcard.ini, each written once.
+// The NI-DAQ driver hands the device type over as a 16-bit number, of
+// which the programs know a few (CardTable.h); another type is a card they
+// do not know, which a simulation may want.
+constexpr ValueRange DeviceTypes {0.0, 32767.0, "", Whole};
+// DAQmx cards sample at up to some thousands to millions of samples a
+// second; the programs tell family 6 (250000) from family 7 (1250000).
+constexpr ValueRange SampleRates {1000.0, 10000000.0, "samples a second", Whole};
+constexpr ValueRange Serials {0.0, Int32Highest, "", Whole};
+// Board 0 is one that never initialises.
+constexpr ValueRange Boards {0.0, HighestExacqBoard, "", Whole};
+constexpr ValueRange BaseClocks {1e6, 1e8, "Hz"};
+// A crystal's deviation; the frequency tuning takes up to 1 % off.
+constexpr ValueRange ClockDeviations {-10000.0, 10000.0, "ppm"};
+// The mains frequency divides the signal's time: only one above zero makes
+// a signal. A modulation's rate is a frequency of the signal too.
+constexpr ValueRange Frequencies {0.0, 1000.0, "Hz", !Whole, AboveLowest};
+constexpr ValueRange Volts {0.0, 1000.0, "V"};
+constexpr ValueRange Amps {0.0, 100.0, "A"};
+constexpr ValueRange Degrees {-360.0, 360.0, "degrees"};
+// The analysis reads 50 orders; a real signal holds more.
+constexpr ValueRange HarmonicOrders {1.0, 100.0, "", Whole};
+constexpr ValueRange Percents {0.0, 100.0, "%"};
+constexpr ValueRange Statuses {Int32Lowest, Int32Highest, "", Whole};
+// A DATAQ buffer's size is a 16-bit count of samples.
+constexpr ValueRange BufferSizes {0.0, 65535.0, "samples", Whole};
+// A time after the start of sampling, as the card's clock counts it: a
+// negative one would wrap round to a wait of 49 days.
+constexpr ValueRange Milliseconds {0.0, Int32Highest, "ms", Whole};
+
+std::string rangeText(const ValueRange& range)
+{
+    const std::string lowest = formatGeneral(range.lowest);
+    const std::string highest = formatGeneral(range.highest);
+    const std::string span = range.lowestExcluded ? "above " + lowest + " up to " + highest : lowest + " to " + highest;
+    return range.unit.empty() ? span : span + " " + std::string(range.unit);
+}
+
+// Why `text` is no value of `range` ("too high"), or nothing when it is one.
+std::optional<std::string> outOfRange(const std::string& text, const ValueRange& range)
+{
+    const std::optional<double> value = parseNumber(text);
+    if (!value)
+        return range.whole ? "not a whole number" : "not a number";
+    if (range.whole && *value != std::floor(*value))
+        return "not a whole number";
+    if (*value < range.lowest || (range.lowestExcluded && *value == range.lowest))
+        return "too low";
+    if (*value > range.highest)
+        return "too high";
+    return std::nullopt;
+}
+
+// The refusals below read after the key and its value.
+
+// The value of a key that holds one number.
+double within(const std::string& value, const ValueRange& range)
+{
+    if (const std::optional<std::string> why = outOfRange(value, range))
+        throw SimCardConfigError("is " + *why + "; the range is " + rangeText(range));
+    return *parseNumber(value);
+}
+
+// One number of a key that holds several: `what` names it ("the current").
+double itemWithin(const std::string& item, const std::string& what, const ValueRange& range)
+{
+    if (const std::optional<std::string> why = outOfRange(item, range))
+        throw SimCardConfigError("has " + what + " \"" + item + "\", " + *why + "; the range is " + rangeText(range));
+    return *parseNumber(item);
+}
+
+// The fields of `text` between its separators, empty ones too.
+std::vector<std::string> fields(const std::string& text, char separator)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string field; std::getline(in, field, separator);)
+        result.push_back(field);
+    if (!text.empty() && text.back() == separator)
+        result.emplace_back();
+    return result;
+}
+
 SimFamily familyNamed(const std::string& name)
 {
     const std::string key = lower(name);
@@ -53,7 +154,7 @@ SimFamily familyNamed(const std::string& name)
         return SimFamily::Exacq;
     if (key == "daqmx" || key == "ni-daqmx")
         return SimFamily::Daqmx;
-    throw SimCardConfigError("unknown card family \"" + name + "\"");
+    throw SimCardConfigError("is no card family: DATAQ, NI-DAQ, Exacq or DAQmx");
 }
 
 int32_t defaultDeviceType(SimFamily family)
@@ -65,21 +166,20 @@ int32_t defaultDeviceType(SimFamily family)
     }
 }
 
-// "order:rms:degrees" items separated by blanks or commas.
-std::vector<sim::Harmonic> harmonics(const std::string& value)
+// "order:RMS:degrees" items separated by blanks or commas; the RMS of a
+// voltage or of a current, as `rmsRange` says.
+std::vector<sim::Harmonic> harmonics(const std::string& value, const ValueRange& rmsRange)
 {
     std::vector<sim::Harmonic> result;
-    std::string spaced = value;
-    std::replace(spaced.begin(), spaced.end(), ',', ' ');
-    std::istringstream in(spaced);
-    for (std::string item; in >> item;) {
-        std::replace(item.begin(), item.end(), ':', ' ');
-        std::istringstream parts(item);
+    for (const std::string& item : words(value)) {
+        const std::vector<std::string> parts = fields(item, ':');
+        if (parts.size() != 3)
+            throw SimCardConfigError("is not a list of order:RMS:degrees");
+        const std::string of = " of order " + parts[0];
         sim::Harmonic harmonic;
-        std::string extra;
-        if (!(parts >> harmonic.order >> harmonic.rms >> harmonic.phaseDegrees) || (parts >> extra)
-            || harmonic.order < 1)
-            throw SimCardConfigError("\"" + value + "\" is not a list of order:RMS:degrees");
+        harmonic.order = static_cast<int>(itemWithin(parts[0], "the order", HarmonicOrders));
+        harmonic.rms = itemWithin(parts[1], "the RMS" + of, rmsRange);
+        harmonic.phaseDegrees = itemWithin(parts[2], "the angle" + of, Degrees);
         result.push_back(harmonic);
     }
     return result;
@@ -94,79 +194,34 @@ sim::ModulationShape modulationShape(const std::string& name)
         return sim::ModulationShape::Sinusoidal;
     if (key == "rectangular")
         return sim::ModulationShape::Rectangular;
-    throw SimCardConfigError("unknown modulation \"" + name + "\"");
+    throw SimCardConfigError("is no modulation: none, sinusoidal or rectangular");
 }
 
 using Setter = std::function<void(SimCardConfig&, const std::string&)>;
 
-double number(const std::string& value)
-{
-    const std::optional<double> parsed = parseNumber(value);
-    if (!parsed)
-        throw SimCardConfigError("\"" + value + "\" is not a number");
-    return *parsed;
-}
-
-// The mains frequency divides the signal's time: only a frequency above
-// zero makes a signal.
-double frequency(const std::string& value)
-{
-    const double parsed = number(value);
-    if (!(parsed > 0.0))
-        throw SimCardConfigError("the frequency \"" + value + "\" is not above zero");
-    return parsed;
-}
-
-// Three currents of at least 0 A.
+// The current of each of a phase's three range channels.
 std::array<double, 3> calibrationLoad(const std::string& value)
 {
     const std::vector<std::string> items = words(value);
     if (items.size() != 3)
-        throw SimCardConfigError("\"" + value + "\" is not three currents");
+        throw SimCardConfigError("is not three currents");
     std::array<double, 3> amps {};
-    for (std::size_t i = 0; i < amps.size(); ++i) {
-        amps[i] = number(items[i]);
-        if (!(amps[i] >= 0.0))
-            throw SimCardConfigError("the current \"" + items[i] + "\" is below zero");
-    }
+    for (std::size_t i = 0; i < amps.size(); ++i)
+        amps[i] = itemWithin(items[i], "the current", Amps);
     return amps;
 }
 
-bool wholeNumber(const std::string& value)
+// A whole number of a range that the type T holds.
+template <typename T>
+T wholeWithin(const std::string& value, const ValueRange& range)
 {
-    const std::optional<double> parsed = parseNumber(value);
-    return parsed && *parsed == std::floor(*parsed);
-}
-
-int32_t integer(const std::string& value)
-{
-    const std::optional<int32_t> parsed = toInt32(value);
-    if (parsed)
-        return *parsed;
-    if (wholeNumber(value))
-        throw SimCardConfigError("\"" + value + "\" is out of the range " +
-                                 std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
-                                 std::to_string(std::numeric_limits<int32_t>::max()));
-    throw SimCardConfigError("\"" + value + "\" is not a whole number");
-}
-
-// A time after the start of sampling, as the card's clock counts it: a
-// negative one would wrap round to a wait of 49 days.
-uint32_t milliseconds(const std::string& value)
-{
-    constexpr int32_t longest = std::numeric_limits<int32_t>::max();
-    if (wholeNumber(value) && *parseNumber(value) > longest)
-        throw SimCardConfigError("the time \"" + value + "\" is more than " + std::to_string(longest) + " ms");
-    const int32_t parsed = integer(value);
-    if (parsed < 0)
-        throw SimCardConfigError("the time \"" + value + "\" is below zero");
-    return static_cast<uint32_t>(parsed);
+    return static_cast<T>(within(value, range));
 }
 
 bool flag(const std::string& value)
 {
     if (value != "0" && value != "1")
-        throw SimCardConfigError("\"" + value + "\" is neither 0 nor 1");
+        throw SimCardConfigError("is neither 0 nor 1");
     return value == "1";
 }
 
@@ -176,10 +231,10 @@ void addModulationKeys(std::map<std::string, Setter>& table, const std::string& 
 {
     table[key] = [=](SimCardConfig& c, const std::string& v) { (c.signal.*modulation).shape = modulationShape(v); };
     table[key + "_frequency"] = [=](SimCardConfig& c, const std::string& v) {
-        (c.signal.*modulation).frequencyHz = number(v);
+        (c.signal.*modulation).frequencyHz = within(v, Frequencies);
     };
     table[key + "_percent"] = [=](SimCardConfig& c, const std::string& v) {
-        (c.signal.*modulation).changePercent = number(v);
+        (c.signal.*modulation).changePercent = within(v, Percents);
     };
 }
 
@@ -187,41 +242,47 @@ std::map<std::string, Setter> makeSetters()
 {
     std::map<std::string, Setter> table = {
         {"card.family", [](SimCardConfig& c, const std::string& v) { c.family = familyNamed(v); }},
-        {"card.device_type", [](SimCardConfig& c, const std::string& v) { c.deviceType = integer(v); }},
-        {"card.max_rate", [](SimCardConfig& c, const std::string& v) { c.maxRate = number(v); }},
-        {"card.serial", [](SimCardConfig& c, const std::string& v) { c.serial = integer(v); }},
+        {"card.device_type",
+         [](SimCardConfig& c, const std::string& v) { c.deviceType = wholeWithin<int32_t>(v, DeviceTypes); }},
+        {"card.max_rate", [](SimCardConfig& c, const std::string& v) { c.maxRate = within(v, SampleRates); }},
+        {"card.serial", [](SimCardConfig& c, const std::string& v) { c.serial = wholeWithin<int32_t>(v, Serials); }},
         {"card.serial_text", [](SimCardConfig& c, const std::string& v) { c.serialText = v; }},
-        {"card.board", [](SimCardConfig& c, const std::string& v) { c.board = static_cast<int16_t>(integer(v)); }},
+        {"card.board",
+         [](SimCardConfig& c, const std::string& v) { c.board = wholeWithin<int16_t>(v, Boards); }},
         {"card.devices", [](SimCardConfig& c, const std::string& v) { c.devices = words(v); }},
         {"card.product", [](SimCardConfig& c, const std::string& v) { c.product = v; }},
-        {"card.base_clock", [](SimCardConfig& c, const std::string& v) { c.baseClock = number(v); }},
-        {"card.clock_ppm", [](SimCardConfig& c, const std::string& v) { c.clockPpm = number(v); }},
+        {"card.base_clock", [](SimCardConfig& c, const std::string& v) { c.baseClock = within(v, BaseClocks); }},
+        {"card.clock_ppm", [](SimCardConfig& c, const std::string& v) { c.clockPpm = within(v, ClockDeviations); }},
         {"card.sample_and_hold", [](SimCardConfig& c, const std::string& v) { c.sampleAndHold = flag(v); }},
         {"card.call_log", [](SimCardConfig& c, const std::string& v) { c.callLog = v; }},
         {"card.coding", [](SimCardConfig& c, const std::string& v) { c.coding = v; }},
-        {"signal.frequency", [](SimCardConfig& c, const std::string& v) { c.signal.frequency = frequency(v); }},
-        {"signal.voltage", [](SimCardConfig& c, const std::string& v) { c.signal.voltage = number(v); }},
-        {"signal.current", [](SimCardConfig& c, const std::string& v) { c.signal.current = number(v); }},
-        {"signal.current_angle", [](SimCardConfig& c, const std::string& v) { c.signal.currentAngle = number(v); }},
+        {"signal.frequency",
+         [](SimCardConfig& c, const std::string& v) { c.signal.frequency = within(v, Frequencies); }},
+        {"signal.voltage", [](SimCardConfig& c, const std::string& v) { c.signal.voltage = within(v, Volts); }},
+        {"signal.current", [](SimCardConfig& c, const std::string& v) { c.signal.current = within(v, Amps); }},
+        {"signal.current_angle",
+         [](SimCardConfig& c, const std::string& v) { c.signal.currentAngle = within(v, Degrees); }},
         {"signal.voltage_harmonics",
-         [](SimCardConfig& c, const std::string& v) { c.signal.voltageHarmonics = harmonics(v); }},
+         [](SimCardConfig& c, const std::string& v) { c.signal.voltageHarmonics = harmonics(v, Volts); }},
         {"signal.current_harmonics",
-         [](SimCardConfig& c, const std::string& v) { c.signal.currentHarmonics = harmonics(v); }},
+         [](SimCardConfig& c, const std::string& v) { c.signal.currentHarmonics = harmonics(v, Amps); }},
         {"signal.calibration_load",
          [](SimCardConfig& c, const std::string& v) { c.signal.calibrationLoad = calibrationLoad(v); }},
         {"faults.fail_call", [](SimCardConfig& c, const std::string& v) { c.failCall = v; }},
-        {"faults.fail_status", [](SimCardConfig& c, const std::string& v) { c.failStatus = integer(v); }},
+        {"faults.fail_status",
+         [](SimCardConfig& c, const std::string& v) { c.failStatus = wholeWithin<int32_t>(v, Statuses); }},
         {"faults.alloc_fail",
          [](SimCardConfig& c, const std::string& v) {
              c.allocFailSizes.clear();
              for (const std::string& size : words(v))
-                 c.allocFailSizes.push_back(integer(size));
+                 c.allocFailSizes.push_back(static_cast<int32_t>(itemWithin(size, "the size", BufferSizes)));
          }},
-        {"faults.poll_status", [](SimCardConfig& c, const std::string& v) { c.pollStatus = integer(v); }},
+        {"faults.poll_status",
+         [](SimCardConfig& c, const std::string& v) { c.pollStatus = wholeWithin<int32_t>(v, Statuses); }},
         {"faults.poll_after_ms",
-         [](SimCardConfig& c, const std::string& v) { c.pollAfterMs = milliseconds(v); }},
+         [](SimCardConfig& c, const std::string& v) { c.pollAfterMs = wholeWithin<uint32_t>(v, Milliseconds); }},
         {"faults.gone_after_ms",
-         [](SimCardConfig& c, const std::string& v) { c.goneAfterMs = milliseconds(v); }},
+         [](SimCardConfig& c, const std::string& v) { c.goneAfterMs = wholeWithin<uint32_t>(v, Milliseconds); }},
     };
     addModulationKeys(table, "signal.modulation", &SimSignalSettings::modulation);
     addModulationKeys(table, "signal.current_modulation", &SimSignalSettings::currentModulation);
@@ -268,8 +329,8 @@ SimCardConfig SimCardConfig::parse(std::string_view text)
             throw SimCardConfigError(where + "unknown key \"" + key + "\"");
         try {
             setter->second(config, value);
-        } catch (const SimCardConfigError& error) {
-            throw SimCardConfigError(where + error.what());
+        } catch (const SimCardConfigError& why) {
+            throw SimCardConfigError(where + key + " = \"" + value + "\" " + why.what());
         }
         familyGiven = familyGiven || key == "card.family";
         deviceTypeGiven = deviceTypeGiven || key == "card.device_type";

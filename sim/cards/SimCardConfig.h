@@ -36,23 +36,31 @@ struct SimSignalSettings {
     std::optional<std::array<double, 3>> calibrationLoad;
 };
 
-// What simcard.ini in the program folder says of the simulated card:
+// What simcard.ini in the program folder says of the simulated card. Every
+// number has the range that a real card of its family, and a real lab
+// supply and load at its inputs, can have (given after "in"); "whole" takes
+// whole numbers only.
 //
 //   [card]
 //   family = DAQmx        ; DATAQ, NI-DAQ, Exacq or DAQmx
-//   device_type = 36      ; NI-DAQ device type, Exacq board type (4, 7, 8)
-//   max_rate = 250000     ; DAQmx maximum sample clock (family 6; 1250000 family 7)
-//   serial = 3054
+//   device_type = 36      ; NI-DAQ device type, Exacq board type (4, 7, 8);
+//                         ; whole, in 0 to 32767
+//   max_rate = 250000     ; DAQmx maximum sample clock (family 6; 1250000 family 7);
+//                         ; whole, in 1000 to 10000000 samples a second
+//   serial = 3054         ; whole, in 0 to 2147483647
 //   serial_text = SN3054  ; Exacq: the board's serial text (default: the decimal serial)
-//   board = 1             ; Exacq board number; 0: no board initialises
+//   board = 1             ; Exacq board number; 0: no board initialises;
+//                         ; whole, in 0 to 63 (HighestExacqBoard)
 //   devices = Dev1        ; DAQmx device names, separated by blanks
 //   product = Simulated card ; the product or board name the driver reports
 //   base_clock = 16000000 ; true base clock of the card, Hz: DATAQ and NI-DAQ
 //                         ; cards sample by it; a card of any family whose
 //                         ; clock is not 20 MHz leaks a share of each
 //                         ; voltage's fundamental into its second harmonic
-//                         ; where the analysis takes it out (SecondHarmonicLeak.h)
-//   clock_ppm = 0         ; deviation of every sample clock from its nominal
+//                         ; where the analysis takes it out (SecondHarmonicLeak.h);
+//                         ; in 1000000 to 100000000 Hz
+//   clock_ppm = 0         ; deviation of every sample clock from its nominal;
+//                         ; in -10000 to 10000 ppm
 //   sample_and_hold = 0   ; 1: the card holds every position of a scan at one
 //                         ; moment; 0: it has no sample-and-hold circuit,
 //                         ; and in a harmonics test its reading of each
@@ -67,37 +75,44 @@ struct SimSignalSettings {
 //                         ; file the programs import
 //
 //   [signal]
-//   frequency = 50
-//   voltage = 230
-//   current = 5
-//   current_angle = 0
+//   frequency = 50        ; above 0 up to 1000 Hz
+//   voltage = 230         ; in 0 to 1000 V
+//   current = 5           ; in 0 to 100 A
+//   current_angle = 0     ; in -360 to 360 degrees
 //   voltage_harmonics = 5:2.3:0  ; order:RMS:degrees, more separated by blanks
 //   current_harmonics = 3:1.2:180 5:0.6:0
+//                                ; the order whole, in 1 to 100; the RMS in
+//                                ; 0 to 1000 V of a voltage, 0 to 100 A of a
+//                                ; current; the angle in -360 to 360 degrees
 //   modulation = rectangular    ; none, sinusoidal or rectangular
-//   modulation_frequency = 8.8  ; Hz
-//   modulation_percent = 0.25   ; relative voltage change, peak to peak
+//   modulation_frequency = 8.8  ; above 0 up to 1000 Hz
+//   modulation_percent = 0.25   ; relative voltage change, peak to peak;
+//                               ; in 0 to 100 %
 //   current_modulation = rectangular  ; the load fluctuates: none,
 //   current_modulation_frequency = 13.5 ; sinusoidal or rectangular, at
-//   current_modulation_percent = 20   ; this rate (Hz) and relative current
-//                                     ; change (peak to peak); through the
+//   current_modulation_percent = 20   ; this rate (above 0 up to 1000 Hz)
+//                                     ; and relative current change (peak
+//                                     ; to peak, in 0 to 100 %); through the
 //                                     ; simulated source's impedance the
 //                                     ; voltage fluctuates with it
 //   calibration_load = 30 12 3  ; A: a calibration load in place of the load,
 //                               ; giving the first, second and third current
 //                               ; channel of each phase the current that the
 //                               ; calibration program asks for on each, in
-//                               ; phase with the voltage
+//                               ; phase with the voltage; each in 0 to 100 A
 //
 //   [faults]
 //   fail_call = XDA_Ain_Start ; this call returns fail_status
-//   fail_status = 5
-//   alloc_fail = 65532        ; di_buffer_alloc fails for these sizes
-//   poll_status = -10         ; the status calls return this ...
+//   fail_status = 5           ; whole, in -2147483648 to 2147483647
+//   alloc_fail = 65532        ; di_buffer_alloc fails for these sizes;
+//                             ; each whole, in 0 to 65535 samples
+//   poll_status = -10         ; the status calls return this (whole, in
+//                             ; -2147483648 to 2147483647) ...
 //   poll_after_ms = 600       ; ... from this long after the start on
 //   gone_after_ms = 3000      ; the card goes this long after sampling
 //                             ; starts: from then on every call returns
 //                             ; fail_status, the stop's calls included
-//                             ; (both times 0 to 2147483647 ms)
+//                             ; (both times whole, in 0 to 2147483647 ms)
 struct SimCardConfig {
     SimFamily family = SimFamily::Daqmx;
     int32_t deviceType = 0;
@@ -122,7 +137,8 @@ struct SimCardConfig {
     std::optional<uint32_t> goneAfterMs;
 
     // Throws SimCardConfigError, naming the line, for anything it does not
-    // understand.
+    // understand; for a value, its key, the value and why, a value out of
+    // range with its range.
     static SimCardConfig parse(std::string_view text);
 
     // The true clock behind a nominal one.

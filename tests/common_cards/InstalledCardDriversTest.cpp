@@ -27,15 +27,31 @@ TEST_F(InstalledCardDriversTest, TheConfiguredSimulatedCardStandsInForItsFamily)
     EXPECT_THROW(cards.drivers.daqmx->DAQmxResetDevice("Dev1"), DriverUnavailable);
 }
 
+// A value no card has is reported as a key it does not know is: by its
+// line, key, value and range, before any card is looked for.
 TEST_F(InstalledCardDriversTest, ASimcardIniThatCannotBeReadIsReportedAndNoCardIsSimulated)
 {
-    writeSimCard("[card]\nfamily = NI-DAQ\ncolour = blue\n");
-    prompt->answer(PromptAnswer::Ok);
-    SimulatedCards cards = installedCardDrivers(clock);
-    EXPECT_EQ(cards.card, nullptr);
-    ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_TRUE(prompt->records()[0].text.contains("simcard.ini line 3: unknown key \"card.colour\""))
-        << prompt->records()[0].text.toStdString();
+    const struct {
+        const char* ini;
+        const char* told;
+    } cases[] = {
+        {"[card]\nfamily = NI-DAQ\ncolour = blue\n", "simcard.ini line 3: unknown key \"card.colour\""},
+        {"[card]\nfamily = DAQmx\n[signal]\nvoltage = 1e308\n",
+         "simcard.ini line 4: signal.voltage = \"1e308\" is too high; the range is 0 to 1000 V"},
+        {"[card]\nfamily = DAQmx\nmax_rate = 1.5\n",
+         "simcard.ini line 3: card.max_rate = \"1.5\" is not a whole number; "
+         "the range is 1000 to 10000000 samples a second"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        writeSimCard(c.ini);
+        prompt->answer(PromptAnswer::Ok);
+        const std::size_t shown = prompt->records().size();
+        SimulatedCards cards = installedCardDrivers(clock);
+        EXPECT_EQ(cards.card, nullptr);
+        ASSERT_EQ(prompt->records().size(), shown + 1);
+        EXPECT_TRUE(prompt->records().back().text.contains(c.told)) << prompt->records().back().text.toStdString();
+    }
 }
 
 } // namespace

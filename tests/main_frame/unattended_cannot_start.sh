@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The main program run unattended, headless, on the simulated card, where
 # its test cannot start: no card file (its message answered by the script or
-# by nobody), a card file whose word names no family, no simulated card,
-# setup values that no form can give, a data file that cannot be made, a
-# command file that is a folder, a limits table that lacks a record. (A
-# calibration file that is missing or refused is unattended_calibration.sh's.)
+# by nobody), a card file whose word names no family, no simulated card, a
+# simulated card of a value no card has, setup values that no form can give,
+# a data file that cannot be made, a command file that is a folder, a limits
+# table that lacks a record. (A calibration file that is missing or refused
+# is unattended_calibration.sh's.)
 # Each run tells why and ends with the one exit code of a run that could not
 # do its work, 1, whatever the cause and the answers, instead of waiting for
 # an operator who is not there. No test result is written, but where the
@@ -17,7 +18,8 @@ source "$(dirname "$0")/demo_folder.sh"
 unattended_work
 
 # run NAME EXPECTED-TEXT SETUP-SED-EXPRESSION PREPARATION...: with BEGUN=yes
-# in its environment the test was begun, and is recorded as aborted.
+# in its environment the test was begun, and is recorded as aborted; with
+# NOT_SAID=TEXT the run must not say TEXT.
 run() {
     local name=$1 expected=$2 edit=$3
     shift 3
@@ -31,6 +33,8 @@ run() {
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif ! grep -qF -- "$expected" "$folder/stderr"; then
         echo "$name: the run did not say: $expected"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ -n "${NOT_SAID:-}" ] && grep -qF -- "$NOT_SAID" "$folder/stderr"; then
+        echo "$name: the run said: $NOT_SAID"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ "${BEGUN:-no}" = no ] && [ -e "$HARLO_HOME/output.dat" ]; then
         echo "$name: a result was written"; failures=$((failures + 1))
     elif [ "${BEGUN:-no}" = yes ] && { [ "$(output_dat_ends)" != "Aborted|" ] ||
@@ -61,6 +65,17 @@ run data-file "The test cannot start: the file" "" data_file_blocked
 BEGUN=yes run unknown-card-word 'names the card "PCI-MIO", which is no card family of this program' "" \
     unknown_card_word
 BEGUN=yes run no-simulated-card "$work/no-simulated-card/home/simcard.ini, is missing" "" no_simulated_card
+# A value of simcard.ini that no card has is named at start-up by its line,
+# key and range, as anything else the file cannot take, and no card is
+# simulated: not a supply of 1e308 V whose test passes, nor a card that is
+# only told as not working. The message that no card works gives that cause
+# too, not the advice to reboot.
+simcard_value() { sed -i -e "s/^$1 = .*/$1 = $2/" "$HARLO_HOME/simcard.ini"; }
+not_simulated="[message] HARLOL: The simulated card is not used: simcard.ini line"
+NOT_SAID="reboot" BEGUN=yes run simcard-voltage \
+    "$not_simulated 12: signal.voltage = \"1e308\" is too high; the range is 0 to 1000 V" "" simcard_value voltage 1e308
+NOT_SAID="reboot" BEGUN=yes run simcard-max-rate "$not_simulated 6: card.max_rate = \"1.5\" is not a whole number; \
+the range is 1000 to 10000000 samples a second" "" simcard_value max_rate 1.5
 run command-file-folder "/commands.lst cannot be read: it is a folder, not a regular file." "" command_file_folder
 
 # A limits table that lacks a record the setup names: taking the setup over

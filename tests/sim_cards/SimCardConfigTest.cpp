@@ -111,12 +111,18 @@ TEST(SimCardConfig, RefusesTimesAndNumbersOutOfRangeSayingWhich)
         const char* line;
         const char* told;
     } cases[] = {
-        {"gone_after_ms = -5", "simcard.ini line 4: the time \"-5\" is below zero"},
-        {"poll_after_ms = -1", "simcard.ini line 4: the time \"-1\" is below zero"},
-        {"gone_after_ms = 99999999999", "simcard.ini line 4: the time \"99999999999\" is more than 2147483647 ms"},
-        {"poll_after_ms = 2147483648", "simcard.ini line 4: the time \"2147483648\" is more than 2147483647 ms"},
-        {"fail_status = 99999999999", "simcard.ini line 4: \"99999999999\" is out of the range -2147483648 to 2147483647"},
-        {"fail_status = -x", "simcard.ini line 4: \"-x\" is not a whole number"},
+        {"gone_after_ms = -5",
+         "simcard.ini line 4: faults.gone_after_ms = \"-5\" is too low; the range is 0 to 2147483647 ms"},
+        {"poll_after_ms = -1",
+         "simcard.ini line 4: faults.poll_after_ms = \"-1\" is too low; the range is 0 to 2147483647 ms"},
+        {"gone_after_ms = 99999999999",
+         "simcard.ini line 4: faults.gone_after_ms = \"99999999999\" is too high; the range is 0 to 2147483647 ms"},
+        {"poll_after_ms = 2147483648",
+         "simcard.ini line 4: faults.poll_after_ms = \"2147483648\" is too high; the range is 0 to 2147483647 ms"},
+        {"fail_status = 99999999999", "simcard.ini line 4: faults.fail_status = \"99999999999\" is too high; "
+                                      "the range is -2147483648 to 2147483647"},
+        {"fail_status = -x", "simcard.ini line 4: faults.fail_status = \"-x\" is not a whole number; "
+                             "the range is -2147483648 to 2147483647"},
     };
     for (const auto& c : cases) {
         try {
