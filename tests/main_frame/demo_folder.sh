@@ -86,6 +86,21 @@ test_verdicts() {
     /usr/bin/python3 "$1/../verdicts.py" "$HARLO_HOME/database/test_summary.db" 2>&1 || true
 }
 
+# one_test_completed NAME [SECONDS]: $program run on $folder's setup (its
+# standard error in $folder/stderr, a guard of SECONDS, 300 unless given)
+# ended with exit code 0 and recorded one harmonics test, completed; else it
+# says what went wrong and fails.
+one_test_completed() {
+    local name=$1 status=0 verdicts
+    timeout "${2:-300}" "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
+    verdicts=$(test_verdicts "$demo")
+    if [ "$status" -ne 0 ]; then
+        echo "$name: exit code $status, not 0"; cat "$folder/stderr"; return 1
+    elif [[ "$verdicts" != "Test 1 (harmonics): Completed, "* ]] || [ "$(echo "$verdicts" | wc -l)" -ne 1 ]; then
+        echo "$name: the test's record says: $verdicts"; return 1
+    fi
+}
+
 # results_table_rows: the rows of the results tables Harmonics_summary,
 # Rms_summary and Harmonics in the program folder's test database, on one
 # line ("39 9 39" after a single-phase harmonics test).

@@ -27,20 +27,6 @@ with sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True) as db:
 PYTHON
 }
 
-# one_test_completed NAME: the program run on $folder's setup ended with
-# exit code 0 and recorded one test, completed; else it says what went
-# wrong and fails.
-one_test_completed() {
-    local name=$1 status=0 verdicts
-    timeout 300 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
-    verdicts=$(test_verdicts "$demo")
-    if [ "$status" -ne 0 ]; then
-        echo "$name: exit code $status, not 0"; cat "$folder/stderr"; return 1
-    elif [[ "$verdicts" != "Test 1 (harmonics): Completed, "* ]] || [ "$(echo "$verdicts" | wc -l)" -ne 1 ]; then
-        echo "$name: the test's record says: $verdicts"; return 1
-    fi
-}
-
 # run NAME CURRENT FACTOR RECORDED: the Class C setup with the stored rated
 # current CURRENT and power factor FACTOR of each phase runs one test of
 # 1.2 s, which ends completed and is recorded with RECORDED.

@@ -45,19 +45,12 @@ rated_power_recorded() {
     fi
 }
 
-# one_test_completed NAME: the program run on $folder's setup ended with
-# exit code 0, offered the measured values once and recorded one test,
-# completed, with its verdict; else it says what went wrong and fails.
-one_test_completed() {
-    local name=$1 status=0 verdicts
-    timeout 400 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" || status=$?
-    verdicts=$(test_verdicts "$demo")
-    if [ "$status" -ne 0 ]; then
-        echo "$name: exit code $status, not 0"; cat "$folder/stderr"; return 1
-    elif [ "$(grep -c '^\[message\] Determine fixed values: ' "$folder/stderr")" -ne 1 ]; then
-        echo "$name: the measured values were not offered once"; cat "$folder/stderr"; return 1
-    elif [[ "$verdicts" != "Test 1 (harmonics): Completed, "* ]] || [ "$(echo "$verdicts" | wc -l)" -ne 1 ]; then
-        echo "$name: the test's record says: $verdicts"; return 1
+# measured_test_completed NAME: the program run on $folder's setup offered
+# the measured values once and recorded one test, completed.
+measured_test_completed() {
+    one_test_completed "$1" 400 || return 1
+    if [ "$(grep -c '^\[message\] Determine fixed values: ' "$folder/stderr")" -ne 1 ]; then
+        echo "$1: the measured values were not offered once"; cat "$folder/stderr"; return 1
     fi
 }
 
@@ -71,7 +64,7 @@ measured() {
     demo_folder "$folder" "$demo" $'Ok\nYes\n' \
         's/^Harmonics class = .*/Harmonics class = 3\r/' 's/^Class D rated value = .*/Class D rated value = 500\r/' \
         's/^Fixed dura = .*/Fixed dura = 2\r/' 's/^Default duration = .*/Default duration = 0.02\r/' "$@"
-    one_test_completed "$name" && rated_power_recorded "$name" 1132.53
+    measured_test_completed "$name" && rated_power_recorded "$name" 1132.53
 }
 
 # limits_on_the_rated_power: the Class D test whose rated power is measured
@@ -88,7 +81,7 @@ limits_on_the_rated_power() {
     printf '2,0\r\nVOLT 230\r\nOUTP 1\r\n1,0\r\nVOLT 226\r\n0\r\n' >"$HARLO_HOME/commands.lst"
     local port
     start_source "$name" || return 1
-    one_test_completed "$name" || { end_source; return 1; }
+    measured_test_completed "$name" || { end_source; return 1; }
     end_source
     rated_power_recorded "$name" 460 || return 1
     local limits
