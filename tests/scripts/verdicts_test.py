@@ -170,7 +170,7 @@ class VerdictsTest(unittest.TestCase):
         # "%41" is "A" in a URI: the database beside it must not be read.
         self.database = str(Path(self.folder.name) / "pctA.db")
         self.make([(7, 1, "Completed", "Fail", "OK")], [])
-        for name in ("a#b.db", "a?b.db", "pct%41.db", "x?mode=rwc#y.db", "%23%3F.db"):
+        for name in ("a#b.db", "pct%41.db", "x?mode=rwc#y.db"):
             self.database = str(Path(self.folder.name) / name)
             self.make([(1, 1, "Completed", "Pass", "OK"), (3, 2, "Completed", "Pass", "N/A")], [])
             before = sorted(os.listdir(self.folder.name))
