@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace harlo {
@@ -16,25 +17,39 @@ namespace harlo {
 // XDA_Dout_Write(1, 0, 2, 1) or DAQmxCreateDOChan(1, "Dev1/port0/line0:7", "", 1).
 // Buffers appear as their size in brackets. With a file to append to, every
 // line also goes there at once, so that a test sees what another process
-// did to its card.
+// did to its card. A log that keeps no entries (a program's card: see
+// keepEntries) writes its file alone.
 class CallLog {
 public:
     template <typename... Args>
     void add(std::string_view call, const Args&... args)
     {
+        if (!keepEntries_ && !file_)
+            return;
         std::ostringstream line;
         line << call << '(';
         [[maybe_unused]] const char* separator = "";
         ((line << separator << text(args), separator = ", "), ...);
         line << ')';
-        entries_.push_back(line.str());
+        std::string entry = line.str();
         if (file_) {
-            std::fputs((entries_.back() + "\n").c_str(), file_.get());
+            std::fputs((entry + "\n").c_str(), file_.get());
             std::fflush(file_.get());
         }
+        if (keepEntries_)
+            entries_.push_back(std::move(entry));
     }
 
     void appendTo(FilePtr file) { file_ = std::move(file); }
+    // Whether entries() keeps the calls from now on (it does unless told).
+    // Only a test in the same process reads them; a program that keeps them
+    // holds every poll of its card for as long as it runs.
+    void keepEntries(bool keep)
+    {
+        keepEntries_ = keep;
+        if (!keep)
+            entries_ = {};
+    }
 
     const std::vector<std::string>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
@@ -57,6 +72,7 @@ private:
     }
 
     std::vector<std::string> entries_;
+    bool keepEntries_ = true;
     FilePtr file_;
 };
 

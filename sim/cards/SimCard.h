@@ -29,6 +29,7 @@ public:
     const SimCardConfig& config() const { return config_; }
     const CallLog& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
+    void keepCalls(bool keep) { calls_.keepEntries(keep); }
     // 1 when the relay line is driven high.
     int relayLine() const { return relayLine_; }
     const ChannelCoding& coding() const { return coding_; }

@@ -158,6 +158,7 @@ TEST_F(FlickerButtonsTest, AStopWithBlocksQueuedLeavesTheStoppedCardAlone)
     app.Interactive = true;
     auto daqmx = std::dynamic_pointer_cast<SimDaqmx>(acquisition->drivers().daqmx);
     ASSERT_NE(daqmx, nullptr);
+    daqmx->keepCalls(true);
     const BlockQueue& queue = acquisition->objAD().queue;
     std::optional<std::size_t> callsAtStop;
     events.onPump = [&](int) {
@@ -237,6 +238,7 @@ TEST_F(FlickerButtonsTest, UnloadingTheFlickerWindowReleasesTheCardsOutputs)
 {
     auto daqmx = std::dynamic_pointer_cast<SimDaqmx>(acquisition->drivers().daqmx);
     ASSERT_NE(daqmx, nullptr);
+    daqmx->keepCalls(true);
     const auto writesOnUnload = [&] {
         daqmx->clearCalls();
         EXPECT_TRUE(run->unload());

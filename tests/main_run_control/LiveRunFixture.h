@@ -370,13 +370,18 @@ protected:
         ticksToTheEnd();
     }
 
-    // A command file of two groups, each setting the source's voltage,
+    // A command file of `groups` groups, each setting the source's voltage,
     // opened as the main window opens it for an unattended run.
-    void openTwoCommandGroups()
+    void openCommandGroups(int groups)
     {
-        std::ofstream(Paths::inProgram("commands.lst")) << "1,0\r\nVOLT 230\r\n1,0\r\nVOLT 230\r\n0\r\n";
+        std::ofstream commands(Paths::inProgram("commands.lst"));
+        for (int group = 0; group < groups; ++group)
+            commands << "1,0\r\nVOLT 230\r\n";
+        commands << "0\r\n";
+        commands.close();
         ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
     }
+    void openTwoCommandGroups() { openCommandGroups(2); }
 
     // Opens the stored test as the test list does and replays it in its
     // window; Continue follows every pause.

@@ -952,12 +952,7 @@ TEST_F(LiveRunTest, AnUnattendedRunLeavesNoTaskInTheDriverAfterAnyTest)
 {
     constexpr int Tests = 5;
     acceptSetup(0, 0.05f);
-    std::ofstream commands(Paths::inProgram("commands.lst"));
-    for (int group = 0; group < Tests; ++group)
-        commands << "1,0\r\nVOLT 230\r\n";
-    commands << "0\r\n";
-    commands.close();
-    ASSERT_TRUE(app.commandFile.open(Paths::inProgram("commands.lst")));
+    openCommandGroups(Tests);
     const auto* daqmx = dynamic_cast<const SimDaqmx*>(acquisition->drivers().daqmx.get());
     ASSERT_NE(daqmx, nullptr);
     for (int test = 1; test <= Tests; ++test) {
