@@ -11,7 +11,10 @@ QWidget* dialogOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow())
+    // A window that takes no focus only shows something beside the dialogs:
+    // it owns none, even where the platform makes it the active one.
+    if (QWidget* active = QApplication::activeWindow();
+        active && !active->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
         return active;
     QWidget* owner = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {

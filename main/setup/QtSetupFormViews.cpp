@@ -1,6 +1,8 @@
 #include "QtSetupFormViews.h"
 
+#include "FixedValuesModel.h"
 #include "SetupForms.h"
+#include "WindowPlacement.h"
 #include "frmFixedValues.h"
 #include "frmHeaderFooter.h"
 #include "frmSetup.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRect>
 
 namespace harlo {
 namespace {
@@ -34,6 +37,25 @@ void letGo(QPointer<Window>& window)
     window->hide();
     window->deleteLater();
     window = nullptr;
+}
+
+// The question about values just measured goes in front of the window it
+// belongs to, centred on it. The values are shown above that centre, clear
+// of the question, in a window that takes no focus (which would make it the
+// question's owner, centred on it): the operator reads them while
+// answering.
+constexpr int QuestionClearance = 90;
+
+void showAboveTheQuestion(QWidget& window)
+{
+    window.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    window.show();
+    const QWidget* owner = window.parentWidget();
+    if (!owner)
+        return;
+    const QRect frame = window.frameGeometry();
+    const QPoint centre = owner->window()->frameGeometry().center();
+    placeWindowFrame(window, {centre.x() - frame.width() / 2, centre.y() - QuestionClearance - frame.height()});
 }
 
 } // namespace
@@ -104,7 +126,10 @@ void QtSetupFormViews::showFixedValues(FixedValuesModel& model)
 {
     letGo(fixedValues_);
     fixedValues_ = new frmFixedValues(model, dialogParent());
-    fixedValues_->show();
+    if (model.OpenMode == "Got Fixed")
+        showAboveTheQuestion(*fixedValues_);
+    else
+        fixedValues_->show();
 }
 
 void QtSetupFormViews::closeFixedValues() { letGo(fixedValues_); }

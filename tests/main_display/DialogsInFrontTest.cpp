@@ -16,6 +16,10 @@
 #include "frmTestList.h"
 #include "frmWarning.h"
 
+#include <QMessageBox>
+#include <QPainter>
+#include <QTimer>
+
 namespace harlo::testing {
 namespace {
 
@@ -119,6 +123,55 @@ TEST(DialogsInFront, DialogsOpenedWhileTheMainWindowLoadsGoOnTheScreenAfterIt)
             QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/%1_at_start.png").arg(dialog->objectName());
         EXPECT_TRUE(dialog->grab().save(picture)) << picture.toStdString();
     }
+}
+
+// The values a measuring run determined stay in sight while the operator is
+// asked whether to accept them: the question, centred on the window it
+// belongs to, covers no part of them, on the screen or in the picture the
+// test leaves.
+TEST(DialogsInFront, TheQuestionOnMeasuredValuesLeavesThemInSight)
+{
+    ProgramSession session;
+    session.answerTestNumber();
+    frmHARLOMain& main = session.window();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    SetupSubsystem& setup = session.setup();
+    session.state.setup.test_class = 3;
+    session.state.setup.D_Fixed = 1;
+    setup.state.FixedValue1 = {1132.5f, 1132.5f, 1132.5f};
+    setup.forms.showFixedValues("Got Fixed");
+    frmFixedValues* values = shownTopLevel<frmFixedValues>();
+    ASSERT_NE(values, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(values));
+
+    QtPrompt prompt;
+    QRect question;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        question = box->frameGeometry();
+        // The windows as a screen shows them, each at its place.
+        const std::vector<QWidget*> windows{&main, values, box};
+        QRect all;
+        for (QWidget* window : windows)
+            all = all.united(window->frameGeometry());
+        QPixmap screen(all.size());
+        screen.fill(Qt::darkGray);
+        QPainter painter(&screen);
+        for (QWidget* window : windows)
+            painter.drawPixmap(window->geometry().topLeft() - all.topLeft(), window->grab());
+        painter.end();
+        EXPECT_TRUE(screen.save(QStringLiteral(HARLO_DISPLAY_TEST_PICTURES "/measured_values_and_question.png")));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    prompt.message("Determine fixed values", "Do you want to accept the determined value(s)?", PromptButtons::YesNo);
+    ASSERT_FALSE(question.isNull());
+    EXPECT_FALSE(question.intersects(values->frameGeometry()))
+        << "the question at " << question.x() << "," << question.y() << " " << question.width() << "x"
+        << question.height() << " covers the values at " << values->frameGeometry().x() << ","
+        << values->frameGeometry().y();
+    setup.forms.closeFixedValues();
 }
 
 } // namespace

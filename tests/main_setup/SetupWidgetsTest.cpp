@@ -280,6 +280,37 @@ TEST_F(SetupWidgetsTest, FixedValuesFormTakesTheTypedValueAndStaysOpenOnARefusal
     EXPECT_EQ(child<QLineEdit>(window, "txtpower_0")->text(), "450");
 }
 
+// The values a measuring run determined, as the run leaves them in the
+// setup: a Class D rated power is W on each phase, shown under its caption
+// as the operator would type it, with nothing to press but the question
+// beside the window.
+TEST_F(SetupWidgetsTest, MeasuredRatedPowersAreShownInWattsForEachPhase)
+{
+    app.setup.test_class = 3;
+    app.setup.D_Fixed = 1;
+    app.setup.load_type = 2;
+    app.setup.Fix_option = 1;
+    setup.state.FixedValue1 = {460.0f, 400.0f, 430.5f};
+    setup.state.FixedValue2 = {0.0f, 0.0f, 0.0f};
+    setup.forms.showFixedValues("Got Fixed");
+    frmFixedValues* values = views.fixedValuesWindow();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(child<QLabel>(values, "lblFValue1_2")->text(), "Power (Watts):");
+    EXPECT_FALSE(child<QLabel>(values, "lblFValue1_2")->isHidden());
+    EXPECT_TRUE(child<QLabel>(values, "lblFValue1_0")->isHidden()) << "no current layout";
+    const char* shown[] = {"460", "400", "430.5"};
+    for (int phase = 0; phase < 3; ++phase) {
+        auto* box = child<QLineEdit>(values, QStringLiteral("txtFixedValues_%1").arg(phase).toLatin1().constData());
+        EXPECT_FALSE(box->isHidden()) << "phase " << phase;
+        EXPECT_EQ(box->text(), shown[phase]) << "phase " << phase;
+        EXPECT_TRUE(child<QLineEdit>(values, QStringLiteral("txtFixedValues_%1").arg(phase + 3).toLatin1().constData())
+                        ->isHidden());
+    }
+    EXPECT_TRUE(child<QPushButton>(values, "cmdOK_0")->isHidden());
+    savePicture(values, "frmFixedValues_got_fixed_class_d");
+    setup.forms.closeFixedValues();
+}
+
 TEST_F(SetupWidgetsTest, HeaderEditorStoresTheTypedLinesWhenClosed)
 {
     setup.showHeaderFooterEditor();
