@@ -32,8 +32,9 @@ enum Line : std::size_t {
     TenPercentLine = 8,
 };
 
-// The worst current harmonic of 6.106's lines: 0 green, 1 red, 2 yellow; a
-// voltage harmonic's state reads the other way round.
+// The state of the worst current harmonic, as the window's message lines
+// colour it: 0 green, 1 red, 2 yellow; a voltage harmonic's state reads the
+// other way round.
 constexpr Colours CurrentStateColours{Green, Red, Yellow};
 constexpr Colours VoltageStateColours{Green, Yellow, Red};
 constexpr std::array<int32_t, 2> PassFailColours{Green, Red};

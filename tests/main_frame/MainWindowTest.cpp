@@ -234,7 +234,7 @@ TEST_F(MainWindow, AnErrorInAPartOfTheLoadIsNamedAndEndsTheLoad)
     prompt().answer(PromptAnswer::Ok);
     auto broken = loaded("/lab/a.harlo_setup");
     EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label1\r\nno such table: Test_summary");
-    EXPECT_EQ(broken->sbStatusBar()->panelText(6), QString()) << "the load ended in part 1";
+    EXPECT_EQ(broken->sbStatusBar()->panelText(6), QString()) << "the load ended at its Label1";
     broken->showWindow();
     EXPECT_TRUE(broken->isVisible()) << "the window still opens";
 }
