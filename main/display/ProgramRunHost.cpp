@@ -303,13 +303,11 @@ void ProgramRunHost::showTestNumberWindow()
     testNumber_->raise();
 }
 
-// ---- The fixed reference values just measured, for the operator to see;
-// the setup keeps them as its entered values.
+// ---- The fixed reference values just measured, for the operator to see:
+// the window shows them as the setup's entered values, which they are now.
 
-void ProgramRunHost::showFixedValues(const FixedReferenceValues& values)
+void ProgramRunHost::showFixedValues(const FixedReferenceValues&)
 {
-    setup_.state.FixedValue1 = values.value1;
-    setup_.state.FixedValue2 = values.value2;
     setup_.forms.showFixedValues("Got Fixed");
 }
 

@@ -10,6 +10,7 @@
 #include "Prompt.h"
 #include "RunError.h"
 #include "SessionFailure.h"
+#include "SetupState.h"
 #include "TestFileNames.h"
 
 #include <QDateTime>
@@ -162,12 +163,22 @@ void AD_Process::getting_fixed_values()
         app_.ini.fixed_value1[p] = values.value1[p];
         app_.ini.fixed_value2[p] = values.value2[p];
     }
+    // The entered values take them, power factor included: a later Class C
+    // test on entered values is judged on that factor, where a 0 would make
+    // every third-order limit 0.
+    setupState_.FixedValue1 = values.value1;
+    setupState_.FixedValue2 = values.value2;
     host_.showFixedValues(values);
     const PromptAnswer answer = Prompt::instance().message(QStringLiteral("Determine fixed values"),
                                                            QStringLiteral("Do you want to accept the determined value(s)?"),
                                                            PromptButtons::YesNo);
     host_.unloadFixedValues();
     FixedAccepted = answer == PromptAnswer::Yes;
+    // Refused values are in force for no test: the next Start measures again.
+    if (FixedAccepted) {
+        setupState_.TestFixedValue1 = values.value1;
+        setupState_.TestFixedValue2 = values.value2;
+    }
 }
 
 } // namespace harlo

@@ -12,6 +12,7 @@
 namespace harlo {
 
 struct AppState;
+struct SetupState;
 
 // The analysis of a live test, one instance for the run: it prepares the
 // settings the analysis library works with, opens the library's session,
@@ -23,8 +24,8 @@ public:
     // Test numbers travel in 16-bit fields of the records and file names.
     static constexpr int32_t HighestTestNumber = 32767;
 
-    AD_Process(AppState& app, RunState& run, SessionLibrary& library, RunHost& host)
-        : app_(app), run_(run), library_(library), host_(host)
+    AD_Process(AppState& app, SetupState& setupState, RunState& run, SessionLibrary& library, RunHost& host)
+        : app_(app), setupState_(setupState), run_(run), library_(library), host_(host)
     {
     }
 
@@ -71,8 +72,10 @@ public:
     void show_class();
 
     // At the end of a measuring run: takes the Class C or D reference values
-    // from the run's statistics into FixValue1/2 and harlo_ini, shows them
-    // and asks the operator to accept them (FixedAccepted).
+    // from the run's statistics into FixValue1/2, harlo_ini and the entered
+    // values, shows them and asks the operator to accept them
+    // (FixedAccepted). Accepted, they are the values in force for the test
+    // (TestFixedValue1/2), which a saved setup file keeps.
     void getting_fixed_values();
     bool FixedAccepted = false;
 
@@ -98,6 +101,7 @@ private:
     [[noreturn]] void failInLibrary(const std::string& error);
 
     AppState& app_;
+    SetupState& setupState_;
     RunState& run_;
     SessionLibrary& library_;
     RunHost& host_;

@@ -40,7 +40,7 @@ constexpr const char* CannotGoOnText = "the program cannot go on: there is not e
 TestRun::TestRun(TestRunParts parts)
     : parts_(parts),
       replayLibrary_(parts.app),
-      process_(parts.app, runState_, session_, parts.host),
+      process_(parts.app, parts.setupState, runState_, session_, parts.host),
       sequencer_(parts.app, runState_, process_, parts.host, parts.ad.queue),
       pump_(parts.ad, sequencer_, *this, *this, parts.clock, parts.events),
       countdown_(*this, parts.clock),

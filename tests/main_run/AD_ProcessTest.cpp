@@ -7,6 +7,7 @@
 #include "RecordBytes.h"
 #include "RunError.h"
 #include "SessionFailure.h"
+#include "SetupState.h"
 #include "TempFolder.h"
 #include "TestNumberWindow.h"
 #include "harlo_zarnl_api.h"
@@ -84,11 +85,12 @@ protected:
     db::Database testDb{folder.path() / "test_summary.db", db::DatabaseKind::Test};
     VirtualClock clock{0, localTime(QDate(2026, 12, 14), QTime(9, 5, 7))};
     AppState app;
+    SetupState setupState;
     RunState run;
     FakeSessionLibrary library;
     harlo::testing::FakeRunHost host;
     AcquisitionParameters acquisition;
-    AD_Process process{app, run, library, host};
+    AD_Process process{app, setupState, run, library, host};
 };
 
 TEST_F(AD_ProcessTest, PreparationFillsTheProgramsRecords)

@@ -91,5 +91,43 @@ TEST_F(GettingFixedValuesTest, TheValuesAreWrittenShownAndOfferedToTheOperator)
     EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::YesNo);
 }
 
+// The values shown are the setup's entered values from then on; accepted,
+// they are also the values in force for the test, which a saved setup file
+// keeps. A Class C run's power factors stay with its currents: a test on
+// entered values is judged on them.
+TEST_F(GettingFixedValuesTest, AcceptedValuesAreInForceForTheTest)
+{
+    struct Case {
+        const char* name;
+        int16_t testClass, C_Fixed, D_Fixed;
+        PromptAnswer answer;
+        std::array<float, 3> value1, value2;
+    };
+    const std::array<float, 3> before1{4.5f, 4.5f, 4.5f}, before2{0.95f, 0.95f, 0.95f};
+    const Case cases[] = {
+        {"Class C accepted", 2, 1, 0, PromptAnswer::Yes, {1, 2, 3}, {0.9f, 0.6f, 0.3f}},
+        {"Class D accepted", 3, 0, 1, PromptAnswer::Yes, {100, 200, 600}, {0, 0, 0}},
+        {"Class C refused", 2, 1, 0, PromptAnswer::No, {1, 2, 3}, {0.9f, 0.6f, 0.3f}},
+    };
+    fillStatistics(records.stats);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.setup.load_type = 2;
+        app.setup.test_class = c.testClass;
+        app.setup.C_Fixed = c.C_Fixed;
+        app.setup.D_Fixed = c.D_Fixed;
+        app.setup.Fix_option = 1;
+        setupState.FixedValue1 = setupState.TestFixedValue1 = before1;
+        setupState.FixedValue2 = setupState.TestFixedValue2 = before2;
+        prompt->answer(c.answer);
+        process.getting_fixed_values();
+        EXPECT_EQ(setupState.FixedValue1, c.value1);
+        EXPECT_EQ(setupState.FixedValue2, c.value2);
+        const bool accepted = c.answer == PromptAnswer::Yes;
+        EXPECT_EQ(setupState.TestFixedValue1, accepted ? c.value1 : before1);
+        EXPECT_EQ(setupState.TestFixedValue2, accepted ? c.value2 : before2);
+    }
+}
+
 } // namespace
 } // namespace harlo

@@ -7,6 +7,7 @@
 #include "FakeSessionLibrary.h"
 #include "ProgramEnd.h"
 #include "Prompt.h"
+#include "SetupState.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +65,11 @@ protected:
     VirtualClock clock{1000};
     ScriptedPrompt* prompt = new ScriptedPrompt;
     AppState app;
+    SetupState setupState;
     RunState run;
     FakeSessionLibrary library;
     FakeRunHost host;
-    AD_Process process{app, run, library, host};
+    AD_Process process{app, setupState, run, library, host};
     std::vector<std::string> states;
     AnalysisRecords& records = *run.records;
 };

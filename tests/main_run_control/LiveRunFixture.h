@@ -10,6 +10,7 @@
 #include "AppState.h"
 #include "CardRelayLine.h"
 #include "Database.h"
+#include "ModSetup.h"
 #include "MiscLimits.h"
 #include "Paths.h"
 #include "Recordset.h"
@@ -340,6 +341,29 @@ protected:
         app.TestMode = 2;
         ASSERT_TRUE(acceptance.ByPass("File"));
         ASSERT_TRUE(run->loaded());
+    }
+
+    // A setup file taken over as the program takes one over at its start:
+    // `source` (the demonstration's file unless given) without countdown,
+    // with a test of 3 s and the lines given, loaded and accepted.
+    void takeOverSetupFile(std::map<std::string, std::string> lines,
+                           const fs::path& source = fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup")
+    {
+        lines.emplace("Wait Time", "0");
+        lines.emplace("Default duration", "0.05");
+        std::ifstream in(source, std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        for (const auto& [key, value] : lines) {
+            const std::size_t at = text.find("\n" + key + " = ");
+            ASSERT_NE(at, std::string::npos) << key;
+            const std::size_t end = text.find('\r', at);
+            text.replace(at + 1, end - at - 1, key + " = " + value);
+        }
+        fs::path file = Paths::inProgram("Taken_over.harlo_setup");
+        std::ofstream(file, std::ios::binary) << text;
+        ASSERT_TRUE(SetupFile("Load", file, app, setupState));
+        app.TestMode = 2;
+        ASSERT_TRUE(acceptance.ByPass("File"));
     }
 
     // Presses Start and lets the acquisition timer tick until the test is over.

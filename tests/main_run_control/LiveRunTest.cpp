@@ -243,29 +243,6 @@ TEST_F(LiveRunTest, TheSetupFilesTextsReachTheTestRecord)
     EXPECT_EQ(text("Customer_info"), "Customer");
 }
 
-// A setup file taken over as the program takes one over at its start: the
-// demonstration's file without countdown, with a test of 3 s and the lines
-// given, loaded and accepted.
-void takeOverSetupFile(AppState& app, SetupState& state, SetupAcceptance& acceptance,
-                       std::map<std::string, std::string> lines)
-{
-    lines.emplace("Wait Time", "0");
-    lines.emplace("Default duration", "0.05");
-    std::ifstream in(fs::path(HARLO_DEMO_DIR) / "Steady_A.harlo_setup", std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    for (const auto& [key, value] : lines) {
-        const std::size_t at = text.find("\n" + key + " = ");
-        ASSERT_NE(at, std::string::npos) << key;
-        const std::size_t end = text.find('\r', at);
-        text.replace(at + 1, end - at - 1, key + " = " + value);
-    }
-    fs::path file = Paths::inProgram("Taken_over.harlo_setup");
-    std::ofstream(file, std::ios::binary) << text;
-    ASSERT_TRUE(SetupFile("Load", file, app, state));
-    app.TestMode = 2;
-    ASSERT_TRUE(acceptance.ByPass("File"));
-}
-
 // The rated values a setup file brings are those the test is judged against
 // and that its record keeps: a Class C file's rated current and power
 // factor (the load of 5 A with a power factor of 0.95 lies within 10 % of
@@ -290,7 +267,7 @@ TEST_F(LiveRunTest, TheRatedValuesOfASetupFileAreTheTestsOwn)
         SCOPED_TRACE(c.name);
         if (c.explained)
             prompt->answer(PromptAnswer::Ok);
-        takeOverSetupFile(app, setupState, acceptance, c.lines);
+        takeOverSetupFile(c.lines);
         if (HasFatalFailure())
             return;
         runLiveTest();
