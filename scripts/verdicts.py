@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Prints the verdict of each test in a program folder's test database.
 
-usage: scripts/verdicts.py DATABASE [AFTER]
-       scripts/verdicts.py --last DATABASE
+usage: scripts/verdicts.py [--] DATABASE [AFTER]
+       scripts/verdicts.py --last [--] DATABASE
        scripts/verdicts.py -h | --help
 
 One line per test whose number is above AFTER (0 when not given), from the
@@ -15,13 +15,15 @@ D test whose power lies outside the Class D range: "N/L" or "Not Class D"),
 the report's verdict follows the stored one. With --last it
 prints only the highest test number (0 for a database that is missing or
 holds no test), so that a caller can tell the tests of its own run from
-earlier ones.
+earlier ones. As in the programs, "--" ends the options, so that a
+database whose name begins with "-" can be given.
 
 A database that cannot be read (a folder or a FIFO at its name, a file that
 is no database, a name longer than the system takes) is named with the
 reason, as the programs name it, and the exit code is 1. The script reads
 exactly the file it is given, whatever characters its name holds, and
-writes nothing.
+writes nothing: beside a database that no program holds open it leaves no
+-wal or -shm file, and it reads what a running program has committed.
 """
 import errno
 import os
@@ -31,6 +33,9 @@ import sys
 import urllib.parse
 
 USAGE = __doc__.split("\n\n")[1].strip()
+
+# The engine's largest integer, so the highest test number a table can hold.
+HIGHEST_TEST_NUMBER = 2**63 - 1
 
 
 class Refused(Exception):
@@ -68,12 +73,35 @@ def not_regular_reason(database):
     return f"it is {kind}, not a regular file"
 
 
+def in_wal_mode(database):
+    # The header's bytes 18 and 19 are 2 in WAL mode.
+    try:
+        with open(database, "rb") as file:
+            return file.read(20)[18:20] == b"\x02\x02"
+    except OSError:
+        return False  # the engine then says why it cannot be read
+
+
+def all_committed_in_file(database):
+    """Whether every committed transaction of a WAL database is in the file
+    itself: a -wal beside it (beside the target of a symbolic link, where
+    the engine keeps it) holds those a program has not yet copied back."""
+    return in_wal_mode(database) and not os.path.exists(os.path.realpath(database) + "-wal")
+
+
 def read_only_uri(database):
     # In a URI "?" starts the query, "#" the fragment and "%" an escape: every
     # byte of the name but the unreserved ones is escaped, so that the engine
     # opens exactly this file, read-only, and never makes one.
     path = urllib.parse.quote(os.fsencode(os.path.abspath(database)), safe="/")
-    return f"file:{path}?mode=ro"
+    # Even read-only, the engine makes a -wal and a -shm beside a WAL
+    # database and leaves them. Where the file holds every commit, it is read
+    # as unchanging, without them; a WAL database changes only when a program
+    # copies its -wal back, and there is none. Where a -wal is, it is read
+    # with the engine's locks and shared memory, which the program that made
+    # it keeps, so that no commit of it is lost.
+    unchanging = "&immutable=1" if all_committed_in_file(database) else ""
+    return f"file:{path}?mode=ro{unchanging}"
 
 
 def open_read_only(database):
@@ -140,20 +168,47 @@ def verdict_lines(database, after):
         yield line
 
 
+class Misused(Exception):
+    """A command line the script does not take, with why where the usage
+    alone does not say it."""
+
+
+def options_and_operands(arguments):
+    # The options stand in front; "--" ends them, as in the programs, so that
+    # a database whose name begins with "-" can be given.
+    count = 0
+    while count < len(arguments) and arguments[count].startswith("-"):
+        if arguments[count] == "--":
+            return arguments[:count], arguments[count + 1 :]
+        count += 1
+    return arguments[:count], arguments[count:]
+
+
+def after_number(text):
+    try:
+        after = int(text)
+    except ValueError:
+        raise Misused(f"AFTER is a test number, not {text}.") from None
+    if not 0 <= after <= HIGHEST_TEST_NUMBER:
+        raise Misused(f"AFTER is a test number from 0 to {HIGHEST_TEST_NUMBER}, not {text}.")
+    return after
+
+
 def main(arguments):
-    if len(arguments) == 1 and arguments[0] in ("-h", "--help"):
+    options, operands = options_and_operands(arguments)
+    if options in (["-h"], ["--help"]) and not operands:
         print(__doc__.strip())
         return 0
-    if len(arguments) == 2 and arguments[0] == "--last":
-        return read(arguments[1], lambda: print(last_test_number(arguments[1])))
-    if len(arguments) not in (1, 2) or any(argument.startswith("-") for argument in arguments):
+    if options == ["--last"] and len(operands) == 1:
+        return read(operands[0], lambda: print(last_test_number(operands[0])))
+    if options or len(operands) not in (1, 2):
         print(USAGE, file=sys.stderr)
         return 2
-    database = arguments[0]
+    database = operands[0]
     try:
-        after = int(arguments[1]) if len(arguments) == 2 else 0
-    except ValueError:
-        print(f"AFTER is a test number, not {arguments[1]}.\n{USAGE}", file=sys.stderr)
+        after = after_number(operands[1]) if len(operands) == 2 else 0
+    except Misused as misuse:
+        print(f"{misuse}\n{USAGE}", file=sys.stderr)
         return 2
     return read(database, lambda: print_verdicts(database, after))
 

@@ -3,6 +3,8 @@
 
     verdicts_test.py PATH-OF-verdicts.py
 """
+import concurrent.futures
+import hashlib
 import os
 import sqlite3
 import subprocess
@@ -13,8 +15,8 @@ from pathlib import Path
 
 SCRIPT = None
 
-USAGE = """usage: scripts/verdicts.py DATABASE [AFTER]
-       scripts/verdicts.py --last DATABASE
+USAGE = """usage: scripts/verdicts.py [--] DATABASE [AFTER]
+       scripts/verdicts.py --last [--] DATABASE
        scripts/verdicts.py -h | --help
 """
 
@@ -22,11 +24,43 @@ USAGE = """usage: scripts/verdicts.py DATABASE [AFTER]
 SUMMARY = "test_num INTEGER, harms_flicker INTEGER, Test_Completion TEXT, pass_fail TEXT, source_qual TEXT"
 
 
-def run(*arguments):
-    return subprocess.run([sys.executable, SCRIPT, *arguments], capture_output=True, text=True, timeout=30)
+# Commits a test to the database in WAL mode, keeps it in the -wal and ends
+# without closing, as a program that was stopped: argument, the database.
+STOPPED_PROGRAM = """
+import os, sqlite3, sys
+connection = sqlite3.connect(sys.argv[1])
+connection.execute("PRAGMA wal_autocheckpoint = 0")
+connection.execute("INSERT INTO Test_summary VALUES (2, 2, 'Completed', 'Fail', 'N/A')")
+connection.commit()
+os._exit(0)
+"""
+
+
+def run(*arguments, cwd=None):
+    return subprocess.run(
+        [sys.executable, SCRIPT, *arguments], capture_output=True, text=True, timeout=30, cwd=cwd
+    )
+
+
+def run_side_by_side(*commands, cwd=None):
+    """run() of each list of arguments, side by side to spare time."""
+    with concurrent.futures.ThreadPoolExecutor() as pool:
+        return list(pool.map(lambda arguments: run(*arguments, cwd=cwd), commands))
+
+
+def files_in(*folders):
+    """The files of the folders with a digest of their bytes, but for the
+    engine's shared memory, which every reader writes its marks in."""
+    return {
+        str(path): None if path.name.endswith("-shm") else hashlib.sha256(path.read_bytes()).hexdigest()
+        for folder in folders
+        for path in Path(folder).iterdir()
+    }
 
 
 class VerdictsTest(unittest.TestCase):
+    maxDiff = None
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.database = str(Path(self.folder.name) / "test_summary.db")
@@ -34,11 +68,14 @@ class VerdictsTest(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def make(self, tests, report_verdicts=None, result_notes=None):
+    def make(self, tests, report_verdicts=None, result_notes=None, wal=False):
         """tests: (number, kind, completion, pass_fail, source) in table order;
         report_verdicts: (number, verdict), result_notes: (number, note), each
-        None for a database without the table."""
+        None for a database without the table; wal: in WAL mode, as the
+        programs keep every test database."""
         with sqlite3.connect(self.database) as connection:
+            if wal:
+                connection.execute("PRAGMA journal_mode = WAL")
             connection.execute(f"CREATE TABLE Test_summary ({SUMMARY})")
             connection.executemany("INSERT INTO Test_summary VALUES (?, ?, ?, ?, ?)", tests)
             if report_verdicts is not None:
@@ -185,6 +222,83 @@ class VerdictsTest(unittest.TestCase):
         self.assertEqual(run("--last", missing).stdout, "0\n")
         self.assertFalse(any(name.startswith("gone") for name in os.listdir(self.folder.name)))
 
+    def hold_as_a_running_program(self):
+        """Commits a test that stays in the -wal while the connection is open."""
+        connection = sqlite3.connect(self.database)
+        self.addCleanup(connection.close)
+        connection.execute("PRAGMA wal_autocheckpoint = 0")
+        connection.execute("INSERT INTO Test_summary VALUES (2, 2, 'Completed', 'Fail', 'N/A')")
+        connection.commit()
+        return connection
+
+    def test_a_wal_database_is_read_with_every_commit_and_nothing_is_left_beside_it(self):
+        first = "Test 1 (harmonics): Completed, Pass, source OK\n"
+        committed_in_wal = first + "Test 2 (flicker): Completed, Fail, source N/A\n"
+        # name, through a symbolic link, held by: None, "running" or "stopped"
+        cases = (
+            ("x?mode=rwc#y%41.db", False, None),
+            ("test_summary.db", True, None),
+            ("test_summary.db", True, "running"),
+            ("x?mode=rwc#y%41.db", False, "stopped"),
+        )
+        for number, (name, linked, holder) in enumerate(cases):
+            case = f"{name}{' through a link' if linked else ''} held by {holder}"
+            with self.subTest(case):
+                target_folder = Path(self.folder.name) / f"{number}-target"
+                link_folder = Path(self.folder.name) / f"{number}-link"
+                target_folder.mkdir()
+                link_folder.mkdir()
+                self.database = str(target_folder / name)
+                self.make([(1, 1, "Completed", "Pass", "OK")], [], wal=True)
+                given = self.database
+                if linked:
+                    given = str(link_folder / "test_summary.db")
+                    os.symlink(self.database, given)
+                if holder == "running":
+                    holding = self.hold_as_a_running_program()
+                elif holder == "stopped":
+                    subprocess.run([sys.executable, "-c", STOPPED_PROGRAM, self.database], check=True, timeout=30)
+                before = files_in(target_folder, link_folder)
+                result, last = run_side_by_side([given], ["--last", given])
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertEqual(result.stdout, committed_in_wal if holder else first)
+                self.assertEqual((last.returncode, last.stdout), (0, "2\n" if holder else "1\n"))
+                self.assertEqual(files_in(target_folder, link_folder), before, "a file was written")
+                if holder == "running":
+                    holding.execute("INSERT INTO Test_summary VALUES (3, 1, 'Completed', 'Pass', 'OK')")
+                    holding.commit()
+                    holding.close()
+                    self.assertEqual(sorted(os.listdir(target_folder)), [name], "the program did not end cleanly")
+
+    def test_after_beyond_the_test_numbers_is_refused_as_a_usage_error(self):
+        self.make([(1, 1, "Completed", "Pass", "OK")], [])
+        highest = str(2**63 - 1)
+        refused = (str(2**63), "-1")
+        *refusals, result = run_side_by_side(*([self.database, after] for after in refused), [self.database, highest])
+        for after, refusal in zip(refused, refusals):
+            self.assertEqual((refusal.returncode, refusal.stdout), (2, ""), after)
+            self.assertEqual(
+                refusal.stderr, f"AFTER is a test number from 0 to {highest}, not {after}.\n" + USAGE, after
+            )
+        self.assertEqual((result.returncode, result.stdout), (1, ""))
+        self.assertEqual(result.stderr, f"No test after test {highest} in {self.database}.\n")
+
+    def test_double_dash_ends_the_options_so_that_a_name_may_begin_with_a_dash(self):
+        self.database = str(Path(self.folder.name) / "-odd.db")
+        self.make([(1, 1, "Completed", "Pass", "OK"), (3, 2, "Completed", "Pass", "N/A")], [])
+        both = "Test 1 (harmonics): Completed, Pass, source OK\nTest 3 (flicker): Completed, Pass, source N/A\n"
+        # arguments, exit code, standard output, standard error
+        cases = (
+            (["--", "-odd.db"], 0, both, ""),
+            (["--", "-odd.db", "1"], 0, "Test 3 (flicker): Completed, Pass, source N/A\n", ""),
+            (["--last", "--", "-odd.db"], 0, "3\n", ""),
+            (["-odd.db"], 2, "", USAGE),
+            (["-odd.db", "--", "1"], 2, "", USAGE),
+        )
+        results = run_side_by_side(*(arguments for arguments, *_ in cases), cwd=self.folder.name)
+        for (arguments, code, output, error), result in zip(cases, results):
+            self.assertEqual((result.returncode, result.stdout, result.stderr), (code, output, error), arguments)
+
     def test_a_name_longer_than_the_system_takes_is_refused_with_the_reason(self):
         too_long = str(Path(self.folder.name) / ("x" * 300 + ".db"))
         for arguments in ([too_long], ["--last", too_long]):
@@ -201,5 +315,5 @@ class VerdictsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    SCRIPT = sys.argv.pop(1)
+    SCRIPT = os.path.abspath(sys.argv.pop(1))
     unittest.main()
