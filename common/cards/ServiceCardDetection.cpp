@@ -14,8 +14,6 @@ namespace harlo {
 namespace {
 
 constexpr int16_t NiDevice = 1;
-constexpr double Family6MaxRate = 250000.0;
-constexpr double Family7MaxRate = 1250000.0;
 
 } // namespace
 
@@ -94,10 +92,10 @@ int32_t ServiceCardDetection::probeDaqmx()
                                                           Daqmx::UnitsVolts, ""));
         daqmx_check(daqmx, daqmx.DAQmxGetSampClkMaxRate(card_.DaqmxTask, rate));
     });
-    if (rate != Family6MaxRate && rate != Family7MaxRate)
+    if (rate != Daqmx::Family6MaxRate && rate != Daqmx::Family7MaxRate)
         return NoCard;
     card_.PointMultiplier = 1;
-    return rate == Family6MaxRate ? DaqmxCard : DaqmxFastCard;
+    return rate == Daqmx::Family6MaxRate ? DaqmxCard : DaqmxFastCard;
 }
 
 int32_t ServiceCardDetection::serial()

@@ -16,8 +16,6 @@ namespace harlo {
 namespace {
 
 constexpr int16_t FirstNiDevice = 1;
-constexpr double Family6MaxRate = 250000.0;
-constexpr double Family7MaxRate = 1250000.0;
 
 } // namespace
 
@@ -101,9 +99,9 @@ int32_t CardDetection::probeDaqmx()
     });
     double rate = 0.0;
     tryDriverStep([&] { daqmx_check(daqmx, daqmx.DAQmxGetSampClkMaxRate(state_.DaqmxTask, rate)); });
-    if (rate == Family6MaxRate || rate == Family7MaxRate) {
+    if (rate == Daqmx::Family6MaxRate || rate == Daqmx::Family7MaxRate) {
         state_.SignScale = 1;
-        return rate == Family6MaxRate ? DaqmxCard : DaqmxFastCard;
+        return rate == Daqmx::Family6MaxRate ? DaqmxCard : DaqmxFastCard;
     }
     return NoCard;
 }

@@ -23,6 +23,12 @@ public:
     static constexpr int32_t GroupByScanNumber = 1;
     static constexpr int32_t OneChannelForAllLines = 1;
 
+    // The maximum sample clocks (DAQmxGetSampClkMaxRate, samples a second)
+    // by which the programs know the two NI-DAQmx card families they work
+    // with; a card of any other is none of theirs.
+    static constexpr double Family6MaxRate = 250000.0;
+    static constexpr double Family7MaxRate = 1250000.0;
+
     virtual ~Daqmx() = default;
 
     // The device names, separated by ", ", NUL-terminated in `names`.

@@ -1,5 +1,6 @@
 #include "SimCardConfig.h"
 
+#include "Daqmx.h"
 #include "Exacq.h"
 #include "NumberText.h"
 
@@ -65,8 +66,7 @@ constexpr double Int32Highest = std::numeric_limits<int32_t>::max();
 // which the programs know a few (CardTable.h); another type is a card they
 // do not know, which a simulation may want.
 constexpr ValueRange DeviceTypes {0.0, 32767.0, "", Whole};
-// DAQmx cards sample at up to some thousands to millions of samples a
-// second; the programs tell family 6 (250000) from family 7 (1250000).
+// Cards sample at up to some thousands to millions of samples a second.
 constexpr ValueRange SampleRates {1000.0, 10000000.0, "samples a second", Whole};
 constexpr ValueRange Serials {0.0, Int32Highest, "", Whole};
 // Board 0 is one that never initialises.
@@ -82,7 +82,12 @@ constexpr ValueRange Amps {0.0, 100.0, "A"};
 constexpr ValueRange Degrees {-360.0, 360.0, "degrees"};
 // The analysis reads 50 orders; a real signal holds more.
 constexpr ValueRange HarmonicOrders {1.0, 100.0, "", Whole};
-constexpr ValueRange Percents {0.0, 100.0, "%"};
+// A modulation's change, peak to peak. A supply's voltage cannot swing
+// further than between half and one and a half times its set value; a
+// load's current swings between nothing and twice its set value when it is
+// switched fully off and on.
+constexpr ValueRange SupplyChangePercents {0.0, 100.0, "%"};
+constexpr ValueRange LoadChangePercents {0.0, 200.0, "%"};
 constexpr ValueRange Statuses {Int32Lowest, Int32Highest, "", Whole};
 // A DATAQ buffer's size is a 16-bit count of samples.
 constexpr ValueRange BufferSizes {0.0, 65535.0, "samples", Whole};
@@ -199,6 +204,8 @@ sim::ModulationShape modulationShape(const std::string& name)
 
 using Setter = std::function<void(SimCardConfig&, const std::string&)>;
 
+constexpr std::string_view FamilyKey = "card.family";
+
 // The current of each of a phase's three range channels.
 std::array<double, 3> calibrationLoad(const std::string& value)
 {
@@ -218,6 +225,20 @@ T wholeWithin(const std::string& value, const ValueRange& range)
     return static_cast<T>(within(value, range));
 }
 
+// A DAQmx card's maximum sample clock is how the programs know its family,
+// of which they know two: any other rate makes a card that they can only
+// tell as not working. The other families ignore the rate.
+double maxRateOf(SimFamily family, const std::string& value)
+{
+    if (family != SimFamily::Daqmx)
+        return within(value, SampleRates);
+    const std::optional<double> rate = parseNumber(value);
+    if (rate != Daqmx::Family6MaxRate && rate != Daqmx::Family7MaxRate)
+        throw SimCardConfigError("is no rate of a DAQmx card; it takes " + formatGeneral(Daqmx::Family6MaxRate) +
+                                 " or " + formatGeneral(Daqmx::Family7MaxRate) + " " + std::string(SampleRates.unit));
+    return *rate;
+}
+
 bool flag(const std::string& value)
 {
     if (value != "0" && value != "1")
@@ -227,24 +248,24 @@ bool flag(const std::string& value)
 
 // The three keys of a modulation: its shape, its frequency and its change.
 void addModulationKeys(std::map<std::string, Setter>& table, const std::string& key,
-                       sim::Modulation SimSignalSettings::*modulation)
+                       sim::Modulation SimSignalSettings::*modulation, const ValueRange& changes)
 {
     table[key] = [=](SimCardConfig& c, const std::string& v) { (c.signal.*modulation).shape = modulationShape(v); };
     table[key + "_frequency"] = [=](SimCardConfig& c, const std::string& v) {
         (c.signal.*modulation).frequencyHz = within(v, Frequencies);
     };
     table[key + "_percent"] = [=](SimCardConfig& c, const std::string& v) {
-        (c.signal.*modulation).changePercent = within(v, Percents);
+        (c.signal.*modulation).changePercent = within(v, changes);
     };
 }
 
 std::map<std::string, Setter> makeSetters()
 {
     std::map<std::string, Setter> table = {
-        {"card.family", [](SimCardConfig& c, const std::string& v) { c.family = familyNamed(v); }},
+        {std::string(FamilyKey), [](SimCardConfig& c, const std::string& v) { c.family = familyNamed(v); }},
         {"card.device_type",
          [](SimCardConfig& c, const std::string& v) { c.deviceType = wholeWithin<int32_t>(v, DeviceTypes); }},
-        {"card.max_rate", [](SimCardConfig& c, const std::string& v) { c.maxRate = within(v, SampleRates); }},
+        {"card.max_rate", [](SimCardConfig& c, const std::string& v) { c.maxRate = maxRateOf(c.family, v); }},
         {"card.serial", [](SimCardConfig& c, const std::string& v) { c.serial = wholeWithin<int32_t>(v, Serials); }},
         {"card.serial_text", [](SimCardConfig& c, const std::string& v) { c.serialText = v; }},
         {"card.board",
@@ -284,8 +305,8 @@ std::map<std::string, Setter> makeSetters()
         {"faults.gone_after_ms",
          [](SimCardConfig& c, const std::string& v) { c.goneAfterMs = wholeWithin<uint32_t>(v, Milliseconds); }},
     };
-    addModulationKeys(table, "signal.modulation", &SimSignalSettings::modulation);
-    addModulationKeys(table, "signal.current_modulation", &SimSignalSettings::currentModulation);
+    addModulationKeys(table, "signal.modulation", &SimSignalSettings::modulation, SupplyChangePercents);
+    addModulationKeys(table, "signal.current_modulation", &SimSignalSettings::currentModulation, LoadChangePercents);
     return table;
 }
 
@@ -295,14 +316,19 @@ const std::map<std::string, Setter>& setters()
     return table;
 }
 
-} // namespace
+// A line of the file that sets a key.
+struct Setting {
+    std::string where; // "simcard.ini line 4: "
+    std::string key;   // "card.max_rate"
+    std::string value;
+};
 
-SimCardConfig SimCardConfig::parse(std::string_view text)
+// The file's settings in its order; a line that is neither a section, a
+// setting nor blank is refused.
+std::vector<Setting> settingsOf(std::string_view text)
 {
-    SimCardConfig config;
+    std::vector<Setting> settings;
     std::string section;
-    bool familyGiven = false;
-    bool deviceTypeGiven = false;
     std::istringstream in {std::string(text)};
     int lineNumber = 0;
     for (std::string raw; std::getline(in, raw);) {
@@ -322,22 +348,47 @@ SimCardConfig SimCardConfig::parse(std::string_view text)
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             throw SimCardConfigError(where + "expected key = value");
-        const std::string key = section + "." + lower(trim(line.substr(0, equals)));
-        const std::string value(trim(line.substr(equals + 1)));
-        const auto setter = setters().find(key);
-        if (setter == setters().end())
-            throw SimCardConfigError(where + "unknown key \"" + key + "\"");
-        try {
-            setter->second(config, value);
-        } catch (const SimCardConfigError& why) {
-            throw SimCardConfigError(where + key + " = \"" + value + "\" " + why.what());
-        }
-        familyGiven = familyGiven || key == "card.family";
-        deviceTypeGiven = deviceTypeGiven || key == "card.device_type";
+        settings.push_back({where, section + "." + lower(trim(line.substr(0, equals))),
+                            std::string(trim(line.substr(equals + 1)))});
     }
-    if (!familyGiven)
+    return settings;
+}
+
+// A refusal names the setting's line, its key and its value.
+void apply(SimCardConfig& config, const Setting& setting)
+{
+    const auto setter = setters().find(setting.key);
+    if (setter == setters().end())
+        throw SimCardConfigError(setting.where + "unknown key \"" + setting.key + "\"");
+    try {
+        setter->second(config, setting.value);
+    } catch (const SimCardConfigError& why) {
+        throw SimCardConfigError(setting.where + setting.key + " = \"" + setting.value + "\" " + why.what());
+    }
+}
+
+bool sets(const std::vector<Setting>& settings, std::string_view key)
+{
+    return std::any_of(settings.begin(), settings.end(), [&](const Setting& s) { return s.key == key; });
+}
+
+} // namespace
+
+SimCardConfig SimCardConfig::parse(std::string_view text)
+{
+    const std::vector<Setting> settings = settingsOf(text);
+    SimCardConfig config;
+    // What a key takes may hang on the card's family, wherever the file
+    // names it.
+    for (const Setting& setting : settings)
+        if (setting.key == FamilyKey)
+            apply(config, setting);
+    for (const Setting& setting : settings)
+        if (setting.key != FamilyKey)
+            apply(config, setting);
+    if (!sets(settings, FamilyKey))
         throw SimCardConfigError("simcard.ini does not name the card family");
-    if (!deviceTypeGiven)
+    if (!sets(settings, "card.device_type"))
         config.deviceType = defaultDeviceType(config.family);
     if (config.serialText.empty())
         config.serialText = std::to_string(config.serial);

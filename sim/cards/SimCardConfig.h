@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Daqmx.h"
 #include "SignalSynthesiser.h"
 
 #include <array>
@@ -45,8 +46,11 @@ struct SimSignalSettings {
 //   family = DAQmx        ; DATAQ, NI-DAQ, Exacq or DAQmx
 //   device_type = 36      ; NI-DAQ device type, Exacq board type (4, 7, 8);
 //                         ; whole, in 0 to 32767
-//   max_rate = 250000     ; DAQmx maximum sample clock (family 6; 1250000 family 7);
-//                         ; whole, in 1000 to 10000000 samples a second
+//   max_rate = 250000     ; maximum sample clock, samples a second: a DAQmx
+//                         ; card has 250000 (family 6) or 1250000 (family
+//                         ; 7), the rates by which the programs know its
+//                         ; family (Daqmx.h); the other families ignore it
+//                         ; and take it whole, in 1000 to 10000000
 //   serial = 3054         ; whole, in 0 to 2147483647
 //   serial_text = SN3054  ; Exacq: the board's serial text (default: the decimal serial)
 //   board = 1             ; Exacq board number; 0: no board initialises;
@@ -92,14 +96,34 @@ struct SimSignalSettings {
 //   current_modulation_frequency = 13.5 ; sinusoidal or rectangular, at
 //   current_modulation_percent = 20   ; this rate (above 0 up to 1000 Hz)
 //                                     ; and relative current change (peak
-//                                     ; to peak, in 0 to 100 %); through the
-//                                     ; simulated source's impedance the
-//                                     ; voltage fluctuates with it
+//                                     ; to peak, in 0 to 200 %); while a
+//                                     ; simulated source is on the bench
+//                                     ; (BenchSignal.h) the voltage
+//                                     ; fluctuates with it through the
+//                                     ; source's impedance; without one it
+//                                     ; holds
 //   calibration_load = 30 12 3  ; A: a calibration load in place of the load,
 //                               ; giving the first, second and third current
 //                               ; channel of each phase the current that the
 //                               ; calibration program asks for on each, in
 //                               ; phase with the voltage; each in 0 to 100 A
+//
+//   A modulation of p % and f Hz scales the whole waveform, its harmonics
+//   with it, by 1 + p/200 x m(t): the voltage or the current swings
+//   between (1 - p/200) and (1 + p/200) times its set RMS value, which is
+//   the middle of the swing. Sinusoidal, m(t) = sin(2 pi f t); rectangular,
+//   m(t) is +1 for the first half of each period and -1 for the second, a
+//   step change 2f times a second (r changes a minute: f = r / 120).
+//   Over whole periods the RMS value is then about sqrt(1 + (p/200)^2)
+//   times the set one when rectangular (exactly when each half-period
+//   holds whole cycles of the mains), sqrt(1 + (p/200)^2 / 2) times when
+//   sinusoidal.
+//   A rectangular current modulation of 200 % is the load switched fully on
+//   and off at f Hz, as a heater on its thermostat: twice `current` while
+//   on, nothing while off (a heater of 5 A: current = 2.5); a sinusoidal
+//   one swells from nothing to twice `current` and back. A supply cannot
+//   swing that far: the voltage's modulation stops at 100 %, from half to
+//   one and a half times its set value.
 //
 //   [faults]
 //   fail_call = XDA_Ain_Start ; this call returns fail_status
@@ -116,7 +140,7 @@ struct SimSignalSettings {
 struct SimCardConfig {
     SimFamily family = SimFamily::Daqmx;
     int32_t deviceType = 0;
-    double maxRate = 250000.0;
+    double maxRate = Daqmx::Family6MaxRate;
     int32_t serial = 0;
     std::string serialText;
     int16_t board = 1;
@@ -138,7 +162,7 @@ struct SimCardConfig {
 
     // Throws SimCardConfigError, naming the line, for anything it does not
     // understand; for a value, its key, the value and why, a value out of
-    // range with its range.
+    // range with its range, a DAQmx card's max_rate with the rates it takes.
     static SimCardConfig parse(std::string_view text);
 
     // The true clock behind a nominal one.

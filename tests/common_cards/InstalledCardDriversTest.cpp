@@ -28,7 +28,8 @@ TEST_F(InstalledCardDriversTest, TheConfiguredSimulatedCardStandsInForItsFamily)
 }
 
 // A value no card has is reported as a key it does not know is: by its
-// line, key, value and range, before any card is looked for.
+// line, key, value and range (a DAQmx card's rate by the rates it can
+// have), before any card is looked for.
 TEST_F(InstalledCardDriversTest, ASimcardIniThatCannotBeReadIsReportedAndNoCardIsSimulated)
 {
     const struct {
@@ -38,9 +39,14 @@ TEST_F(InstalledCardDriversTest, ASimcardIniThatCannotBeReadIsReportedAndNoCardI
         {"[card]\nfamily = NI-DAQ\ncolour = blue\n", "simcard.ini line 3: unknown key \"card.colour\""},
         {"[card]\nfamily = DAQmx\n[signal]\nvoltage = 1e308\n",
          "simcard.ini line 4: signal.voltage = \"1e308\" is too high; the range is 0 to 1000 V"},
+        // A DAQmx card has the rate of one of the two families the programs
+        // know, wherever the file names the family.
         {"[card]\nfamily = DAQmx\nmax_rate = 1.5\n",
-         "simcard.ini line 3: card.max_rate = \"1.5\" is not a whole number; "
-         "the range is 1000 to 10000000 samples a second"},
+         "simcard.ini line 3: card.max_rate = \"1.5\" is no rate of a DAQmx card; "
+         "it takes 250000 or 1250000 samples a second"},
+        {"[card]\nmax_rate = 500000\nfamily = DAQmx\n",
+         "simcard.ini line 2: card.max_rate = \"500000\" is no rate of a DAQmx card; "
+         "it takes 250000 or 1250000 samples a second"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ini);

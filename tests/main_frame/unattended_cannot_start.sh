@@ -67,15 +67,16 @@ BEGUN=yes run unknown-card-word 'names the card "PCI-MIO", which is no card fami
 BEGUN=yes run no-simulated-card "$work/no-simulated-card/home/simcard.ini, is missing" "" no_simulated_card
 # A value of simcard.ini that no card has is named at start-up by its line,
 # key and range, as anything else the file cannot take, and no card is
-# simulated: not a supply of 1e308 V whose test passes, nor a card that is
-# only told as not working. The message that no card works gives that cause
-# too, not the advice to reboot.
+# simulated: not a supply of 1e308 V whose test passes, nor a DAQmx card of
+# a maximum rate by which the program knows no family, which it could only
+# tell as not working. The message that no card works gives that cause too,
+# not the advice to reboot.
 simcard_value() { sed -i -e "s/^$1 = .*/$1 = $2/" "$HARLO_HOME/simcard.ini"; }
 not_simulated="[message] HARLOL: The simulated card is not used: simcard.ini line"
 NOT_SAID="reboot" BEGUN=yes run simcard-voltage \
     "$not_simulated 12: signal.voltage = \"1e308\" is too high; the range is 0 to 1000 V" "" simcard_value voltage 1e308
-NOT_SAID="reboot" BEGUN=yes run simcard-max-rate "$not_simulated 6: card.max_rate = \"1.5\" is not a whole number; \
-the range is 1000 to 10000000 samples a second" "" simcard_value max_rate 1.5
+NOT_SAID="reboot" BEGUN=yes run simcard-max-rate "$not_simulated 6: card.max_rate = \"500000\" is no rate of a \
+DAQmx card; it takes 250000 or 1250000 samples a second" "" simcard_value max_rate 500000
 run command-file-folder "/commands.lst cannot be read: it is a folder, not a regular file." "" command_file_folder
 
 # A limits table that lacks a record the setup names: taking the setup over

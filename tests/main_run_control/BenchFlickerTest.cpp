@@ -4,9 +4,6 @@
 
 #include "SourcedRunFixture.h"
 
-#include "CalibrationTextFile.h"
-#include "WholeFile.h"
-
 #include <complex>
 
 namespace harlo::testing {
@@ -33,16 +30,7 @@ protected:
             << LoadAmps << "\ncurrent_modulation = rectangular\ncurrent_modulation_frequency = 13.5\n"
             << "current_modulation_percent = " << ChangePercent << "\n";
     }
-    // The demonstration's calibration with the impedance set-up "External
-    // Lumet exists": a flicker test engages the source's reference network.
-    void writeCalibration() override
-    {
-        const std::optional<std::string> demo = readWholeFile(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat");
-        ASSERT_TRUE(demo);
-        CalibrationTextFile calibration = CalibrationTextFile::parse(*demo);
-        calibration.values.systemCode = 1;
-        writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), calibration);
-    }
+    void writeCalibration() override { writeCalibrationWithLumet(); }
 
     // The relative change of the voltage at the load, from the phasors of
     // the source's 230 V less the loop's drop at each level of the current.

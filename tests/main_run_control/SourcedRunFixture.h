@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CalibrationTextFile.h"
 #include "LiveRunFixture.h"
 #include "SimGpibInstrument.h"
+#include "WholeFile.h"
 #include "gpib/SimulatedBus.h"
 
 #include <algorithm>
@@ -32,6 +34,16 @@ protected:
     {
         const auto all = received();
         return std::find(all.begin(), all.end(), message) != all.end();
+    }
+    // The demonstration's calibration with the impedance set-up "External
+    // Lumet exists": a flicker test engages the source's reference network.
+    static void writeCalibrationWithLumet()
+    {
+        const std::optional<std::string> demo = readWholeFile(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat");
+        ASSERT_TRUE(demo);
+        CalibrationTextFile calibration = CalibrationTextFile::parse(*demo);
+        calibration.values.systemCode = 1;
+        writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), calibration);
     }
 
     gpib::SimulatedBus bus{clock, events};

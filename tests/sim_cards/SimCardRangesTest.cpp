@@ -9,26 +9,33 @@
 namespace harlo {
 namespace {
 
-// simcard.ini with `line` as its line 4, in its `section`.
-std::string iniWith(const std::string& section, const std::string& line)
+// simcard.ini of a card of `family` with `line` as its line 4, in its
+// `section`.
+std::string iniWith(const std::string& section, const std::string& line, const std::string& family = "DAQmx")
 {
-    return "[card]\nfamily = DAQmx\n[" + section + "]\n" + line + "\n";
+    return "[card]\nfamily = " + family + "\n[" + section + "]\n" + line + "\n";
 }
 
-// Why simcard.ini with `line` is refused; nothing when it is taken.
-std::optional<std::string> refusalOf(const std::string& section, const std::string& line)
+// Why simcard.ini is refused; nothing when it is taken.
+std::optional<std::string> refusalOfFile(const std::string& text)
 {
     try {
-        SimCardConfig::parse(iniWith(section, line));
+        SimCardConfig::parse(text);
     } catch (const SimCardConfigError& error) {
         return std::string(error.what());
     }
     return std::nullopt;
 }
 
+std::optional<std::string> refusalOf(const std::string& section, const std::string& line,
+                                     const std::string& family = "DAQmx")
+{
+    return refusalOfFile(iniWith(section, line, family));
+}
+
 // A key that holds one number: its range as a refusal states it, values it
 // takes (both ends among them) with what they read as, values just outside
-// each end, and where the value lands in the card.
+// each end, where the value lands in the card, and the card's family.
 struct NumberKey {
     const char* section;
     const char* key;
@@ -37,6 +44,7 @@ struct NumberKey {
     std::vector<std::pair<const char*, double>> taken;
     std::vector<std::pair<const char*, const char*>> refused; // value, why
     std::function<double(const SimCardConfig&)> read;
+    const char* family = "DAQmx";
 };
 
 void PrintTo(const NumberKey& key, std::ostream* out) { *out << key.section << "." << key.key; }
@@ -56,16 +64,16 @@ TEST_P(NumberKeyRange, TakesItsRangeAndRefusesBeyondNamingFileLineKeyValueAndRan
     const NumberKey& key = GetParam();
     for (const auto& [value, reads] : key.taken) {
         SCOPED_TRACE(line(value));
-        const std::optional<std::string> refused = refusalOf(key.section, line(value));
+        const std::optional<std::string> refused = refusalOf(key.section, line(value), key.family);
         ASSERT_EQ(refused, std::nullopt);
-        EXPECT_EQ(key.read(SimCardConfig::parse(iniWith(key.section, line(value)))), reads);
+        EXPECT_EQ(key.read(SimCardConfig::parse(iniWith(key.section, line(value), key.family))), reads);
     }
     std::vector<std::pair<const char*, const char*>> refused = key.refused;
     const char* notANumber = key.whole ? "not a whole number" : "not a number";
     refused.insert(refused.end(), {{"1e308", "too high"}, {"nan", notANumber}, {"inf", notANumber},
                                    {"-inf", notANumber}, {"", notANumber}});
     for (const auto& [value, why] : refused)
-        EXPECT_EQ(refusalOf(key.section, line(value)), refusal(value, why)) << line(value);
+        EXPECT_EQ(refusalOf(key.section, line(value), key.family), refusal(value, why)) << line(value);
 }
 
 constexpr bool Whole = true;
@@ -76,11 +84,13 @@ const NumberKey numberKeys[] = {
      {{"0", 0}, {"36", 36}, {"32767", 32767}},
      {{"-1", "too low"}, {"-5", "too low"}, {"32768", "too high"}, {"36.5", "not a whole number"}},
      [](const SimCardConfig& c) { return c.deviceType; }},
+    // The range of the families that ignore the rate; a DAQmx card has two
+    // rates only (below).
     {"card", "max_rate", "1000 to 10000000 samples a second", Whole,
      {{"1000", 1000}, {"250000", 250000}, {"10000000", 10000000}},
      {{"999", "too low"}, {"-5", "too low"}, {"10000001", "too high"}, {"1.5", "not a whole number"},
       {"250000.5", "not a whole number"}},
-     [](const SimCardConfig& c) { return c.maxRate; }},
+     [](const SimCardConfig& c) { return c.maxRate; }, "DATAQ"},
     {"card", "serial", "0 to 2147483647", Whole,
      {{"0", 0}, {"2147483647", 2147483647}},
      {{"-1", "too low"}, {"-5", "too low"}, {"2147483648", "too high"}, {"3054.5", "not a whole number"}},
@@ -126,9 +136,10 @@ const NumberKey numberKeys[] = {
      {{"0.5", 0.5}, {"1000", 1000}},
      {{"0", "too low"}, {"-5", "too low"}, {"1000.5", "too high"}},
      [](const SimCardConfig& c) { return c.signal.currentModulation.frequencyHz; }},
-    {"signal", "current_modulation_percent", "0 to 100 %", Real,
-     {{"0", 0}, {"100", 100}},
-     {{"-0.5", "too low"}, {"-5", "too low"}, {"100.5", "too high"}},
+    // 200 %: the load switched fully off and on.
+    {"signal", "current_modulation_percent", "0 to 200 %", Real,
+     {{"0", 0}, {"100", 100}, {"200", 200}},
+     {{"-0.5", "too low"}, {"-5", "too low"}, {"200.001", "too high"}},
      [](const SimCardConfig& c) { return c.signal.currentModulation.changePercent; }},
     {"faults", "fail_status", "-2147483648 to 2147483647", Whole,
      {{"-2147483648", -2147483648.0}, {"-5", -5}, {"2147483647", 2147483647}},
@@ -150,6 +161,54 @@ const NumberKey numberKeys[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryNumberKey, NumberKeyRange, ::testing::ValuesIn(numberKeys),
                          [](const ::testing::TestParamInfo<NumberKey>& info) { return std::string(info.param.key); });
+
+// simcard.ini of a card of `family` with the maximum rate `rate`, the family
+// named before the rate or after it, and the rate's line.
+struct RateFile {
+    const char* order;
+    std::string (*text)(const std::string& family, const std::string& rate);
+    int rateLine;
+};
+
+const RateFile rateFiles[] = {
+    {"family first",
+     [](const std::string& family, const std::string& rate) {
+         return "[card]\nfamily = " + family + "\nmax_rate = " + rate + "\n";
+     },
+     3},
+    {"family last",
+     [](const std::string& family, const std::string& rate) {
+         return "[card]\nmax_rate = " + rate + "\nfamily = " + family + "\n";
+     },
+     2},
+};
+
+// The programs know a DAQmx card by its maximum rate, 250000 (family 6) or
+// 1250000 (family 7): the file takes these two and refuses any other at
+// its line, wherever it names the family. The families that ignore the
+// rate take any that a card can have.
+TEST(SimCardConfigRanges, ADaqmxCardTakesTheRatesOfItsTwoFamiliesOnly)
+{
+    for (const RateFile& file : rateFiles) {
+        SCOPED_TRACE(file.order);
+        for (const auto& [value, reads] : {std::pair {"250000", 250000.0}, std::pair {"1250000", 1250000.0}})
+            EXPECT_EQ(SimCardConfig::parse(file.text("DAQmx", value)).maxRate, reads) << value;
+        for (const char* value : {"500000", "1000", "10000000", "249999", "250001", "1250001", "250000.5", "-5",
+                                  "1e308", "nan", "inf", "x", ""}) {
+            const std::string told = "simcard.ini line " + std::to_string(file.rateLine) + ": card.max_rate = \"" +
+                                     value + "\" is no rate of a DAQmx card; " +
+                                     "it takes 250000 or 1250000 samples a second";
+            EXPECT_EQ(refusalOfFile(file.text("DAQmx", value)), told) << value;
+        }
+        for (const char* family : {"DATAQ", "NI-DAQ", "Exacq"}) {
+            EXPECT_EQ(SimCardConfig::parse(file.text(family, "500000")).maxRate, 500000.0) << family;
+            EXPECT_EQ(refusalOfFile(file.text(family, "999")),
+                      "simcard.ini line " + std::to_string(file.rateLine) +
+                          ": card.max_rate = \"999\" is too low; the range is 1000 to 10000000 samples a second")
+                << family;
+        }
+    }
+}
 
 // The keys that hold several numbers name the one out of range, and take
 // each at both ends of its range.
