@@ -26,8 +26,9 @@ struct SetupState {
 
     // Fixed reference values of phases A, B, C: set 1 the rated power or
     // the rated fundamental current, set 2 the rated power factor. The
-    // entered values, and those in force for the running test (copied or
-    // measured by the test-run control).
+    // entered values (those a saved setup file keeps; a measuring run's
+    // values become entered values too), and those in force for the running
+    // test (copied or measured by the test-run control).
     std::array<float, 3> FixedValue1{};
     std::array<float, 3> FixedValue2{};
     std::array<float, 3> TestFixedValue1{};

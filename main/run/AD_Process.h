@@ -24,6 +24,9 @@ public:
     // Test numbers travel in 16-bit fields of the records and file names.
     static constexpr int32_t HighestTestNumber = 32767;
 
+    // The class codes of a run that measures the fixed reference values.
+    static bool measuresFixedValues(int32_t classCode);
+
     AD_Process(AppState& app, SetupState& setupState, RunState& run, SessionLibrary& library, RunHost& host)
         : app_(app), setupState_(setupState), run_(run), library_(library), host_(host)
     {
@@ -75,7 +78,7 @@ public:
     // from the run's statistics into FixValue1/2, harlo_ini and the entered
     // values, shows them and asks the operator to accept them
     // (FixedAccepted). Accepted, they are the values in force for the test
-    // (TestFixedValue1/2), which a saved setup file keeps.
+    // (TestFixedValue1/2); as entered values a saved setup file keeps them.
     void getting_fixed_values();
     bool FixedAccepted = false;
 

@@ -13,9 +13,13 @@ bool SetupFile(const std::string& mode, std::filesystem::path& path, AppState& a
 {
     SetupFileResult result;
     if (mode == "Save") {
-        // The file keeps the fixed reference values in force for the test.
+        // The file keeps the setup's own rated values, the entered ones: a
+        // setup saved before any test has no values in force yet, and after a
+        // test on another setup those are that test's. A measuring run's
+        // values are entered values too, so a measured test saves what it
+        // was judged on.
         result = SetupTextFile::save(
-            {app.setup, app.D_VSD_Fixed, app.Air_Conditioner, state.TestFixedValue1, state.TestFixedValue2});
+            {app.setup, app.D_VSD_Fixed, app.Air_Conditioner, state.FixedValue1, state.FixedValue2});
         app.version.major = HARLO_PROGRAM_MAJOR;
         app.version.minor = HARLO_PROGRAM_MINOR;
         app.version.revision = HARLO_PROGRAM_REVISION;

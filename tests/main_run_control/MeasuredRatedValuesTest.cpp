@@ -6,6 +6,7 @@
 #include "LiveRunFixture.h"
 #include "WholeFile.h"
 
+#include <array>
 #include <cmath>
 
 namespace harlo::testing {
@@ -60,6 +61,17 @@ const MeasuredCase Cases[] = {
       {"Load type", "2"}, {"Fix option", "0"}},
      460.0f, 0.0f, classDLimit, {{"Class D rated value", "460"}}},
 };
+
+// The value of a line of a setup file.
+float lineValue(const std::string& text, const std::string& key)
+{
+    const std::size_t at = text.find("\n" + key + " = ");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no line " << key;
+        return NAN;
+    }
+    return std::stof(text.substr(at + key.size() + 4));
+}
 
 class MeasuredRatedValuesTest : public LiveRunTest, public ::testing::WithParamInterface<MeasuredCase> {
 protected:
@@ -121,17 +133,6 @@ protected:
         }
         EXPECT_EQ(orders, (app.setup.load_type == 0 ? 1 : 3) * 19);
     }
-
-    // The value of a line of a setup file.
-    static float lineValue(const std::string& text, const std::string& key)
-    {
-        const std::size_t at = text.find("\n" + key + " = ");
-        if (at == std::string::npos) {
-            ADD_FAILURE() << "no line " << key;
-            return NAN;
-        }
-        return std::stof(text.substr(at + key.size() + 4));
-    }
 };
 
 TEST_P(MeasuredRatedValuesTest, TheSavedSetupKeepsThemAndRunsTheSameTestOnThem)
@@ -162,6 +163,83 @@ TEST_P(MeasuredRatedValuesTest, TheSavedSetupKeepsThemAndRunsTheSameTestOnThem)
 
 INSTANTIATE_TEST_SUITE_P(Classes, MeasuredRatedValuesTest, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<MeasuredCase>& info) { return std::string(info.param.name); });
+
+// A setup's own rated values, one per phase, as its file holds them: taken
+// over and saved again, the file keeps them, whether no test has run yet or
+// a test on another setup left other values in force.
+struct SavedCase {
+    const char* name;
+    std::map<std::string, std::string> lines;
+    std::array<float, 3> value1, value2;
+};
+
+void PrintTo(const SavedCase& c, std::ostream* out) { *out << c.name; }
+
+const SavedCase SavedCases[] = {
+    {"ClassCPerPhase",
+     {{"Harmonics class", "2"}, {"Class C fixed", "1"}, {"Load type", "2"}, {"Fix option", "1"},
+      {"fixed value1(0) ", "5"}, {"fixed value1(1) ", "4.5"}, {"fixed value1(2) ", "4"},
+      {"fixed value2(0) ", "0.96"}, {"fixed value2(1) ", "0.9"}, {"fixed value2(2) ", "0.95"}},
+     {5.0f, 4.5f, 4.0f},
+     {0.96f, 0.9f, 0.95f}},
+    // "Class D rated value" is phase A's power, so phases B and C keep theirs.
+    {"ClassDPerPhase",
+     {{"Harmonics class", "3"}, {"Class D fixed", "1"}, {"Class D rated value", "500"}, {"Load type", "2"},
+      {"Fix option", "1"}, {"fixed value1(0) ", "500"}, {"fixed value1(1) ", "450"}, {"fixed value1(2) ", "400"}},
+     {500.0f, 450.0f, 400.0f},
+     {0.0f, 0.0f, 0.0f}},
+};
+
+class SavedRatedValuesTest : public LiveRunTest, public ::testing::WithParamInterface<SavedCase> {
+protected:
+    void takeOver(const SavedCase& c)
+    {
+        // Ticking "Rated Power" explains the option in a box of its own.
+        if (c.lines.at("Harmonics class") == "3")
+            prompt->answer(PromptAnswer::Ok);
+        takeOverSetupFile(c.lines);
+    }
+
+    void expectSavedAs(const SavedCase& c)
+    {
+        fs::path saved = "Generic";
+        ASSERT_TRUE(SetupFile("Save", saved, app, setupState));
+        const std::optional<std::string> text = readWholeFile(saved);
+        ASSERT_TRUE(text.has_value()) << saved;
+        for (std::size_t phase = 0; phase < 3; ++phase) {
+            const std::string index = "(" + std::to_string(phase) + ") ";
+            EXPECT_FLOAT_EQ(lineValue(*text, "fixed value1" + index), c.value1[phase]) << "phase " << phase;
+            EXPECT_FLOAT_EQ(lineValue(*text, "fixed value2" + index), c.value2[phase]) << "phase " << phase;
+        }
+    }
+};
+
+TEST_P(SavedRatedValuesTest, SavedBeforeAnyTestTheFileKeepsEveryValue)
+{
+    takeOver(GetParam());
+    if (HasFatalFailure())
+        return;
+    expectSavedAs(GetParam());
+}
+
+TEST_P(SavedRatedValuesTest, SavedAfterATestOnAnotherSetupTheFileKeepsItsOwnValues)
+{
+    const SavedCase& other = &GetParam() == &SavedCases[0] ? SavedCases[1] : SavedCases[0];
+    takeOver(other);
+    if (HasFatalFailure())
+        return;
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+    ASSERT_EQ(setupState.TestFixedValue1, other.value1) << "the other test ran on its own values";
+
+    takeOver(GetParam());
+    if (HasFatalFailure())
+        return;
+    expectSavedAs(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, SavedRatedValuesTest, ::testing::ValuesIn(SavedCases),
+                         [](const ::testing::TestParamInfo<SavedCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace harlo::testing

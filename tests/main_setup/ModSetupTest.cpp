@@ -1,6 +1,7 @@
 #include "ModSetup.h"
 #include "SetupFixture.h"
 
+#include <array>
 #include <cstring>
 #include <fstream>
 
@@ -9,14 +10,19 @@ namespace {
 
 using ModSetupTest = SetupTest;
 
-TEST_F(ModSetupTest, SaveWritesTheValuesInForceAndLoadFillsTheEnteredOnes)
+// The file keeps the setup's own rated values, whatever values a test on
+// another setup left in force.
+TEST_F(ModSetupTest, SaveWritesTheEnteredValuesAndLoadFillsThem)
 {
     app.setup.test_cat = 0;
     app.setup.test_class = 2;
     app.setup.C_Fixed = 1;
+    const std::array<float, 3> entered1 = {5.0f, 4.5f, 4.0f};
+    const std::array<float, 3> entered2 = {0.96f, 0.9f, 0.95f};
+    state.FixedValue1 = entered1;
+    state.FixedValue2 = entered2;
     state.TestFixedValue1 = {0.5f, 0.6f, 0.7f};
-    state.TestFixedValue2 = {0.9f, 0.91f, 0.92f};
-    state.FixedValue1 = {9, 9, 9};
+    state.TestFixedValue2 = {0.1f, 0.2f, 0.3f};
     std::filesystem::path path = "Generic";
     ASSERT_TRUE(SetupFile("Save", path, app, state));
     EXPECT_EQ(path, folder.path() / "ASCII_files/setups/Steady_C.harlo_setup");
@@ -25,10 +31,12 @@ TEST_F(ModSetupTest, SaveWritesTheValuesInForceAndLoadFillsTheEnteredOnes)
     EXPECT_EQ(app.version.revision, HARLO_PROGRAM_REVISION);
 
     app.setup.C_Fixed = 0;
+    state.FixedValue1 = {};
+    state.FixedValue2 = {};
     ASSERT_TRUE(SetupFile("Load", path, app, state));
     EXPECT_EQ(app.setup.C_Fixed, 1);
-    EXPECT_EQ(state.FixedValue1, state.TestFixedValue1);
-    EXPECT_EQ(state.FixedValue2, state.TestFixedValue2);
+    EXPECT_EQ(state.FixedValue1, entered1);
+    EXPECT_EQ(state.FixedValue2, entered2);
 }
 
 TEST_F(ModSetupTest, RefusedLoadIsNamedAndChangesNothing)
