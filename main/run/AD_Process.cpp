@@ -20,11 +20,6 @@
 namespace harlo {
 namespace {
 
-bool measuresFixedValues(int32_t classCode)
-{
-    return classCode == HARLO_CLASS_C_MEASURING_FIXED || classCode == HARLO_CLASS_D_MEASURING_FIXED;
-}
-
 // The runs that follow or replace a measuring run are sized afresh from the
 // test's duration.
 bool sizedFromDuration(int32_t classCode)
@@ -35,7 +30,7 @@ bool sizedFromDuration(int32_t classCode)
 
 // The session writes a data file: save code 3, unless the run only
 // measures fixed values.
-bool keepsDataFile(const harlo_ini& ini) { return ini.save_code == 3 && !measuresFixedValues(ini.class_code); }
+bool keepsDataFile(const harlo_ini& ini) { return ini.save_code == 3 && !AD_Process::measuresFixedValues(ini.class_code); }
 
 // A file, a folder or a link, even a broken one, holds the name.
 bool pathTaken(const std::filesystem::path& path)
@@ -66,6 +61,11 @@ float testSamples(const setup_struct& setup, const AcquisitionParameters& acquis
 }
 
 } // namespace
+
+bool AD_Process::measuresFixedValues(int32_t classCode)
+{
+    return classCode == HARLO_CLASS_C_MEASURING_FIXED || classCode == HARLO_CLASS_D_MEASURING_FIXED;
+}
 
 bool AD_Process::ClassDCheck() const { return app_.NoWaveshapeLimit; }
 

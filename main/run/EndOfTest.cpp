@@ -149,14 +149,23 @@ void EndOfTest::record(const std::string& state)
     run_.frame.UpdateUIState("Test Completed");
     if (state != ForFixedValues && run_.live())
         run_.tables.save_test_summary("End");
-    if (run_.harmonics())
-        run_.tables.save_harmonics_summary();
-    else
-        run_.tables.save_flicker_summary();
+    // A measuring run is no test: the results tables keep the latest test's
+    // results, which its Test_summary record still names, however the run
+    // ended.
+    if (!run_.measuringRun())
+        saveResultsTables();
     if (run_.app.StatusWindowOpen)
         run_.frame.refreshStatusWindow();
     if (!run_.app.Interactive)
         writeOutputDat();
+}
+
+void EndOfTest::saveResultsTables()
+{
+    if (run_.harmonics())
+        run_.tables.save_harmonics_summary();
+    else
+        run_.tables.save_flicker_summary();
 }
 
 void EndOfTest::keepLastWindow()

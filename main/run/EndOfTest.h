@@ -60,6 +60,7 @@ private:
     void record(const std::string& state);
     void handBackSource();
     bool hardwareInUse() const { return !hardwareAbandoned_; }
+    void saveResultsTables();
     void keepLastWindow();
     void resetButtons(bool paused);
     void drainQueue();

@@ -42,6 +42,8 @@ struct RunContext {
     RecallRings& rings() const { return state.recall; }
     bool live() const;      // TestMode 2
     bool harmonics() const; // test_cat below 2
+    // A live session that measures the fixed reference values: no test.
+    bool measuringRun() const;
 };
 
 } // namespace harlo
