@@ -163,13 +163,17 @@ void HarmonicsResultTables::testResult(TestWindowModel::Reading& reading, const 
         else
             write(reading, 0, verdicts.word(code), verdicts.colour(code));
     };
-    const auto largestWatts = [&](int phase) {
-        return readout::roundedWatts(stats.phase[phase].value_stats[7].max_value);
+    // The power judged against the Class D range: the highest measured one,
+    // or the rated one in force while it stands (a measured rated power may
+    // lie outside the range).
+    const auto judgedWatts = [&](int phase) {
+        return rangeCheck ? readout::roundedWatts(stats.phase[phase].value_stats[7].max_value)
+                          : double(app_.ini.fixed_value1[phase]);
     };
 
-    if (classD && rangeCheck && largestWatts(0) < lower)
+    if (classD && judgedWatts(0) < lower)
         write(reading, 0, "No Limits", Green);
-    else if (classD && rangeCheck && largestWatts(0) > upper)
+    else if (classD && judgedWatts(0) > upper)
         write(reading, 0, "Not Class D", Yellow);
     else
         verdict(0);
@@ -180,10 +184,10 @@ void HarmonicsResultTables::testResult(TestWindowModel::Reading& reading, const 
         if (stats.phase[phase].i_status <= 0)
             continue;
         const bool lowWindow =
-            classD && rangeCheck && readout::roundedWatts(stats.phase[phase].values.active_power) < lower;
-        if (lowWindow && largestWatts(phase) < lower)
+            classD && (!rangeCheck || readout::roundedWatts(stats.phase[phase].values.active_power) < lower);
+        if (lowWindow && judgedWatts(phase) < lower)
             write(reading, 0, "No Limits", Green);
-        else if (lowWindow && largestWatts(phase) > upper)
+        else if (lowWindow && judgedWatts(phase) > upper)
             write(reading, 0, "Not-D", Yellow);
         else
             verdict(phase);

@@ -7,13 +7,16 @@ namespace harlo {
 
 using namespace report_fields;
 
-ClassDRange classDRange(double powerW, float minPowerW, float maxPowerW, int16_t withinTenPercent)
+ClassDRange classDRange(double powerW, float ratedPowerW, float minPowerW, float maxPowerW,
+                        int16_t withinTenPercent)
 {
-    if (withinTenPercent != 0)
-        return ClassDRange::Within;
-    if (powerW < minPowerW)
+    // An entered rated power lies within the range, which the setup form
+    // checked; a measured one was checked by nothing, and a test on one above
+    // the range has been judged against limits the standard caps.
+    const double judgedW = withinTenPercent != 0 ? double(ratedPowerW) : powerW;
+    if (judgedW < minPowerW)
         return ClassDRange::Below;
-    return powerW > maxPowerW ? ClassDRange::Above : ClassDRange::Within;
+    return judgedW > maxPowerW ? ClassDRange::Above : ClassDRange::Within;
 }
 
 std::string classDRangeVerdict(ClassDRange range)
@@ -44,8 +47,8 @@ bool HarmonicsPhase::presentEdition() const
 
 ClassDRange HarmonicsPhase::classDRange() const
 {
-    return harlo::classDRange(powerW_, context_.classDMinPower, records().ini.misc[HARLO_MISC_CLASS_D_MAX_POWER],
-                              withinTenPercent(records().output));
+    return harlo::classDRange(powerW_, records().ini.fixed_value1[p_], context_.classDMinPower,
+                              records().ini.misc[HARLO_MISC_CLASS_D_MAX_POWER], withinTenPercent(records().output));
 }
 
 std::string HarmonicsPhase::passFail() const

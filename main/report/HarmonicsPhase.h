@@ -6,11 +6,13 @@
 
 namespace harlo {
 
-// Where the highest power of a Class D test lies against the Class D range,
-// while the measured values are not within 10 % of the rated ones (within
-// them, the rated power stands and the range is met).
+// Where a Class D test's power lies against the Class D range: the highest
+// measured power while the measured values are not within 10 % of the rated
+// ones, else the rated power in force, which then stands for the measured
+// one.
 enum class ClassDRange { Within, Below, Above };
-ClassDRange classDRange(double powerW, float minPowerW, float maxPowerW, int16_t withinTenPercent);
+ClassDRange classDRange(double powerW, float ratedPowerW, float minPowerW, float maxPowerW,
+                        int16_t withinTenPercent);
 // The verdict of a Class D test outside the range, in place of Pass or Fail:
 // "N/L" below it, "Not Class D" above it; empty within it.
 std::string classDRangeVerdict(ClassDRange range);
@@ -34,8 +36,8 @@ public:
 
     // The highest power of the phase in W, rounded to three decimals.
     double powerW() const { return powerW_; }
-    // Outside the Class D range while the measured values are not within
-    // 10 % of the rated ones.
+    // The phase's power against the Class D range: the measured one, or the
+    // rated one in force while it stands.
     ClassDRange classDRange() const;
     bool belowClassD() const { return classDRange() == ClassDRange::Below; }
     bool aboveClassD() const { return classDRange() == ClassDRange::Above; }

@@ -93,27 +93,33 @@ TEST_F(ResultTablesTest, VerdictWordsAndColoursFollowProgressAndTheTestFailedFla
     }
 }
 
-// Class D between 75 W and 600 W: the largest power so far in kW, the
-// limit-reference flag, the text of " Test Result".
-TEST_F(ResultTablesTest, ClassDPowerRangeNotesNeedAPowerOutsideTheRangeAndAZeroLimitFlag)
+// Class D between 75 W and 600 W: the largest power so far in kW while the
+// measured values are not within 10 % of the rated ones (flag 0), else the
+// rated power in force, which a measuring run may have put outside the range;
+// the text of " Test Result".
+TEST_F(ResultTablesTest, ClassDPowerRangeNotesJudgeTheMeasuredOrTheStandingRatedPower)
 {
     struct Case {
         float largestKW;
         int16_t referenceFlag;
+        float ratedW;
         const char* text;
         int32_t colour;
     } const cases[] = {
-        {0.075f, 0, "Good", Green},        {0.6f, 0, "Good", Green},
-        {0.0749f, 0, "No Limits", Green},  {0.6001f, 0, "Not Class D", Yellow},
-        {0.0749f, 1, "Good", Green},       {0.6001f, 1, "Good", Green},
-        {0.0749996f, 0, "Good", Green}, // 75.000 W once rounded to three decimals
+        {0.075f, 0, 0.0f, "Good", Green},          {0.6f, 0, 0.0f, "Good", Green},
+        {0.0749f, 0, 0.0f, "No Limits", Green},    {0.6001f, 0, 0.0f, "Not Class D", Yellow},
+        {0.0749f, 1, 75.0f, "Good", Green},        {0.6001f, 1, 600.0f, "Good", Green},
+        {0.0749996f, 0, 0.0f, "Good", Green}, // 75.000 W once rounded to three decimals
+        {0.0749f, 0, 1000.0f, "No Limits", Green}, // a rated power that does not stand is not judged
+        {1.1326f, 1, 1132.6f, "Not Class D", Yellow}, {0.0702f, 1, 70.2f, "No Limits", Green},
     };
     put<int16_t>(app.setup, setup::TestClass, 3);
     for (const Case& c : cases) {
         putBlock<float>(0, block::LargestKW, c.largestKW);
         put<int16_t>(records->output, output::Within10Percent, c.referenceFlag);
+        put<float>(app.ini, ini::fixedValue1(0), c.ratedW);
         show();
-        EXPECT_EQ(testResult().Caption[1], c.text) << c.largestKW << " flag " << c.referenceFlag;
+        EXPECT_EQ(testResult().Caption[1], c.text) << c.largestKW << " flag " << c.referenceFlag << " rated " << c.ratedW;
         EXPECT_EQ(testResult().Color[0], c.colour) << c.largestKW;
     }
 }

@@ -171,17 +171,23 @@ TEST_F(TablesFixture, ClassDOutsideItsRangeInEveryRowUnlessPohcWasUsed)
     r.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER] = 600.0f;
     context->classDMinPower = 75.0f;
     harmonicRecord(*context, 0, 3).i_max_fail = 1;
+    // Within 10 % of the rated power in force, the rated power is judged:
+    // one a measuring run found may lie outside the range.
     struct Case {
         float kW;
         int16_t within10;
+        float ratedW;
         float pohc;
         const char* word;
     };
-    const Case cases[] = {{0.05f, 0, 0.0f, "N/L"},   {0.7f, 0, 0.0f, "Not-D"}, {0.05f, 1, 0.0f, "Pass"},
-                          {0.05f, 0, 1.0f, "Pass"}, {0.2f, 0, 0.0f, "Pass"}};
+    const Case cases[] = {{0.05f, 0, 0.0f, 0.0f, "N/L"},   {0.7f, 0, 0.0f, 0.0f, "Not-D"},
+                          {0.07f, 1, 75.0f, 0.0f, "Pass"}, {0.05f, 0, 0.0f, 1.0f, "Pass"},
+                          {0.2f, 0, 0.0f, 0.0f, "Pass"},   {1.13f, 1, 1132.6f, 0.0f, "Not-D"},
+                          {0.06f, 1, 60.0f, 0.0f, "N/L"}};
     for (const Case& c : cases) {
         r.stats.phase[0].value_stats[7].max_value = c.kW;
         r.output.reference_code = c.within10;
+        r.ini.fixed_value1[0] = c.ratedW;
         r.harmonicVar.condition_a = c.pohc;
         const auto rows = rowsOf(&HarmonicsTables::write_current_table);
         EXPECT_EQ(statusOf(rows[0]), c.word) << c.kW;

@@ -35,6 +35,14 @@ void classD(ReportContext& c, float kW)
     c.records.ini.class_code = HARLO_CLASS_D;
     c.records.stats.phase[0].value_stats[7].max_value = kW;
 }
+// Within 10 % of the rated power in force, which stands.
+void classDRated(ReportContext& c, float kW, float ratedW)
+{
+    classD(c, kW);
+    c.records.ini.class_code = HARLO_CLASS_D_RATED;
+    c.records.ini.fixed_value1[0] = ratedW;
+    c.records.output.reference_code = 1;
+}
 void classC25W(ReportContext& c, float presentKW, float route)
 {
     c.records.setup.test_class = 2;
@@ -86,13 +94,20 @@ const VerdictCase VerdictCases[] = {
      },
      "Fail (POHC fail)", "Fail"},
     {"Class D below its range", [](ReportContext& c) { classD(c, 0.05f); }, "N/L", "N/L"},
-    {"Class D below its range but within 10 % of rated",
+    {"Class D below its range but within 10 % of a rated power in it",
      [](ReportContext& c) {
-         classD(c, 0.05f);
-         c.records.output.reference_code = 1;
+         classDRated(c, 0.07f, 75.0f);
      },
      "Pass", "Pass"},
+    {"Class D above its range but within 10 % of a rated power in it",
+     [](ReportContext& c) { classDRated(c, 0.65f, 600.0f); },
+     "Pass", "Pass"},
     {"Class D above its range", [](ReportContext& c) { classD(c, 0.7f); }, "Not Class D", "Not Class D"},
+    // A measuring run's rated power is checked by nothing before the test.
+    {"Class D on a measured rated power above its range", [](ReportContext& c) { classDRated(c, 1.1326f, 1132.6f); },
+     "Not Class D", "Not Class D"},
+    {"Class D on a measured rated power below its range", [](ReportContext& c) { classDRated(c, 0.0602f, 60.2f); },
+     "N/L", "N/L"},
     {"Class C above 25 W", [](ReportContext& c) { classC25W(c, 0.03f, 2); }, "N/L (Power greater than 25W)", "Pass"},
     {"Class C below 5 W", [](ReportContext& c) { classC25W(c, 0.00494f, 0); }, "N/L (Power lesser than 5W)", "Pass"},
     {"Class C at 5 W", [](ReportContext& c) { classC25W(c, 0.00496f, 1); }, "Pass", "Pass"},
@@ -184,13 +199,22 @@ const NoteCase NoteCases[] = {
      Below75},
     {"Class D rated",
      [](ReportContext& c) {
+         classD(c, 0.07f);
+         c.records.setup.D_Fixed = 1;
+         c.records.output.reference_code = 1;
+         c.records.output.rated_in_use = 1;
+         c.records.ini.fixed_value1[0] = 75;
+     },
+     "Note: Rated power limits were applied for this test.  The rated power is 75.0 Watts."},
+    {"Class D on a measured rated power below its range",
+     [](ReportContext& c) {
          classD(c, 0.05f);
          c.records.setup.D_Fixed = 1;
          c.records.output.reference_code = 1;
          c.records.output.rated_in_use = 1;
          c.records.ini.fixed_value1[0] = 50;
      },
-     "Note: Rated power limits were applied for this test.  The rated power is 50.0 Watts."},
+     Below75},
     {"Class D measured",
      [](ReportContext& c) {
          classD(c, 0.1f);

@@ -206,6 +206,77 @@ TEST_F(ReportSourcesTest, AClassDTestAboveTheRangeKeepsTheReportsVerdictWithItsR
                   " (report: Not Class D), source OK\n");
 }
 
+// A Class D test on the rated power a measuring run found and the operator
+// accepted: the test is judged on it, so the Class D range is judged on it
+// too, as on a measured power, since nothing checked it before the test.
+// The loads draw their current in phase with the card's 230 V.
+struct MeasuredClassDCase {
+    const char* name;
+    const char* amps;
+    double watts;
+    const char* rangeVerdict; // empty within the range
+};
+
+void PrintTo(const MeasuredClassDCase& c, std::ostream* out) { *out << c.name; }
+
+const MeasuredClassDCase MeasuredClassDCases[] = {
+    {"AboveTheRange", "5", 1150.0, "Not Class D"},
+    {"BelowTheRange", "0.3", 69.0, "N/L"},
+    {"WithinTheRange", "2", 460.0, ""},
+};
+
+class MeasuredClassDRangeTest : public ReportSourcesTest, public ::testing::WithParamInterface<MeasuredClassDCase> {
+protected:
+    void writeSimCard() override
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
+               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = "
+            << GetParam().amps << "\ncurrent_angle = 0\n";
+    }
+};
+
+TEST_P(MeasuredClassDRangeTest, TheRangeIsJudgedOnTheMeasuredRatedPower)
+{
+    const MeasuredClassDCase& c = GetParam();
+    // Ticking "Rated Power" explains the option in a box of its own.
+    prompt->answer(PromptAnswer::Ok);
+    takeOverSetupFile({{"Test catagory", "1"}, {"Harmonics class", "3"}, {"Class D fixed", "1"},
+                       {"Class D rated value", "500"}, {"Fixed dura", "2"}});
+    if (HasFatalFailure())
+        return;
+    prompt->answer(PromptAnswer::Yes);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 3) << host.statusText(1);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+    ASSERT_NEAR(app.ini.fixed_value1[0], c.watts, c.watts * 0.005) << "the rated power in force";
+    ASSERT_EQ(run->records().output.reference_code, 1) << "the rated power stands";
+
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    const std::string stored = tests.text("pass_fail").toStdString();
+    const auto verdicts = rows(db::Source::ReportVerdict);
+    if (*c.rangeVerdict == '\0') {
+        EXPECT_TRUE(verdicts.empty());
+    } else {
+        ASSERT_EQ(verdicts.size(), 1u);
+        EXPECT_EQ(verdicts[0], (std::vector<std::string>{std::to_string(app.CurrentTestNum), c.rangeVerdict}));
+    }
+
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    ASSERT_TRUE(result.ok) << result.error;
+    const report::ReportInputFile file = report::ReportInputFile::read(result.file);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file.blocks().size(), 1u);
+    EXPECT_EQ(file.blocks()[0].value(18), *c.rangeVerdict ? c.rangeVerdict : stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, MeasuredClassDRangeTest, ::testing::ValuesIn(MeasuredClassDCases),
+                         [](const ::testing::TestParamInfo<MeasuredClassDCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The report takes the lowest Class D power from standard_limits, whichever
 // limits table the setup names; the word kept with the test's record takes
 // it from there too. Here new_limits, the setup's table, puts 1132.5 W below

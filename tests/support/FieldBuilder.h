@@ -179,6 +179,7 @@ inline std::size_t misc(int k) { return 1012 + 4 * std::size_t(k); }
 constexpr std::size_t SampleRate = 1220;
 constexpr std::size_t WindowSamples = 1224;
 constexpr std::size_t NominalVoltage = 1228;
+inline std::size_t fixedValue1(int p) { return 1236 + 4 * std::size_t(p); }
 } // namespace ini
 
 // harlo_output_f: frequencies, each phase's half-cycle RMS values, the test
