@@ -22,14 +22,28 @@ A database that cannot be read (a folder or a FIFO at its name, a file that
 is no database, a name longer than the system takes) is named with the
 reason, as the programs name it, and the exit code is 1. The script reads
 exactly the file it is given, whatever characters its name holds, and
-writes nothing: beside a database that no program holds open it leaves no
--wal or -shm file, and it reads what a running program has committed.
+makes no file beside it. A database that a running program holds open (the
+engine's locks on it and on its -shm say so) it reads as any reader of the
+engine does, through the program's -wal and the shared memory in its -shm,
+where the engine marks what each reader reads, so that it reads all that
+the program has committed. Beside a database that no program holds it
+changes nothing, not a byte of a -shm left there: a database without a -wal
+holds every commit in itself and is read alone; one with a -wal (a copied
+database, or the files of a program that was killed) is read from a private
+copy of it and its -wal in a temporary folder of the script's own, which it
+removes afterwards, so that every commit in the -wal is read, in a
+read-only folder too.
 """
+import contextlib
 import errno
+import fcntl
 import os
+import shutil
 import sqlite3
 import stat
+import struct
 import sys
+import tempfile
 import urllib.parse
 
 USAGE = __doc__.split("\n\n")[1].strip()
@@ -82,33 +96,144 @@ def in_wal_mode(database):
         return False  # the engine then says why it cannot be read
 
 
-def all_committed_in_file(database):
-    """Whether every committed transaction of a WAL database is in the file
-    itself: a -wal beside it (beside the target of a symbolic link, where
-    the engine keeps it) holds those a program has not yet copied back."""
-    return in_wal_mode(database) and not os.path.exists(os.path.realpath(database) + "-wal")
+# The engine's unix VFS locks byte ranges with POSIX fcntl locks, which the
+# system drops when their process ends, however it ends. A connection that
+# has a database open keeps a lock in the file's range from PENDING_BYTE on
+# (the PENDING and RESERVED bytes, then the 510 bytes of SHARED locks), and,
+# in WAL mode, a shared lock on the DMS byte of the -shm, after the 120
+# bytes of the wal-index header and its 8 lock slots. F_GETLK tells a lock of
+# another process at these bytes, never one of this process, and takes none.
+PENDING_BYTE = 0x40000000
+DATABASE_LOCK_BYTES = 2 + 510
+SHM_DMS_BYTE = 120 + 8
+# struct flock as Linux lays it out: l_type, l_whence, l_start, l_len and
+# l_pid with the compiler's alignment, padded at the end as the structure is
+# ("0q"). Python takes 64-bit file offsets, where a long is 32 bits too.
+FLOCK = "@hhqqi0q"
 
 
-def read_only_uri(database):
+def locked_by_another_process(path, start, length):
+    try:
+        descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+    except OSError:
+        return False  # no such file, so no lock on it
+    try:
+        asked = struct.pack(FLOCK, fcntl.F_WRLCK, os.SEEK_SET, start, length, 0)
+        found = struct.unpack(FLOCK, fcntl.fcntl(descriptor, fcntl.F_GETLK, asked))
+    except OSError:
+        return False
+    finally:
+        os.close(descriptor)
+    return found[0] != fcntl.F_UNLCK
+
+
+def held_by_a_program(real_database):
+    """Whether a connection of a running program has the database (its real
+    path) open. One in WAL mode has its -shm open too, so that a database
+    without a -shm is held by none."""
+    return locked_by_another_process(real_database, PENDING_BYTE, DATABASE_LOCK_BYTES) or (
+        locked_by_another_process(real_database + "-shm", SHM_DMS_BYTE, 1)
+    )
+
+
+def uri(path, unchanging=False):
     # In a URI "?" starts the query, "#" the fragment and "%" an escape: every
     # byte of the name but the unreserved ones is escaped, so that the engine
     # opens exactly this file, read-only, and never makes one.
-    path = urllib.parse.quote(os.fsencode(os.path.abspath(database)), safe="/")
-    # Even read-only, the engine makes a -wal and a -shm beside a WAL
-    # database and leaves them. Where the file holds every commit, it is read
-    # as unchanging, without them; a WAL database changes only when a program
-    # copies its -wal back, and there is none. Where a -wal is, it is read
-    # with the engine's locks and shared memory, which the program that made
-    # it keeps, so that no commit of it is lost.
-    unchanging = "&immutable=1" if all_committed_in_file(database) else ""
-    return f"file:{path}?mode=ro{unchanging}"
+    quoted = urllib.parse.quote(os.fsencode(os.path.abspath(path)), safe="/")
+    return f"file:{quoted}?mode=ro{'&immutable=1' if unchanging else ''}"
 
 
+# A copy of a database and its -wal that a program changed as they were
+# copied is not read: they are copied again, this many times at most.
+COPY_TRIES = 3
+
+
+def copied_state(*paths):
+    def state(path):
+        try:
+            found = os.stat(path)
+        except OSError:
+            return None
+        return found.st_ino, found.st_size, found.st_mtime_ns
+
+    return [state(path) for path in paths]
+
+
+def copy_file(database, source, target):
+    try:
+        original = open(source, "rb")
+    except OSError as error:
+        raise Refused(f"The test database {database} cannot be read: {source}: {error.strerror}") from error
+    with original:
+        try:
+            with open(target, "xb") as copy:
+                shutil.copyfileobj(original, copy, 1 << 20)
+        except OSError as error:
+            raise Refused(unmade_copy_reason(database, error)) from error
+
+
+def unmade_copy_reason(database, error):
+    return (
+        f"The test database {database} cannot be read: no program holds it and a -wal is beside it,"
+        f" so it is read from a private copy, which cannot be made in a temporary folder (TMPDIR):"
+        f" {error.strerror or error}"
+    )
+
+
+@contextlib.contextmanager
+def read_only_uri(database):
+    """The URI by which the engine reads every commit of the database and
+    changes nothing beside it."""
+    # The engine keeps the -wal and -shm beside the target of a symbolic
+    # link; a -wal holds the commits a program has not yet copied back.
+    real = os.path.realpath(database)
+    wal = real + "-wal"
+    if not os.path.exists(wal):
+        # Even read-only, the engine makes a -wal and a -shm beside a WAL
+        # database and leaves them. Where the file holds every commit, it is
+        # read as unchanging, without them; a WAL database changes only when
+        # a program copies its -wal back, and there is none.
+        yield uri(database, unchanging=in_wal_mode(database))
+        return
+    for _ in range(COPY_TRIES):
+        if held_by_a_program(real):
+            # A copy could catch the program's checkpoint half done: read
+            # with the engine's locks and the shared memory that indexes the
+            # program's -wal, as its own readers read, no commit is lost.
+            yield uri(database)
+            return
+        # Read in place, the engine would recover the -wal into the -shm,
+        # making one or rewriting a stale one, and fail in a read-only
+        # folder. A copy of the database and its -wal, but not the -shm,
+        # holds every commit and is recovered where only this script looks.
+        try:
+            folder = tempfile.TemporaryDirectory(prefix="verdicts-")
+        except OSError as error:
+            raise Refused(unmade_copy_reason(database, error)) from error
+        with folder:
+            copy = os.path.join(folder.name, "test.db")
+            before = copied_state(real, wal)
+            copy_file(database, real, copy)
+            copy_file(database, wal, copy + "-wal")
+            if copied_state(real, wal) == before and not held_by_a_program(real):
+                yield uri(copy)
+                return
+    raise Refused(f"The test database {database} cannot be read: it changed each time it was copied to be read")
+
+
+@contextlib.contextmanager
 def open_read_only(database):
     reason = not_regular_reason(database)
     if reason:
         raise Refused(f"The test database {database} cannot be opened: {reason}")
-    return sqlite3.connect(read_only_uri(database), uri=True)
+    # The connection ends before a private copy it reads is removed.
+    with read_only_uri(database) as address:
+        connection = sqlite3.connect(address, uri=True)
+        try:
+            yield connection
+        finally:
+            connection.close()
 
 
 def last_test_number(database):

@@ -6,6 +6,7 @@
 import concurrent.futures
 import hashlib
 import os
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -35,10 +36,30 @@ connection.commit()
 os._exit(0)
 """
 
+# Whether the script takes the database as held by a running program, then
+# whether it finds a lock in the database's lock bytes and on the DMS byte of
+# its -shm: arguments, the script and the database.
+HELD = """
+import importlib.util, os, sys
+found = importlib.util.spec_from_file_location("verdicts", sys.argv[1])
+verdicts = importlib.util.module_from_spec(found)
+found.loader.exec_module(verdicts)
+real = os.path.realpath(sys.argv[2])
+print(
+    verdicts.held_by_a_program(real),
+    verdicts.locked_by_another_process(real, verdicts.PENDING_BYTE, verdicts.DATABASE_LOCK_BYTES),
+    verdicts.locked_by_another_process(real + "-shm", verdicts.SHM_DMS_BYTE, 1),
+)
+"""
 
-def run(*arguments, cwd=None):
+# Root passes over a folder's permissions by these capabilities; without
+# them in its bounding set, a process of root's meets them as its owner does.
+WITHOUT_OVERRIDING_PERMISSIONS = ["setpriv", "--bounding-set=-dac_override,-dac_read_search"]
+
+
+def run(*arguments, cwd=None, wrapper=()):
     return subprocess.run(
-        [sys.executable, SCRIPT, *arguments], capture_output=True, text=True, timeout=30, cwd=cwd
+        [*wrapper, sys.executable, SCRIPT, *arguments], capture_output=True, text=True, timeout=30, cwd=cwd
     )
 
 
@@ -48,11 +69,16 @@ def run_side_by_side(*commands, cwd=None):
         return list(pool.map(lambda arguments: run(*arguments, cwd=cwd), commands))
 
 
-def files_in(*folders):
-    """The files of the folders with a digest of their bytes, but for the
-    engine's shared memory, which every reader writes its marks in."""
+def files_in(*folders, shared_memory=True):
+    """The files of the folders with a digest of their bytes; not that of the
+    engine's shared memory without shared_memory, where a running program
+    keeps it and every reader writes its marks in it."""
     return {
-        str(path): None if path.name.endswith("-shm") else hashlib.sha256(path.read_bytes()).hexdigest()
+        str(path): (
+            None
+            if path.name.endswith("-shm") and not shared_memory
+            else hashlib.sha256(path.read_bytes()).hexdigest()
+        )
         for folder in folders
         for path in Path(folder).iterdir()
     }
@@ -231,15 +257,38 @@ class VerdictsTest(unittest.TestCase):
         connection.commit()
         return connection
 
+    def stop_a_program_and_copy_its_files(self, files):
+        """Leaves the files of a stopped program, its -wal holding a commit,
+        at self.database: files, those of its extensions that are copied."""
+        stopped = Path(self.folder.name) / "stopped"
+        stopped.mkdir(exist_ok=True)
+        stopped_database = stopped / "test_summary.db"
+        with sqlite3.connect(stopped_database) as connection:
+            connection.execute("PRAGMA journal_mode = WAL")
+            connection.execute(f"CREATE TABLE Test_summary ({SUMMARY})")
+            connection.execute("INSERT INTO Test_summary VALUES (1, 1, 'Completed', 'Pass', 'OK')")
+        connection.close()
+        subprocess.run([sys.executable, "-c", STOPPED_PROGRAM, stopped_database], check=True, timeout=30)
+        for extension in files:
+            shutil.copyfile(f"{stopped_database}{extension}", self.database + extension)
+        shutil.rmtree(stopped)
+
     def test_a_wal_database_is_read_with_every_commit_and_nothing_is_left_beside_it(self):
         first = "Test 1 (harmonics): Completed, Pass, source OK\n"
         committed_in_wal = first + "Test 2 (flicker): Completed, Fail, source N/A\n"
-        # name, through a symbolic link, held by: None, "running" or "stopped"
+        # name, through a symbolic link, held by: None, "running", "stopped"
+        # or the files of a stopped program copied: "copied" with its -wal,
+        # "copied with its -shm" with its stale -shm too
         cases = (
             ("x?mode=rwc#y%41.db", False, None),
             ("test_summary.db", True, None),
             ("test_summary.db", True, "running"),
             ("x?mode=rwc#y%41.db", False, "stopped"),
+            ("test_summary.db", True, "stopped"),
+            ("x?mode=rwc#y%41.db", False, "copied"),
+            ("test_summary.db", True, "copied"),
+            ("x?mode=rwc#y%41.db", False, "copied with its -shm"),
+            ("test_summary.db", True, "copied with its -shm"),
         )
         for number, (name, linked, holder) in enumerate(cases):
             case = f"{name}{' through a link' if linked else ''} held by {holder}"
@@ -249,7 +298,12 @@ class VerdictsTest(unittest.TestCase):
                 target_folder.mkdir()
                 link_folder.mkdir()
                 self.database = str(target_folder / name)
-                self.make([(1, 1, "Completed", "Pass", "OK")], [], wal=True)
+                if holder == "copied":
+                    self.stop_a_program_and_copy_its_files(["", "-wal"])
+                elif holder == "copied with its -shm":
+                    self.stop_a_program_and_copy_its_files(["", "-wal", "-shm"])
+                else:
+                    self.make([(1, 1, "Completed", "Pass", "OK")], [], wal=True)
                 given = self.database
                 if linked:
                     given = str(link_folder / "test_summary.db")
@@ -258,17 +312,105 @@ class VerdictsTest(unittest.TestCase):
                     holding = self.hold_as_a_running_program()
                 elif holder == "stopped":
                     subprocess.run([sys.executable, "-c", STOPPED_PROGRAM, self.database], check=True, timeout=30)
-                before = files_in(target_folder, link_folder)
+                shared_memory = holder != "running"
+                before = files_in(target_folder, link_folder, shared_memory=shared_memory)
                 result, last = run_side_by_side([given], ["--last", given])
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
                 self.assertEqual(result.stdout, committed_in_wal if holder else first)
                 self.assertEqual((last.returncode, last.stdout), (0, "2\n" if holder else "1\n"))
-                self.assertEqual(files_in(target_folder, link_folder), before, "a file was written")
+                self.assertEqual(
+                    files_in(target_folder, link_folder, shared_memory=shared_memory), before, "a file was written"
+                )
                 if holder == "running":
                     holding.execute("INSERT INTO Test_summary VALUES (3, 1, 'Completed', 'Pass', 'OK')")
                     holding.commit()
                     holding.close()
                     self.assertEqual(sorted(os.listdir(target_folder)), [name], "the program did not end cleanly")
+
+    def test_a_database_is_held_while_a_connection_of_another_process_has_it_open(self):
+        # The engine's locks, as the script reads them, through a symbolic
+        # link too: held while open, not once closed or its process ended.
+        cases = ("open", "closed", "stopped", "copied with its -shm")
+        for case in cases:
+            with self.subTest(case):
+                self.database = str(Path(self.folder.name) / f"{case}.db")
+                link = str(Path(self.folder.name) / f"{case} link.db")
+                if case == "copied with its -shm":
+                    self.stop_a_program_and_copy_its_files(["", "-wal", "-shm"])
+                else:
+                    self.make([(1, 1, "Completed", "Pass", "OK")], [], wal=True)
+                if case in ("open", "closed"):
+                    holding = self.hold_as_a_running_program()
+                    if case == "closed":
+                        holding.close()
+                elif case == "stopped":
+                    subprocess.run([sys.executable, "-c", STOPPED_PROGRAM, self.database], check=True, timeout=30)
+                os.symlink(self.database, link)
+                for given in (self.database, link):
+                    found = subprocess.run(
+                        # -B: no __pycache__ of the script is left beside it.
+                        [sys.executable, "-B", "-c", HELD, SCRIPT, given], capture_output=True, text=True, timeout=30
+                    )
+                    held = case == "open"
+                    self.assertEqual((found.stdout, found.stderr), (f"{held} {held} {held}\n", ""), given)
+
+    def test_a_wal_database_in_a_read_only_folder_is_read_or_refused_with_why(self):
+        folder = Path(self.folder.name) / "read-only"
+        folder.mkdir()
+        self.database = str(folder / "x?mode=rwc#y%41.db")
+        committed_in_wal = (
+            "Test 1 (harmonics): Completed, Pass, source OK\nTest 2 (flicker): Completed, Fail, source N/A\n"
+        )
+        # files of a stopped program copied, the -wal readable, exit code,
+        # standard output, standard error
+        cases = (
+            (["", "-wal"], True, 0, committed_in_wal, ""),
+            (["", "-wal", "-shm"], True, 0, committed_in_wal, ""),
+            (
+                ["", "-wal"],
+                False,
+                1,
+                "",
+                f"The test database {self.database} cannot be read: {self.database}-wal: Permission denied\n",
+            ),
+        )
+        wrapper = WITHOUT_OVERRIDING_PERMISSIONS if os.geteuid() == 0 else []
+        if wrapper and not shutil.which(wrapper[0]):
+            self.skipTest("root makes files in a read-only folder, and there is no setpriv to stop it")
+        folder.chmod(0o555)
+        try:
+            probe = subprocess.run(
+                [*wrapper, sys.executable, "-c", "import sys; open(sys.argv[1], 'x')", str(folder / "probe")],
+                capture_output=True,
+                text=True,
+                timeout=30,
+            )
+        finally:
+            folder.chmod(0o755)
+        if probe.returncode == 0 or "PermissionError" not in probe.stderr:
+            self.skipTest(
+                "a read-only folder does not stop this user from making a file in it"
+                f" (root where setpriv cannot drop its capabilities?): {probe.stderr[-200:]}"
+            )
+        for files, readable, code, output, error in cases:
+            with self.subTest(files=files, readable=readable):
+                self.stop_a_program_and_copy_its_files(files)
+                before = files_in(folder)
+                os.chmod(self.database + "-wal", 0o644 if readable else 0)
+                folder.chmod(0o555)
+                try:
+                    result = run(self.database, wrapper=wrapper)
+                    last = run("--last", self.database, wrapper=wrapper)
+                finally:
+                    folder.chmod(0o755)
+                    os.chmod(self.database + "-wal", 0o644)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (code, output, error))
+                self.assertEqual(
+                    (last.returncode, last.stdout, last.stderr), (code, "2\n" if code == 0 else "", error)
+                )
+                self.assertEqual(files_in(folder), before, "a file was written")
+                for path in folder.iterdir():
+                    path.unlink()
 
     def test_after_beyond_the_test_numbers_is_refused_as_a_usage_error(self):
         self.make([(1, 1, "Completed", "Pass", "OK")], [])
