@@ -20,7 +20,15 @@ constexpr int32_t kScansAtOnce = 256;
 // within 32 (sample_sum, product_sum).
 static_assert(kScansAtOnce <= 256);
 
-int16_t toPoints(int32_t value) { return static_cast<int16_t>(value); }
+// A value in points as the 16-bit words of the windows hold it. A converter
+// saturates at -32768 and 32767: a peak of 32768 points, or a saturated
+// sample less its zero, stays at the end of the words' range rather than
+// wrapping round to the other sign.
+int16_t toPoints(int32_t value)
+{
+    return static_cast<int16_t>(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
+}
 
 // A channel of the scans and its zero.
 struct channel_ref {
@@ -200,14 +208,40 @@ struct sample_sum {
     int64_t total() const { return 256 * int64_t{high} + low; }
 };
 
+// Whether every sample of a run, less its zero, fits 16 bits: only a reading
+// that the zero takes past an end of the converter's range does not. Such a
+// run, rare, is settled again with every sample held at the ends, and the
+// common one keeps the plain subtraction of the vectorised loops.
+bool settlesWithin16Bits(std::span<const int16_t> raw, int16_t offset)
+{
+    int16_t lowest = std::numeric_limits<int16_t>::max();
+    int16_t highest = std::numeric_limits<int16_t>::min();
+    for (const int16_t sample : raw) {
+        lowest = std::min(lowest, sample);
+        highest = std::max(highest, sample);
+    }
+    return raw.empty() || (lowest - offset >= std::numeric_limits<int16_t>::min() &&
+                           highest - offset <= std::numeric_limits<int16_t>::max());
+}
+
+template <bool Held>
+int16_t settled(int16_t raw, int16_t offset)
+{
+    if constexpr (Held)
+        return toPoints(raw - offset);
+    else
+        return static_cast<int16_t>(raw - offset);
+}
+
 // Removes the zero from a run of a phase's raw voltage into `v`, and adds
 // the run to the voltage's sums.
-void settleVoltage(std::span<const int16_t> raw, int16_t offset, int16_t* v, window_sums& sums)
+template <bool Held>
+void settleVoltageRun(std::span<const int16_t> raw, int16_t offset, int16_t* v, window_sums& sums)
 {
     product_sum squares;
     sample_sum plain;
     for (std::size_t k = 0; k < raw.size(); ++k) {
-        const int16_t sample = toPoints(raw[k] - offset);
+        const int16_t sample = settled<Held>(raw[k], offset);
         v[k] = sample;
         const sample_bytes bytes(sample);
         squares.add(sample, bytes);
@@ -217,10 +251,20 @@ void settleVoltage(std::span<const int16_t> raw, int16_t offset, int16_t* v, win
     sums.voltageSum += plain.total();
 }
 
+void settleVoltage(std::span<const int16_t> raw, int16_t offset, int16_t* v, window_sums& sums)
+{
+    if (settlesWithin16Bits(raw, offset))
+        settleVoltageRun<false>(raw, offset, v, sums);
+    else
+        settleVoltageRun<true>(raw, offset, v, sums);
+}
+
 // Removes the zero from a run of a phase's raw current into `i`, and adds
 // the run to the current's sums and, with the voltage `v` already settled,
 // to the products' sum; returns the run's largest |current|.
-int32_t settleCurrent(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i, window_sums& sums)
+template <bool Held>
+int32_t settleCurrentRun(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i,
+                         window_sums& sums)
 {
     product_sum squares;
     product_sum products;
@@ -230,7 +274,7 @@ int32_t settleCurrent(std::span<const int16_t> raw, int16_t offset, const int16_
     int16_t lowest = std::numeric_limits<int16_t>::max();
     int16_t highest = std::numeric_limits<int16_t>::min();
     for (std::size_t k = 0; k < raw.size(); ++k) {
-        const int16_t sample = toPoints(raw[k] - offset);
+        const int16_t sample = settled<Held>(raw[k], offset);
         i[k] = sample;
         const sample_bytes bytes(sample);
         squares.add(sample, bytes);
@@ -245,6 +289,13 @@ int32_t settleCurrent(std::span<const int16_t> raw, int16_t offset, const int16_
     if (raw.empty())
         return 0;
     return std::max(std::abs(highest - offset), std::abs(lowest - offset));
+}
+
+int32_t settleCurrent(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i, window_sums& sums)
+{
+    if (settlesWithin16Bits(raw, offset))
+        return settleCurrentRun<false>(raw, offset, v, i, sums);
+    return settleCurrentRun<true>(raw, offset, v, i, sums);
 }
 
 // Removes the zeros from a run of a phase's raw voltage and current, from

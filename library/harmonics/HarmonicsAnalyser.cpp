@@ -152,6 +152,9 @@ void HarmonicsAnalyser::analyseBlock(SessionState& session, const int16_t* data,
             st.classC.measure(block, n, p, st.scan);
         w.info = channels[static_cast<std::size_t>(p)].info;
         w.sums = channels[static_cast<std::size_t>(p)].sums;
+        // The caller tells the operator: the window is judged as ever.
+        output.phase_values[p].current_over_range =
+            channels[static_cast<std::size_t>(p)].result == EXTRACT_OVER_RANGE ? 1.0f : 0.0f;
         w.valid = n;
         w.step = 1;
         if (st.analysisCode == 16)

@@ -11,7 +11,8 @@
 extern "C" {
 #endif
 
-/* Measured values of one phase: 9 named, 10 reserved. */
+/* Measured values of one phase: 9 named, the window's over-range mark, 9
+ * reserved. */
 typedef struct harlo_phase_values {
     float frequency;      /* Hz */
     float v_rms;          /* V */
@@ -22,9 +23,14 @@ typedef struct harlo_phase_values {
     float apparent_power; /* kVA */
     float active_power;   /* kW */
     float power_factor;
-    float reserved[10];
+    /* 1.0 when the window's current lay beyond every range of the phase, so
+     * that the window was analysed from samples the converter clipped;
+     * else 0.0. */
+    float current_over_range;
+    float reserved[9];
 } harlo_phase_values;
 HARLO_ASSERT_SIZE(harlo_phase_values, 76);
+HARLO_ASSERT_OFFSET(harlo_phase_values, current_over_range, 36);
 
 typedef struct harlo_phase_harmonics {
     float v_harm[HARLO_ORDERS]; /* V */

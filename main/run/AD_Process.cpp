@@ -141,6 +141,7 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     app_.setFileNames(dataFile, rawFile);
     app_.DataFileName = dataFile;
     run_.DataNotKept.clear();
+    run_.OverRange.reset();
     run_.SessionOpen = true;
     run_.RecordsMade.emplace();
 }

@@ -92,8 +92,10 @@ int32_t AD_Process::analyse(int16_t* data, int32_t next_tick, int64_t BlockCount
         host_.setStatusText(1, "Wave saving started--Current window #" + std::to_string(result));
         return result;
     }
-    if (harmonics(app_.setup))
+    if (harmonics(app_.setup)) {
+        run_.OverRange.count(run_.records->output, app_.ini.load_type == 0 ? 0 : 2);
         afterHarmonicsBlock(result, t1, next_tick, BlockCounter);
+    }
     else
         afterFlickerBlock(result, t1, next_tick);
     return result;
@@ -114,7 +116,7 @@ void AD_Process::afterHarmonicsBlock(int32_t r, uint32_t t1, int32_t next_tick, 
     const std::string window = std::to_string(records.waves.history.window);
     host_.setStatusText(1, (app_.TestStatus == 5 ? "Test started--Current window #"
                                                  : "Getting fixed values--Current window #") +
-                               window);
+                               window + run_.OverRange.runningText());
 
     // A display rate of 0 (never chosen from the menu) forces no refresh.
     const int16_t rate = app_.DisplayRate;

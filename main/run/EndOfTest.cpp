@@ -324,6 +324,17 @@ void EndOfTest::takeResultCodes()
         run_.state.OverallResult = RunState::NoVerdict;
         run_.state.ResultNote = run_.state.DataNotKept;
     }
+    // The verdict stands as the analysis gave it, for the programs that read
+    // it; the note says what it rests on.
+    if (run_.live() && run_.harmonics())
+        addToResultNote(run_.state.OverRange.note(run_.app.ini.load_type != 0));
+}
+
+void EndOfTest::addToResultNote(const std::string& note)
+{
+    std::string& notes = run_.state.ResultNote;
+    if (!note.empty())
+        notes += (notes.empty() ? "" : " ") + note;
 }
 
 bool EndOfTest::aborted() const { return run_.app.TestStatus == AppState::TestAborted; }

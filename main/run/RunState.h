@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisRecords.h"
+#include "CurrentOverRange.h"
 #include "ProgramEnd.h"
 #include "RecallRings.h"
 #include "StepProcedures.h"
@@ -62,6 +63,9 @@ struct RunState {
     // What the result codes do not say: a result the test could not
     // evaluate. Set at every ending; empty when there is nothing to add.
     std::string ResultNote;
+    // The windows of the live harmonics test whose current was over range;
+    // counted afresh when its session opens.
+    CurrentOverRange OverRange;
     // The verdict of a test whose data was not all kept: none at all.
     static constexpr int32_t NoVerdict = -1;
     // Why the live test's data was not all kept (the analysis library

@@ -69,6 +69,41 @@ TEST(BlockProcessing, ACurrentFailureOnPhaseBOnlyIsRecordedInPhaseCsCall)
     EXPECT_FLOAT_EQ(run.session().state().currentWave.scale, run.output.wave[1].i_scale);
 }
 
+// A window whose current lies beyond every range of its phase is marked so,
+// phase by phase, and analysed from the first range's samples, which the
+// converter clipped at its full scale: its peak there is that full scale,
+// with its own sign. The windows before and after it are not marked.
+TEST(BlockProcessing, AWindowOfACurrentOverRangeIsMarkedOnItsPhaseAlone)
+{
+    const FileHeader header = classAHeader(true);
+    ASSERT_EQ(header.ini.max_range[2], 30000);
+    const double firstRangeAmpsPerPoint = header.ini.chan_scale[1];
+    // Phase B's current peaks at sqrt(2) x 300 A = 424 A: 42400 points of
+    // the high range, past its usable 30000 points and past the converter's
+    // 32767.
+    const double highRangePeak = std::numbers::sqrt2 * 300.0 / header.ini.chan_scale[3];
+    ASSERT_GT(highRangePeak, 32767.0);
+    const sim::SignalContent steady = balancedSignal(50.0, mains(), {4.0, 0.0, {}}, 3);
+    sim::SignalContent overRange = steady;
+    overRange.phases[1].current.rms = 300.0;
+
+    HarmonicsRun run(header);
+    run.useSignal(steady);
+    ASSERT_EQ(run.open(), HARLO_OK);
+    const bool marked[][3] = {{false, false, false}, {false, true, false}, {false, false, false}};
+    for (int window = 0; window < 3; ++window) {
+        run.useSignal(window == 1 ? overRange : steady);
+        ASSERT_EQ(run.block(), 1);
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(run.output.phase_values[p].current_over_range, marked[window][p] ? 1.0f : 0.0f)
+                << "window " << window << " phase " << p;
+        if (window == 1) {
+            EXPECT_NEAR(run.output.phase_values[1].i_peak, 32767 * firstRangeAmpsPerPoint, 1e-3);
+            EXPECT_GT(run.output.phase_values[1].crest_factor, 1.0f);
+        }
+    }
+}
+
 TEST(BlockProcessing, AWindowWithoutCurrentHasNoCrestFactorNorPowerFactor)
 {
     HarmonicsRun run(classAHeader(false));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -131,11 +132,13 @@ TEST(ExtractPhaseChannels, OneRangeReadsTheSecondPositionOfThePhaseWithItsRanges
     }
 }
 
-TEST(ExtractPhaseChannels, APeakPastTheSixteenBitRangeIsFoundAtItsOwnScan)
+TEST(ExtractPhaseChannels, APeakPastTheSixteenBitRangeIsFoundAtItsOwnScanAndHeldAtItsEnd)
 {
     // One range (calibration 2, zero 2): readings of -32767 and -32768 are
     // -32769 and -32770 from the zero, which no 16-bit sample holds; the
-    // peak's place is that of the larger of them.
+    // peak's place is that of the larger of them. The samples and the peak
+    // stay at the ends of 16 bits, as the converter's codes do, with their
+    // own signs.
     const harlo_ini ini = calibration(2, 6);
     const scan_settings settings = makeScanSettings(ini, 2, 10, 10);
     ASSERT_EQ(ini.chan_offset[2], 2);
@@ -146,6 +149,10 @@ TEST(ExtractPhaseChannels, APeakPastTheSixteenBitRangeIsFoundAtItsOwnScan)
     channel_info info;
     EXPECT_EQ(extract_phase_channels(data, kScans, 0, settings, v, i, info), EXTRACT_OVER_RANGE);
     EXPECT_EQ(info.peak_index, 9);
+    EXPECT_EQ(info.peak, 32767);
+    EXPECT_EQ(i[3], -32768);
+    EXPECT_EQ(i[9], -32768);
+    EXPECT_EQ(i[4], -2);
 }
 
 // A window longer than the runs of scans the block is read in: the peak's
@@ -188,9 +195,10 @@ TEST(ExtractPhaseChannels, ThePeaksFirstScanIsFoundInALongWindow)
 }
 
 // The whole of a block read for every phase at once, against a plain
-// reading of each channel computed here: every sample with its zero removed
-// in 16 bits, exact 64-bit sums, the range chosen, and the current's peak
-// and its first scan.
+// reading of each channel computed here: every sample with its zero removed,
+// held within 16 bits as a converter holds its codes (never wrapped round to
+// the other sign), exact 64-bit sums, the range chosen, and the current's
+// peak, held within 16 bits too, and its first scan.
 class BlockChannels : public ::testing::Test {
 protected:
     struct Layout {
@@ -280,7 +288,7 @@ protected:
             auto channel = [&](int range) {
                 std::vector<int16_t> samples(static_cast<std::size_t>(n));
                 for (int k = 0; k < n; ++k)
-                    samples[k] = static_cast<int16_t>(rawOf(k, range) - zeroOf(range));
+                    samples[k] = static_cast<int16_t>(std::clamp(rawOf(k, range) - zeroOf(range), -32768, 32767));
                 return samples;
             };
             // A range's peak from its raw samples less the zero, unwrapped,
@@ -329,7 +337,7 @@ protected:
             EXPECT_EQ(phases[p].sums.product, expected.product);
             EXPECT_EQ(phases[p].result, result);
             EXPECT_EQ(phases[p].info.range, currentRange);
-            EXPECT_EQ(phases[p].info.peak, static_cast<int16_t>(peak));
+            EXPECT_EQ(phases[p].info.peak, std::min(peak, 32767));
             EXPECT_EQ(phases[p].info.peak_index, peakIndex);
         }
         return ranges;
@@ -338,8 +346,8 @@ protected:
 
 // The samples span the whole converter range, with stretches saturated at
 // either end, and the zeros lie at the range's ends too, so that removing
-// them wraps; windows end inside and at the end of the runs the block is
-// read in.
+// them passes the ends of 16 bits; windows end inside and at the end of the
+// runs the block is read in.
 TEST_F(BlockChannels, EverySampleAndSumIsExactOverTheWholeRange)
 {
     const Layout layouts[] = {
@@ -393,10 +401,10 @@ TEST_F(BlockChannels, WindowsOfTheExtremeValuesSumExactly)
         {"both at the highest", 32767, 32767, 0},
         {"voltage lowest, current highest", -32768, 32767, 0},
         {"voltage highest, current lowest", 32767, -32768, 0},
-        {"the zero wraps both to the highest", -32768, -32768, 1},
-        {"the zero wraps both to the lowest", 32767, 32767, -1},
+        {"the zero takes both past the lowest", -32768, -32768, 1},
+        {"the zero takes both past the highest", 32767, 32767, -1},
         {"voltage lowest, current -1", -32768, -1, 0},
-        {"voltage wrapped to the lowest, current 255", 32767, 254, -1},
+        {"voltage past the highest, current 255", 32767, 254, -1},
     };
     for (const Layout& layout : layouts) {
         for (const Values& value : values) {
