@@ -20,7 +20,7 @@ void DaqmxOneSecondReads(benchmark::State& state)
     VirtualClock clock;
     SimCardConfig config;
     config.family = SimFamily::Daqmx;
-    config.maxRate = 1250000.0;
+    config.maxRate = Daqmx::Family7MaxRate;
     config.signal.currentHarmonics = {{3, 1.0, 0.0}, {5, 0.5, 0.0}};
     SimulatedCards cards = SimulatedCards::make(config, ChannelCoding(), clock);
     Daqmx& daqmx = *cards.drivers.daqmx;
