@@ -78,7 +78,7 @@ case $status in
        echo "   Results:     tables Test_summary, Harmonics_summary, Rms_summary and Harmonics of" \
             "$HARLO_HOME/database/test_summary.db"
        echo "   output.dat:  $HARLO_HOME/output.dat (its columns: README.md, \"The demonstration's output.dat\")"
-       tr -d '\r' <"$HARLO_HOME/output.dat" | cut -c1-100 | sed 's/^/     /' ;;
+       tr -d '\r' <"$HARLO_HOME/output.dat" | sed 's/^/     /' ;;
     1) echo "== HARLOL could not do its work: a test could not start or ended aborted, start-up stopped, or"
        echo "   it showed a message that the demonstration has no answer for (see its message above)." ;;
     2) echo "== HARLOL did not understand its command line (see above)." ;;

@@ -444,15 +444,17 @@ protected:
         return all;
     }
 
-    double rmsMean(const std::string& parameter)
+    // One statistic ("mean", "HIGH" or "LOW") of a parameter of Rms_summary.
+    double rmsStatistic(const std::string& parameter, const char* statistic)
     {
         db::Recordset records(*database, db::Source::RmsSummary);
         for (records.moveFirst(); !records.eof(); records.moveNext())
             if (records.value("Parameter").toString().trimmed().toStdString() == parameter)
-                return records.value("mean").toDouble();
+                return records.value(statistic).toDouble();
         ADD_FAILURE() << parameter << " is not in Rms_summary";
         return 0.0;
     }
+    double rmsMean(const std::string& parameter) { return rmsStatistic(parameter, "mean"); }
 
     std::string outputDat() const
     {

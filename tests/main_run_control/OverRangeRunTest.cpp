@@ -49,17 +49,6 @@ protected:
                "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = "
             << GetParam().amps << "\ncurrent_angle = 0\ncurrent_harmonics = " << GetParam().harmonics << "\n";
     }
-
-    // One statistic ("mean", "HIGH" or "LOW") of a parameter of Rms_summary.
-    double rmsStatistic(const std::string& parameter, const char* statistic)
-    {
-        db::Recordset records(*database, db::Source::RmsSummary);
-        for (records.moveFirst(); !records.eof(); records.moveNext())
-            if (records.value("Parameter").toString().trimmed().toStdString() == parameter)
-                return records.value(statistic).toDouble();
-        ADD_FAILURE() << parameter << " is not in Rms_summary";
-        return 0.0;
-    }
 };
 
 TEST_P(OverRangeRunTest, ATestOfACurrentOverRangeSaysSoAndIsJudgedAsEver)

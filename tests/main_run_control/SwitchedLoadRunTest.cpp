@@ -45,19 +45,7 @@ protected:
     }
 };
 
-class SwitchedLoadTest : public SwitchedLoad<LiveRunTest> {
-protected:
-    // One statistic ("mean", "HIGH" or "LOW") of a parameter of Rms_summary.
-    double rmsStatistic(const std::string& parameter, const char* statistic)
-    {
-        db::Recordset records(*database, db::Source::RmsSummary);
-        for (records.moveFirst(); !records.eof(); records.moveNext())
-            if (records.value("Parameter").toString().trimmed().toStdString() == parameter)
-                return records.value(statistic).toDouble();
-        ADD_FAILURE() << parameter << " is not in Rms_summary";
-        return 0.0;
-    }
-};
+using SwitchedLoadTest = SwitchedLoad<LiveRunTest>;
 
 // A window of 10 cycles (200 ms) holds one whole on-off period wherever it
 // starts, and its on-parts together five whole cycles of the load at twice
