@@ -31,7 +31,7 @@ std::string CurrentOverRange::runningText() const
            " windows)";
 }
 
-std::string CurrentOverRange::note(bool threePhase) const
+std::string CurrentOverRange::note() const
 {
     std::string phases;
     for (std::size_t p = 0; p < overRange_.size(); ++p) {
@@ -39,8 +39,7 @@ std::string CurrentOverRange::note(bool threePhase) const
             continue;
         phases += phases.empty() ? std::to_string(overRange_[p]) + " of " + std::to_string(windows_) + " windows"
                                  : ", " + std::to_string(overRange_[p]);
-        if (threePhase)
-            phases += " of phase " + std::string(1, char('A' + p));
+        phases += " of phase " + std::string(1, char('A' + p));
     }
     if (phases.empty())
         return {};

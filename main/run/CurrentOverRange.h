@@ -24,7 +24,7 @@ public:
     // was over range.
     std::string runningText() const;
     // The note of the test's record; empty while no window was over range.
-    std::string note(bool threePhase) const;
+    std::string note() const;
 
 private:
     std::array<int32_t, HARLO_PHASES> overRange_{};

@@ -83,7 +83,7 @@ TEST_P(OverRangeRunTest, ATestOfACurrentOverRangeSaysSoAndIsJudgedAsEver)
         return;
     }
     const std::string note = "Current over range in " + std::to_string(windows) + " of " + std::to_string(windows) +
-                             " windows: the results rest on clipped samples.";
+                             " windows of phase A: the results rest on clipped samples.";
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0][1], note);
     EXPECT_NE(host.statusText(1).find(note), std::string::npos) << host.statusText(1);
