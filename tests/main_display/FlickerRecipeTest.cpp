@@ -62,7 +62,7 @@ bool sent(const sim::SimulatedSource& source, const std::string& message)
 
 TEST(FlickerRecipe, TheReadmesStepsSwitchTheSourcesOutputOnForTheTestAndOffAtItsEnd)
 {
-    const QString recipe = readmeParagraph(QStringLiteral("then start `harlo_simsource`"));
+    const QString recipe = readmeParagraph(QStringLiteral("Then start `harlo_simsource`"));
     ASSERT_TRUE(recipe.contains(QStringLiteral("\"LAN - TCP / IP\" at 127.0.0.1"))) << recipe.toStdString();
     const QStringList path = chosenMenuPath(recipe);
     ASSERT_FALSE(path.isEmpty()) << "the README tells no power control to choose before Start:\n"

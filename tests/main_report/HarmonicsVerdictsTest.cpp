@@ -43,6 +43,13 @@ void classDRated(ReportContext& c, float kW, float ratedW)
     c.records.ini.fixed_value1[0] = ratedW;
     c.records.output.reference_code = 1;
 }
+// Class D with "Rated power", whose limits rest on the rated power.
+void classDRatedInUse(ReportContext& c, float kW, float ratedW)
+{
+    classDRated(c, kW, ratedW);
+    c.records.setup.D_Fixed = 1;
+    c.records.output.rated_in_use = 1;
+}
 void classC25W(ReportContext& c, float presentKW, float route)
 {
     c.records.setup.test_class = 2;
@@ -197,23 +204,9 @@ const NoteCase NoteCases[] = {
          c.records.setup.D_Fixed = 1;
      },
      Below75},
-    {"Class D rated",
-     [](ReportContext& c) {
-         classD(c, 0.07f);
-         c.records.setup.D_Fixed = 1;
-         c.records.output.reference_code = 1;
-         c.records.output.rated_in_use = 1;
-         c.records.ini.fixed_value1[0] = 75;
-     },
+    {"Class D rated", [](ReportContext& c) { classDRatedInUse(c, 0.07f, 75.0f); },
      "Note: Rated power limits were applied for this test.  The rated power is 75.0 Watts."},
-    {"Class D on a measured rated power below its range",
-     [](ReportContext& c) {
-         classD(c, 0.05f);
-         c.records.setup.D_Fixed = 1;
-         c.records.output.reference_code = 1;
-         c.records.output.rated_in_use = 1;
-         c.records.ini.fixed_value1[0] = 50;
-     },
+    {"Class D on a measured rated power below its range", [](ReportContext& c) { classDRatedInUse(c, 0.05f, 50.0f); },
      Below75},
     {"Class D measured",
      [](ReportContext& c) {

@@ -110,7 +110,7 @@ TEST_F(PresetSourceTest, TheReadmesWayToTheFlickerNetworkEngagesItInTheNextFlick
 {
     const QString open = QStringLiteral("View/Update calibration information");
     const QString setUp = QStringLiteral("External LUMET exists");
-    const QString steps = readmeParagraph(QStringLiteral("A flicker test with the source connected:"));
+    const QString steps = readmeParagraph(QStringLiteral("With an operator, the same test runs from the windows:"));
     for (const QString& step : {QStringLiteral("`build/bin/harlol_config`"), QStringLiteral("edit-lock password"),
                                 QStringLiteral("press \"%1\"").arg(open), QStringLiteral("choose \"%1\"").arg(setUp)})
         EXPECT_TRUE(steps.contains(step)) << step.toStdString() << "\n" << steps.toStdString();
