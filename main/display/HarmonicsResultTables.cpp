@@ -183,11 +183,12 @@ void HarmonicsResultTables::testResult(TestWindowModel::Reading& reading, const 
     for (int phase = 1; phase < 3; ++phase) {
         if (stats.phase[phase].i_status <= 0)
             continue;
-        const bool lowWindow =
+        // A measured power is judged in a window of low power only.
+        const bool judged =
             classD && (!rangeCheck || readout::roundedWatts(stats.phase[phase].values.active_power) < lower);
-        if (lowWindow && judgedWatts(phase) < lower)
+        if (judged && judgedWatts(phase) < lower)
             write(reading, 0, "No Limits", Green);
-        else if (lowWindow && judgedWatts(phase) > upper)
+        else if (judged && judgedWatts(phase) > upper)
             write(reading, 0, "Not-D", Yellow);
         else
             verdict(phase);

@@ -30,7 +30,10 @@ bool sizedFromDuration(int32_t classCode)
 
 // The session writes a data file: save code 3, unless the run only
 // measures fixed values.
-bool keepsDataFile(const harlo_ini& ini) { return ini.save_code == 3 && !AD_Process::measuresFixedValues(ini.class_code); }
+bool keepsDataFile(const harlo_ini& ini)
+{
+    return ini.save_code == 3 && !AD_Process::measuresFixedValues(ini.class_code);
+}
 
 // A file, a folder or a link, even a broken one, holds the name.
 bool pathTaken(const std::filesystem::path& path)

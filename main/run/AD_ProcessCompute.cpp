@@ -95,9 +95,9 @@ int32_t AD_Process::analyse(int16_t* data, int32_t next_tick, int64_t BlockCount
     if (harmonics(app_.setup)) {
         run_.OverRange.count(run_.records->output, app_.ini.load_type == 0 ? 0 : 2);
         afterHarmonicsBlock(result, t1, next_tick, BlockCounter);
-    }
-    else
+    } else {
         afterFlickerBlock(result, t1, next_tick);
+    }
     return result;
 }
 
