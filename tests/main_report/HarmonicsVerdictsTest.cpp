@@ -147,6 +147,24 @@ TEST_P(VerdictTest, VerdictAndShortVerdict)
     EXPECT_EQ(verdicts.shortVerdict(), GetParam().shortVerdict);
 }
 
+// Three phases, each measured and judged on its own rated power: each phase's
+// range is judged on its own, phase C's 1132.6 W above the range while
+// phases A and B (500 and 60 W) are within and below it.
+TEST(ClassDRangeByPhase, EachPhaseIsJudgedOnItsOwnRatedPower)
+{
+    auto context = baseContext();
+    classDRated(*context, 0.5f, 500.0f);
+    context->records.setup.load_type = 2;
+    context->records.ini.fixed_value1[1] = 60.0f;
+    context->records.ini.fixed_value1[2] = 1132.6f;
+    const char* expected[] = {"Pass", "N/L", "Not Class D"};
+    for (int p = 0; p < 3; ++p) {
+        const HarmonicsPhase phase(*context, p);
+        int16_t code = 0;
+        EXPECT_EQ(HarmonicsVerdicts(phase, code).shortVerdict(), expected[p]) << "phase " << p;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ByClassAndOption, VerdictTest, ::testing::ValuesIn(VerdictCases),
                          [](const auto& info) { return testing::caseName(info.param.name); });
 
