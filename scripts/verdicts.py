@@ -18,27 +18,33 @@ holds no test), so that a caller can tell the tests of its own run from
 earlier ones. As in the programs, "--" ends the options, so that a
 database whose name begins with "-" can be given.
 
-A database that cannot be read (a folder or a FIFO at its name, a file that
-is no database, a name longer than the system takes) is named with the
-reason, as the programs name it, and the exit code is 1. The script reads
-exactly the file it is given, whatever characters its name holds, and
-makes no file beside it. A database that a running program holds open (the
-engine's locks on it and on its -shm say so) it reads as any reader of the
-engine does, through the program's -wal and the shared memory in its -shm,
-where the engine marks what each reader reads, so that it reads all that
-the program has committed. Beside a database that no program holds it
-changes nothing, not a byte of a -shm left there: a database without a -wal
-holds every commit in itself and is read alone; one with a -wal (a copied
-database, or the files of a program that was killed) is read from a private
-copy of it and its -wal in a temporary folder of the script's own, which it
-removes afterwards, so that every commit in the -wal is read, in a
-read-only folder too.
+A database that cannot be read (a folder, a FIFO or a device at its name or
+at its -wal's, a file that is no database, a -wal whose header is corrupt,
+so that the engine would pass over every commit in it, a name longer than
+the system takes) is named with the reason, as the programs name it, and the
+exit code is 1. The script reads exactly the file it is given, whatever
+characters its name holds, and makes no file beside it. A database that a
+running program holds open (the engine's locks on it and on its -shm say so)
+it reads as any reader of the engine does, through the program's -wal and
+the shared memory in its -shm, where the engine marks what each reader
+reads, so that it reads all that the program has committed. Beside a
+database that no program holds it changes nothing, not a byte of a -shm left
+there: a database without a -wal holds every commit in itself and is read
+alone; one with a -wal (a copied database, or the files of a program that
+was killed) is read from a private copy of it and its -wal in a temporary
+folder of the script's own, which it removes afterwards, so that every
+commit in the -wal is read, in a read-only folder too. Where a program
+copies the -wal back and removes it while it is copied, the database, which
+then holds every commit, is read again. SIGINT, SIGTERM or SIGHUP ends the
+script as the signal does (a shell sees 128 and its number), with no
+traceback and its temporary folder removed.
 """
 import contextlib
 import errno
 import fcntl
 import os
 import shutil
+import signal
 import sqlite3
 import stat
 import struct
@@ -68,23 +74,24 @@ def exists(database):
     return True
 
 
-def not_regular_reason(database):
-    # The engine would wait for ever on a FIFO, and fail without a word of
-    # why on a folder: the programs refuse both before they open them.
-    mode = os.stat(database).st_mode
+def not_regular_kind(path):
+    """What is at the path where it is no regular file, as a refusal names
+    it; None for a regular file."""
+    # A FIFO would be waited on for ever and a device copied without end,
+    # and the engine fails without a word of why on a folder: the programs
+    # refuse them before they open them.
+    mode = os.stat(path).st_mode
     if stat.S_ISREG(mode):
         return None
     if stat.S_ISDIR(mode):
-        kind = "a folder"
-    elif stat.S_ISFIFO(mode):
-        kind = "a FIFO"
-    elif stat.S_ISCHR(mode) or stat.S_ISBLK(mode):
-        kind = "a device"
-    elif stat.S_ISSOCK(mode):
-        kind = "a socket"
-    else:
-        kind = "something else"
-    return f"it is {kind}, not a regular file"
+        return "a folder"
+    if stat.S_ISFIFO(mode):
+        return "a FIFO"
+    if stat.S_ISCHR(mode) or stat.S_ISBLK(mode):
+        return "a device"
+    if stat.S_ISSOCK(mode):
+        return "a socket"
+    return "something else"
 
 
 def in_wal_mode(database):
@@ -161,8 +168,11 @@ def copied_state(*paths):
 
 
 def copy_file(database, source, target):
+    """Whether the source was there to be copied."""
     try:
         original = open(source, "rb")
+    except FileNotFoundError:
+        return False
     except OSError as error:
         raise Refused(f"The test database {database} cannot be read: {source}: {error.strerror}") from error
     with original:
@@ -171,6 +181,18 @@ def copy_file(database, source, target):
                 shutil.copyfileobj(original, copy, 1 << 20)
         except OSError as error:
             raise Refused(unmade_copy_reason(database, error)) from error
+    return True
+
+
+def copied_unchanged(database, real, wal, copy):
+    """Whether the database (its real path) and its -wal are copied, with no
+    program changing them or taking them up as they were."""
+    before = copied_state(real, wal)
+    # A program that checkpoints the database and closes it while it is
+    # copied removes its -wal: the database, which then holds every commit,
+    # is looked at again.
+    copied = copy_file(database, real, copy) and copy_file(database, wal, copy + "-wal")
+    return copied and copied_state(real, wal) == before and not held_by_a_program(real)
 
 
 def unmade_copy_reason(database, error):
@@ -178,6 +200,97 @@ def unmade_copy_reason(database, error):
         f"The test database {database} cannot be read: no program holds it and a -wal is beside it,"
         f" so it is read from a private copy, which cannot be made in a temporary folder (TMPDIR):"
         f" {error.strerror or error}"
+    )
+
+
+# The signals by which a terminal, a shell or a time limit ends a program.
+ENDING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+# The private folders in use, which a signal that ends the script removes.
+private_folders = []
+
+
+def end_by_signal(number, _frame):
+    # Ends the script as the signal itself would, without a traceback, so
+    # that a shell sees 128 and its number, once what it made is removed.
+    for folder in private_folders:
+        shutil.rmtree(folder, ignore_errors=True)
+    signal.signal(number, signal.SIG_DFL)
+    os.kill(os.getpid(), number)
+
+
+def end_cleanly_on_signals():
+    for number in ENDING_SIGNALS:
+        # One that the caller ignores (nohup, a shell's background job)
+        # stays ignored.
+        if signal.getsignal(number) != signal.SIG_IGN:
+            signal.signal(number, end_by_signal)
+
+
+@contextlib.contextmanager
+def private_folder(database):
+    """A temporary folder of the script's own, removed afterwards, or when
+    a signal ends the script."""
+    # No signal comes between the folder's making and its note, so that none
+    # leaves it behind.
+    unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, ENDING_SIGNALS)
+    try:
+        folder = tempfile.mkdtemp(prefix="verdicts-")
+        private_folders.append(folder)
+    except OSError as error:
+        raise Refused(unmade_copy_reason(database, error)) from error
+    finally:
+        signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
+    try:
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+        private_folders.remove(folder)
+
+
+# A -wal's header, in big-endian words: its magic number, whose low bit
+# gives the byte order of its checksums, the format's version, the page
+# size, the checkpoint's number, two salts, and the checksum of the six
+# words before it in two words.
+WAL_HEADER = struct.Struct(">8I")
+WAL_MAGIC = 0x377F0682
+WAL_VERSION = 3007000
+PAGE_SIZES = [2**power for power in range(9, 17)]
+
+
+def wal_header_checksum(header, big_endian):
+    # The engine's checksum: the words, in the byte order the magic number
+    # gives, summed in pairs, each sum carried into the next, modulo 2**32.
+    words = struct.unpack((">" if big_endian else "<") + "6I", header[:24])
+    first = second = 0
+    for even, odd in zip(words[0::2], words[1::2]):
+        first = (first + even + second) & 0xFFFFFFFF
+        second = (second + odd + first) & 0xFFFFFFFF
+    return first, second
+
+
+def wal_passed_over(path):
+    """Whether the engine would read the database without the -wal at the
+    path, and so without every commit the -wal holds."""
+    # The engine tells no reader that it passed over a -wal: it reads the
+    # database as if its -wal were empty where the -wal's header is not
+    # sound, or cannot open it where the header is of another version. So
+    # the header is judged here as the engine judges it, by the file format
+    # it keeps to, before it reads a frame. Whatever it passes over behind a
+    # sound header is no commit lost: frames of before a checkpoint, under
+    # the salts of then, or a commit cut short as a program ended. A -wal no
+    # longer than its header (a checkpointed one, emptied) holds no commit.
+    with open(path, "rb") as file:
+        header = file.read(WAL_HEADER.size + 1)
+    if len(header) <= WAL_HEADER.size:
+        return False
+    words = WAL_HEADER.unpack(header[: WAL_HEADER.size])
+    magic, version, page_size = words[:3]
+    return not (
+        magic in (WAL_MAGIC, WAL_MAGIC | 1)
+        and version == WAL_VERSION
+        and page_size in PAGE_SIZES
+        and wal_header_checksum(header, big_endian=magic & 1) == words[6:]
     )
 
 
@@ -189,14 +302,20 @@ def read_only_uri(database):
     # link; a -wal holds the commits a program has not yet copied back.
     real = os.path.realpath(database)
     wal = real + "-wal"
-    if not os.path.exists(wal):
-        # Even read-only, the engine makes a -wal and a -shm beside a WAL
-        # database and leaves them. Where the file holds every commit, it is
-        # read as unchanging, without them; a WAL database changes only when
-        # a program copies its -wal back, and there is none.
-        yield uri(database, unchanging=in_wal_mode(database))
-        return
     for _ in range(COPY_TRIES):
+        if not os.path.exists(wal):
+            # Even read-only, the engine makes a -wal and a -shm beside a WAL
+            # database and leaves them. Where the file holds every commit, it
+            # is read as unchanging, without them; a WAL database changes
+            # only when a program copies its -wal back, and there is none.
+            yield uri(database, unchanging=in_wal_mode(database))
+            return
+        try:
+            kind = not_regular_kind(wal)
+        except OSError:
+            kind = None  # gone since, as its copy finds
+        if kind:
+            raise Refused(f"The test database {database} cannot be opened: {wal} is {kind}, not a regular file")
         if held_by_a_program(real):
             # A copy could catch the program's checkpoint half done: read
             # with the engine's locks and the shared memory that indexes the
@@ -207,16 +326,14 @@ def read_only_uri(database):
         # making one or rewriting a stale one, and fail in a read-only
         # folder. A copy of the database and its -wal, but not the -shm,
         # holds every commit and is recovered where only this script looks.
-        try:
-            folder = tempfile.TemporaryDirectory(prefix="verdicts-")
-        except OSError as error:
-            raise Refused(unmade_copy_reason(database, error)) from error
-        with folder:
-            copy = os.path.join(folder.name, "test.db")
-            before = copied_state(real, wal)
-            copy_file(database, real, copy)
-            copy_file(database, wal, copy + "-wal")
-            if copied_state(real, wal) == before and not held_by_a_program(real):
+        with private_folder(database) as folder:
+            copy = os.path.join(folder, "test.db")
+            if copied_unchanged(database, real, wal, copy):
+                if wal_passed_over(copy + "-wal"):
+                    raise Refused(
+                        f"The test database {database} cannot be read: {wal} has a corrupt header,"
+                        " so the engine would pass over every commit in it"
+                    )
                 yield uri(copy)
                 return
     raise Refused(f"The test database {database} cannot be read: it changed each time it was copied to be read")
@@ -224,9 +341,9 @@ def read_only_uri(database):
 
 @contextlib.contextmanager
 def open_read_only(database):
-    reason = not_regular_reason(database)
-    if reason:
-        raise Refused(f"The test database {database} cannot be opened: {reason}")
+    kind = not_regular_kind(database)
+    if kind:
+        raise Refused(f"The test database {database} cannot be opened: it is {kind}, not a regular file")
     # The connection ends before a private copy it reads is removed.
     with read_only_uri(database) as address:
         connection = sqlite3.connect(address, uri=True)
@@ -320,6 +437,7 @@ def after_number(text):
 
 
 def main(arguments):
+    end_cleanly_on_signals()
     options, operands = options_and_operands(arguments)
     if options in (["-h"], ["--help"]) and not operands:
         print(__doc__.strip())

@@ -7,7 +7,9 @@ import concurrent.futures
 import hashlib
 import os
 import shutil
+import signal
 import sqlite3
+import struct
 import subprocess
 import sys
 import tempfile
@@ -25,15 +27,74 @@ USAGE = """usage: scripts/verdicts.py [--] DATABASE [AFTER]
 SUMMARY = "test_num INTEGER, harms_flicker INTEGER, Test_Completion TEXT, pass_fail TEXT, source_qual TEXT"
 
 
-# Commits a test to the database in WAL mode, keeps it in the -wal and ends
-# without closing, as a program that was stopped: argument, the database.
+# Commits tests 2, 3 and on to the database in WAL mode, one commit each,
+# keeps them in the -wal and ends without closing, as a program that was
+# stopped: arguments, the database, how many tests (1 when not given), then
+# "checkpointed" to copy them back into the database, the -wal keeping its
+# frames, "emptied" to copy them back and empty the -wal, or "restarted" to
+# commit one test more after they are copied back, which the engine writes
+# over the -wal's first frames under new salts, the frames behind them stale.
 STOPPED_PROGRAM = """
 import os, sqlite3, sys
-connection = sqlite3.connect(sys.argv[1])
+count = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+then = sys.argv[3] if len(sys.argv) > 3 else ""
+connection = sqlite3.connect(sys.argv[1], isolation_level=None)
 connection.execute("PRAGMA wal_autocheckpoint = 0")
-connection.execute("INSERT INTO Test_summary VALUES (2, 2, 'Completed', 'Fail', 'N/A')")
-connection.commit()
+connection.execute("PRAGMA synchronous = OFF")
+def commit_test(number):
+    connection.execute("INSERT INTO Test_summary VALUES (?, 2, 'Completed', 'Fail', 'N/A')", (number,))
+for number in range(2, 2 + count):
+    commit_test(number)
+if then:
+    mode = "TRUNCATE" if then == "emptied" else "PASSIVE"
+    busy, frames, checkpointed = connection.execute(f"PRAGMA wal_checkpoint({mode})").fetchone()
+    assert busy == 0 and frames == checkpointed
+if then == "restarted":
+    commit_test(2 + count)
 os._exit(0)
+"""
+
+# The line of a test that STOPPED_PROGRAM commits.
+STOPPED_PROGRAMS_TEST = "Test {} (flicker): Completed, Fail, source N/A"
+
+# Opens the database, commits a test to it and closes it, as a program that
+# ends: the engine copies the -wal back and removes it. Argument, the
+# database.
+CLOSING_PROGRAM = """
+import sqlite3, sys
+connection = sqlite3.connect(sys.argv[1])
+connection.execute("INSERT INTO Test_summary VALUES (3, 1, 'Completed', 'Pass', 'OK')")
+connection.commit()
+connection.close()
+"""
+
+# Runs the script, whose copy_file meets something right after it copied
+# a file the given number of times (1, the database; 2, its -wal): a
+# program that ends ("closing", CLOSING_PROGRAM on the database), or a wait
+# ("waiting") for a signal, which begins with a line on standard error.
+# Arguments: the script, the number, what it meets, the script's arguments.
+COPYING = """
+import importlib.util, os, subprocess, sys
+found = importlib.util.spec_from_file_location("verdicts", sys.argv[1])
+verdicts = importlib.util.module_from_spec(found)
+found.loader.exec_module(verdicts)
+after, meeting, arguments = int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+closing_program = os.environ["CLOSING_PROGRAM"]
+copy_file = verdicts.copy_file
+copies = []
+
+def copy_file_then_meet(database, source, target):
+    copied = copy_file(database, source, target)
+    copies.append(source)
+    if len(copies) == after and meeting == "closing":
+        subprocess.run([sys.executable, "-c", closing_program, database], check=True, timeout=30)
+    elif len(copies) == after:
+        print("copying", file=sys.stderr, flush=True)
+        sys.stdin.read()
+    return copied
+
+verdicts.copy_file = copy_file_then_meet
+sys.exit(verdicts.main(arguments))
 """
 
 # Whether the script takes the database as held by a running program, then
@@ -82,6 +143,43 @@ def files_in(*folders, shared_memory=True):
         for folder in folders
         for path in Path(folder).iterdir()
     }
+
+
+def wal_checksums(data, byte_order, sums=(0, 0)):
+    """The checksum of a -wal's header or frame, carried on from sums, as the
+    file format of the engine gives it: the 32-bit words of the data in the
+    byte order ("<" or ">") that the magic number names, added in pairs."""
+    first, second = sums
+    words = struct.unpack(f"{byte_order}{len(data) // 4}I", data)
+    for index in range(0, len(words), 2):
+        first = (first + words[index] + second) % 2**32
+        second = (second + words[index + 1] + first) % 2**32
+    return first, second
+
+
+def rewritten_wal(wal, magic=None, version=None, page_size=None):
+    """The bytes of a -wal with these words of its header changed, and the
+    checksums of its header and frames made anew in the byte order of its
+    magic number, as the engine would have written them."""
+    header = list(struct.unpack(">8I", wal[:32]))
+    frame_size = 24 + header[2]
+    for index, word in ((0, magic), (1, version), (2, page_size)):
+        header[index] = header[index] if word is None else word
+    byte_order = ">" if header[0] & 1 else "<"
+    header[6:8] = sums = wal_checksums(struct.pack(">6I", *header[:6]), byte_order)
+    rewritten = struct.pack(">8I", *header)
+    for start in range(32, len(wal) - frame_size + 1, frame_size):
+        frame = wal[start : start + frame_size]
+        sums = wal_checksums(frame[:8] + frame[24:], byte_order, sums)
+        rewritten += frame[:16] + struct.pack(">2I", *sums) + frame[24:]
+    return rewritten
+
+
+def with_default_ending_signals():
+    # As a terminal leaves them, though this test be run where they are
+    # ignored (a shell's background job).
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
 
 
 class VerdictsTest(unittest.TestCase):
@@ -257,9 +355,11 @@ class VerdictsTest(unittest.TestCase):
         connection.commit()
         return connection
 
-    def stop_a_program_and_copy_its_files(self, files):
+    def stop_a_program_and_copy_its_files(self, files, *stopped_program_arguments):
         """Leaves the files of a stopped program, its -wal holding a commit,
-        at self.database: files, those of its extensions that are copied."""
+        at self.database: files, those of its extensions that are copied;
+        stopped_program_arguments, those of STOPPED_PROGRAM after the
+        database."""
         stopped = Path(self.folder.name) / "stopped"
         stopped.mkdir(exist_ok=True)
         stopped_database = stopped / "test_summary.db"
@@ -268,7 +368,11 @@ class VerdictsTest(unittest.TestCase):
             connection.execute(f"CREATE TABLE Test_summary ({SUMMARY})")
             connection.execute("INSERT INTO Test_summary VALUES (1, 1, 'Completed', 'Pass', 'OK')")
         connection.close()
-        subprocess.run([sys.executable, "-c", STOPPED_PROGRAM, stopped_database], check=True, timeout=30)
+        subprocess.run(
+            [sys.executable, "-c", STOPPED_PROGRAM, stopped_database, *stopped_program_arguments],
+            check=True,
+            timeout=30,
+        )
         for extension in files:
             shutil.copyfile(f"{stopped_database}{extension}", self.database + extension)
         shutil.rmtree(stopped)
@@ -326,6 +430,120 @@ class VerdictsTest(unittest.TestCase):
                     holding.commit()
                     holding.close()
                     self.assertEqual(sorted(os.listdir(target_folder)), [name], "the program did not end cleanly")
+
+    def copying(self, after, meeting, *arguments):
+        """COPYING's command line and environment, the script's temporary
+        folders made in a folder of their own, which is given too."""
+        temporary = tempfile.mkdtemp(dir=self.folder.name, prefix="tmp-")
+        environment = dict(os.environ, TMPDIR=temporary, CLOSING_PROGRAM=CLOSING_PROGRAM)
+        command = [sys.executable, "-B", "-c", COPYING, SCRIPT, str(after), meeting, *arguments]
+        return command, environment, temporary
+
+    def test_a_wal_that_a_program_removes_as_it_is_copied_leaves_every_commit_read(self):
+        every_commit = [
+            "Test 1 (harmonics): Completed, Pass, source OK",
+            STOPPED_PROGRAMS_TEST.format(2),
+            "Test 3 (harmonics): Completed, Pass, source OK",
+        ]
+        # The program that ends copies the -wal back and removes it when
+        # the script has copied the database, or the database and its -wal.
+        for after in (1, 2):
+            for arguments, output in (([self.database], every_commit), (["--last", self.database], ["3"])):
+                with self.subTest(after=after, arguments=arguments):
+                    self.stop_a_program_and_copy_its_files(["", "-wal"])
+                    command, environment, temporary = self.copying(after, "closing", *arguments)
+                    result = subprocess.run(command, env=environment, capture_output=True, text=True, timeout=60)
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    self.assertEqual(result.stdout.splitlines(), output)
+                    self.assertFalse(os.path.exists(self.database + "-wal"), "the program left its -wal")
+                    self.assertEqual(os.listdir(temporary), [], "a private copy was left")
+
+    def test_a_signal_as_it_copies_ends_it_as_the_signal_does_and_leaves_no_copy(self):
+        self.stop_a_program_and_copy_its_files(["", "-wal"])
+        before = files_in(self.folder.name)
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(number.name):
+                command, environment, temporary = self.copying(1, "waiting", self.database)
+                with subprocess.Popen(
+                    command,
+                    env=environment,
+                    stdin=subprocess.PIPE,
+                    stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE,
+                    text=True,
+                    preexec_fn=with_default_ending_signals,
+                ) as script:
+                    self.assertEqual(script.stderr.readline(), "copying\n")
+                    script.send_signal(number)
+                    # Its standard input stays open: only the signal ends it.
+                    script.wait(timeout=30)
+                    output, error = script.stdout.read(), script.stderr.read()
+                # Ended by the signal, which a shell reports as 128 and its number.
+                self.assertEqual((script.returncode, output, error), (-number, "", ""))
+                self.assertEqual(os.listdir(temporary), [], "the private copy was left")
+                os.rmdir(temporary)
+                self.assertEqual(files_in(self.folder.name), before, "a file beside the database was changed")
+
+    def test_a_wal_that_is_no_regular_file_is_refused_by_name(self):
+        self.make([(1, 1, "Completed", "Pass", "OK")], [], wal=True)
+        wal = self.database + "-wal"
+        # what is at the -wal's name, how it is made and removed
+        cases = (
+            ("a FIFO", os.mkfifo, os.remove),
+            ("a folder", os.mkdir, os.rmdir),
+            ("a device", lambda path: os.symlink(os.devnull, path), os.remove),
+        )
+        for kind, make, remove in cases:
+            make(wal)
+            refused = f"The test database {self.database} cannot be opened: {wal} is {kind}, not a regular file\n"
+            results = run_side_by_side([self.database], ["--last", self.database])
+            for arguments, result in zip(([self.database], ["--last", self.database]), results):
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (1, "", refused), (kind, arguments))
+            remove(wal)
+
+    def test_a_wal_the_engine_would_pass_over_is_refused_and_one_it_takes_is_read(self):
+        database_alone = ["Test 1 (harmonics): Completed, Pass, source OK"]
+        # 150 tests committed to the -wal, and one more where the -wal is restarted
+        tests = database_alone + [STOPPED_PROGRAMS_TEST.format(number) for number in range(2, 153)]
+        refused = f"The test database {self.database} cannot be read: {self.database}-wal has a corrupt header,"
+        refused += " so the engine would pass over every commit in it\n"
+        self.stop_a_program_and_copy_its_files(["", "-wal"], "150")
+        database = Path(self.database).read_bytes()
+        wal = Path(self.database + "-wal").read_bytes()
+
+        def spoiled(offset, replacement):
+            return wal[:offset] + replacement + wal[offset + len(replacement) :]
+
+        # the -wal: as the stopped program left it (STOPPED_PROGRAM's last
+        # argument) or its bytes; then the tests read, or None where refused
+        cases = (
+            ("sound", "", wal, 151),
+            ("checkpointed", "checkpointed", None, 151),
+            ("emptied", "emptied", None, 151),
+            ("restarted over stale frames", "restarted", None, 152),
+            ("checksums in big-endian order", "", rewritten_wal(wal, magic=0x377F0683), 151),
+            ("its magic number spoiled", "", spoiled(3, b"\x80"), None),
+            ("its salt spoiled, so its checksum", "", spoiled(16, bytes([wal[16] ^ 1])), None),
+            ("a page size of 1000", "", rewritten_wal(wal, page_size=1000), None),
+            ("of another version", "", rewritten_wal(wal, version=3007001), None),
+        )
+        for case, left, changed, read in cases:
+            with self.subTest(case):
+                if changed is None:
+                    self.stop_a_program_and_copy_its_files(["", "-wal"], "150", left)
+                else:
+                    Path(self.database).write_bytes(database)
+                    Path(self.database + "-wal").write_bytes(changed)
+                if left == "emptied":
+                    self.assertEqual(os.path.getsize(self.database + "-wal"), 0)
+                result, last = run_side_by_side([self.database], ["--last", self.database])
+                if read is None:
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (1, "", refused))
+                    self.assertEqual((last.returncode, last.stdout, last.stderr), (1, "", refused))
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    self.assertEqual(result.stdout.splitlines(), tests[:read])
+                    self.assertEqual((last.returncode, last.stdout, last.stderr), (0, f"{read}\n", ""))
 
     def test_a_database_is_held_while_a_connection_of_another_process_has_it_open(self):
         # The engine's locks, as the script reads them, through a symbolic
