@@ -143,6 +143,7 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     acquisition.TotalSamples = totalSamples;
     app_.setFileNames(dataFile, rawFile);
     app_.DataFileName = dataFile;
+    run_.FlickerSupply.reset();
     run_.DataNotKept.clear();
     run_.OverRange.reset();
     run_.SessionOpen = true;

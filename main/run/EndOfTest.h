@@ -12,7 +12,7 @@ namespace harlo {
 // the last window for recall, resets the buttons and progress controls,
 // brings the source and the card's impedance relay into a safe state, closes
 // the analysis session, takes the test's result codes with a note of what
-// they leave unsaid (a flicker test too short for a Pst), which the status
+// they leave unsaid (a flicker test too short for a Pst or failed by its supply), which the status
 // line shows, completes its Test_summary record and rewrites the results
 // tables, and then offers the converter (saying once in the run when it is
 // missing) and the banner (interactive) or appends the results to output.dat

@@ -2,6 +2,7 @@
 
 #include "AnalysisRecords.h"
 #include "CurrentOverRange.h"
+#include "FlickerSupplyNote.h"
 #include "ProgramEnd.h"
 #include "RecallRings.h"
 #include "StepProcedures.h"
@@ -82,6 +83,9 @@ struct RunState {
     // results tables; the operator was told): it goes on with its tests,
     // and ends as failed.
     bool ResultsNotWritten = false;
+    // The windows of the live flicker test whose supply was outside its
+    // targets; counted afresh when its session opens.
+    FlickerSupplyNote FlickerSupply;
 
     // The records of the latest analysed block and the windows kept of it.
     std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();

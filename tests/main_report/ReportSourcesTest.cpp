@@ -10,8 +10,6 @@
 #include "WholeFile.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace harlo::testing {
@@ -195,13 +193,7 @@ TEST_F(ReportSourcesTest, AClassDTestAboveTheRangeKeepsTheReportsVerdictWithItsR
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0], (std::vector<std::string>{std::to_string(app.CurrentTestNum), "Not Class D"}));
 
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    ASSERT_FALSE(python.isEmpty());
-    QProcess script;
-    script.start(python, {QString::fromStdString((fs::path(HARLO_DEMO_DIR).parent_path() / "verdicts.py").string()),
-                          QString::fromStdString(db::Database::testDatabaseFile().string())});
-    ASSERT_TRUE(script.waitForFinished(30000));
-    EXPECT_EQ(script.readAllStandardOutput().toStdString(),
+    EXPECT_EQ(printedVerdicts(),
               "Test " + std::to_string(app.CurrentTestNum) + " (harmonics): Completed, " + stored.toStdString() +
                   " (report: Not Class D), source OK\n");
 }
@@ -227,13 +219,7 @@ const MeasuredClassDCase MeasuredClassDCases[] = {
 
 class MeasuredClassDRangeTest : public ReportSourcesTest, public ::testing::WithParamInterface<MeasuredClassDCase> {
 protected:
-    void writeSimCard() override
-    {
-        std::ofstream(Paths::inProgram(Paths::SimCardFile))
-            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
-               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = "
-            << GetParam().amps << "\ncurrent_angle = 0\n";
-    }
+    void writeSimCard() override { writeResistiveLoadCard(GetParam().amps); }
 };
 
 TEST_P(MeasuredClassDRangeTest, TheRangeIsJudgedOnTheMeasuredRatedPower)

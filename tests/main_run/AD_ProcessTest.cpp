@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -139,9 +140,13 @@ TEST_F(AD_ProcessTest, ATestStartTakesTheNextNumberAndItsStartTimeAndOpensTheSes
     markSystemRowCode();
     process.ini_prepare(acquisition);
     run.DataNotKept = "The test was stopped: the test before lost data.";
+    auto offTarget = std::make_unique<harlo_output_f>();
+    offTarget->phase[0].fail_bits = HARLO_FLICKER_FAIL_VOLTAGE;
+    run.FlickerSupply.count(*offTarget, app.ini);
     process.initializing(HARLO_CLASS_A, acquisition);
 
     EXPECT_TRUE(run.DataNotKept.empty()) << "a new test has lost nothing yet";
+    EXPECT_EQ(run.FlickerSupply.note(app.ini, true), "") << "nor found its supply off its targets";
     EXPECT_EQ(app.CurrentTestNum, 41);
     EXPECT_EQ(at<int16_t>(app.ini, 0x000), 41);
     EXPECT_EQ(at<int16_t>(app.ini, 0x052), 1);

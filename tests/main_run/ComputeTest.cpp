@@ -348,6 +348,29 @@ TEST_F(ComputeTest, FlickerWindowsAreKeptEveryTenMinutesAndWithAnEvent)
     }
 }
 
+// The supply's note counts the windows the test judges: not the blocks that
+// settle the flickermeter (numbered 0 and below), nor a block the library
+// handed back late, whose number the next block takes.
+TEST_F(ComputeTest, TheSupplysNoteCountsOnlyTheFlickerWindowsTheTestJudges)
+{
+    app.setup.test_cat = HARLO_TEST_FLICKER;
+    app.ini.u_nominal = 230.0f;
+    app.ini.misc[HARLO_MISC_VOLT_TARGET_LIMIT] = 4.6f;
+    records.output_f.phase[0].fail_bits = HARLO_FLICKER_FAIL_VOLTAGE;
+    records.output_f.phase[0].mean_rms = 224.0f;
+    struct Block {
+        int32_t windowBefore; // the library counts one on
+        int32_t result;       // 0 late
+    };
+    for (const Block& b : {Block{-2, 1}, Block{-1, 1}, Block{0, 1}, Block{1, 0}, Block{1, 1}}) {
+        records.output_f.window_no = b.windowBefore;
+        flickerResult = b.result;
+        block(100);
+    }
+    const std::string note = run.FlickerSupply.note(app.ini, false);
+    EXPECT_NE(note.find(": below it in 2 of 2 windows of phase A,"), std::string::npos) << note;
+}
+
 TEST_F(ComputeTest, TheClassDPanelLatchesClassAAndMarksAgreementWithTheSetup)
 {
     app.setup.window_cycles = 16;

@@ -63,5 +63,54 @@ TEST_F(FluctuatingLoadTest, AFlickerTestWithTheSourceConnectedFindsTheSeverityOf
     EXPECT_NEAR(run->records().stats_f.history[0].rms_hist[10], std::abs(SupplyVolts - LoopImpedance * LoadAmps), 0.5);
 }
 
+// A steady resistive load lowers the voltage at the card by its drop in the
+// reference network: the limit set's voltage target, 230 V within 4.6 V,
+// is missed from about 11.5 A on, where |230 V - (0.4 + j0.25) ohm x I|
+// falls to 225.4 V.
+struct SteadyLoadCase {
+    const char* name;
+    const char* amps;
+    bool belowTarget;
+};
+
+void PrintTo(const SteadyLoadCase& c, std::ostream* out) { *out << c.name; }
+
+const SteadyLoadCase SteadyLoadCases[] = {
+    {"Eleven", "11", false},
+    {"Twelve", "12", true},
+};
+
+class SteadyLoadTest : public SourcedRunTest, public ::testing::WithParamInterface<SteadyLoadCase> {
+protected:
+    void writeSimCard() override { writeResistiveLoadCard(GetParam().amps); }
+    void writeCalibration() override { writeCalibrationWithLumet(); }
+};
+
+TEST_P(SteadyLoadTest, ALoadOfMoreThanAboutElevenAndAHalfAmpsTakesTheCardBelowTheVoltageTarget)
+{
+    const SteadyLoadCase& c = GetParam();
+    const double volts = std::abs(SupplyVolts - LoopImpedance * std::stod(c.amps));
+    ASSERT_EQ(volts < SupplyVolts - 4.6, c.belowTarget);
+    acceptSetup(2, 0.2f, 2);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+
+    EXPECT_NEAR(run->records().output_f.phase[0].mean_rms, volts, 0.05);
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.text("pass_fail").toStdString(), c.belowTarget ? "Fail" : "Pass");
+    const auto notes = rows(db::Source::ResultNote);
+    ASSERT_EQ(notes.size(), 1u);
+    const std::string belowTarget =
+        "Supply voltage outside 230 V +/- 4.6 V (the limit set's voltage target): below it in 12 of 12 windows of "
+        "phase A";
+    EXPECT_EQ(notes[0][1].find(belowTarget) != std::string::npos, c.belowTarget) << notes[0][1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, SteadyLoadTest, ::testing::ValuesIn(SteadyLoadCases),
+                         [](const ::testing::TestParamInfo<SteadyLoadCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 } // namespace harlo::testing

@@ -27,6 +27,8 @@
 #include "ZarnlAnalysisLibrary.h"
 #include "clsSetup.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -297,6 +299,18 @@ protected:
     {
         fs::copy_file(fs::path(HARLO_DEMO_DIR) / "simcard.ini", Paths::inProgram(Paths::SimCardFile));
     }
+    // The demonstration's card with the `[signal]` section's lines given.
+    static void writeSimCardSignal(const std::string& signal)
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n[signal]\n" << signal;
+    }
+    // The card on a 230 V, 50 Hz supply with a load of `amps` A in phase
+    // with its voltage.
+    static void writeResistiveLoadCard(const std::string& amps)
+    {
+        writeSimCardSignal("frequency = 50\nvoltage = 230\ncurrent = " + amps + "\ncurrent_angle = 0\n");
+    }
     // The card on a 230 V, 50 Hz supply, with a load of 5 A, whose voltage
     // changes rectangularly by `percent` % at `hertz`.
     static void writeRectangularlyModulatedCard(const std::string& hertz, const std::string& percent)
@@ -455,6 +469,20 @@ protected:
         return 0.0;
     }
     double rmsMean(const std::string& parameter) { return rmsStatistic(parameter, "mean"); }
+
+    // What scripts/verdicts.py, which ./run.sh runs at its end, prints of
+    // the test database.
+    static std::string printedVerdicts()
+    {
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        EXPECT_FALSE(python.isEmpty());
+        QProcess script;
+        script.start(python,
+                     {QString::fromStdString((fs::path(HARLO_DEMO_DIR).parent_path() / "verdicts.py").string()),
+                      QString::fromStdString(db::Database::testDatabaseFile().string())});
+        EXPECT_TRUE(script.waitForFinished(30000));
+        return script.readAllStandardOutput().toStdString();
+    }
 
     std::string outputDat() const
     {
