@@ -13,6 +13,9 @@
 #include "ReportPictures.h"
 #include "RunState.h"
 #include "Schema.h"
+#include "TestInHand.h"
+
+#include <utility>
 
 namespace harlo {
 
@@ -55,33 +58,77 @@ FlickerLimits readFlickerLimits(db::Database& database, int16_t limitTable)
             table.single(lf::PltLimit)};
 }
 
-void copyRecords(const AppState& app, const RunState& run, ReportRecords& records)
+// A run that measured the fixed reference values is no test: once its
+// records are the run's, the report is that of the test kept before it, or
+// none at all, so that no test's report is written over with a measuring
+// run's records.
+const TestInHand* keptTest(const AppState& app, const RunState& run)
+{
+    if (!TestInHand::measuringRunInHand(app))
+        return nullptr;
+    const TestInHand* kept = TestInHand::keptBeside(run);
+    if (!kept)
+        throw ReportError("The report cannot be made: the last run only measured the fixed reference values, "
+                          "and no test on this setup has results to report.");
+    return kept;
+}
+
+void copyRecords(const AppState& app, const TestInHand& test, const AnalysisRecords& analysis,
+                 ReportRecords& records)
 {
     records.version = app.version;
     records.setup = app.setup;
-    records.ini = app.ini;
-    records.harmonicVar = app.harmonicVar;
-    records.input = run.records->input;
-    records.output = run.records->output;
-    records.stats = run.records->stats;
-    records.outputF = run.records->output_f;
+    records.ini = test.ini;
+    records.harmonicVar = test.harmonicVar;
+    records.input = analysis.input;
+    records.output = analysis.output;
+    records.stats = analysis.stats;
+    records.outputF = analysis.output_f;
+}
+
+// The test window draws its charts from the run's records: the kept test's
+// stand in their place while it draws them for the report.
+class KeptRecordsInPlace {
+public:
+    explicit KeptRecordsInPlace(RunState& run) : run_(run), kept_(TestInHand::keptBeside(run) != nullptr)
+    {
+        if (kept_)
+            std::swap(run_.records, run_.LastTest->records);
+    }
+    ~KeptRecordsInPlace()
+    {
+        if (kept_)
+            std::swap(run_.records, run_.LastTest->records);
+    }
+    KeptRecordsInPlace(const KeptRecordsInPlace&) = delete;
+    KeptRecordsInPlace& operator=(const KeptRecordsInPlace&) = delete;
+
+private:
+    RunState& run_;
+    bool kept_;
+};
+
+void exportPictures(const AppState& app, RunState& run, const ReportRecords& records, ReportTestWindow& window,
+                    const std::filesystem::path& folder)
+{
+    const KeptRecordsInPlace inPlace(run);
+    ReportPictures::exportTest(window,
+                               records.setup.test_cat < 2 ? ReportPictures::Kind::Harmonics
+                                                          : ReportPictures::Kind::Flicker,
+                               records.setup.load_type < 1 ? 1 : 3, report_fields::chartFlag(records.outputF), folder,
+                               app.CurrentTestNum);
 }
 
 // The input file, and the pictures first when a window is given.
-ReportResult make(const AppState& app, const RunState& run, db::Database* database, ReportTestWindow* window)
+ReportResult make(const AppState& app, RunState& run, db::Database* database, ReportTestWindow* window)
 {
     const std::filesystem::path folder = Paths::inProgram(Paths::ReportFolder);
     try {
         if (!database)
             throw ReportError("The report cannot be made: the test database is not open.");
         const std::unique_ptr<ReportContext> context = ReportSources::gather(app, run, *database);
-        const ReportRecords& records = context->records;
         if (window)
-            ReportPictures::exportTest(*window,
-                                       records.setup.test_cat < 2 ? ReportPictures::Kind::Harmonics
-                                                                  : ReportPictures::Kind::Flicker,
-                                       records.setup.load_type < 1 ? 1 : 3, report_fields::chartFlag(records.outputF),
-                                       folder, app.CurrentTestNum);
+            exportPictures(app, run, context->records, *window, folder);
         return PrepareReport::write(*context, folder);
     } catch (const ReportError& failure) {
         return {false, folder / PrepareReport::fileName(app.CurrentTestNum, app.TestMode), failure.what()};
@@ -92,22 +139,25 @@ ReportResult make(const AppState& app, const RunState& run, db::Database* databa
 
 std::unique_ptr<ReportContext> ReportSources::gather(const AppState& app, const RunState& run, db::Database& database)
 {
+    const TestInHand* kept = keptTest(app, run);
+    const TestInHand live = TestInHand::of(app, run);
+    const TestInHand& test = kept ? *kept : live;
     auto context = std::make_unique<ReportContext>();
     context->footer = footer();
-    copyRecords(app, run, context->records);
+    copyRecords(app, test, kept ? *kept->records : *run.records, context->records);
     context->D_VSD_Fixed = app.D_VSD_Fixed;
     context->Air_Conditioner = app.Air_Conditioner;
     context->IgnoreBelow5W = app.defaults.IgnoreBelow5W;
     context->TestMode = app.TestMode;
-    context->TestStatus = app.TestStatus;
+    context->TestStatus = test.TestStatus;
     context->testNumber = app.CurrentTestNum;
-    context->testDate = run.TestDate;
+    context->testDate = test.TestDate;
     context->testStartTime = app.TestStartTime;
-    context->testEndTime = run.TestEndTime;
-    context->OverallResult = run.OverallResult;
-    context->SourceQual = run.SourceQual;
+    context->testEndTime = test.TestEndTime;
+    context->OverallResult = test.OverallResult;
+    context->SourceQual = test.SourceQual;
     // A live test's file as the run named it; a replay's as opened.
-    context->dataFile = app.DataFileName;
+    context->dataFile = test.DataFileName;
     context->inrushTest = run.InrushTest == 1;
     context->dmax24Test = run.Dmax24Test == 1;
     try {
@@ -122,12 +172,12 @@ std::unique_ptr<ReportContext> ReportSources::gather(const AppState& app, const 
     return context;
 }
 
-ReportResult ReportSources::write(const AppState& app, const RunState& run, db::Database* database)
+ReportResult ReportSources::write(const AppState& app, RunState& run, db::Database* database)
 {
     return make(app, run, database, nullptr);
 }
 
-ReportResult ReportSources::prepare(const AppState& app, const RunState& run, db::Database* database,
+ReportResult ReportSources::prepare(const AppState& app, RunState& run, db::Database* database,
                                     ReportTestWindow& window)
 {
     return make(app, run, database, &window);

@@ -7,7 +7,7 @@
 
 namespace harlo {
 
-WordReportSteps::WordReportSteps(const AppState& app, const RunState& run, db::Database* database)
+WordReportSteps::WordReportSteps(const AppState& app, RunState& run, db::Database* database)
     : app_(app), run_(run), database_(database)
 {
 }

@@ -15,14 +15,14 @@ class Database;
 // report), then its document from the builder inside the program.
 class WordReportSteps final : public ReportSteps {
 public:
-    WordReportSteps(const AppState& app, const RunState& run, db::Database* database);
+    WordReportSteps(const AppState& app, RunState& run, db::Database* database);
 
     ReportResult prepare(int32_t testNumber, ReportTestWindow& window) override;
     BuildOutcome build(const std::filesystem::path& inputFile) override;
 
 private:
     const AppState& app_;
-    const RunState& run_;
+    RunState& run_;
     db::Database* database_;
 };
 

@@ -12,6 +12,7 @@
 #include "SessionFailure.h"
 #include "SetupState.h"
 #include "TestFileNames.h"
+#include "TestInHand.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -148,6 +149,12 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     run_.OverRange.reset();
     run_.SessionOpen = true;
     run_.RecordsMade.emplace();
+    // A test under way is the one whose report follows; a measuring run
+    // keeps the test before it.
+    if (measuresFixedValues(classCode))
+        TestInHand::setRecordsAside(run_);
+    else
+        run_.LastTest.reset();
 }
 
 int32_t AD_Process::termination()

@@ -12,6 +12,7 @@
 #include "ProgressControls.h"
 #include "Prompt.h"
 #include "SessionFailure.h"
+#include "TestInHand.h"
 #include "TestStateMachine.h"
 #include "TimeOfDay.h"
 
@@ -120,6 +121,7 @@ void EndOfTest::closeAndRecord(const std::string& state)
         }
     }
     record(state);
+    keepTestInHand();
     unrecorded_.reset();
     if (!paused)
         run_.state.RecordsMade.reset();
@@ -168,6 +170,18 @@ void EndOfTest::saveResultsTables()
         run_.tables.save_flicker_summary();
 }
 
+// A measuring run keeps the test before it; every other ending is the test
+// whose report the window offers from now on, when it has results.
+void EndOfTest::keepTestInHand()
+{
+    if (run_.measuringRun())
+        return;
+    if (run_.frame.HasTestData())
+        run_.state.LastTest = TestInHand::of(run_.app, run_.state);
+    else
+        run_.state.LastTest.reset();
+}
+
 void EndOfTest::keepLastWindow()
 {
     RecallRings& rings = run_.rings();
@@ -203,7 +217,10 @@ void EndOfTest::resetButtons(bool paused)
     buttons[PowerButton].Visible = true;
     buttons[ReportButton].Visible = true;
     buttons[PowerButton].Enabled = run_.app.setup.Interface_method > 0 && run_.live();
-    buttons[ReportButton].Enabled = run_.frame.HasTestData();
+    // A measuring run has no report of its own: Report offers the test kept
+    // before it, if any.
+    buttons[ReportButton].Enabled =
+        run_.measuringRun() ? TestInHand::keptBeside(run_.state) != nullptr : run_.frame.HasTestData();
     buttons[PauseButton].Visible = false;
     buttons[ContinueButton].Visible = false;
 }

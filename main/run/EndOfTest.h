@@ -61,6 +61,7 @@ private:
     void handBackSource();
     bool hardwareInUse() const { return !hardwareAbandoned_; }
     void saveResultsTables();
+    void keepTestInHand();
     void addToResultNote(const std::string& note);
     void keepLastWindow();
     void resetButtons(bool paused);

@@ -6,6 +6,7 @@
 #include "ProgramEnd.h"
 #include "RecallRings.h"
 #include "StepProcedures.h"
+#include "TestInHand.h"
 
 #include <array>
 #include <chrono>
@@ -89,6 +90,9 @@ struct RunState {
 
     // The records of the latest analysed block and the windows kept of it.
     std::unique_ptr<AnalysisRecords> records = std::make_unique<AnalysisRecords>();
+    // The test whose report the test window offers, kept at its ending;
+    // none before the first test on the setup prepared.
+    std::optional<TestInHand> LastTest;
     RecallRings recall;
 
     // Milliseconds of the last library call and of the last display refresh

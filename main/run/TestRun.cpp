@@ -286,8 +286,10 @@ void TestRun::loadWindow(TestWindowKind kind)
 
 void TestRun::prepare(TestWindowKind kind)
 {
-    // A setup accepted anew tells its preparation's problems anew.
+    // A setup accepted anew tells its preparation's problems anew, and its
+    // window offers the report of no test made before it.
     toldPreparation_.reset();
+    runState_.LastTest.reset();
     loadWindow(kind);
     set_test_state("Ini");
 }

@@ -1,15 +1,68 @@
 // A run that measures the fixed reference values is no test: the results
 // tables Harmonics, Harmonics_summary and Rms_summary keep the latest test's
-// results, which its Test_summary record still names, however the run ends.
+// results, which its Test_summary record still names, however the run ends,
+// and Report in the test window makes the latest test's report, or none.
 // On the simulated card in virtual time.
 
 #include "LiveRunFixture.h"
 
+#include "ChartModel.h"
+#include "DocxReadBack.h"
+#include "FakeProcessLauncher.h"
+#include "MenuModel.h"
+#include "RecordFields.h"
+#include "ReportInputFile.h"
+#include "ReportTestWindow.h"
+#include "ReportWindowModel.h"
+#include "SplitText.h"
+#include "WholeFile.h"
+#include "WordReportSteps.h"
+
+#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace harlo::testing {
 namespace {
+
+// The harmonics window as a report has it draw its charts: from the run's
+// records as they stand when a phase is chosen, the current waveform above
+// and the highest current of every order below.
+class RecordsChartWindow final : public ReportTestWindow {
+public:
+    explicit RecordsChartWindow(const TestRun& run) : run_(run)
+    {
+        top.setSubsets(1);
+        bottom.setSubsets(1);
+        bottom.PlottingMethod = chart::BarsMethod;
+    }
+    void selectPhase(int phase) override
+    {
+        const AnalysisRecords& records = run_.records();
+        const int wavePoints = int(std::size(records.waves.current_wave));
+        top.setPoints(wavePoints);
+        for (int p = 0; p < wavePoints; ++p)
+            top.setYData(0, p, records.waves.current_wave[p]);
+        bottom.setPoints(Orders);
+        for (int k = 1; k <= Orders; ++k)
+            bottom.setYData(0, k - 1, report_fields::harmonicRecord(records.stats, phase, k).i_max);
+        top.redraw();
+        bottom.redraw();
+    }
+    void selectBottomChart(int) override {}
+    chart::ChartModel& topChart() override { return top; }
+    chart::ChartModel& bottomChart() override { return bottom; }
+    void enableReportAndStart() override {}
+
+    static constexpr int Orders = 39; // orders 2 to 40
+    chart::ChartModel top;
+    chart::ChartModel bottom;
+
+private:
+    const TestRun& run_;
+};
 
 // A Class D load in the Class D range: 2 A in phase with the card's 230 V
 // (460 W) with 0.135 A of the 13th order, 99.1 % of its limit on 460 W.
@@ -31,6 +84,21 @@ protected:
         prompt->answer(PromptAnswer::Ok);
         takeOverSetupFile({{"Harmonics class", "3"}, {"Class D fixed", "1"}, {"Class D rated value", "500"},
                            {"Fixed dura", "2"}});
+    }
+
+    // Of three command groups, the first two answered Yes: the values
+    // measured, then test 1.
+    void measureThenTest()
+    {
+        takeOverClassD();
+        if (HasFatalFailure())
+            return;
+        openCommandGroups(3);
+        prompt->answer(PromptAnswer::Yes);
+        runCommandGroup();
+        ASSERT_EQ(app.TestStatus, 3) << host.statusText(1);
+        runCommandGroup();
+        ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
     }
 
     using Tables = std::vector<std::vector<std::vector<std::string>>>;
@@ -58,6 +126,42 @@ protected:
                 summary.value("pass_fail").toString().toStdString()};
     }
 
+    // Report in the test window: the report window with the program's own
+    // steps.
+    void makeReport()
+    {
+        RecordsChartWindow window(*run);
+        WordReportSteps steps(app, run->runState(), database.get());
+        ReportWindowModel report(app, menus, steps, launcher, app.CurrentTestNum, window);
+        report.GeneratReport();
+    }
+    bool reportOffered() const { return run->window().cmdGraphics[ReportButton].Enabled; }
+    fs::path reportFile(const char* ending) const
+    {
+        return Paths::inProgram(Paths::ReportFolder) / Paths::reportFileName(app.CurrentTestNum, ending);
+    }
+    // The input file and the chart pictures of the current test's report,
+    // by file name.
+    std::map<std::string, std::optional<std::string>> reportBytes() const
+    {
+        std::map<std::string, std::optional<std::string>> files;
+        for (const char* ending : {".rpt_runtime", ".wmf_top", ".wmf_bot"})
+            files[reportFile(ending).filename().string()] = readWholeFile(reportFile(ending));
+        return files;
+    }
+    // The files that differ from the ones given, by name.
+    std::vector<std::string> reportFilesChanged(const std::map<std::string, std::optional<std::string>>& before) const
+    {
+        std::vector<std::string> changed;
+        for (const auto& [name, bytes] : reportBytes())
+            if (before.at(name) != bytes)
+                changed.push_back(name);
+        return changed;
+    }
+
+    MenuModel menus = MenuModel::standard();
+    FakeProcessLauncher launcher;
+
     // The order's row of the Harmonics table: its current and limit.
     std::vector<double> harmonicsRow(const Tables& tables, int order)
     {
@@ -73,15 +177,9 @@ protected:
 // then a measuring run whose values are refused.
 TEST_F(MeasuringRunTablesTest, ARefusedMeasuringRunAfterATestLeavesTheTestsResults)
 {
-    takeOverClassD();
+    measureThenTest();
     if (HasFatalFailure())
         return;
-    openCommandGroups(3);
-    prompt->answer(PromptAnswer::Yes);
-    runCommandGroup();
-    ASSERT_EQ(app.TestStatus, 3) << host.statusText(1);
-    runCommandGroup();
-    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
     const Tables afterTest = resultsTables();
     ASSERT_EQ(afterTest[0].size(), 39u);
     ASSERT_EQ(afterTest[2].size(), 9u);
@@ -114,6 +212,121 @@ TEST_F(MeasuringRunTablesTest, AMeasuringRunStoppedBeforeAnyTestWritesNoResults)
     EXPECT_EQ(app.TestStatus, AppState::TestAborted);
     EXPECT_EQ(resultsTables(), (Tables{{}, {}, {}}));
     EXPECT_TRUE(rows(db::Source::TestSummary).empty());
+}
+
+struct FurtherMeasuringRun {
+    const char* name;
+    PromptAnswer answer; // to "Do you want to accept the determined value(s)?"
+    int32_t status;      // 2 measuring again at the next Start, 3 ready for the test
+};
+
+class ReportAfterMeasuringRunTest : public MeasuringRunTablesTest,
+                                    public ::testing::WithParamInterface<FurtherMeasuringRun> {};
+
+// Class D measured first and accepted, test 1 and its report, then a further
+// measuring run: Report makes test 1's report again, the same input file and
+// pictures, with test 1's verdict, data file, date and times as its
+// Test_summary record holds them, and every order's currents as test 1's
+// records hold them.
+TEST_P(ReportAfterMeasuringRunTest, ReportIsStillTheTestsReport)
+{
+    measureThenTest();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(lastTestSummary(), (std::vector<std::string>{"1", "Completed", "Pass"}));
+    const std::string dataFile = app.DataFileName;
+    const auto stats = std::make_unique<harlo_stats>(run->records().stats);
+    const auto harmonicVar = std::make_unique<harlo_harmonic_var>(app.harmonicVar);
+    ASSERT_TRUE(reportOffered());
+    makeReport();
+    const auto testReport = reportBytes();
+    for (const auto& [name, bytes] : testReport)
+        ASSERT_TRUE(bytes.has_value()) << name;
+
+    prompt->answer(GetParam().answer);
+    runCommandGroup();
+    ASSERT_EQ(app.TestStatus, GetParam().status) << host.statusText(1);
+    ASSERT_EQ(app.CurrentTestNum, 1);
+    EXPECT_TRUE(reportOffered());
+    for (const char* ending : {".rpt_runtime", ".wmf_top", ".wmf_bot", ".docx"})
+        fs::remove(reportFile(ending));
+    makeReport();
+
+    EXPECT_EQ(reportFilesChanged(testReport), std::vector<std::string>{});
+    const report::ReportInputFile file = report::ReportInputFile::read(reportFile(".rpt_runtime"));
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file.blocks().size(), 1u);
+    const report::ReportBlock& block = file.blocks()[0];
+    db::Recordset summary(*database, db::Source::TestSummary);
+    summary.moveLast();
+    EXPECT_EQ(block.value(13), summary.value("pass_fail").toString().toStdString());
+    EXPECT_EQ(block.value(10), "HARLOL_H-000001.harlo_data");
+    EXPECT_EQ(block.value(10), fs::path(dataFile).filename().string());
+    EXPECT_TRUE(fs::is_regular_file(dataFile)) << dataFile;
+    EXPECT_EQ(block.value(6), summary.value("Test_Date").toDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+    EXPECT_EQ(block.value(7), summary.value("Test_start").toTime().toString(QStringLiteral("HH:mm:ss")).toStdString());
+    EXPECT_EQ(block.value(8), summary.value("Test_end").toTime().toString(QStringLiteral("HH:mm:ss")).toStdString());
+
+    // The current table: order, average, limit, % of it, highest, 150 %
+    // limit, % of it, status.
+    ASSERT_GE(block.tableRows.size(), std::size_t(RecordsChartWindow::Orders));
+    for (int k = 1; k <= RecordsChartWindow::Orders; ++k) {
+        const std::vector<std::string> cells = split(block.tableRows[std::size_t(k - 1)], '\t');
+        ASSERT_EQ(cells.size(), 9u) << block.tableRows[std::size_t(k - 1)];
+        const harlo_order_row& order = report_fields::harmonicRecord(*stats, 0, k);
+        EXPECT_EQ(cells[1], std::to_string(k + 1));
+        EXPECT_NEAR(std::stod(cells[2]), report_fields::harmonicAverage(*harmonicVar, 0, k), 0.0005) << "order " << k + 1;
+        EXPECT_NEAR(std::stod(cells[3]), order.i_limit, 0.0005) << "order " << k + 1;
+        EXPECT_NEAR(std::stod(cells[5]), order.i_max, 0.0005) << "order " << k + 1;
+    }
+    // The load's 13th order: 0.135 A.
+    EXPECT_NEAR(std::stod(split(block.tableRows[11], '\t')[2]), 0.135, 0.002);
+
+    // The document says the same.
+    const std::optional<docx::DocxReadBack> document = docx::DocxReadBack::fromFile(reportFile(".docx"));
+    ASSERT_TRUE(document.has_value());
+    for (const int bookmark : {13, 10, 6, 7, 8}) {
+        const std::optional<std::string> text = document->textAfter("bk" + std::to_string(bookmark));
+        ASSERT_TRUE(text.has_value()) << bookmark;
+        EXPECT_EQ(split(*text, "\r\n")[0], block.value(bookmark)) << bookmark;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReportAfterMeasuringRunTest,
+                         ::testing::Values(FurtherMeasuringRun{"Refused", PromptAnswer::No, 2},
+                                           FurtherMeasuringRun{"Accepted", PromptAnswer::Yes, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Test 1 and its report on the demonstration's setup; then a Class D setup
+// taken over and measured first, its values accepted. No test was made on
+// it: Report is greyed, and the report path refuses with its reason, test
+// 1's report left as it was.
+TEST_F(MeasuringRunTablesTest, NoTestOnTheSetupMeasuredGivesNoReport)
+{
+    acceptSetup(1, 0.05f);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+    makeReport();
+    const auto testReport = reportBytes();
+    for (const auto& [name, bytes] : testReport)
+        ASSERT_TRUE(bytes.has_value()) << name;
+
+    takeOverClassD();
+    if (HasFatalFailure())
+        return;
+    prompt->answer(PromptAnswer::Yes);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 3) << host.statusText(1);
+    ASSERT_EQ(app.CurrentTestNum, 1);
+
+    EXPECT_FALSE(reportOffered());
+    prompt->answer(PromptAnswer::Ok);
+    makeReport();
+    const ScriptedPrompt::Record& shown = prompt->records().back();
+    EXPECT_EQ(shown.title.toStdString(), ReportWindowModel::ErrorTitle);
+    EXPECT_EQ(shown.text.toStdString(), "The report cannot be made: the last run only measured the fixed reference "
+                                        "values, and no test on this setup has results to report.");
+    EXPECT_EQ(reportFilesChanged(testReport), std::vector<std::string>{});
 }
 
 } // namespace
