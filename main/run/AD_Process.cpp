@@ -145,6 +145,7 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     app_.DataFileName = dataFile;
     run_.DataNotKept.clear();
     run_.OverRange.reset();
+    run_.records->clearResults();
     run_.SessionOpen = true;
     run_.RecordsMade.emplace();
 }
