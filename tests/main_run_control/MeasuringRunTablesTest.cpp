@@ -50,6 +50,21 @@ protected:
         ticksToTheEnd();
     }
 
+    // Three command groups, the first two run: the values measured and
+    // accepted, then test 1 on them.
+    void measureThenRunTest1()
+    {
+        takeOverClassD();
+        if (HasFatalFailure())
+            return;
+        openCommandGroups(3);
+        prompt->answer(PromptAnswer::Yes);
+        runCommandGroup();
+        ASSERT_EQ(app.TestStatus, 3) << host.statusText(1);
+        runCommandGroup();
+        ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+    }
+
     std::vector<std::string> lastTestSummary()
     {
         const auto tests = rows(db::Source::TestSummary);
@@ -77,15 +92,9 @@ protected:
 // then a measuring run whose values are refused.
 TEST_F(MeasuringRunTablesTest, ARefusedMeasuringRunAfterATestLeavesTheTestsResults)
 {
-    takeOverClassD();
+    measureThenRunTest1();
     if (HasFatalFailure())
         return;
-    openCommandGroups(3);
-    prompt->answer(PromptAnswer::Yes);
-    runCommandGroup();
-    ASSERT_EQ(app.TestStatus, 3) << host.statusText(1);
-    runCommandGroup();
-    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
     const Tables afterTest = resultsTables();
     ASSERT_EQ(afterTest[0].size(), 39u);
     ASSERT_EQ(afterTest[2].size(), 9u);
@@ -158,14 +167,9 @@ class StoppedMeasuringRunTest : public MeasuringRunTablesTest,
 TEST_P(StoppedMeasuringRunTest, ItsOutputLineHoldsWhatTheRunMeasured)
 {
     const StoppedRunCase& c = GetParam();
-    takeOverClassD();
+    measureThenRunTest1();
     if (HasFatalFailure())
         return;
-    openCommandGroups(3);
-    prompt->answer(PromptAnswer::Yes);
-    runCommandGroup();
-    runCommandGroup();
-    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
     const auto before = fieldsOfLines(outputDat());
     ASSERT_EQ(before.size(), 2u) << "the first measuring run's line and test 1's";
     const std::vector<std::string>& test1 = before[1];
