@@ -19,6 +19,14 @@ std::string classDRangeVerdict(ClassDRange range);
 // Phase p's highest power in W, rounded to three decimals as it is compared
 // with the range.
 double highestPowerW(const harlo_stats& stats, int p);
+// The verdict that a Class D test's report gives in place of the stored
+// Pass or Fail, over the test's phases, each judged on its own power: the
+// word all of them give ("N/L", "Not Class D"), or, where their words
+// differ, each phase whose word is not the stored one with its word
+// ("phase B N/L, phase C Not Class D"); empty when every phase lies within
+// the range.
+std::string classDReportVerdict(const harlo_ini& ini, const harlo_stats& stats, const harlo_output& output,
+                                float minPowerW);
 
 // What the harmonics verdicts and tables of one phase share: the phase, the
 // class code, and the Class D power range rules.

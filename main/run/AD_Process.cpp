@@ -150,11 +150,13 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     run_.SessionOpen = true;
     run_.RecordsMade.emplace();
     // A test under way is the one whose report follows; a measuring run
-    // keeps the test before it.
+    // keeps the test before it, whose records it sets aside before it
+    // clears its own.
     if (measuresFixedValues(classCode))
         TestInHand::setRecordsAside(run_);
     else
         run_.LastTest.reset();
+    run_.records->clearResults();
 }
 
 int32_t AD_Process::termination()

@@ -48,7 +48,8 @@ public:
     // fixed values (30, 40) keeps the test number; any other run takes the
     // next number (past the last test and past every data file) and the
     // start time. Names the test's files, sizes the test's samples
-    // (acquisition.TotalSamples) and opens the library's session. Throws
+    // (acquisition.TotalSamples) and opens the library's session, whose
+    // records (AnalysisRecords) begin empty. Throws
     // RunError, with nothing changed and no number taken, when the next
     // number would pass 32767, its data file exists already or the session
     // does not open.

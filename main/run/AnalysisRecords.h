@@ -19,6 +19,19 @@ struct AnalysisRecords {
     // The trend history; the library is handed its first entry. Sized by
     // the harmonics window before a test, never empty.
     std::vector<history_struct> TrendHistory = std::vector<history_struct>(1);
+
+    // A live run that begins holds nothing of the run before it, whose
+    // values the library overwrites only block by block, and some of them
+    // (the harmonics' statistics in a measuring run) never.
+    void clearResults()
+    {
+        input = {};
+        output = {};
+        stats = {};
+        waves = {};
+        output_f = {};
+        stats_f = {};
+    }
 };
 
 } // namespace harlo

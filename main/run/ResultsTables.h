@@ -46,7 +46,8 @@ struct TestSummaryValues {
     // verdict says all.
     QString ResultNote;
     // The verdict the test's report gives in place of Pass or Fail ("N/L",
-    // "Not Class D"); empty when it gives the stored one.
+    // "Not Class D", or phase by phase where the phases' words differ:
+    // "phase B N/L, phase C Not Class D"); empty when it gives the stored one.
     QString ReportVerdict;
 };
 

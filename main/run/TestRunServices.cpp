@@ -5,7 +5,6 @@
 #include "DatabaseError.h"
 #include "HarmonicsPhase.h"
 #include "MiscLimits.h"
-#include "RecordFields.h"
 #include "Recordset.h"
 #include "RunError.h"
 #include "SetupState.h"
@@ -50,17 +49,15 @@ float reportsClassDMinPower(const AppState& app)
 }
 
 // What the report of a Class D test that was not aborted says in place of Pass or
-// Fail when phase A's power (its highest, or the rated one while it stands)
+// Fail when a phase's power (its highest, or the rated one while it stands)
 // lies outside the Class D range.
 QString reportVerdict(const AppState& app, const AnalysisRecords& records)
 {
     constexpr int16_t ClassD = 3;
     if (app.setup.test_cat >= 2 || app.setup.test_class != ClassD || app.TestStatus == AppState::TestAborted)
         return {};
-    const ClassDRange range =
-        classDRange(highestPowerW(records.stats, 0), app.ini.fixed_value1[0], reportsClassDMinPower(app),
-                    app.ini.misc[HARLO_MISC_CLASS_D_MAX_POWER], report_fields::withinTenPercent(records.output));
-    return QString::fromStdString(classDRangeVerdict(range));
+    return QString::fromStdString(
+        classDReportVerdict(app.ini, records.stats, records.output, reportsClassDMinPower(app)));
 }
 
 } // namespace

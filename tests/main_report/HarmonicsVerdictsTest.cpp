@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace harlo {
@@ -166,6 +167,74 @@ TEST(ClassDRangeByPhase, EachPhaseIsJudgedOnItsOwnRatedPower)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByClassAndOption, VerdictTest, ::testing::ValuesIn(VerdictCases),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
+
+// The verdict kept with a Class D test's record and printed beside its
+// stored Pass, over the test's phases: each phase with its highest power,
+// in W, judged on it or on the same rated power while that stands.
+struct PhasesCase {
+    const char* name;
+    int16_t loadType;
+    std::array<float, 3> watts;
+    bool rated;
+    const char* verdict;
+};
+
+const PhasesCase PhasesCases[] = {
+    {"one phase above the range", 0, {1132.6f, 500.0f, 500.0f}, true, "Not Class D"},
+    {"one phase within, the other phases' values unused", 0, {500.0f, 60.0f, 1132.6f}, true, ""},
+    {"three phases within", 2, {500.0f, 450.0f, 400.0f}, true, ""},
+    {"three phases above", 2, {1132.6f, 1132.6f, 1132.6f}, true, "Not Class D"},
+    {"three phases below", 2, {60.0f, 60.0f, 60.0f}, true, "N/L"},
+    {"phases B and C outside", 2, {500.0f, 60.0f, 1132.6f}, true, "phase B N/L, phase C Not Class D"},
+    {"phases B and C outside on measured powers", 2, {500.0f, 60.0f, 1132.6f}, false,
+     "phase B N/L, phase C Not Class D"},
+    {"phase A alone outside", 2, {1132.6f, 500.0f, 500.0f}, true, "phase A Not Class D"},
+    {"every phase outside, not alike", 2, {60.0f, 1132.6f, 60.0f}, true,
+     "phase A N/L, phase B Not Class D, phase C N/L"},
+};
+
+void PrintTo(const PhasesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClassDReportVerdictTest : public ::testing::TestWithParam<PhasesCase> {};
+
+TEST_P(ClassDReportVerdictTest, NamesEachPhaseWhoseWordIsNotTheStoredOne)
+{
+    const PhasesCase& c = GetParam();
+    auto context = baseContext();
+    classD(*context, 0.0f);
+    ReportRecords& r = context->records;
+    r.setup.load_type = r.ini.load_type = c.loadType;
+    if (c.rated) {
+        r.ini.class_code = HARLO_CLASS_D_RATED;
+        r.output.reference_code = 1;
+    }
+    for (std::size_t p = 0; p < 3; ++p) {
+        r.stats.phase[p].value_stats[7].max_value = c.watts[p] / 1000.0f;
+        r.ini.fixed_value1[p] = c.watts[p];
+    }
+    const std::string verdict = classDReportVerdict(r.ini, r.stats, r.output, context->classDMinPower);
+    EXPECT_EQ(verdict, c.verdict);
+
+    // Each phase of the test against the report's own word for it.
+    const int phases = c.loadType == 0 ? 1 : 3;
+    for (int p = 0; p < phases; ++p) {
+        const HarmonicsPhase phase(*context, p);
+        int16_t code = 0;
+        const std::string word = HarmonicsVerdicts(phase, code).shortVerdict();
+        const std::string named = "phase " + std::string(1, char('A' + p)) + " ";
+        if (word == "Pass") {
+            EXPECT_EQ(verdict.find(named), std::string::npos) << "phase " << p;
+        } else if (verdict != word) {
+            EXPECT_NE(verdict.find(named + word), std::string::npos) << "phase " << p << ": " << word;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByPhases, ClassDReportVerdictTest, ::testing::ValuesIn(PhasesCases),
                          [](const auto& info) { return testing::caseName(info.param.name); });
 
 const std::string Dynamic = "Note: Dynamic limits were applied for this test.  The highest harmonics values in the "

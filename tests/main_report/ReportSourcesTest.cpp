@@ -168,22 +168,33 @@ TEST_F(SwingingDistortedReportTest, EveryVoltageRowIsOneWindows)
 }
 
 // A Class D test of the demonstration's load of 1132.5 W, above the Class D
-// range of 75 to 600 W: its report says "Not Class D" in both verdicts, and
-// the test's record keeps that beside its stored Pass or Fail, which the
-// verdicts that ./run.sh prints at its end say both.
-TEST_F(ReportSourcesTest, AClassDTestAboveTheRangeKeepsTheReportsVerdictWithItsRecord)
+// range of 75 to 600 W, on one phase or on each of three: its report says
+// "Not Class D" in both verdicts of each phase, and the test's record keeps
+// that one word beside its stored Pass or Fail, which the verdicts that
+// ./run.sh prints at its end say both.
+class ClassDAboveTheRangeTest : public ReportSourcesTest, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(ClassDAboveTheRangeTest, TheTestKeepsTheReportsVerdictWithItsRecord)
 {
-    acceptSetup(1, 0.05f, 0, [](setup_struct& setup) { setup.test_class = 3; });
+    const int16_t loadType = GetParam();
+    acceptSetup(1, 0.05f, 0, [loadType](setup_struct& setup) {
+        setup.test_class = 3;
+        setup.load_type = loadType;
+    });
     runLiveTest();
     ASSERT_EQ(app.TestStatus, 6);
-    ASSERT_NEAR(run->records().stats.phase[0].value_stats[7].max_value, 1.1325, 0.005) << "kW";
+    const std::size_t phases = loadType == 0 ? 1 : 3;
+    for (std::size_t p = 0; p < phases; ++p)
+        ASSERT_NEAR(run->records().stats.phase[p].value_stats[7].max_value, 1.1325, 0.005) << "kW, phase " << p;
     const ReportResult result = ReportSources::write(app, run->runState(), database.get());
     ASSERT_TRUE(result.ok) << result.error;
     const report::ReportInputFile file = report::ReportInputFile::read(result.file);
     ASSERT_TRUE(file.ok()) << file.error();
-    ASSERT_EQ(file.blocks().size(), 1u);
-    EXPECT_EQ(file.blocks()[0].value(13), "Not Class D");
-    EXPECT_EQ(file.blocks()[0].value(18), "Not Class D");
+    ASSERT_EQ(file.blocks().size(), phases);
+    for (const report::ReportBlock& block : file.blocks()) {
+        EXPECT_EQ(block.value(13), "Not Class D");
+        EXPECT_EQ(block.value(18), "Not Class D");
+    }
 
     db::Recordset tests(*database, db::Source::TestSummary);
     tests.moveLast();
@@ -197,6 +208,11 @@ TEST_F(ReportSourcesTest, AClassDTestAboveTheRangeKeepsTheReportsVerdictWithItsR
               "Test " + std::to_string(app.CurrentTestNum) + " (harmonics): Completed, " + stored.toStdString() +
                   " (report: Not Class D), source OK\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Phases, ClassDAboveTheRangeTest, ::testing::Values(int16_t{0}, int16_t{2}),
+                         [](const ::testing::TestParamInfo<int16_t>& info) {
+                             return info.param == 0 ? std::string("OnePhase") : std::string("ThreePhases");
+                         });
 
 // A Class D test on the rated power a measuring run found and the operator
 // accepted: the test is judged on it, so the Class D range is judged on it

@@ -23,6 +23,7 @@
 #include "SourceLink.h"
 #include "SourceState.h"
 #include "TempFolder.h"
+#include "TerminationSignals.h"
 #include "TestRun.h"
 #include "ZarnlAnalysisLibrary.h"
 #include "clsSetup.h"
@@ -488,6 +489,19 @@ protected:
     {
         std::ifstream in(Paths::inProgram("output.dat"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The program ends at `signal` where the run stands now; what it wrote
+    // on standard error, and its exit code in `code`.
+    std::string endBySignal(int signal, int& code)
+    {
+        ::testing::internal::CaptureStderr();
+        try {
+            TerminationSignals::endProgram(signal);
+        } catch (const ProgramEndRequested& ended) {
+            code = ended.exitCode();
+        }
+        return ::testing::internal::GetCapturedStderr();
     }
 
     TempFolder folder;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace harlo::testing {
 namespace {
@@ -224,7 +225,10 @@ TEST_P(SavedRatedValuesTest, SavedBeforeAnyTestTheFileKeepsEveryValue)
 
 TEST_P(SavedRatedValuesTest, SavedAfterATestOnAnotherSetupTheFileKeepsItsOwnValues)
 {
-    const SavedCase& other = &GetParam() == &SavedCases[0] ? SavedCases[1] : SavedCases[0];
+    // The parameter is a copy of its case: the other case is told by name.
+    const bool first = std::string_view(GetParam().name) == SavedCases[0].name;
+    const SavedCase& other = first ? SavedCases[1] : SavedCases[0];
+    ASSERT_STRNE(other.name, GetParam().name);
     takeOver(other);
     if (HasFatalFailure())
         return;

@@ -1,7 +1,8 @@
 // A run that measures the fixed reference values is no test: the results
 // tables Harmonics, Harmonics_summary and Rms_summary keep the latest test's
 // results, which its Test_summary record still names, however the run ends,
-// and Report in the test window makes the latest test's report, or none.
+// and Report in the test window makes the latest test's report, or none;
+// a measuring run's output.dat line holds what the run itself measured.
 // On the simulated card in virtual time.
 
 #include "LiveRunFixture.h"
@@ -18,9 +19,11 @@
 #include "WholeFile.h"
 #include "WordReportSteps.h"
 
+#include <csignal>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,7 @@ protected:
         ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
         ticksToTheEnd();
     }
+
 
     std::vector<std::string> lastTestSummary()
     {
@@ -328,6 +332,99 @@ TEST_F(MeasuringRunTablesTest, NoTestOnTheSetupMeasuredGivesNoReport)
                                         "values, and no test on this setup has results to report.");
     EXPECT_EQ(reportFilesChanged(testReport), std::vector<std::string>{});
 }
+
+// The lines of output.dat, each without its CR LF, split at its tabs: the
+// run counter, frequency and RMS current, then the 40 harmonic places, then
+// what follows the last tab ("Aborted", or nothing).
+std::vector<std::vector<std::string>> fieldsOfLines(const std::string& text)
+{
+    std::vector<std::vector<std::string>> lines;
+    for (const std::string& line : split(text, "\r\n"))
+        if (!line.empty())
+            lines.push_back(split(line, '\t'));
+    return lines;
+}
+
+// A signal stops the measuring run that follows test 1, before the run's
+// first window or once it has analysed one. Its output.dat line holds what
+// the run measured, as the line of a measuring run that ends does: the
+// frequency and RMS current of its newest window, none before its first,
+// and no harmonic current, since a measuring run judges no window; then
+// "Aborted". Test 1's line stays as it was.
+struct StoppedRunCase {
+    const char* name;
+    bool afterAWindow;
+    double hertz, amps; // what the run measured
+};
+
+void PrintTo(const StoppedRunCase& c, std::ostream* out) { *out << c.name; }
+
+// The load's RMS current: sqrt(2^2 + 0.135^2) = 2.0046 A.
+const StoppedRunCase StoppedRunCases[] = {
+    {"BeforeItsFirstWindow", false, 0.0, 0.0},
+    {"AfterAWindow", true, 50.0, 2.0046},
+};
+
+class StoppedMeasuringRunTest : public MeasuringRunTablesTest,
+                                public ::testing::WithParamInterface<StoppedRunCase> {};
+
+TEST_P(StoppedMeasuringRunTest, ItsOutputLineHoldsWhatTheRunMeasured)
+{
+    const StoppedRunCase& c = GetParam();
+    measureThenTest();
+    if (HasFatalFailure())
+        return;
+    const auto before = fieldsOfLines(outputDat());
+    ASSERT_EQ(before.size(), 2u) << "the first measuring run's line and test 1's";
+    const std::vector<std::string>& test1 = before[1];
+    ASSERT_EQ(test1.size(), 42u);
+    EXPECT_NEAR(std::stod(test1[13]), 0.135, 0.002) << "test 1's 13th order";
+
+    std::string told;
+    int code = -1;
+    events.onPump = [&](int) {
+        if (told.empty() && host.statusText(1).starts_with("Getting fixed values--Current window #")) {
+            told = endBySignal(SIGTERM, code);
+            throw ProgramEndRequested(code);
+        }
+    };
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    ASSERT_EQ(app.TestStatus, 2) << "measuring again";
+    if (c.afterAWindow) {
+        EXPECT_THROW(ticksToTheEnd(), ProgramEndRequested);
+    } else {
+        for (int tick = 0; tick < 3; ++tick) {
+            clock.advance(250);
+            run->AD_timer_tick();
+        }
+        ASSERT_NE(host.statusText(1).find("seconds before start"), std::string::npos) << host.statusText(1);
+        told = endBySignal(SIGTERM, code);
+    }
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_NE(told.find("ended by SIGTERM; the run measuring the fixed values was stopped."), std::string::npos)
+        << told;
+
+    const auto after = fieldsOfLines(outputDat());
+    ASSERT_EQ(after.size(), 3u) << outputDat();
+    EXPECT_EQ(after[1], test1);
+    const std::vector<std::string>& stopped = after[2];
+    ASSERT_EQ(stopped.size(), 42u) << outputDat();
+    std::istringstream head(stopped[0]);
+    int counter = 0;
+    double hertz = -1, amps = -1;
+    head >> counter >> hertz >> amps;
+    EXPECT_EQ(counter, 3);
+    EXPECT_NEAR(hertz, c.hertz, 0.01);
+    EXPECT_NEAR(amps, c.amps, 0.002);
+    for (int order = 1; order <= 40; ++order)
+        EXPECT_EQ(stopped[std::size_t(order)], "0.000") << "order " << order;
+    EXPECT_EQ(stopped[41], "Aborted");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StoppedMeasuringRunTest, ::testing::ValuesIn(StoppedRunCases),
+                         [](const ::testing::TestParamInfo<StoppedRunCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace harlo::testing

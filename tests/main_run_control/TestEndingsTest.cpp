@@ -8,7 +8,6 @@
 #include "AddressSpaceLimit.h"
 #include "ProgramEnd.h"
 #include "SourcedRunFixture.h"
-#include "TerminationSignals.h"
 
 #include <algorithm>
 #include <csignal>
@@ -78,18 +77,6 @@ protected:
         EXPECT_TRUE(atPrompt[0].outputDat.ends_with("Aborted\r\n")) << atPrompt[0].outputDat;
     }
 
-    // The program ends at `signal` where the test stands now; what it wrote
-    // on standard error, and its exit code in `code`.
-    std::string endBySignal(int signal, int& code)
-    {
-        ::testing::internal::CaptureStderr();
-        try {
-            TerminationSignals::endProgram(signal);
-        } catch (const ProgramEndRequested& ended) {
-            code = ended.exitCode();
-        }
-        return ::testing::internal::GetCapturedStderr();
-    }
     // The last test's record and lines were completed as `completion`.
     void expectRecorded(const std::string& completion)
     {

@@ -245,8 +245,9 @@ class VerdictsTest(unittest.TestCase):
                 (5, 2, "Completed", "Pass", "N/A"),
                 (6, 1, "Aborted", None, "OK"),
                 (7, 1, None, None, None),
+                (8, 1, "Completed", "Pass", "OK"),
             ],
-            [(2, "Not Class D"), (3, "N/L"), (4, "Not Class D")],
+            [(2, "Not Class D"), (3, "N/L"), (4, "Not Class D"), (8, "phase B N/L, phase C Not Class D")],
         )
         result = run(self.database)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -260,6 +261,7 @@ class VerdictsTest(unittest.TestCase):
                 "Test 5 (flicker): Completed, Pass, source N/A",
                 "Test 6 (harmonics): Aborted, no verdict, source OK",
                 "Test 7 (harmonics): not ended, no verdict",
+                "Test 8 (harmonics): Completed, Pass (report: phase B N/L, phase C Not Class D), source OK",
             ],
         )
 
