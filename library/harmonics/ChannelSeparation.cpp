@@ -75,6 +75,22 @@ void copyChannel(const channel_view& channel, int32_t n, std::span<int16_t> out)
         out[k] = toPoints(channel.at(k));
 }
 
+// Whether a reading lies at either end of the converter's codes, where it
+// holds every larger current: its top code counts as its bottom one does,
+// wherever the zero lies.
+bool atAnEnd(int16_t raw)
+{
+    return raw == std::numeric_limits<int16_t>::min() || raw == std::numeric_limits<int16_t>::max();
+}
+
+bool reachesAnEnd(const channel_view& channel, int32_t n)
+{
+    for (int32_t k = 0; k < n; ++k)
+        if (atAnEnd(channel.raw(k)))
+            return true;
+    return false;
+}
+
 // The channels a phase is read from first: its voltage and, with all three
 // ranges, its low range (a higher one only when the low one saturates).
 // Either way the current lies right after the voltage in the scan.
@@ -259,12 +275,19 @@ void settleVoltage(std::span<const int16_t> raw, int16_t offset, int16_t* v, win
         settleVoltageRun<true>(raw, offset, v, sums);
 }
 
+// A run of a current as read: its largest |current|, zero removed, and
+// whether a reading of it lies at an end of the converter's codes.
+struct current_run {
+    int32_t peak = 0;
+    bool clipped = false;
+};
+
 // Removes the zero from a run of a phase's raw current into `i`, and adds
 // the run to the current's sums and, with the voltage `v` already settled,
-// to the products' sum; returns the run's largest |current|.
+// to the products' sum.
 template <bool Held>
-int32_t settleCurrentRun(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i,
-                         window_sums& sums)
+current_run settleCurrentRun(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i,
+                             window_sums& sums)
 {
     product_sum squares;
     product_sum products;
@@ -287,11 +310,12 @@ int32_t settleCurrentRun(std::span<const int16_t> raw, int16_t offset, const int
     sums.product += products.total();
     sums.currentSum += plain.total();
     if (raw.empty())
-        return 0;
-    return std::max(std::abs(highest - offset), std::abs(lowest - offset));
+        return {};
+    return {std::max(std::abs(highest - offset), std::abs(lowest - offset)), atAnEnd(lowest) || atAnEnd(highest)};
 }
 
-int32_t settleCurrent(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i, window_sums& sums)
+current_run settleCurrent(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i,
+                          window_sums& sums)
 {
     if (settlesWithin16Bits(raw, offset))
         return settleCurrentRun<false>(raw, offset, v, i, sums);
@@ -299,11 +323,11 @@ int32_t settleCurrent(std::span<const int16_t> raw, int16_t offset, const int16_
 }
 
 // Removes the zeros from a run of a phase's raw voltage and current, from
-// scan `from` on, into the phase's buffers, and adds them to its sums;
-// returns the current's largest |value| there. Voltage and current are
-// taken one after the other, so that each loop keeps its sums in registers.
-int32_t settleRun(const phase_reading& reading, std::span<const int16_t> rawVoltage,
-                  std::span<const int16_t> rawCurrent, phase_channels& out, int32_t from)
+// scan `from` on, into the phase's buffers, and adds them to its sums.
+// Voltage and current are taken one after the other, so that each loop
+// keeps its sums in registers.
+current_run settleRun(const phase_reading& reading, std::span<const int16_t> rawVoltage,
+                      std::span<const int16_t> rawCurrent, phase_channels& out, int32_t from)
 {
     int16_t* const v = out.v.data() + from;
     settleVoltage(rawVoltage, reading.voltage.offset, v, out.sums);
@@ -318,9 +342,19 @@ void sumCurrentAgain(phase_channels& out, int32_t n)
         out.sums.addCurrent(out.v[k], out.i[k]);
 }
 
+// The phase's current taken from a higher range than the one first read.
+void takeRange(const channel_view& current, int range, int32_t n, phase_channels& out)
+{
+    out.info.range = static_cast<int16_t>(range);
+    copyChannel(current, n, out.i);
+    sumCurrentAgain(out, n);
+    out.clipped = reachesAnEnd(current, n);
+}
+
 // The range of a phase read with all three ranges, from the low range's
-// peak, and the peak's channel: the lowest range whose peak stays below
-// its usable maximum, or the low range with the highest range's peak.
+// peak, and the peak's channel: the lowest range whose peak stays below its
+// usable maximum, or, past them all, the highest range with its own peak,
+// whose samples the converter clips last.
 channel_ref chooseRange(std::span<const int16_t> data, int32_t n, const scan_settings& settings, int phase,
                         phase_channels& out, int32_t& peak)
 {
@@ -338,15 +372,17 @@ channel_ref chooseRange(std::span<const int16_t> data, int32_t n, const scan_set
     for (int range = 2; range <= ranges; ++range) {
         const channel_view current(data, settings.channels, channelOf(range));
         peak = largestOf(current, n);
-        if (peak < settings.maxRange[range - 1]) {
-            out.info.range = static_cast<int16_t>(range);
-            copyChannel(current, n, out.i);
-            sumCurrentAgain(out, n);
+        const bool fits = peak < settings.maxRange[range - 1];
+        if (fits || range == ranges) {
+            if (!fits)
+                out.result = EXTRACT_OVER_RANGE;
+            takeRange(current, range, n, out);
             return channelOf(range);
         }
     }
+    // A scan of one range has no higher one to read.
     out.result = EXTRACT_OVER_RANGE;
-    return channelOf(ranges);
+    return channelOf(1);
 }
 
 // The result of a phase read in one range.
@@ -402,6 +438,7 @@ HARLO_AVX2_CLONES [[gnu::flatten]] void extract_block_channels(std::span<const i
     // The first run of scans that reached the peak read so far: the peak's
     // first index lies in it, and the search for it reads that run alone.
     std::array<int32_t, HARLO_PHASES> peakRuns{};
+    std::array<bool, HARLO_PHASES> clipped{};
     for (std::size_t p = 0; p < count; ++p) {
         readings[p] = firstReadingOf(settings, phases[p].phase);
         phases[p].sums = window_sums{};
@@ -414,17 +451,19 @@ HARLO_AVX2_CLONES [[gnu::flatten]] void extract_block_channels(std::span<const i
         gatherRun(data, settings.channels, phaseReadings, quarters, from, to, run);
         const auto length = static_cast<std::size_t>(to - from);
         for (std::size_t p = 0; p < count; ++p) {
-            const int32_t largest = settleRun(readings[p], std::span(run.v[p]).first(length),
-                                              std::span(run.i[p]).first(length), phases[p], from);
-            if (largest > peaks[p]) {
-                peaks[p] = largest;
+            const current_run current = settleRun(readings[p], std::span(run.v[p]).first(length),
+                                                  std::span(run.i[p]).first(length), phases[p], from);
+            if (current.peak > peaks[p]) {
+                peaks[p] = current.peak;
                 peakRuns[p] = from;
             }
+            clipped[p] = clipped[p] || current.clipped;
         }
     }
     for (std::size_t p = 0; p < count; ++p) {
         phase_channels& out = phases[p];
         out.result = EXTRACT_NORMAL;
+        out.clipped = clipped[p];
         channel_ref peakChannel = readings[p].current;
         if (settings.currentRanges == 0)
             peakChannel = chooseRange(data, n, settings, out.phase, out, peaks[p]);

@@ -44,8 +44,8 @@ enum extract_result : int16_t { EXTRACT_NORMAL = 0, EXTRACT_TOO_WEAK = -1, EXTRA
 // extract_phase_channels: fills the phase's voltage and current (zero removed,
 // n samples each) from the block, choosing the current range: the lowest
 // range whose peak stays below its usable maximum, or, when all saturate,
-// the low range with the highest range's peak (result 1). A peak
-// below the minimum gives -1. `data` holds n scans.
+// the highest range with its own peak (result 1). A peak below the minimum
+// gives -1. `data` holds n scans.
 int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings,
                                std::span<int16_t> v, std::span<int16_t> i, channel_info& info);
 
@@ -56,6 +56,9 @@ struct phase_channels {
     std::span<int16_t> i;
     channel_info info;
     int16_t result = EXTRACT_NORMAL;
+    // Whether a reading of the current taken lies at an end of the
+    // converter's codes, which hold every larger current.
+    bool clipped = false;
     window_sums sums; // of the window's n samples of v and i
 };
 

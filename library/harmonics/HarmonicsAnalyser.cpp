@@ -35,6 +35,16 @@ bool showsClassDEnvelopeInReplay(int16_t code)
 
 int16_t minPeakOf(const SessionState& session) { return session.params.min_peak; }
 
+// How the window's current was read, for the caller to tell the operator:
+// a window over range or clipped is judged as ever.
+void markCurrentRange(const harlo_ini& ini, const phase_channels& read, harlo_phase_values& values)
+{
+    const int range = read.info.range;
+    values.current_over_range = read.result == EXTRACT_OVER_RANGE ? 1.0f : 0.0f;
+    values.current_clipped = read.clipped ? 1.0f : 0.0f;
+    values.current_range_peak = ini.max_range[range - 1] * ini.chan_scale[4 * read.phase + range];
+}
+
 // The windows the live test had analysed by a stored record. A live test
 // stores the block's own number; a file written while late blocks gave
 // their numbers back to the next block stores a count that includes them,
@@ -150,11 +160,10 @@ void HarmonicsAnalyser::analyseBlock(SessionState& session, const int16_t* data,
         phase_window& w = st.phases[p];
         if (session.ini.class_code == HARLO_CLASS_C_25W)
             st.classC.measure(block, n, p, st.scan);
-        w.info = channels[static_cast<std::size_t>(p)].info;
-        w.sums = channels[static_cast<std::size_t>(p)].sums;
-        // The caller tells the operator: the window is judged as ever.
-        output.phase_values[p].current_over_range =
-            channels[static_cast<std::size_t>(p)].result == EXTRACT_OVER_RANGE ? 1.0f : 0.0f;
+        const phase_channels& read = channels[static_cast<std::size_t>(p)];
+        w.info = read.info;
+        w.sums = read.sums;
+        markCurrentRange(session.ini, read, output.phase_values[p]);
         w.valid = n;
         w.step = 1;
         if (st.analysisCode == 16)

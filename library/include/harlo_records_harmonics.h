@@ -11,8 +11,8 @@
 extern "C" {
 #endif
 
-/* Measured values of one phase: 9 named, the window's over-range mark, 9
- * reserved. */
+/* Measured values of one phase: 9 named, the window's over-range and
+ * clipping marks and its current range's usable peak, 7 reserved. */
 typedef struct harlo_phase_values {
     float frequency;      /* Hz */
     float v_rms;          /* V */
@@ -23,14 +23,23 @@ typedef struct harlo_phase_values {
     float apparent_power; /* kVA */
     float active_power;   /* kW */
     float power_factor;
-    /* 1.0 when the window's current lay beyond every range of the phase, so
-     * that the window was analysed from samples the converter clipped;
-     * else 0.0. */
+    /* 1.0 when the window's current lay beyond the usable peak of every
+     * range the phase scans, so that it was analysed on the highest of
+     * them; else 0.0. */
     float current_over_range;
-    float reserved[9];
+    /* 1.0 when a reading of the range the window's current was analysed on
+     * lay at an end of the converter's codes (-32768 or 32767): a sample
+     * the converter clipped; else 0.0. */
+    float current_clipped;
+    /* A: the usable peak of the range the window's current was analysed
+     * on, its largest usable reading times its amperes a point. */
+    float current_range_peak;
+    float reserved[7];
 } harlo_phase_values;
 HARLO_ASSERT_SIZE(harlo_phase_values, 76);
 HARLO_ASSERT_OFFSET(harlo_phase_values, current_over_range, 36);
+HARLO_ASSERT_OFFSET(harlo_phase_values, current_clipped, 40);
+HARLO_ASSERT_OFFSET(harlo_phase_values, current_range_peak, 44);
 
 typedef struct harlo_phase_harmonics {
     float v_harm[HARLO_ORDERS]; /* V */

@@ -93,7 +93,10 @@ int32_t AD_Process::analyse(int16_t* data, int32_t next_tick, int64_t BlockCount
         return result;
     }
     if (harmonics(app_.setup)) {
-        run_.OverRange.count(run_.records->output, app_.ini.load_type == 0 ? 0 : 2);
+        // A late block gives its window's number back to the next block.
+        if (result == 1)
+            run_.OverRange.count(run_.records->output, run_.records->waves.history.window,
+                                 app_.ini.load_type == 0 ? 0 : 2);
         afterHarmonicsBlock(result, t1, next_tick, BlockCounter);
     } else {
         afterFlickerBlock(result, t1, next_tick);

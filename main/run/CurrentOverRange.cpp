@@ -1,21 +1,28 @@
 #include "CurrentOverRange.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace harlo {
 
-void CurrentOverRange::reset()
-{
-    overRange_ = {};
-    windows_ = 0;
-}
+void CurrentOverRange::reset() { *this = CurrentOverRange(); }
 
-void CurrentOverRange::count(const harlo_output& output, int lastPhase)
+void CurrentOverRange::count(const harlo_output& output, int32_t window, int lastPhase)
 {
+    if (window < 1)
+        return;
     ++windows_;
-    for (int p = 0; p <= std::min(lastPhase, HARLO_PHASES - 1); ++p)
-        if (output.phase_values[p].current_over_range != 0.0f)
-            ++overRange_[static_cast<std::size_t>(p)];
+    for (int p = 0; p <= std::min(lastPhase, HARLO_PHASES - 1); ++p) {
+        const harlo_phase_values& values = output.phase_values[p];
+        if (values.current_over_range == 0.0f)
+            continue;
+        if (!any())
+            rangePeak_ = values.current_range_peak;
+        ++overRange_[static_cast<std::size_t>(p)];
+        clipped_ = clipped_ || values.current_clipped != 0.0f;
+    }
 }
 
 bool CurrentOverRange::any() const
@@ -31,7 +38,7 @@ std::string CurrentOverRange::runningText() const
            " windows)";
 }
 
-std::string CurrentOverRange::note() const
+std::string CurrentOverRange::note(bool allRanges) const
 {
     std::string phases;
     for (std::size_t p = 0; p < overRange_.size(); ++p) {
@@ -43,7 +50,19 @@ std::string CurrentOverRange::note() const
     }
     if (phases.empty())
         return {};
-    return "Current over range in " + phases + ": the results rest on clipped samples.";
+    return "Current over range in " + phases + ": " + cause(allRanges) + ".";
+}
+
+// Clipped samples make every result of their windows doubtful; without
+// them the samples are the current's own, read past the range's usable
+// peak.
+std::string CurrentOverRange::cause(bool allRanges) const
+{
+    if (clipped_)
+        return "the results rest on clipped samples";
+    const std::string range = allRanges ? "the card's highest range" : "the range the test scans";
+    const float tenthsOfAmps = std::round(rangePeak_ * 10.0f) / 10.0f;
+    return "the current went beyond " + range + " (" + formatGeneral(tenthsOfAmps) + " A peak)";
 }
 
 } // namespace harlo

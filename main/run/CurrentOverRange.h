@@ -9,26 +9,35 @@
 namespace harlo {
 
 // The windows of a live harmonics test whose current lay beyond every range
-// of the card, phase by phase, as the analysis marks them. Such a window is
-// judged as ever, on samples the converter clipped: the operator is told
-// while the test runs and in the note kept beside its verdict.
+// it scans, phase by phase, as the analysis marks them, among the windows
+// the test judges. Such a window is analysed on the highest of those ranges
+// and judged as ever: the operator is told while the test runs and in the
+// note kept beside its verdict, which says whether the converter clipped
+// the samples the results rest on.
 class CurrentOverRange {
 public:
     // A new session: nothing counted.
     void reset();
-    // One window the analysis took; `lastPhase` 0 for one phase, else 2.
-    void count(const harlo_output& output, int lastPhase);
+    // One window the analysis took in time, numbered `window` as the test
+    // numbers its windows: the settling windows before the first it judges
+    // (numbered below 1) are not counted. `lastPhase` 0 for one phase, else 2.
+    void count(const harlo_output& output, int32_t window, int lastPhase);
     bool any() const;
 
     // What the status line adds while the test runs; empty while no window
     // was over range.
     std::string runningText() const;
     // The note of the test's record; empty while no window was over range.
-    std::string note() const;
+    // `allRanges`: the test scans every current range (else one).
+    std::string note(bool allRanges) const;
 
 private:
+    std::string cause(bool allRanges) const;
+
     std::array<int32_t, HARLO_PHASES> overRange_{};
     int32_t windows_ = 0;
+    bool clipped_ = false;
+    float rangePeak_ = 0.0f; // A, of the range the first window over range was analysed on
 };
 
 } // namespace harlo

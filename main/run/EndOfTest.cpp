@@ -348,7 +348,7 @@ void EndOfTest::takeResultCodes()
     // The verdict stands as the analysis gave it, for the programs that read
     // it; the note says what it rests on.
     if (run_.live() && run_.harmonics())
-        addToResultNote(run_.state.OverRange.note());
+        addToResultNote(run_.state.OverRange.note(run_.app.setup.cur_chan == 0));
 }
 
 void EndOfTest::addToResultNote(const std::string& note)

@@ -274,20 +274,22 @@ constexpr int F = HARLO_TEST_FLICKER;
 // current at its voltage's moments, not by turning back the angle of the
 // power factor: their records and data files, compared field by field,
 // moved in each phase's active power and power factor, and in their
-// statistics, only.
+// statistics, only. They were renewed again when each window's record came
+// to carry the usable peak of the range its current was read on: with that
+// field held at 0 every digest stood as before.
 const DigestCase kCases[] = {
     {"Harmonics1Phase50Hz", H, 1, 50, Window::Standard, false, false, 4.0, 0, 0.5f,
-     "8c095d9fd561723d", "513ef79f22458abd"},
+     "4a9b57a73aa8bffd", "43661d1eecbbff41"},
     {"Harmonics1Phase60HzInterharmonics", H, 1, 60, Window::Standard, true, false, 13.0, 0, 0.5f,
-     "db17867d74704e7f", "82832cadd63a6682"},
+     "57c18d212c37a767", "0e4e731a63d5fa36"},
     {"Harmonics3Phase50HzCompensated", H, 3, 50, Window::Standard, false, true, 4.0, 0, 0.5f,
-     "2b41e402af4d9e7a", "9f819793c8037c65"},
+     "8d0a07922ab0c142", "21fb6d2b21fe2825"},
     {"Harmonics3Phase60HzInterharmonics", H, 3, 60, Window::Standard, true, false, 16.0, 0, 0.5f,
-     "be1bee1487be0f08", "62bdaffd6c4d5a94"},
+     "7b80177b7488dccc", "8e0b6c40dabde054"},
     {"Harmonics3Phase50Hz16Cycles", H, 3, 50, Window::SixteenCycles, false, false, 4.0, 0, 0.5f,
-     "340f39097cfa1bf4", "b7af2854b566fc17"},
+     "b31ec0f887d96d6c", "7269cc5e97fab701"},
     {"Harmonics3Phase50HzDataq", H, 3, 50, Window::Dataq, true, false, 4.0, 0, 0.5f,
-     "87e672a08a4b30b5", "9f411cb00c6b5770"},
+     "5636ffb13f58d779", "5761eeebb6b770d2"},
     {"Flicker1Phase50Hz", F, 1, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
      "f42caef6086c116c", "004bf7882b7d745f"},
     {"Flicker3Phase60Hz", F, 3, 60, Window::Standard, false, false, 5.0, 0, 2.0f,

@@ -70,36 +70,64 @@ TEST(BlockProcessing, ACurrentFailureOnPhaseBOnlyIsRecordedInPhaseCsCall)
 }
 
 // A window whose current lies beyond every range of its phase is marked so,
-// phase by phase, and analysed from the first range's samples, which the
-// converter clipped at its full scale: its peak there is that full scale,
-// with its own sign. The windows before and after it are not marked.
-TEST(BlockProcessing, AWindowOfACurrentOverRangeIsMarkedOnItsPhaseAlone)
+// phase by phase, and analysed on the high range, the last to clip: its
+// values are the current's own while the converter holds its peak, and its
+// peak is that range's full scale, with a mark, where the converter clipped
+// it. The windows before and after it are not marked.
+TEST(BlockProcessing, AWindowOfACurrentOverRangeIsAnalysedOnTheHighRangeAndMarkedOnItsPhaseAlone)
 {
     const FileHeader header = classAHeader(true);
     ASSERT_EQ(header.ini.max_range[2], 30000);
-    const double firstRangeAmpsPerPoint = header.ini.chan_scale[1];
-    // Phase B's current peaks at sqrt(2) x 300 A = 424 A: 42400 points of
-    // the high range, past its usable 30000 points and past the converter's
-    // 32767.
-    const double highRangePeak = std::numbers::sqrt2 * 300.0 / header.ini.chan_scale[3];
-    ASSERT_GT(highRangePeak, 32767.0);
-    const sim::SignalContent steady = balancedSignal(50.0, mains(), {4.0, 0.0, {}}, 3);
-    sim::SignalContent overRange = steady;
-    overRange.phases[1].current.rms = 300.0;
+    const double highRangeAmpsPerPoint = header.ini.chan_scale[4 + 3];
+    const double usablePeak = 30000 * highRangeAmpsPerPoint;
+    const double fullScale = 32767 * highRangeAmpsPerPoint;
+    struct Case {
+        const char* what;
+        double amps; // phase B's RMS current
+        bool clipped;
+    };
+    // 220 A peaks at 311 A, past the high range's usable 300 A and within
+    // the converter's 327.67 A; 300 A peaks at 424 A, past both.
+    const Case cases[] = {{"within the converter's codes", 220.0, false}, {"clipped", 300.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(std::numbers::sqrt2 * c.amps > fullScale, c.clipped);
+        ASSERT_GT(std::numbers::sqrt2 * c.amps, usablePeak);
+        const sim::SignalContent steady = balancedSignal(50.0, mains(), {4.0, 0.0, {}}, 3);
+        sim::SignalContent overRange = steady;
+        overRange.phases[1].current.rms = c.amps;
 
-    HarmonicsRun run(header);
-    run.useSignal(steady);
-    ASSERT_EQ(run.open(), HARLO_OK);
-    const bool marked[][3] = {{false, false, false}, {false, true, false}, {false, false, false}};
-    for (int window = 0; window < 3; ++window) {
-        run.useSignal(window == 1 ? overRange : steady);
+        HarmonicsRun run(header);
+        run.useSignal(steady);
+        ASSERT_EQ(run.open(), HARLO_OK);
+        const bool marked[][3] = {{false, false, false}, {false, true, false}, {false, false, false}};
+        for (int window = 0; window < 3; ++window) {
+            run.useSignal(window == 1 ? overRange : steady);
+            ASSERT_EQ(run.block(), 1);
+            for (int p = 0; p < 3; ++p) {
+                const harlo_phase_values& values = run.output.phase_values[p];
+                const bool over = marked[window][p];
+                EXPECT_EQ(values.current_over_range, over ? 1.0f : 0.0f) << "window " << window << " phase " << p;
+                EXPECT_EQ(values.current_clipped, over && c.clipped ? 1.0f : 0.0f)
+                    << "window " << window << " phase " << p;
+                // 4 A peaks at 5.66 A, read on the low range.
+                const double rangePeak = over ? usablePeak : 30000 * header.ini.chan_scale[4 * p + 1];
+                EXPECT_NEAR(values.current_range_peak, rangePeak, 1e-3 * rangePeak)
+                    << "window " << window << " phase " << p;
+            }
+        }
+        run.useSignal(overRange);
         ASSERT_EQ(run.block(), 1);
-        for (int p = 0; p < 3; ++p)
-            EXPECT_EQ(run.output.phase_values[p].current_over_range, marked[window][p] ? 1.0f : 0.0f)
-                << "window " << window << " phase " << p;
-        if (window == 1) {
-            EXPECT_NEAR(run.output.phase_values[1].i_peak, 32767 * firstRangeAmpsPerPoint, 1e-3);
-            EXPECT_GT(run.output.phase_values[1].crest_factor, 1.0f);
+        const harlo_phase_values& values = run.output.phase_values[1];
+        if (c.clipped) {
+            EXPECT_NEAR(values.i_peak, fullScale, 1e-3);
+            EXPECT_GT(values.crest_factor, 1.0f);
+            EXPECT_LT(values.i_rms, c.amps);
+        } else {
+            EXPECT_NEAR(values.i_peak, std::numbers::sqrt2 * c.amps, 0.002 * std::numbers::sqrt2 * c.amps);
+            EXPECT_NEAR(values.i_rms, c.amps, 0.002 * c.amps);
+            EXPECT_NEAR(values.i_fund, c.amps, 0.002 * c.amps);
+            EXPECT_NEAR(values.crest_factor, std::numbers::sqrt2, 0.002 * std::numbers::sqrt2);
         }
     }
 }

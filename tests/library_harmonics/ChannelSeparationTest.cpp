@@ -59,7 +59,7 @@ TEST(ExtractPhaseChannels, AllRangesTakeTheLowestRangeThatFits)
         {"weak", 5, 5, 5, -1, 1, 5, 6},
         {"low saturated, middle fits", 1000, 1999, 2500, 0, 2, 1999, 7},
         {"low and middle saturated", 1100, 2000, 2999, 0, 3, 2999, 8},
-        {"all saturated: low range, high peak", 1100, 2100, -3100, 1, 1, 3100, 8},
+        {"all saturated: the high range and its peak", 1100, 2100, -3100, 1, 3, 3100, 8},
     };
     for (const Case& c : cases) {
         const std::vector<int16_t> data = block(ini, {{1, c.low}, {2, c.middle}, {3, c.high}}, zero);
@@ -93,7 +93,7 @@ TEST(ExtractPhaseChannels, AScanOfTwoRangesNeverReadsAThirdRange)
     };
     const Case cases[] = {{"low fits", 500, 900, 0, 1, 500},
                           {"middle fits", 1000, 1999, 0, 2, 1999},
-                          {"both saturated: low range, middle peak", 1100, -2100, 1, 1, 2100}};
+                          {"both saturated: the middle range and its peak", 1100, -2100, 1, 2, 2100}};
     for (const Case& c : cases) {
         const std::vector<int16_t> data = block(ini, {{1, c.low}, {2, c.middle}}, zero);
         ASSERT_EQ(data.size(), std::size_t(kScans) * 3);
@@ -102,6 +102,74 @@ TEST(ExtractPhaseChannels, AScanOfTwoRangesNeverReadsAThirdRange)
         EXPECT_EQ(extract_phase_channels(data, kScans, 0, settings, v, i, info), c.result) << c.what;
         EXPECT_EQ(info.range, c.range) << c.what;
         EXPECT_EQ(info.peak, c.peak) << c.what;
+        for (int k = 0; k < kScans; ++k)
+            EXPECT_EQ(i[k], data[k * 3 + c.range] - zero[c.range]) << c.what;
+    }
+}
+
+// A current past the usable peak of every range it is scanned on is read on
+// the highest of them, with that range's own peak, whichever ranges are
+// scanned: its samples clip last. The window is marked clipped only where a
+// reading of that range lies at an end of the converter's codes, whatever
+// its zero.
+TEST(ExtractPhaseChannels, ACurrentOverRangeIsReadOnTheHighestRangeScanned)
+{
+    struct Case {
+        const char* what;
+        int currentRanges; // 0 all three, else the one range 4 - currentRanges
+        std::vector<std::pair<int, int>> peaks; // range, peak from the zero
+        int16_t result, range, peak;
+        bool clipped;
+    };
+    // The zeros of ranges 1, 2, 3 of phase A are -1, 2 and 5: 32767 less
+    // the zero is the top code, -32768 less it the bottom one.
+    const Case cases[] = {
+        {"all ranges, the high range past its maximum", 0, {{1, 1100}, {2, 2100}, {3, -3100}}, 1, 3, 3100, false},
+        {"all ranges, the high range clipped at its top", 0, {{1, 32768}, {2, 32765}, {3, 32762}}, 1, 3, 32762,
+         true},
+        {"all ranges, the high range clipped at its bottom", 0, {{1, -32767}, {2, -32770}, {3, -32773}}, 1, 3,
+         32767, true},
+        {"all ranges, the low range clipped and the middle one fitting", 0, {{1, 32768}, {2, 1999}, {3, 500}}, 0, 2,
+         1999, false},
+        {"one range, past its maximum", 2, {{2, -2100}}, 1, 2, 2100, false},
+        {"one range, clipped at its top", 2, {{2, 32765}}, 1, 2, 32765, true},
+        {"one range, clipped at its bottom", 2, {{2, -32770}}, 1, 2, 32767, true},
+    };
+    for (const Case& c : cases) {
+        const harlo_ini ini = calibration(0, c.currentRanges == 0 ? 4 : 2);
+        const scan_settings settings = makeScanSettings(ini, c.currentRanges, 16, 10);
+        // Where each range of phase A lies in the scan, and its zero.
+        auto positionOf = [&](int range) { return c.currentRanges == 0 ? range : 1; };
+        std::vector<int> zero(static_cast<std::size_t>(ini.channels));
+        for (int range = 0; range <= 3; ++range)
+            if (c.currentRanges == 0 || range == 0 || range == settings.fixedRange())
+                zero[positionOf(range)] = ini.chan_offset[range];
+        std::vector<int16_t> data(static_cast<std::size_t>(kScans) * ini.channels);
+        for (int k = 0; k < kScans; ++k)
+            for (int ch = 0; ch < ini.channels; ++ch)
+                data[k * ini.channels + ch] = static_cast<int16_t>(zero[ch] + k % 3);
+        for (const auto& [range, peak] : c.peaks) {
+            const int position = positionOf(range);
+            data[(5 + range) * ini.channels + position] = static_cast<int16_t>(zero[position] + peak);
+        }
+
+        std::vector<int16_t> v(kScans), i(kScans);
+        phase_channels read;
+        read.v = v;
+        read.i = i;
+        extract_block_channels(data, kScans, settings, std::span<phase_channels>(&read, 1));
+        EXPECT_EQ(read.result, c.result) << c.what;
+        EXPECT_EQ(read.info.range, c.range) << c.what;
+        EXPECT_EQ(read.info.peak, c.peak) << c.what;
+        EXPECT_EQ(read.info.peak_index, 5 + c.range) << c.what;
+        EXPECT_EQ(read.clipped, c.clipped) << c.what;
+        const int position = positionOf(c.range);
+        for (int k = 0; k < kScans; ++k)
+            EXPECT_EQ(i[k], std::clamp(data[k * ini.channels + position] - zero[position], -32768, 32767)) << c.what;
+        int64_t squares = 0;
+        for (int k = 0; k < kScans; ++k)
+            squares += int64_t{i[k]} * i[k];
+        EXPECT_EQ(read.sums.currentSquares, squares) << c.what << ": the sums are the range's read";
     }
 }
 
@@ -303,7 +371,7 @@ protected:
                 return peak;
             };
             // The lowest range whose peak stays below its maximum; past
-            // them all, the low range's samples with the last range's peak.
+            // them all, the last range's samples and peak.
             int currentRange = layout.currentRanges == 0 ? 1 : 4 - layout.currentRanges;
             int peakRange = currentRange;
             int16_t result = EXTRACT_NORMAL;
@@ -314,7 +382,7 @@ protected:
                     if (peakOf(r).first < layout.maxRange[r - 1])
                         currentRange = peakRange = r;
                 if (peakRange == 0) {
-                    peakRange = ranges;
+                    currentRange = peakRange = ranges;
                     result = EXTRACT_OVER_RANGE;
                 }
             } else if (peakOf(currentRange).first > layout.maxRange[currentRange - 1]) {
@@ -339,6 +407,10 @@ protected:
             EXPECT_EQ(phases[p].info.range, currentRange);
             EXPECT_EQ(phases[p].info.peak, std::min(peak, 32767));
             EXPECT_EQ(phases[p].info.peak_index, peakIndex);
+            bool clipped = false;
+            for (int k = 0; k < n; ++k)
+                clipped = clipped || rawOf(k, currentRange) == -32768 || rawOf(k, currentRange) == 32767;
+            EXPECT_EQ(phases[p].clipped, clipped);
         }
         return ranges;
     }
@@ -351,12 +423,12 @@ protected:
 TEST_F(BlockChannels, EverySampleAndSumIsExactOverTheWholeRange)
 {
     const Layout layouts[] = {
-        {"three phases, all ranges, all saturated", 3, 12, 4, 0, {1000, 2000, 3000}, 1},
+        {"three phases, all ranges, all saturated", 3, 12, 4, 0, {1000, 2000, 3000}, 3},
         {"three phases, all ranges, middle fits", 3, 12, 4, 0, {100, 32767, 32767}, 2},
-        {"three phases in a wider scan", 3, 14, 4, 0, {1000, 2000, 3000}, 1},
+        {"three phases in a wider scan", 3, 14, 4, 0, {1000, 2000, 3000}, 3},
         {"three phases, high range only", 3, 6, 4, 1, {1000, 2000, 3000}, 3},
-        {"one phase, all ranges", 1, 4, 4, 0, {1000, 2000, 3000}, 1},
-        {"one phase on three channels", 1, 3, 3, 0, {1000, 2000, 3000}, 1},
+        {"one phase, all ranges", 1, 4, 4, 0, {1000, 2000, 3000}, 3},
+        {"one phase on three channels", 1, 3, 3, 0, {1000, 2000, 3000}, 2},
     };
     const int16_t zeros[] = {-32768, 32767, -1, 0, 30000, -30000, 1, 12345, -32767, 32766, 77, -20000};
     for (const Layout& layout : layouts) {

@@ -110,5 +110,5 @@ run stored-and-refused 0 1 stored_and_refused \
     "The calibration file SYSTEM/$imported is refused: on line 4, the gain of channel 1 (phase 1 low range current) is 0" \
     "The tests use the stored calibration #1 of 2026-12-01 09:30:00."
 run stored-gains-of-zero 1 0 stored_gains_of_zero \
-    "The calibration #1 gives channel 3 (phase 1 high range current) the scale 40 and the gain 0: the test would measure nothing there."
+    "The calibration #1 gives channel 3 (phase 1 high range current) the scale 4 and the gain 0: the test would measure nothing there."
 [ "$failures" -eq 0 ]

@@ -111,6 +111,40 @@ TEST_F(ComputeTest, TheStatusBarShowsTheWindowOfTheRun)
     EXPECT_EQ(host.panels[1], "Test started--Current window #41");
 }
 
+// Windows over range are counted among those the test judges, by the
+// status bar and by the note alike: not the settling windows before them,
+// nor a block handed back late, whose window the next block takes again.
+TEST_F(ComputeTest, TheWindowsOverRangeAreCountedAmongThoseTheTestJudges)
+{
+    struct Block {
+        int32_t window;
+        int32_t result;
+        const char* status;
+    };
+    const Block blocks[] = {
+        {-1, 1, "Test started--Current window #-1"},
+        {0, 1, "Test started--Current window #0"},
+        {1, 1, "Test started--Current window #1 (current over range in 1 windows)"},
+        {2, 0, "Test started--Current window #2 (current over range in 1 windows)"},
+        {2, 1, "Test started--Current window #2 (current over range in 2 windows)"},
+        {3, 1, "Test started--Current window #3 (current over range in 3 windows)"},
+    };
+    const Block* now = blocks;
+    library.onHarm0 = [&](harlo_output& output, harlo_stats&, harlo_waves& waves) {
+        clock.advance(7);
+        output.phase_values[0].current_over_range = 1.0f;
+        output.phase_values[0].current_range_peak = 48.0f;
+        waves.history.window = now->window;
+        return now->result;
+    };
+    for (; now != std::end(blocks); ++now) {
+        EXPECT_EQ(block(0), now->result);
+        EXPECT_EQ(host.panels[1], now->status);
+    }
+    EXPECT_EQ(run.OverRange.note(true), "Current over range in 3 of 3 windows of phase A: the current went beyond "
+                                        "the card's highest range (48 A peak).");
+}
+
 // The sample rate and samples of a flicker test's block as the card's
 // acquisition works them out, which the session's settings carry.
 harlo_ini flickerSettings(int32_t family, int16_t freq, int16_t loadType, int16_t cyclePerBuff)

@@ -10,40 +10,75 @@
 namespace harlo::testing {
 namespace {
 
-// Windows as the analysis marks them, phase by phase: 1 over range.
+// How the analysis marks a phase of a window.
+enum Mark { Fits, Over, Clipped };
+
+// A window as the test numbers it (below 1 while it settles), and its
+// phases' marks.
+struct Window {
+    int32_t number;
+    std::array<Mark, 3> phases;
+};
+
 struct NoteCase {
     const char* what;
     int lastPhase;
-    std::vector<std::array<float, 3>> windows;
+    bool allRanges;
+    std::vector<Window> windows;
     const char* note;
 };
 
+// The usable peak of the range an over-range window is analysed on: the
+// demonstration card's high range, 8000 points of 0.006 A.
+constexpr float RangePeak = 8000 * 0.006f;
+
 const NoteCase NoteCases[] = {
-    {"no window over range", 2, {{0, 0, 0}, {0, 0, 0}}, ""},
-    {"one phase", 0, {{1, 0, 0}, {0, 0, 0}, {1, 0, 0}},
+    {"no window over range", 2, true, {{1, {Fits, Fits, Fits}}, {2, {Fits, Fits, Fits}}}, ""},
+    {"one phase, clipped", 0, true, {{1, {Clipped, Fits, Fits}}, {2, {Fits, Fits, Fits}}, {3, {Over, Fits, Fits}}},
      "Current over range in 2 of 3 windows of phase A: the results rest on clipped samples."},
-    {"one phase, whatever the other phases' records hold", 0, {{0, 1, 1}, {0, 1, 1}}, ""},
-    {"phases A and C", 2, {{1, 0, 0}, {1, 0, 1}, {0, 0, 0}, {1, 0, 0}},
+    {"one phase, within the converter's codes", 0, true, {{1, {Over, Fits, Fits}}, {2, {Fits, Fits, Fits}}},
+     "Current over range in 1 of 2 windows of phase A: the current went beyond the card's highest range "
+     "(48 A peak)."},
+    {"one range scanned", 0, false, {{1, {Over, Fits, Fits}}},
+     "Current over range in 1 of 1 windows of phase A: the current went beyond the range the test scans "
+     "(48 A peak)."},
+    {"one phase, whatever the other phases' records hold", 0, true, {{1, {Fits, Clipped, Over}}}, ""},
+    {"phases A and C",
+     2,
+     true,
+     {{1, {Over, Fits, Fits}}, {2, {Over, Fits, Clipped}}, {3, {Fits, Fits, Fits}}, {4, {Over, Fits, Fits}}},
      "Current over range in 3 of 4 windows of phase A, 1 of phase C: the results rest on clipped samples."},
-    {"phase B alone", 2, {{0, 1, 0}, {0, 0, 0}},
-     "Current over range in 1 of 2 windows of phase B: the results rest on clipped samples."},
+    {"phase B alone", 2, true, {{1, {Fits, Over, Fits}}, {2, {Fits, Fits, Fits}}},
+     "Current over range in 1 of 2 windows of phase B: the current went beyond the card's highest range "
+     "(48 A peak)."},
+    {"the settling windows are not the test's",
+     0,
+     true,
+     {{-1, {Clipped, Fits, Fits}}, {0, {Clipped, Fits, Fits}}, {1, {Over, Fits, Fits}}, {2, {Fits, Fits, Fits}}},
+     "Current over range in 1 of 2 windows of phase A: the current went beyond the card's highest range "
+     "(48 A peak)."},
+    {"over range only while settling", 0, true, {{0, {Clipped, Fits, Fits}}, {1, {Fits, Fits, Fits}}}, ""},
 };
 
-TEST(CurrentOverRange, TheNoteCountsEachPhasesWindowsOverRange)
+TEST(CurrentOverRange, TheNoteCountsEachPhasesWindowsOverRangeAmongThoseTheTestJudges)
 {
     for (const NoteCase& c : NoteCases) {
         CurrentOverRange overRange;
         auto output = std::make_unique<harlo_output>();
-        for (const auto& window : c.windows) {
-            for (int p = 0; p < 3; ++p)
-                output->phase_values[p].current_over_range = window[p];
-            overRange.count(*output, c.lastPhase);
+        for (const Window& window : c.windows) {
+            for (int p = 0; p < 3; ++p) {
+                harlo_phase_values& values = output->phase_values[p];
+                values.current_over_range = window.phases[p] == Fits ? 0.0f : 1.0f;
+                values.current_clipped = window.phases[p] == Clipped ? 1.0f : 0.0f;
+                values.current_range_peak = window.phases[p] == Fits ? 19.2f : RangePeak;
+            }
+            overRange.count(*output, window.number, c.lastPhase);
         }
-        EXPECT_EQ(overRange.note(), c.note) << c.what;
+        EXPECT_EQ(overRange.note(c.allRanges), c.note) << c.what;
         EXPECT_EQ(overRange.any(), *c.note != '\0') << c.what;
         EXPECT_EQ(overRange.runningText().empty(), *c.note == '\0') << c.what;
         overRange.reset();
-        EXPECT_EQ(overRange.note(), "") << c.what << ", after a new session";
+        EXPECT_EQ(overRange.note(c.allRanges), "") << c.what << ", after a new session";
     }
 }
 

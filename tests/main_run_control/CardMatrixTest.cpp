@@ -7,6 +7,8 @@
 // preparation, so the analysis is handed exactly the rates and windows the
 // acquisition works out.
 
+#include "CalibrationChannels.h"
+#include "CalibrationTextFile.h"
 #include "DataFile.h"
 #include "LiveRunFixture.h"
 #include "SampleFileWriter.h"
@@ -15,6 +17,7 @@
 #include "ScanSkew.h"
 #include "SecondHarmonicLeak.h"
 #include "StoredRecords.h"
+#include "WholeFile.h"
 #include "WindowLeakage.h"
 
 namespace harlo::testing {
@@ -84,6 +87,25 @@ const char* expectedRefusal(const Case& c)
     return nullptr;
 }
 
+// The demonstration's calibration, made on its NI-DAQmx card, as a card of
+// another family is calibrated: each current range on the channel that the
+// family's scans deliver as that range, so that every family reads its
+// range 1 on the fine channel.
+CalibrationTextFile demoCalibrationFor(int32_t cardCode)
+{
+    CalibrationTextFile file =
+        CalibrationTextFile::parse(readWholeFile(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat").value());
+    const CalibrationValues made = file.values;
+    for (int channel = 0; channel < 16; ++channel) {
+        const int from = calibrationRecordChannel(channel, DaqmxCard);
+        const int to = calibrationRecordChannel(channel, cardCode);
+        file.values.chanScale[to] = made.chanScale[from];
+        file.values.chanOffset[to] = made.chanOffset[from];
+        file.values.chanCoef[to] = made.chanCoef[from];
+    }
+    return file;
+}
+
 // A test run on one card family of the matrix.
 class FamilyRun : public LiveRunTest {
 protected:
@@ -129,18 +151,14 @@ protected:
         return line.str() + "\n";
     }
 
-    // The demonstration's calibration, made for an Exacq board by the
-    // digits of its serial text.
+    // The demonstration's calibration made on the family's card; an Exacq
+    // board's by the digits of its serial text.
     void writeCalibration() override
     {
-        if (!isExacqFamily(family().cardCode)) {
-            LiveRunTest::writeCalibration();
-            return;
-        }
-        std::ifstream in(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat", std::ios::binary);
-        std::string content(std::istreambuf_iterator<char>(in), {});
-        content.replace(content.find("BEEF"), 4, ExacqSerial);
-        std::ofstream(Paths::inSystem(Paths::CalibrationOutputFile), std::ios::binary) << content;
+        CalibrationTextFile file = demoCalibrationFor(family().cardCode);
+        if (isExacqFamily(family().cardCode))
+            file.cardSerial = ExacqSerial;
+        writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), file);
     }
 
     void SetUp() override
@@ -225,6 +243,9 @@ protected:
             const harlo_phase_values& values = output.phase_values[phase];
             EXPECT_NEAR(values.frequency, mainsHz(), 0.05) << "phase " << phase;
             EXPECT_NEAR(values.v_rms, 230.0, 230.0 * 0.005) << "phase " << phase;
+            // The load peaks near 10 A: on range 1, 0.0006 A a point up to
+            // 19.2 A peak, on every family's card.
+            EXPECT_NEAR(values.current_range_peak, 32000 * 0.0006, 1e-4) << "phase " << phase;
             for (int order = 1; order <= 40; ++order) {
                 const auto known = LoadOrders.find(order);
                 const double expected = known == LoadOrders.end() ? 0.0 : known->second;
@@ -432,10 +453,9 @@ protected:
     const Case& runCase() const override { return steady; }
     void writeCalibration() override
     {
-        std::ifstream in(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat", std::ios::binary);
-        std::string content(std::istreambuf_iterator<char>(in), {});
-        content.replace(content.find("16000000"), 8, std::to_string(GetParam().baseClock));
-        std::ofstream(Paths::inSystem(Paths::CalibrationOutputFile), std::ios::binary) << content;
+        CalibrationTextFile file = demoCalibrationFor(NoCard);
+        file.values.baseFreq = GetParam().baseClock;
+        writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), file);
     }
     const Family simulation {"Simulation", "MNI", "DAQmx", 0, GetParam().baseClock, NoCard, true};
     const Case steady {&simulation, false, 0, Kind::StandardWindow};

@@ -1,8 +1,11 @@
-// A current beyond every range of the card, on the simulated card in
-// virtual time: the converter saturates, the test runs to its end and is
-// judged as ever, and it says that its results rest on clipped samples, while
-// it runs and in the note kept beside its verdict. A current just inside the
-// ranges is measured as it is, without a word.
+// The demonstration card's current ranges, on the simulated card in virtual
+// time: a current is read on the finest range that holds its peak; beyond
+// every range it is analysed on the highest one, the test runs to its end and
+// is judged as ever, and it says so while it runs and in the note kept beside
+// its verdict: that the current went beyond the card's highest range while
+// the converter still held its samples, or that the results rest on clipped
+// samples once it did not. A current inside the ranges is measured as it is,
+// without a word.
 
 #include "LiveRunFixture.h"
 
@@ -13,31 +16,80 @@
 namespace harlo::testing {
 namespace {
 
-// The demonstration's calibration: the first current range, the one a current
-// beyond every range is analysed from, takes 40 x 0.00015 A a point and is
-// usable up to a peak of 32000 points (192 A); the others saturate below it.
-constexpr double FirstRangeAmpsPerPoint = 40 * 0.00015;
-constexpr double FirstRangeUsablePoints = 32000;
+// The demonstration's current ranges, as its calibration gives each phase's
+// channels once the program has copied it for the NI-DAQmx card: amperes a
+// point (the channel's scale times its gain of 0.00015) and the largest
+// usable peak in points.
+struct CurrentRange {
+    double ampsPerPoint;
+    double usablePoints;
+    double usablePeak() const { return ampsPerPoint * usablePoints; }
+};
+const CurrentRange DemoRanges[] = {{4 * 0.00015, 32000}, {10 * 0.00015, 16000}, {40 * 0.00015, 8000}};
 // A 16-bit converter's codes end at 32767 and -32768.
 constexpr double FullScalePoints = 32767;
+
+// The finest range whose usable peak holds `peakAmps`; 0 beyond them all.
+int rangeHolding(double peakAmps)
+{
+    for (int range = 1; range <= 3; ++range)
+        if (peakAmps < DemoRanges[range - 1].usablePeak())
+            return range;
+    return 0;
+}
+
+TEST_F(LiveRunTest, TheDemonstrationsCalibrationGivesRangeOneTheFinestChannelAndTheRangesRisingPeaks)
+{
+    acceptSetup(1, 0.05f);
+    ASSERT_EQ(app.setup.cur_chan, 0) << "all three ranges scanned";
+    for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE("phase " + std::to_string(phase));
+        for (int range = 1; range <= 3; ++range) {
+            SCOPED_TRACE("range " + std::to_string(range));
+            const int channel = 4 * phase + range;
+            const CurrentRange& expected = DemoRanges[range - 1];
+            const cal_record& copy = app.setup.cal;
+            EXPECT_NEAR(double(copy.Chan_scale[channel]) * copy.Chan_coef[channel], expected.ampsPerPoint, 1e-9);
+            EXPECT_NEAR(app.ini.chan_scale[channel], expected.ampsPerPoint, 1e-9);
+            EXPECT_EQ(app.ini.max_range[range - 1], expected.usablePoints);
+            if (range == 1)
+                continue;
+            EXPECT_GT(app.ini.chan_scale[channel], app.ini.chan_scale[channel - 1]) << "coarser than the range below";
+            EXPECT_GT(app.ini.max_range[range - 1] * app.ini.chan_scale[channel],
+                      app.ini.max_range[range - 2] * app.ini.chan_scale[channel - 1])
+                << "a higher usable peak than the range below";
+        }
+    }
+    // 19.2, 24 and 48 A.
+    EXPECT_NEAR(app.ini.max_range[0] * app.ini.chan_scale[1], 19.2, 1e-4);
+    EXPECT_NEAR(app.ini.max_range[1] * app.ini.chan_scale[2], 24.0, 1e-4);
+    EXPECT_NEAR(app.ini.max_range[2] * app.ini.chan_scale[3], 48.0, 1e-4);
+}
 
 struct OverRangeCase {
     const char* name;
     double amps;           // RMS of the fundamental, in phase with the card's 230 V
     const char* harmonics; // current_harmonics
     double peakAmps;
-    bool overRange;
+    const char* cause; // of the note; none for a current inside the ranges
 };
 
 void PrintTo(const OverRangeCase& c, std::ostream* out) { *out << c.name; }
 
-// 100 A with 50 A of the third order, whose peak falls on the fundamental's,
-// peaks at sqrt(2) x 150 A = 212 A, beyond the converter's full scale on the
-// first range (196.6 A); with 35 A it peaks at 190.9 A, just inside that
-// range's usable 192 A.
+constexpr const char* BeyondTheHighRange = "the current went beyond the card's highest range (48 A peak)";
+constexpr const char* Clipped = "the results rest on clipped samples";
+
+// 30 A peaks at 42.4 A, past the middle range's 24 A, inside the high
+// range's 48 A, as 33.7 A (47.7 A peak) just is; 40 A peaks at 56.6 A,
+// past it, with 9428 points still within the converter's codes. 100 A with
+// 50 A of the third order, whose peak falls on the fundamental's, peaks at
+// sqrt(2) x 150 A = 212 A, beyond the converter's full scale on the high
+// range (196.6 A).
 const OverRangeCase OverRangeCases[] = {
-    {"BeyondFullScale", 100.0, "3:50:180", std::numbers::sqrt2 * 150.0, true},
-    {"JustInside", 100.0, "3:35:180", std::numbers::sqrt2 * 135.0, false},
+    {"OnTheHighRange", 30.0, "", std::numbers::sqrt2 * 30.0, nullptr},
+    {"JustInside", 33.7, "", std::numbers::sqrt2 * 33.7, nullptr},
+    {"BeyondTheHighRange", 40.0, "", std::numbers::sqrt2 * 40.0, BeyondTheHighRange},
+    {"BeyondFullScale", 100.0, "3:50:180", std::numbers::sqrt2 * 150.0, Clipped},
 };
 
 class OverRangeRunTest : public LiveRunTest, public ::testing::WithParamInterface<OverRangeCase> {
@@ -51,46 +103,65 @@ protected:
     }
 };
 
-TEST_P(OverRangeRunTest, ATestOfACurrentOverRangeSaysSoAndIsJudgedAsEver)
+TEST_P(OverRangeRunTest, ACurrentIsReadOnTheFinestRangeThatHoldsItAndBeyondThemAllSaysSo)
 {
     const OverRangeCase& c = GetParam();
-    ASSERT_EQ(c.peakAmps > FirstRangeUsablePoints * FirstRangeAmpsPerPoint, c.overRange);
-    ASSERT_EQ(c.peakAmps > FullScalePoints * FirstRangeAmpsPerPoint, c.overRange) << "the converter saturates";
+    const CurrentRange& high = DemoRanges[2];
+    const bool overRange = c.cause != nullptr;
+    ASSERT_EQ(rangeHolding(c.peakAmps) == 0, overRange);
+    ASSERT_EQ(c.cause == Clipped, c.peakAmps > FullScalePoints * high.ampsPerPoint) << "the converter saturates";
     acceptSetup(1, 0.05f);
     runLiveTest();
     ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
 
-    const auto notes = rows(db::Source::ResultNote);
-    const int windows = int(std::lround(run->records().output.windows_analysed));
-    ASSERT_GT(windows, 5);
+    // The test judges 3 s of 10-cycle windows at 50 Hz, after its settling
+    // windows.
+    const int judged = 15;
+    ASSERT_EQ(run->records().waves.history.window, judged);
+    const double rms = std::hypot(c.amps, c.cause == Clipped ? 50.0 : 0.0);
+    const int range = overRange ? 3 : rangeHolding(c.peakAmps);
+    EXPECT_NEAR(run->records().output.phase_values[0].current_range_peak, DemoRanges[range - 1].usablePeak(), 1e-4)
+        << "the last window is read on range " << range;
     for (const char* statistic : {"HIGH", "LOW"}) {
         const double peak = rmsStatistic("I_peak", statistic);
         const double crest = rmsStatistic("Crest F", statistic);
-        if (c.overRange) {
-            // Analysed from the first range, which the converter clipped at
-            // its full scale: the peak is that scale's, positive.
-            EXPECT_NEAR(peak, FullScalePoints * FirstRangeAmpsPerPoint, 0.001) << statistic;
+        if (c.cause == Clipped) {
+            // The high range's samples clipped at the converter's full
+            // scale: the peak is that scale's, positive.
+            EXPECT_NEAR(peak, FullScalePoints * high.ampsPerPoint, 0.001) << statistic;
             EXPECT_GT(crest, 1.0) << statistic;
         } else {
             EXPECT_NEAR(peak, c.peakAmps, 0.005 * c.peakAmps) << statistic;
-            EXPECT_NEAR(crest, c.peakAmps / std::hypot(c.amps, 35.0), 0.005) << statistic;
+            EXPECT_NEAR(crest, c.peakAmps / rms, 0.01 * c.peakAmps / rms) << statistic;
+            EXPECT_NEAR(rmsStatistic("I_rms", statistic), rms, 0.005 * rms) << statistic;
         }
     }
-    if (!c.overRange) {
+
+    const auto notes = rows(db::Source::ResultNote);
+    if (!overRange) {
         EXPECT_TRUE(notes.empty());
         for (const std::string& status : host.statusHistory)
             EXPECT_EQ(status.find("over range"), std::string::npos) << status;
         return;
     }
-    const std::string note = "Current over range in " + std::to_string(windows) + " of " + std::to_string(windows) +
-                             " windows of phase A: the results rest on clipped samples.";
+    const std::string note = "Current over range in " + std::to_string(judged) + " of " + std::to_string(judged) +
+                             " windows of phase A: " + c.cause + ".";
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0][1], note);
     EXPECT_NE(host.statusText(1).find(note), std::string::npos) << host.statusText(1);
-    const bool toldWhileRunning = std::any_of(host.statusHistory.begin(), host.statusHistory.end(), [](const auto& s) {
-        return s.find("Test started--Current window #") == 0 && s.find("current over range") != std::string::npos;
-    });
-    EXPECT_TRUE(toldWhileRunning);
+    // While it runs, the status line counts the windows the test judges,
+    // every one of them over range, as the note does.
+    int told = 0;
+    for (const std::string& status : host.statusHistory) {
+        const std::string prefix = "Test started--Current window #";
+        if (status.rfind(prefix, 0) != 0)
+            continue;
+        const int window = std::stoi(status.substr(prefix.size()));
+        const std::string count = " (current over range in " + std::to_string(window) + " windows)";
+        EXPECT_EQ(status, prefix + std::to_string(window) + (window >= 1 ? count : "")) << status;
+        told += window >= 1 ? 1 : 0;
+    }
+    EXPECT_EQ(told, judged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, OverRangeRunTest, ::testing::ValuesIn(OverRangeCases),
