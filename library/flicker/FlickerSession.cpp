@@ -12,16 +12,6 @@
 namespace harlo {
 namespace {
 
-// The flickermeter's input of a voltage channel: the square of the voltage
-// in units of the nominal peak, less a half.
-HARLO_AVX2_CLONES void squareLessHalf(const int16_t* voltage, double perCount, double* input, std::size_t n)
-{
-    for (std::size_t k = 0; k < n; ++k) {
-        const double u = perCount * voltage[k];
-        input[k] = u * u - 0.5;
-    }
-}
-
 // The flickermeter's input of a current channel: the drop it makes across
 // the reference impedance, rectified.
 HARLO_AVX2_CLONES void rectifiedDrop(const int16_t* current, double perCount, double* input, std::size_t n)
@@ -93,7 +83,8 @@ FlickerBlockResult FlickerSession::analyseBlock(std::span<int16_t> data, std::in
     // after the phases before it.
     int readPhases = 0;
     while (readPhases < settings_.phases && extractPhase(readPhases, data, n, output)) {
-        formInput(readPhases, n);
+        sumPhaseHalfCycles(readPhases, n);
+        formInput(readPhases, n, block);
         ++readPhases;
     }
     runMeters(readPhases, block);
@@ -147,10 +138,9 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
         std::fill(std::begin(output.i_max), std::end(output.i_max), 0.0f);
     }
     const flicker_block& layout = settings_.block;
-    const std::span<HalfCycleSums> segments(phase.halfCycles.data(), static_cast<std::size_t>(layout.halfCycles));
+    const std::span<const HalfCycleSums> segments = halfCyclesOf(phase);
     const std::span<const int16_t> voltageSamples(phase.voltage.data(), n);
     const std::span<const int16_t> currentSamples(phase.current.data(), n);
-    sumHalfCycles(voltageSamples, currentSamples, layout.samplesPerHalfCycle, segments);
     // The totals give the reference at the end of settling; no block after
     // that reads them.
     if (block.number <= settings_.settleBlocks)
@@ -197,6 +187,18 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
     }
 }
 
+std::span<HalfCycleSums> FlickerSession::halfCyclesOf(Phase& phase) const
+{
+    return std::span<HalfCycleSums>(phase.halfCycles.data(), static_cast<std::size_t>(settings_.block.halfCycles));
+}
+
+void FlickerSession::sumPhaseHalfCycles(int p, std::size_t n)
+{
+    Phase& phase = phases_[static_cast<std::size_t>(p)];
+    sumHalfCycles(std::span<const int16_t>(phase.voltage.data(), n), std::span<const int16_t>(phase.current.data(), n),
+                  settings_.block.samplesPerHalfCycle, halfCyclesOf(phase));
+}
+
 void FlickerSession::checkCurrents(int p, harlo_output_f& output)
 {
     const Phase& phase = phases_[static_cast<std::size_t>(p)];
@@ -222,7 +224,7 @@ void FlickerSession::checkCurrents(int p, harlo_output_f& output)
     }
 }
 
-void FlickerSession::formInput(int p, std::size_t n)
+void FlickerSession::formInput(int p, std::size_t n, const FlickerBlock& block)
 {
     Phase& phase = phases_[static_cast<std::size_t>(p)];
     if (settings_.compensation) {
@@ -232,8 +234,11 @@ void FlickerSession::formInput(int p, std::size_t n)
         rectifiedDrop(phase.current.data(), perCount, phase.input.data(), n);
         return;
     }
-    squareLessHalf(phase.voltage.data(), scale(phase.channels.voltageCalibration()) / settings_.nominalPeak,
-                   phase.input.data(), n);
+    if (block.number == 1)
+        phase.adaptor.start(settings_.block.samplesPerHalfCycle / settings_.sampleRate);
+    phase.adaptor.formInput(std::span<const int16_t>(phase.voltage.data(), n), scale(phase.channels.voltageCalibration()),
+                            settings_.block.samplesPerHalfCycle, halfCyclesOf(phase),
+                            std::span<double>(phase.input.data(), n));
 }
 
 void FlickerSession::runMeters(int phases, const FlickerBlock& block)

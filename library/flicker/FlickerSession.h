@@ -6,6 +6,7 @@
 #include "FlickerStatistics.h"
 #include "Flickermeter.h"
 #include "HalfCycleRms.h"
+#include "VoltageAdaptor.h"
 #include "VoltageChangeEvaluator.h"
 
 #include <array>
@@ -66,6 +67,7 @@ private:
         std::vector<double> input;    // the flickermeter input of the block
         std::array<HalfCycleSums, kMaxHalfCycles> halfCycles{};
         RunningTotals totals;
+        VoltageAdaptor adaptor;
         Flickermeter meter;
         float reference = 0.0f;    // Uref
         float carriedLast = 0.0f;  // the last two half-cycle RMS values of the previous block
@@ -77,7 +79,11 @@ private:
     bool extractPhase(int p, std::span<int16_t> data, std::size_t n, harlo_output_f& output);
     void computeHalfCycles(int p, std::size_t n, const FlickerBlock& block, harlo_output_f& output);
     void checkCurrents(int p, harlo_output_f& output);
-    void formInput(int p, std::size_t n);
+    std::span<HalfCycleSums> halfCyclesOf(Phase& phase) const;
+    // The block's half-cycles of the phase, which both its flickermeter
+    // input and its half-cycle values are formed from.
+    void sumPhaseHalfCycles(int p, std::size_t n);
+    void formInput(int p, std::size_t n, const FlickerBlock& block);
     // The flickermeters of the first `phases` phases over the block's input.
     void runMeters(int phases, const FlickerBlock& block);
     void evaluate(int p, const FlickerBlock& block, harlo_output_f& output, harlo_stats_f& stats);

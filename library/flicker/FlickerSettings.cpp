@@ -87,10 +87,9 @@ bool readFlickerSettings(const harlo_ini& ini, const setup_struct& setup, Flicke
     settings.sampleRate = ini.sample_rate;
     settings.nominalVoltage = ini.u_nominal;
     settings.nominalFrequency = ini.f_nominal;
-    settings.nominalPeak = static_cast<double>(ini.u_nominal) * std::sqrt(2.0);
     settings.settleBlocks = truncated(misc(ini, HARLO_MISC_SETTLE_BLOCKS));
     settings.minPeak = truncated(misc(ini, HARLO_MISC_FLICKER_MIN_PEAK));
-    if (settings.settleBlocks < 1 || !(settings.nominalPeak > 0.0))
+    if (settings.settleBlocks < 1 || !(settings.nominalVoltage > 0.0f))
         return false;
     readProcedure(setup, settings);
     readLimits(ini, settings);

@@ -32,7 +32,6 @@ struct FlickerSettings {
     float sampleRate = 0.0f;
     float nominalVoltage = 0.0f;
     float nominalFrequency = 0.0f;
-    double nominalPeak = 0.0; // u_nominal times the square root of 2
 
     int phases = 1;   // phases analysed: 1, or 3 for a three-phase load
     int channels = 1; // channels per scan

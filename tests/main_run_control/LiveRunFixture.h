@@ -312,15 +312,17 @@ protected:
     {
         writeSimCardSignal("frequency = 50\nvoltage = 230\ncurrent = " + amps + "\ncurrent_angle = 0\n");
     }
-    // The card on a 230 V, 50 Hz supply, with a load of 5 A, whose voltage
-    // changes rectangularly by `percent` % at `hertz`.
-    static void writeRectangularlyModulatedCard(const std::string& hertz, const std::string& percent)
+    // The card on a 50 Hz supply of `volts` (230 V unless given), with a
+    // load of 5 A, whose voltage changes rectangularly by `percent` % at
+    // `hertz`.
+    static void writeRectangularlyModulatedCard(const std::string& hertz, const std::string& percent,
+                                                const std::string& volts = "230")
     {
         std::ofstream(Paths::inProgram(Paths::SimCardFile))
             << "[card]\nfamily = DAQmx\nmax_rate = 250000\nserial = 48879\ndevices = Dev1\n"
-               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 5\n"
-               "modulation = rectangular\nmodulation_frequency = "
-            << hertz << "\nmodulation_percent = " << percent << "\n";
+               "[signal]\nfrequency = 50\nvoltage = "
+            << volts << "\ncurrent = 5\nmodulation = rectangular\nmodulation_frequency = " << hertz
+            << "\nmodulation_percent = " << percent << "\n";
     }
 
     void TearDown() override
@@ -537,6 +539,13 @@ protected:
 class ModulatedSupplyTest : public LiveRunTest {
 protected:
     void writeSimCard() override { writeRectangularlyModulatedCard("13.5", "0.402"); }
+};
+
+// The same supply, its change the same part of its voltage, at another
+// voltage at the card than the setup's nominal 230 V.
+class ModulatedSupplyAtLevelTest : public LiveRunTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void writeSimCard() override { writeRectangularlyModulatedCard("13.5", "0.402", GetParam()); }
 };
 
 // The supply steps by 2 % every six seconds (rectangular, 1/12 Hz): the

@@ -457,6 +457,36 @@ TEST_F(ModulatedSupplyTest, AFlickerTestOfTenMinutesFindsAShortTermSeverityOfOne
     EXPECT_NEAR(run->records().output_f.phase[0].pst_rec.value, 1.0f, 0.05f);
 }
 
+// The flickermeter reads a change against the voltage at the card, not
+// against the nominal voltage: 0.402 % at 90 % or 110 % of 230 V is the same
+// severity as at 230 V, Table 5's 0.407 % a Pst of 1, and the window shows
+// the Pst that output.dat holds. (Read against the nominal voltage, the
+// Pst would be about a fifth lower at 90 % and a fifth higher at 110 %.)
+TEST_P(ModulatedSupplyAtLevelTest, AFlickerTestFindsTheSeverityOfTheRelativeChange)
+{
+    host.onFlickerPlots = [&] {
+        FlickerTables::display_flicker_data(run->window(), run->records().output_f, app.ini.load_type, {});
+    };
+    acceptSetup(2, 10.0f);
+    runLiveTest();
+
+    ASSERT_EQ(app.TestStatus, 6);
+    const flicker_phase& phase = run->records().output_f.phase[0];
+    EXPECT_NEAR(phase.mean_rms, std::stod(GetParam()), 0.05);
+    std::istringstream fields(outputDat());
+    int count = 0;
+    std::string pst;
+    fields >> count >> pst;
+    EXPECT_EQ(count, 1);
+    EXPECT_NEAR(std::stod(pst), 0.402 / 0.407, 0.05);
+    EXPECT_EQ(run->window().Display1[5].Caption[1], pst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ModulatedSupplyAtLevelTest, ::testing::Values("207", "253"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string("Card") + info.param + "V";
+                         });
+
 // The window the operator watches: its table and the Pst bars, drawn as the
 // program draws them after every displayed window.
 TEST_F(ModulatedSupplyTest, TheFlickerWindowEndsShowingThePstOfTheTest)

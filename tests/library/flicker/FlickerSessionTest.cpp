@@ -426,16 +426,22 @@ std::string severityName(const ::testing::TestParamInfo<SeverityCase>& info)
         + (c.sampleRate > 0.0 ? "_" + std::to_string(static_cast<int>(c.sampleRate)) + "Sps" : "");
 }
 
+// Table 5's point of the given changes a minute.
+testing::FluctuationPoint severityPoint(double mains, double nominalVolts, double changesPerMinute)
+{
+    for (const testing::FluctuationPoint& p : testing::severityTable(mains, nominalVolts))
+        if (std::abs(p.frequencyHz * 120.0 - changesPerMinute) < 1e-9)
+            return p;
+    return {};
+}
+
 class SeverityTable : public ::testing::TestWithParam<SeverityCase> {};
 
 TEST_P(SeverityTable, RectangularChangesGiveShortTermSeverityOne)
 {
     const SeverityCase& c = GetParam();
     const double mains = c.frequencyChoice == 0 ? 50.0 : 60.0;
-    testing::FluctuationPoint point{};
-    for (const testing::FluctuationPoint& p : testing::severityTable(mains, c.nominalVolts))
-        if (std::abs(p.frequencyHz * 120.0 - c.changesPerMinute) < 1e-9)
-            point = p;
+    const testing::FluctuationPoint point = severityPoint(mains, c.nominalVolts, c.changesPerMinute);
     ASSERT_GT(point.changePercent, 0.0);
 
     sim::SyntheticTest test = flickerTest(c.frequencyChoice, c.threePhase, 1);
@@ -457,6 +463,63 @@ TEST_P(SeverityTable, RectangularChangesGiveShortTermSeverityOne)
         EXPECT_EQ(run.stats.history[p].pst_hist[0], phase.pst_rec.value) << "phase " << p;
     }
 }
+
+// The Pst of Table 5's changes on a supply whose phases stand at the given
+// percents of the nominal voltage, the change a percent of each phase's own
+// voltage.
+std::vector<float> severityAtLevels(double changesPerMinute, const std::vector<double>& levelsPercent)
+{
+    const testing::FluctuationPoint point = severityPoint(50.0, 230.0, changesPerMinute);
+    const int phases = static_cast<int>(levelsPercent.size());
+    FlickerRun run(flickerTest(0, phases == 3, 1));
+    sim::SignalContent signal = supply(50.0, phases, 230.0);
+    for (int p = 0; p < phases; ++p)
+        signal.phases[static_cast<std::size_t>(p)].voltage.rms = 2.30 * levelsPercent[static_cast<std::size_t>(p)];
+    signal.modulation = {sim::ModulationShape::Rectangular, point.frequencyHz, point.changePercent};
+    run.setSignal(signal);
+    EXPECT_TRUE(run.start());
+    run.run(run.session.settings().settleBlocks + 594);
+    std::vector<float> pst;
+    for (int p = 0; p < phases; ++p) {
+        EXPECT_EQ(run.output.phase[p].pst_rec.count, 1) << "phase " << p;
+        pst.push_back(run.output.phase[p].pst_rec.value);
+    }
+    return pst;
+}
+
+struct LevelCase {
+    double changesPerMinute;
+    std::vector<double> levelsPercent; // of the nominal 230 V, a phase each
+};
+
+std::string levelName(const ::testing::TestParamInfo<LevelCase>& info)
+{
+    std::string name = std::to_string(static_cast<int>(info.param.changesPerMinute)) + "perMinute";
+    for (const double level : info.param.levelsPercent)
+        name += "_" + std::to_string(static_cast<int>(level)) + "percent";
+    return name;
+}
+
+class SeverityAtLevel : public ::testing::TestWithParam<LevelCase> {};
+
+// The flickermeter scales each phase to its own mean level: the same
+// relative change reads the same Pst at any voltage at the card.
+TEST_P(SeverityAtLevel, IsTheSeverityAtTheNominalVoltage)
+{
+    const LevelCase& c = GetParam();
+    const float atNominal = severityAtLevels(c.changesPerMinute, {100.0}).front();
+    EXPECT_NEAR(atNominal, 1.0, testing::kSeverityTolerance);
+    const std::vector<float> pst = severityAtLevels(c.changesPerMinute, c.levelsPercent);
+    for (std::size_t p = 0; p < pst.size(); ++p)
+        EXPECT_NEAR(pst[p], atNominal, 0.005 * atNominal) << "phase " << p << " at " << c.levelsPercent[p] << " %";
+}
+
+INSTANTIATE_TEST_SUITE_P(TableFive, SeverityAtLevel,
+                         ::testing::Values(LevelCase{39, {90}}, LevelCase{39, {97}}, LevelCase{39, {110}},
+                                           LevelCase{1620, {80}}, LevelCase{1620, {120}},
+                                           LevelCase{1, {90}}, LevelCase{110, {97}},
+                                           LevelCase{1620, {90, 100, 110}}),
+                         levelName);
 
 INSTANTIATE_TEST_SUITE_P(TableFive, SeverityTable,
                          ::testing::Values(SeverityCase{0, 230, 1}, SeverityCase{0, 230, 7},
