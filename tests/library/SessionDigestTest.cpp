@@ -290,14 +290,16 @@ const DigestCase kCases[] = {
      "b31ec0f887d96d6c", "7269cc5e97fab701"},
     {"Harmonics3Phase50HzDataq", H, 3, 50, Window::Dataq, true, false, 4.0, 0, 0.5f,
      "5636ffb13f58d779", "5761eeebb6b770d2"},
+    // The flicker digests were taken again once the flickermeter scaled each
+    // phase to its own mean level rather than to the nominal voltage.
     {"Flicker1Phase50Hz", F, 1, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
-     "f42caef6086c116c", "004bf7882b7d745f"},
+     "c6ef29c2624c2b1c", "0ab3c4e677878b4f"},
     {"Flicker3Phase60Hz", F, 3, 60, Window::Standard, false, false, 5.0, 0, 2.0f,
-     "9c700d4ec604f359", "8e81abd727e16a7a"},
+     "890cacd7a84b1d6a", "cd59f3498dd61577"},
     {"Flicker3Phase50Hz", F, 3, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
-     "90fd532b1a310d34", "243fba2039d1b714"},
+     "fad3b66670134245", "ad73453cf3df21f2"},
     {"Flicker1Phase60HzAt10000Sps", F, 1, 60, Window::Standard, false, false, 5.0, 10000.0f, 2.0f,
-     "b16329c0a6558fe9", "1e27366887d780f9"},
+     "c03e65b2df3eb33c", "699da1f609204ef3"},
 };
 
 auto caseName = [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.name); };

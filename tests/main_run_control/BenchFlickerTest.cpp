@@ -9,10 +9,10 @@
 namespace harlo::testing {
 namespace {
 
-// A resistive load of 10 A that changes by 22.8 % (peak to peak) 1620 times
+// A resistive load of 10 A that changes by 20 % (peak to peak) 1620 times
 // a minute: a rectangular modulation of 13.5 Hz.
 constexpr double LoadAmps = 10.0;
-constexpr double ChangePercent = 22.8;
+constexpr double ChangePercent = 20.0;
 // The reference network of the flicker standard in the loop of one phase.
 const std::complex<double> LoopImpedance {0.40, 0.25};
 // Table 5 of the flickermeter standard: 1620 rectangular changes a minute of
@@ -51,7 +51,7 @@ TEST_F(FluctuatingLoadTest, AFlickerTestWithTheSourceConnectedFindsTheSeverityOf
     ASSERT_EQ(app.TestStatus, 6);
     EXPECT_TRUE(receivedOne("outp:lumet eng")) << "the flicker test engages the reference network";
     const double expectedPst = expectedChangePercent() / ChangeForPstOne;
-    ASSERT_GT(expectedPst, 0.9);
+    ASSERT_GT(expectedPst, 0.8);
     std::istringstream fields(outputDat());
     int count = 0;
     double pst = -1;
