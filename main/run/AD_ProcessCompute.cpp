@@ -236,12 +236,15 @@ void AD_Process::failInLibrary(const std::string& error)
 {
     // The running test is recorded as aborted, and the data the library
     // still holds written, before the operator is told that the program ends.
-    ProgramEnd::nowTelling(ExitFailed, [this, &error](const std::string&) {
-        termination();
-        Prompt::instance().message(QStringLiteral("Error in DLL"),
-                                   QString::fromStdString(error) + QStringLiteral("\nThe program will exit."),
-                                   PromptButtons::Ok, PromptIcon::Warning);
-    });
+    ProgramEnd::nowTelling(
+        ExitFailed,
+        [this, &error](const std::string&) {
+            termination();
+            Prompt::instance().message(QStringLiteral("Error in DLL"),
+                                       QString::fromStdString(error) + QStringLiteral("\nThe program will exit."),
+                                       PromptButtons::Ok, PromptIcon::Warning);
+        },
+        "Error in DLL: " + error);
 }
 
 } // namespace harlo
