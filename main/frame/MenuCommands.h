@@ -2,6 +2,8 @@
 
 #include "HELPAPI.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -50,6 +52,7 @@ private:
     void saveTestData();
     void saveTestDataAs();
     std::optional<std::filesystem::path> currentReport();
+    QString whyNoReport();
     void openReport();
     void printReport();
     void showHelp(bool index);

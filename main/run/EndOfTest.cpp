@@ -235,8 +235,9 @@ void EndOfTest::resetButtons(bool paused)
     buttons[PowerButton].Enabled = run_.app.setup.Interface_method > 0 && run_.live();
     // A measuring run has no report of its own: Report offers the test kept
     // before it, if any.
-    buttons[ReportButton].Enabled =
-        run_.measuringRun() ? TestInHand::keptBeside(run_.state) != nullptr : run_.frame.HasTestData();
+    const std::optional<ReportedTest> reported =
+        TestInHand::reported(run_.app, run_.state, run_.frame.HasTestData());
+    buttons[ReportButton].Enabled = reported && reported->hasResults;
     buttons[PauseButton].Visible = false;
     buttons[ContinueButton].Visible = false;
 }
