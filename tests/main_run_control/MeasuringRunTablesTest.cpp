@@ -427,6 +427,8 @@ TEST_P(StoppedMeasuringRunTest, ItsOutputLineHoldsWhatTheRunMeasured)
     EXPECT_EQ(code, 128 + SIGTERM);
     EXPECT_NE(told.find("ended by SIGTERM; the run measuring the fixed values was stopped."), std::string::npos)
         << told;
+    EXPECT_EQ(rows(db::Source::TestSummary).size(), 1u) << "the measuring run records no test";
+    EXPECT_EQ(lastTestSummary(), (std::vector<std::string>{"1", "Completed", "Pass"}));
 
     const auto after = fieldsOfLines(outputDat());
     ASSERT_EQ(after.size(), 3u) << outputDat();
