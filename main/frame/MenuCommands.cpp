@@ -226,25 +226,26 @@ void MenuCommands::saveTestDataAs()
 }
 
 // The document of the current test, when a report of it was made in this
-// run and its document is still there.
+// run and its document is still there, and the test is still the one whose
+// report the test window's Report makes.
 std::optional<std::filesystem::path> MenuCommands::currentReport()
 {
     const std::filesystem::path document =
         Paths::inProgram(Paths::ReportFolder) /
         Paths::reportFileName(state_.CurrentTestNum, Paths::ReportDocumentExtension);
-    if (state_.CurrentTestNum == state_.LastReportTestNum && std::filesystem::exists(document))
+    const std::optional<ReportedTest> test = services_.testWindows->reportedTest();
+    if (test && state_.CurrentTestNum == state_.LastReportTestNum && std::filesystem::exists(document))
         return document;
-    Prompt::instance().message(QString::fromStdString(host_.caption()), whyNoReport());
+    Prompt::instance().message(QString::fromStdString(host_.caption()), whyNoReport(test));
     return std::nullopt;
 }
 
 // A test aborted before it had results has no report to make, nor has a
-// measuring run that keeps no test: Report stays greyed, and asking for one
-// would lead nowhere. The test is the one Report makes the report of, not
-// the measuring run that may have ended since.
-QString MenuCommands::whyNoReport()
+// measuring run beside which no test was kept: Report stays greyed, and
+// asking for one would lead nowhere. The test is the one Report makes the
+// report of, not the measuring run that may have ended since.
+QString MenuCommands::whyNoReport(const std::optional<ReportedTest>& test) const
 {
-    const std::optional<ReportedTest> test = services_.testWindows->reportedTest();
     if (!test)
         return QStringLiteral("There is no report to make: %1.").arg(QLatin1String(OnlyMeasuredText));
     if (test->status == AppState::TestAborted && !test->hasResults)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HELPAPI.h"
+#include "TestWindowServices.h"
 
 #include <QString>
 
@@ -52,7 +53,7 @@ private:
     void saveTestData();
     void saveTestDataAs();
     std::optional<std::filesystem::path> currentReport();
-    QString whyNoReport();
+    QString whyNoReport(const std::optional<ReportedTest>& test) const;
     void openReport();
     void printReport();
     void showHelp(bool index);

@@ -254,6 +254,23 @@ TEST_F(ReportEntries, ATestAbortedBeforeItHadResultsHasNoReport)
     EXPECT_EQ(launcher().calls, std::vector<std::string>{}) << "nothing opened or printed";
 }
 
+// A setup taken over again and measured first keeps no test: the report
+// made of test 7 before is no longer the one Report offers, and the entries
+// refuse as the report does.
+TEST_F(ReportEntries, NoTestKeptBesideAMeasuringRunOpensNoEarlierReport)
+{
+    testWindows().reported = std::nullopt;
+    for (const char* entry : {"mnuFileOpenReport", "mnuFilePrintReport"}) {
+        prompt().answer(PromptAnswer::Ok);
+        commands.click(entry);
+        EXPECT_EQ(prompt().records().back().text.toStdString(),
+                  "There is no report to make: the last run only measured the fixed reference values, and no test "
+                  "since the setup was taken over has results to report.")
+            << entry;
+    }
+    EXPECT_EQ(launcher().calls, std::vector<std::string>{}) << "nothing opened or printed";
+}
+
 TEST_F(ReportEntries, OpenHandsTheDocumentToTheDesktop)
 {
     commands.click("mnuFileOpenReport");
