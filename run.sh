@@ -64,6 +64,21 @@ export QT_QPA_PLATFORM=offscreen
 export HARLO_PROMPT=scripted HARLO_PROMPT_SCRIPT="$HARLO_ROOT/scripts/demo/prompt-answers.txt"
 
 database="$HARLO_HOME/database/test_summary.db"
+
+# show_results_tables: where the run's tests left their results, as the
+# setup's test category has them write them: a harmonics test into the
+# results tables, a flicker test (category 2) only its record and its data
+# file.
+show_results_tables() {
+    if tr -d '\r' <"$setup_file" | grep -qx 'Test catagory = 2'; then
+        echo "   Results:     table Test_summary of $database, a record a test with its verdict (its note"
+        echo "                in Result_note); a flicker test's values (Pst, Plt, dc, dmax) are in its data file, its"
+        echo "                Pst in output.dat too: the results tables hold a harmonics test's only"
+    else
+        echo "   Results:     tables Test_summary, Harmonics_summary, Rms_summary and Harmonics of $database"
+    fi
+}
+
 tests_before=$(python3 scripts/verdicts.py --last "$database")
 echo "== Running HARLOL headless in $HARLO_HOME"
 echo "   with the setup file $setup_file and commands.lst (unattended run)"
@@ -75,8 +90,7 @@ scripts/without_platform_notices.sh timeout 600 "$program" "$setup_file" || stat
 case $status in
     0) echo "== HARLOL ran the command file to its end and closed normally."
        echo "   Data files:  $(ls "$HARLO_HOME"/data_files/*.harlo_data 2>/dev/null | tr '\n' ' ')"
-       echo "   Results:     tables Test_summary, Harmonics_summary, Rms_summary and Harmonics of" \
-            "$HARLO_HOME/database/test_summary.db"
+       show_results_tables
        echo "   output.dat:  $HARLO_HOME/output.dat (its columns: README.md, \"The demonstration's output.dat\")"
        tr -d '\r' <"$HARLO_HOME/output.dat" | sed 's/^/     /' ;;
     1) echo "== HARLOL could not do its work: a test could not start or ended aborted, start-up stopped, or"

@@ -15,6 +15,7 @@ ProgramEnd::Handler installedHandler = nullptr;
 struct Ending {
     ProgramEnd::Closing closing;
     bool begun = false;
+    std::string cause;
     // The tick after which the closing waits no more on the outside.
     std::optional<uint32_t> outsideDeadline;
 };
@@ -39,6 +40,7 @@ void forgetEnd()
 {
     Ending& state = ending();
     state.begun = false;
+    state.cause.clear();
     state.outsideDeadline.reset();
     outsideCut = false;
 }
@@ -81,13 +83,14 @@ void tellQuietly(const ProgramEnd::Telling& tell)
 
 void ProgramEnd::now(int exitCode) { nowTelling(exitCode, {}); }
 
-void ProgramEnd::nowTelling(int exitCode, const Telling& tell)
+void ProgramEnd::nowTelling(int exitCode, const Telling& tell, const std::string& cause)
 {
     if (closingNow) {
         tellQuietly(tell);
         throw ClosingCut{};
     }
     ending().begun = true;
+    ending().cause = cause;
     const std::string closed = closeWork();
     if (tell)
         tell(closed);
@@ -113,6 +116,8 @@ std::string ProgramEnd::closeWork()
 }
 
 bool ProgramEnd::begun() { return ending().begun; }
+
+const std::string& ProgramEnd::cause() { return ending().cause; }
 
 bool ProgramEnd::tellingQuietly() { return quietTellings > 0; }
 

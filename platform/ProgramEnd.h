@@ -43,8 +43,9 @@ public:
     [[noreturn]] static void now(int exitCode = ExitFailed);
     // The same end for one that tells why: `tell` runs once the work is
     // closed (its records complete before anyone is asked to read the
-    // message), and the program then ends.
-    [[noreturn]] static void nowTelling(int exitCode, const Telling& tell);
+    // message), and the program then ends. `cause`, where the message gives
+    // one, is why the work closed ends, for its records (cause()).
+    [[noreturn]] static void nowTelling(int exitCode, const Telling& tell, const std::string& cause = {});
     // nullptr restores std::exit.
     static void install(Handler handler);
 
@@ -56,6 +57,10 @@ public:
     // True from the moment an end begins: no new work (a command group)
     // starts while the work is closed and the cause is told.
     static bool begun();
+    // Why the end under way ends the work, as its message says it; empty
+    // where it gave none (a signal, a message nobody answered) or no end is
+    // under way.
+    static const std::string& cause();
 
     // The closing waits on what lies outside the program (the source's end
     // commands) at most `milliseconds` from now on the installed clock: a

@@ -20,10 +20,14 @@ database whose name begins with "-" can be given.
 
 A database that cannot be read (a folder, a FIFO or a device at its name or
 at its -wal's, a file that is no database, a -wal whose header is corrupt,
-so that the engine would pass over every commit in it, a name longer than
-the system takes) is named with the reason, as the programs name it, and the
-exit code is 1. The script reads exactly the file it is given, whatever
-characters its name holds, and makes no file beside it. A database that a
+so that the engine would pass over every commit in it, or one damaged in a
+frame behind which commits lie, which the engine would pass over with it, a
+name longer than the system takes) is named with the reason, as the
+programs name it, and the exit code is 1, with --last too. A -wal cut short
+at its end, as by a program that ended as it wrote a commit, is read as the
+engine reads it, with every commit before the cut. The script reads
+exactly the file it is given, whatever characters its name holds, and makes
+no file beside it. A database that a
 running program holds open (the engine's locks on it and on its -shm say so)
 it reads as any reader of the engine does, through the program's -wal and
 the shared memory in its -shm, where the engine marks what each reader
@@ -256,42 +260,99 @@ WAL_HEADER = struct.Struct(">8I")
 WAL_MAGIC = 0x377F0682
 WAL_VERSION = 3007000
 PAGE_SIZES = [2**power for power in range(9, 17)]
+# A frame's header before its page, in big-endian words: the page's number,
+# the database's size in pages where the frame ends a commit (0 where it
+# does not), the salts of the -wal it was written under, and its checksum,
+# carried on from the frame before it (from the header for the first) over
+# its first two words and its page.
+WAL_FRAME_HEADER = struct.Struct(">6I")
 
 
-def wal_header_checksum(header, big_endian):
+def wal_checksum(data, big_endian, sums=(0, 0)):
     # The engine's checksum: the words, in the byte order the magic number
     # gives, summed in pairs, each sum carried into the next, modulo 2**32.
-    words = struct.unpack((">" if big_endian else "<") + "6I", header[:24])
-    first = second = 0
+    words = struct.unpack(f"{'>' if big_endian else '<'}{len(data) // 4}I", data)
+    first, second = sums
     for even, odd in zip(words[0::2], words[1::2]):
         first = (first + even + second) & 0xFFFFFFFF
         second = (second + odd + first) & 0xFFFFFFFF
     return first, second
 
 
-def wal_passed_over(path):
-    """Whether the engine would read the database without the -wal at the
-    path, and so without every commit the -wal holds."""
-    # The engine tells no reader that it passed over a -wal: it reads the
-    # database as if its -wal were empty where the -wal's header is not
-    # sound, or cannot open it where the header is of another version. So
-    # the header is judged here as the engine judges it, by the file format
-    # it keeps to, before it reads a frame. Whatever it passes over behind a
-    # sound header is no commit lost: frames of before a checkpoint, under
-    # the salts of then, or a commit cut short as a program ended. A -wal no
-    # longer than its header (a checkpointed one, emptied) holds no commit.
-    with open(path, "rb") as file:
-        header = file.read(WAL_HEADER.size + 1)
-    if len(header) <= WAL_HEADER.size:
-        return False
-    words = WAL_HEADER.unpack(header[: WAL_HEADER.size])
+def sound_wal_header(header):
+    """The header's words where the engine takes it, None where it would
+    pass over the -wal."""
+    words = WAL_HEADER.unpack(header)
     magic, version, page_size = words[:3]
-    return not (
+    sound = (
         magic in (WAL_MAGIC, WAL_MAGIC | 1)
         and version == WAL_VERSION
         and page_size in PAGE_SIZES
-        and wal_header_checksum(header, big_endian=magic & 1) == words[6:]
+        and wal_checksum(header[:24], big_endian=magic & 1) == words[6:]
     )
+    return words if sound else None
+
+
+def first_bad_frame(file, header, frames):
+    """The number (from 1) of the first of the frames at which the engine
+    stops reading, or None where it reads them all."""
+    magic, _, page_size = header[:3]
+    salts, sums = header[4:6], header[6:8]
+    file.seek(WAL_HEADER.size)
+    for number in range(1, frames + 1):
+        frame = file.read(WAL_FRAME_HEADER.size + page_size)
+        words = WAL_FRAME_HEADER.unpack(frame[: WAL_FRAME_HEADER.size])
+        sums = wal_checksum(frame[:8] + frame[WAL_FRAME_HEADER.size :], magic & 1, sums)
+        if words[0] == 0 or words[2:4] != salts or words[4:6] != sums:
+            return number
+    return None
+
+
+def last_commit_frame(file, header):
+    """The number (from 1) of the last whole frame that ends a commit under
+    the header's salts, whether or not the engine reaches it; 0 for none."""
+    frame_size = WAL_FRAME_HEADER.size + header[2]
+    frames = (os.fstat(file.fileno()).st_size - WAL_HEADER.size) // frame_size
+    for number in range(frames, 0, -1):
+        file.seek(WAL_HEADER.size + (number - 1) * frame_size)
+        words = WAL_FRAME_HEADER.unpack(file.read(WAL_FRAME_HEADER.size))
+        if words[1] != 0 and words[2:4] == header[4:6]:
+            return number
+    return 0
+
+
+def wal_fault(path):
+    """Why the engine would read the database without commits that the
+    -wal at the path holds, in words that follow its name; None where it
+    reads them all."""
+    # The engine tells no reader that it passed over a commit. It reads the
+    # database as if its -wal were empty where the -wal's header is not
+    # sound, or cannot open it where the header is of another version; behind
+    # a sound header it reads the frames in their order up to the first that
+    # does not carry the header's salts or whose checksum does not carry on,
+    # and takes the commits before it. So the -wal is judged here as the
+    # engine judges it, by the file format it keeps to. A -wal no longer than
+    # its header (a checkpointed one, emptied) holds no commit.
+    with open(path, "rb") as file:
+        header = file.read(WAL_HEADER.size + 1)
+        if len(header) <= WAL_HEADER.size:
+            return None
+        words = sound_wal_header(header[: WAL_HEADER.size])
+        if words is None:
+            return "has a corrupt header, so the engine would pass over every commit in it"
+        # What the engine passes over behind its first bad frame is no commit
+        # lost where no commit under the header's salts lies there: frames of
+        # before a checkpoint, under the salts of then; the end of a commit
+        # that a program was writing as it ended, cut short; or the frames of
+        # a write that was rolled back, or whose program ended before its
+        # commit, behind the shorter commit written over their start. A
+        # commit under the header's salts behind it was written in this -wal's
+        # own span and reads no longer: the file was damaged.
+        last_commit = last_commit_frame(file, words)
+        bad = first_bad_frame(file, words, last_commit) if last_commit else None
+        if bad is None:
+            return None
+        return f"is damaged at its frame {bad}, so the engine would pass over the commits behind it"
 
 
 @contextlib.contextmanager
@@ -329,11 +390,9 @@ def read_only_uri(database):
         with private_folder(database) as folder:
             copy = os.path.join(folder, "test.db")
             if copied_unchanged(database, real, wal, copy):
-                if wal_passed_over(copy + "-wal"):
-                    raise Refused(
-                        f"The test database {database} cannot be read: {wal} has a corrupt header,"
-                        " so the engine would pass over every commit in it"
-                    )
+                fault = wal_fault(copy + "-wal")
+                if fault:
+                    raise Refused(f"The test database {database} cannot be read: {wal} {fault}")
                 yield uri(copy)
                 return
     raise Refused(f"The test database {database} cannot be read: it changed each time it was copied to be read")

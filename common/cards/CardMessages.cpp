@@ -21,7 +21,7 @@ void endAfterCardMessage(const std::string& text, PromptIcon icon)
 {
     // A running test is recorded as aborted before the operator is told
     // that the program ends.
-    ProgramEnd::nowTelling(ExitFailed, [&](const std::string&) { showCardMessage(text, icon); });
+    ProgramEnd::nowTelling(ExitFailed, [&](const std::string&) { showCardMessage(text, icon); }, text);
 }
 
 } // namespace harlo

@@ -15,6 +15,7 @@
 #include "SetupSubsystem.h"
 #include "SourceLink.h"
 #include "SourceState.h"
+#include "TestInHand.h"
 #include "frmFlicker.h"
 #include "frmGraphics.h"
 #include "frmHARLOMain.h"
@@ -221,7 +222,12 @@ void TestWindows::showSummaryGrid(SummaryGrid grid, const std::string& recordSou
 
 void TestWindows::showStatusWindow() { results_->show_status_window(); }
 
-bool TestWindows::testHasResults() { return host_ && host_->HasTestData(); }
+std::optional<ReportedTest> TestWindows::reportedTest()
+{
+    if (!run_)
+        return ReportedTest{app_.TestStatus, false};
+    return TestInHand::reported(app_, run_->runState(), host_ && host_->HasTestData());
+}
 
 TestStatusFacts TestWindows::statusFacts()
 {

@@ -45,7 +45,7 @@ public:
     void copyCharts(TestWindowKind window, bool topCharts) override;
     void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) override;
     void showStatusWindow() override;
-    bool testHasResults() override;
+    std::optional<ReportedTest> reportedTest() override;
     void prepareTest(TestWindowKind window) override { prepare(window); }
     void showTestWindow(TestWindowKind, const std::string& caption) override { show(caption); }
     void unloadTestWindow(TestWindowKind) override { unload(); }

@@ -226,22 +226,32 @@ void MenuCommands::saveTestDataAs()
 }
 
 // The document of the current test, when a report of it was made in this
-// run and its document is still there.
+// run and its document is still there, and the test is still the one whose
+// report the test window's Report makes.
 std::optional<std::filesystem::path> MenuCommands::currentReport()
 {
     const std::filesystem::path document =
         Paths::inProgram(Paths::ReportFolder) /
         Paths::reportFileName(state_.CurrentTestNum, Paths::ReportDocumentExtension);
-    if (state_.CurrentTestNum == state_.LastReportTestNum && std::filesystem::exists(document))
+    const std::optional<ReportedTest> test = services_.testWindows->reportedTest();
+    if (test && state_.CurrentTestNum == state_.LastReportTestNum && std::filesystem::exists(document))
         return document;
-    // A test aborted before it had results has no report to make: its
-    // Report stays greyed, and asking for one would lead nowhere.
-    const bool nothingToReport = state_.TestStatus == AppState::TestAborted && !services_.testWindows->testHasResults();
-    const QString why = nothingToReport ? QStringLiteral("Test #%1 was aborted before it had results: it has no report.")
-                                              .arg(state_.CurrentTestNum)
-                                        : QStringLiteral("Please generate report for this test first.");
-    Prompt::instance().message(QString::fromStdString(host_.caption()), why);
+    Prompt::instance().message(QString::fromStdString(host_.caption()), whyNoReport(test));
     return std::nullopt;
+}
+
+// A test aborted before it had results has no report to make, nor has a
+// measuring run beside which no test was kept: Report stays greyed, and
+// asking for one would lead nowhere. The test is the one Report makes the
+// report of, not the measuring run that may have ended since.
+QString MenuCommands::whyNoReport(const std::optional<ReportedTest>& test) const
+{
+    if (!test)
+        return QStringLiteral("There is no report to make: %1.").arg(QLatin1String(OnlyMeasuredText));
+    if (test->status == AppState::TestAborted && !test->hasResults)
+        return QStringLiteral("Test #%1 was aborted before it had results: it has no report.")
+            .arg(state_.CurrentTestNum);
+    return QStringLiteral("Please generate report for this test first.");
 }
 
 void MenuCommands::openReport()

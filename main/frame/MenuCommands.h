@@ -1,6 +1,9 @@
 #pragma once
 
 #include "HELPAPI.h"
+#include "TestWindowServices.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +53,7 @@ private:
     void saveTestData();
     void saveTestDataAs();
     std::optional<std::filesystem::path> currentReport();
+    QString whyNoReport(const std::optional<ReportedTest>& test) const;
     void openReport();
     void printReport();
     void showHelp(bool index);

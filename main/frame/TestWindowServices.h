@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,20 @@ namespace harlo {
 
 enum class TestWindowKind { Harmonics, Flicker };
 enum class SummaryGrid { CurrentHarmonics, VoltageHarmonics, Parameters };
+
+// The test whose report the test window's Report makes: how it ended
+// (`TestStatus`) and whether it has results a report can be made of (Report
+// is offered only then).
+struct ReportedTest {
+    int32_t status = 0;
+    bool hasResults = false;
+};
+
+// Why no test has a report to make where the records in hand are those of
+// a run that measured the fixed reference values and no test was kept
+// beside them: accepting a setup, the same one too, leaves none.
+inline constexpr const char* OnlyMeasuredText = "the last run only measured the fixed reference values, and no test "
+                                                "since the setup was taken over has results to report";
 
 // What the frame needs of the test windows and the result displays.
 class TestWindowServices {
@@ -24,9 +39,10 @@ public:
     virtual void showSummaryGrid(SummaryGrid grid, const std::string& recordSource) = 0;
     // The test status window, not modal: opened, or brought to the front.
     virtual void showStatusWindow() = 0;
-    // Whether the current test has results a report can be made of (the
-    // test window's Report is offered only then).
-    virtual bool testHasResults() = 0;
+    // The test whose report the test window's Report makes: the test the
+    // run ended last or, while a measuring run's records are in hand, the
+    // test kept before that run; none where no test was kept.
+    virtual std::optional<ReportedTest> reportedTest() = 0;
 
     // The accepted setup's test: the window loaded afresh and the test
     // prepared in it ("Ini"); shown maximised with its caption; unloaded

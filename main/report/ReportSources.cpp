@@ -14,6 +14,7 @@
 #include "RunState.h"
 #include "Schema.h"
 #include "TestInHand.h"
+#include "TestWindowServices.h"
 
 #include <utility>
 
@@ -68,8 +69,7 @@ const TestInHand* keptTest(const AppState& app, const RunState& run)
         return nullptr;
     const TestInHand* kept = TestInHand::keptBeside(run);
     if (!kept)
-        throw ReportError("The report cannot be made: the last run only measured the fixed reference values, "
-                          "and no test on this setup has results to report.");
+        throw ReportError("The report cannot be made: " + std::string(OnlyMeasuredText) + ".");
     return kept;
 }
 

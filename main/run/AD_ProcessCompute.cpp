@@ -151,9 +151,12 @@ void AD_Process::afterFlickerBlock(int32_t r, uint32_t t1, int32_t next_tick)
 {
     const AnalysisRecords& records = *run_.records;
     host_.setStatusText(1, flickerWindowStatus("Test started", records.output_f.window_no, app_.ini));
-    // The settling blocks are not judged, and a late block is handed back.
+    // The settling blocks are not judged; a late block is handed back, once
+    // judged.
     if (r == 1 && records.output_f.window_no > 0)
         run_.FlickerSupply.count(records.output_f, app_.ini);
+    else if (r == 0 && records.output_f.window_no > 0)
+        run_.FlickerSupply.countLate(records.output_f, app_.ini);
     if (timeToSpare(t1, next_tick, DisplayMarginMs))
         refreshDisplay(true);
     if (r == 1 && RecallRings::flickerWindowWorthKeeping(records.output_f))
@@ -236,12 +239,15 @@ void AD_Process::failInLibrary(const std::string& error)
 {
     // The running test is recorded as aborted, and the data the library
     // still holds written, before the operator is told that the program ends.
-    ProgramEnd::nowTelling(ExitFailed, [this, &error](const std::string&) {
-        termination();
-        Prompt::instance().message(QStringLiteral("Error in DLL"),
-                                   QString::fromStdString(error) + QStringLiteral("\nThe program will exit."),
-                                   PromptButtons::Ok, PromptIcon::Warning);
-    });
+    ProgramEnd::nowTelling(
+        ExitFailed,
+        [this, &error](const std::string&) {
+            termination();
+            Prompt::instance().message(QStringLiteral("Error in DLL"),
+                                       QString::fromStdString(error) + QStringLiteral("\nThe program will exit."),
+                                       PromptButtons::Ok, PromptIcon::Warning);
+        },
+        "Error in DLL: " + error);
 }
 
 } // namespace harlo

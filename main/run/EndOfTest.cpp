@@ -35,6 +35,22 @@ const std::string NoPstNote = "No Pst evaluated: the test was shorter than 10 mi
 const std::string AbortedNoPstNote = "No Pst evaluated: the test was aborted.";
 const std::string AbortedNoVerdictNote = "No verdict: the test was aborted.";
 
+// A message's lines joined by blanks.
+std::string onOneLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text) {
+        const bool lineEnd = c == '\r' || c == '\n';
+        if (!lineEnd)
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    if (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
 // The card families whose impedance relay the end of a test releases
 // itself; the others release it when the card stops.
 bool releasesRelayAtEnd(int32_t cardCode) { return cardCode >= 1 && cardCode <= 3; }
@@ -219,8 +235,9 @@ void EndOfTest::resetButtons(bool paused)
     buttons[PowerButton].Enabled = run_.app.setup.Interface_method > 0 && run_.live();
     // A measuring run has no report of its own: Report offers the test kept
     // before it, if any.
-    buttons[ReportButton].Enabled =
-        run_.measuringRun() ? TestInHand::keptBeside(run_.state) != nullptr : run_.frame.HasTestData();
+    const std::optional<ReportedTest> reported =
+        TestInHand::reported(run_.app, run_.state, run_.frame.HasTestData());
+    buttons[ReportButton].Enabled = reported && reported->hasResults;
     buttons[PauseButton].Visible = false;
     buttons[ContinueButton].Visible = false;
 }
@@ -369,6 +386,9 @@ void EndOfTest::withholdPass()
         state.ResultNote = AbortedNoPstNote;
     else
         state.ResultNote = state.OverallResult == RunState::NoVerdict ? AbortedNoVerdictNote : std::string();
+    // The error whose message ends the program aborted the test: its record
+    // says so, on the one line a note has.
+    addToResultNote(onOneLine(ProgramEnd::cause()));
 }
 
 // The result readout was drawn with the last window shown, which may read as

@@ -23,9 +23,20 @@ void FlickerSupplyNote::count(const harlo_output_f& output, const harlo_ini& ini
             add(voltage_[at], phase.mean_rms, ini.u_nominal);
         if (phase.fail_bits & HARLO_FLICKER_FAIL_FREQUENCY)
             add(frequency_[at], output.frequency[p], ini.f_nominal);
-        if (phase.fail_bits & ~SupplyFailures)
-            flickerFailed_ = true;
     }
+    noteFlickerFailures(output, ini);
+}
+
+void FlickerSupplyNote::countLate(const harlo_output_f& output, const harlo_ini& ini)
+{
+    noteFlickerFailures(output, ini);
+}
+
+void FlickerSupplyNote::noteFlickerFailures(const harlo_output_f& output, const harlo_ini& ini)
+{
+    for (int p = 0; p <= lastPhase(ini); ++p)
+        if (output.phase[p].fail_bits & ~SupplyFailures)
+            flickerFailed_ = true;
 }
 
 void FlickerSupplyNote::add(BothSides& sides, float value, float nominal)

@@ -20,6 +20,10 @@ public:
     // One window the test judged, with the settings the analysis judged it
     // by.
     void count(const harlo_output_f& output, const harlo_ini& ini);
+    // A block the analysis handed back late after judging it: no window of
+    // the count, whose number the next block takes, but the verdict counts
+    // the flicker limits it failed.
+    void countLate(const harlo_output_f& output, const harlo_ini& ini);
 
     // The note of the test's record, the targets read from the same
     // settings; empty while every window's supply was within them. A
@@ -38,14 +42,15 @@ private:
     using PhaseSides = std::array<BothSides, HARLO_PHASES>;
 
     static void add(BothSides& sides, float value, float nominal);
+    void noteFlickerFailures(const harlo_output_f& output, const harlo_ini& ini);
     std::string targetNote(const char* quantity, const PhaseSides& found, float nominal, float limit,
                            const char* unit) const;
 
     int32_t windows_ = 0;
     PhaseSides voltage_{};
     PhaseSides frequency_{};
-    // A judged window failed a flicker limit of its own (Tmax, dmax, dc,
-    // Pst, Plt or a half-cycle's deviation).
+    // A judged window, or a late block, failed a flicker limit of its own
+    // (Tmax, dmax, dc, Pst, Plt or a half-cycle's deviation).
     bool flickerFailed_ = false;
 };
 

@@ -38,4 +38,14 @@ const TestInHand* TestInHand::keptBeside(const RunState& run)
     return run.LastTest && run.LastTest->records ? &*run.LastTest : nullptr;
 }
 
+std::optional<ReportedTest> TestInHand::reported(const AppState& app, const RunState& run, bool runHasResults)
+{
+    if (!measuringRunInHand(app))
+        return ReportedTest{app.TestStatus, runHasResults};
+    // Only a test with results is kept.
+    if (const TestInHand* kept = keptBeside(run))
+        return ReportedTest{kept->TestStatus, true};
+    return std::nullopt;
+}
+
 } // namespace harlo

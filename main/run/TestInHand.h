@@ -1,11 +1,13 @@
 #pragma once
 
 #include "AnalysisRecords.h"
+#include "TestWindowServices.h"
 #include "harlo_zarnl.h"
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace harlo {
@@ -48,6 +50,12 @@ struct TestInHand {
     // offers while they are the run's: nullptr when no test was kept before
     // that run.
     static const TestInHand* keptBeside(const RunState& run);
+
+    // The test whose report the run's Report makes, as it ended: while a
+    // measuring run's records are in hand the test kept beside them (none
+    // where no test was kept), otherwise the run's own, which has results
+    // where `runHasResults` says so.
+    static std::optional<ReportedTest> reported(const AppState& app, const RunState& run, bool runHasResults);
 };
 
 } // namespace harlo

@@ -120,7 +120,7 @@ public:
         log_.push_back("testWindows.showSummaryGrid " + recordSource);
     }
     void showStatusWindow() override { log_.push_back("testWindows.showStatusWindow"); }
-    bool testHasResults() override { return hasResults; }
+    std::optional<ReportedTest> reportedTest() override { return reported; }
     void copyCharts(TestWindowKind, bool topCharts) override
     {
         log_.push_back(std::string("testWindows.copyCharts ") + (topCharts ? "top" : "bottom"));
@@ -134,7 +134,7 @@ public:
     bool testNumberRequested() override { return false; }
     void showTestNumberWindow() override {}
     std::function<void()> onStart;
-    bool hasResults = true;
+    std::optional<ReportedTest> reported = ReportedTest{6, true};
 
 private:
     CallLog& log_;

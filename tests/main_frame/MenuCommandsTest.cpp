@@ -220,29 +220,53 @@ TEST_F(ReportEntries, WithoutAReportOfTheCurrentTestAskForOne)
 }
 
 // A test aborted before it had results has no report to make (its Report
-// is greyed): the entries say so instead of asking for one. A test with
-// results, aborted or not, can still have its report made.
+// is greyed), nor has a measuring run beside which no test was kept: the
+// entries say so instead of asking for one. A test with results, aborted or
+// not, can still have its report made. The test is the one whose report
+// Report makes: after a measuring run stopped before its first window, the
+// test kept before it.
 TEST_F(ReportEntries, ATestAbortedBeforeItHadResultsHasNoReport)
 {
     struct Case {
-        int32_t status;
-        bool results;
+        std::optional<ReportedTest> reported;
         const char* message;
     } cases[] = {
-        {AppState::TestAborted, false, "Test #7 was aborted before it had results: it has no report."},
-        {AppState::TestAborted, true, "Please generate report for this test first."},
-        {6, false, "Please generate report for this test first."},
+        {ReportedTest{AppState::TestAborted, false}, "Test #7 was aborted before it had results: it has no report."},
+        {ReportedTest{AppState::TestAborted, true}, "Please generate report for this test first."},
+        {ReportedTest{6, false}, "Please generate report for this test first."},
+        {ReportedTest{6, true}, "Please generate report for this test first."},
+        {std::nullopt, "There is no report to make: the last run only measured the fixed reference values, and no "
+                       "test since the setup was taken over has results to report."},
     };
     state.LastReportTestNum = 6;
+    // The run that ended last, a measuring run, was aborted.
+    state.TestStatus = AppState::TestAborted;
     for (const char* entry : {"mnuFileOpenReport", "mnuFilePrintReport"}) {
         for (const Case& c : cases) {
-            state.TestStatus = c.status;
-            testWindows().hasResults = c.results;
+            testWindows().reported = c.reported;
             prompt().answer(PromptAnswer::Ok);
             commands.click(entry);
             EXPECT_EQ(prompt().records().back().text.toStdString(), c.message)
-                << entry << " status " << c.status << " results " << c.results;
+                << entry << " status " << (c.reported ? c.reported->status : 0) << " results "
+                << (c.reported && c.reported->hasResults);
         }
+    }
+    EXPECT_EQ(launcher().calls, std::vector<std::string>{}) << "nothing opened or printed";
+}
+
+// A setup taken over again and measured first keeps no test: the report
+// made of test 7 before is no longer the one Report offers, and the entries
+// refuse as the report does.
+TEST_F(ReportEntries, NoTestKeptBesideAMeasuringRunOpensNoEarlierReport)
+{
+    testWindows().reported = std::nullopt;
+    for (const char* entry : {"mnuFileOpenReport", "mnuFilePrintReport"}) {
+        prompt().answer(PromptAnswer::Ok);
+        commands.click(entry);
+        EXPECT_EQ(prompt().records().back().text.toStdString(),
+                  "There is no report to make: the last run only measured the fixed reference values, and no test "
+                  "since the setup was taken over has results to report.")
+            << entry;
     }
     EXPECT_EQ(launcher().calls, std::vector<std::string>{}) << "nothing opened or printed";
 }

@@ -10,12 +10,15 @@
 # do its work, 1, whatever the cause and the answers, instead of waiting for
 # an operator who is not there. No test result is written, but where the
 # test was begun before its card failed (no card, so simulation, of which
-# the card's start fails): that test is recorded as aborted, in its
-# Test_summary record and its output.dat line.
+# the card's start fails): that test is recorded as aborted, with the
+# card's message, in its Test_summary record and its output.dat line.
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
 unattended_work
+
+# The note of a begun test, with the message of the card's failed start.
+card_start_failed="No verdict: the test was aborted. A/D error ec= 1 Program will exit."
 
 # run NAME EXPECTED-TEXT SETUP-SED-EXPRESSION PREPARATION...: with BEGUN=yes
 # in its environment the test was begun, and is recorded as aborted; with
@@ -38,7 +41,7 @@ run() {
     elif [ "${BEGUN:-no}" = no ] && [ -e "$HARLO_HOME/output.dat" ]; then
         echo "$name: a result was written"; failures=$((failures + 1))
     elif [ "${BEGUN:-no}" = yes ] && { [ "$(output_dat_ends)" != "Aborted|" ] ||
-        [ "$(test_verdicts "$demo")" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted., source OK" ]; }
+        [ "$(test_verdicts "$demo")" != "Test 1 (harmonics): Aborted, $card_start_failed, source OK" ]; }
     then
         echo "$name: the begun test was not recorded as aborted: $(test_verdicts "$demo") [$(output_dat_ends)]"
         failures=$((failures + 1))

@@ -6,8 +6,9 @@
 # gone, fails again as the test is closed). The
 # operator is told once; the message answered or not (the README's answer
 # file answers nothing), the test's records are complete before the program
-# ends with exit code 1: its Test_summary record says "Aborted" and gives no
-# verdict, and output.dat holds its line, ending with "Aborted". A harmonics
+# ends with exit code 1: its Test_summary record says "Aborted", gives no
+# verdict and says why, and output.dat holds its line, ending with
+# "Aborted". A harmonics
 # test's results tables are written.
 set -euo pipefail
 program=$1 demo=$2
@@ -54,9 +55,12 @@ run() {
     fi
 }
 
+# The record of the aborted test gives the message that ended it, its lines
+# joined.
 frequency="The detected signal frequency: 50.3Hz is out of 0.1Hz range of 50Hz. The program will end."
-flicker_aborted="Test 1 (flicker): Aborted, No Pst evaluated: the test was aborted., source N/A"
-harmonics_aborted="Test 1 (harmonics): Aborted, No verdict: the test was aborted., source OK"
+flicker_aborted="Test 1 (flicker): Aborted, No Pst evaluated: the test was aborted. $frequency, source N/A"
+card_error="DAQmx error code = -10 Error message = Error -10 of the simulated device."
+harmonics_aborted="Test 1 (harmonics): Aborted, No verdict: the test was aborted. $card_error, source OK"
 run frequency off_frequency yes "$frequency" "$flicker_aborted" "0 0 0" "${flicker[@]}"
 run frequency-unanswered off_frequency no "$frequency" "$flicker_aborted" "0 0 0" "${flicker[@]}"
 run card-error-unanswered failing_card no "DAQmx error code = -10" "$harmonics_aborted" "39 9 39" "${harmonics[@]}"

@@ -384,25 +384,44 @@ TEST_F(ComputeTest, FlickerWindowsAreKeptEveryTenMinutesAndWithAnEvent)
 
 // The supply's note counts the windows the test judges: not the blocks that
 // settle the flickermeter (numbered 0 and below), nor a block the library
-// handed back late, whose number the next block takes.
+// handed back late, whose number the next block takes. The verdict counts
+// what such a late block failed all the same: a flicker limit it failed is
+// no Fail of the supply's alone.
 TEST_F(ComputeTest, TheSupplysNoteCountsOnlyTheFlickerWindowsTheTestJudges)
 {
     app.setup.test_cat = HARLO_TEST_FLICKER;
     app.ini.u_nominal = 230.0f;
     app.ini.misc[HARLO_MISC_VOLT_TARGET_LIMIT] = 4.6f;
-    records.output_f.phase[0].fail_bits = HARLO_FLICKER_FAIL_VOLTAGE;
     records.output_f.phase[0].mean_rms = 224.0f;
+    constexpr int16_t Voltage = HARLO_FLICKER_FAIL_VOLTAGE;
     struct Block {
         int32_t windowBefore; // the library counts one on
         int32_t result;       // 0 late
+        int16_t failBits;
     };
-    for (const Block& b : {Block{-2, 1}, Block{-1, 1}, Block{0, 1}, Block{1, 0}, Block{1, 1}}) {
-        records.output_f.window_no = b.windowBefore;
-        flickerResult = b.result;
-        block(100);
+    const std::string supply = "Supply voltage outside 230 V +/- 4.6 V (the limit set's voltage target): below it in "
+                               "2 of 2 windows of phase A, at a mean of 224.00 V.";
+    const struct Case {
+        const char* what;
+        int16_t lateFailBits; // what the late block failed
+        const char* whose;
+    } cases[] = {
+        {"the supply alone", Voltage,
+         " The Fail is the supply's, not the flicker limits': no flicker value failed its limit."},
+        {"a flicker limit too, in the late block", Voltage | HARLO_FLICKER_FAIL_DMAX,
+         " The flicker values failed their limits too."},
+    };
+    for (const Case& c : cases) {
+        run.FlickerSupply.reset();
+        for (const Block& b : {Block{-2, 1, 0}, Block{-1, 1, 0}, Block{0, 1, Voltage}, Block{1, 0, c.lateFailBits},
+                               Block{1, 1, Voltage}}) {
+            records.output_f.window_no = b.windowBefore;
+            records.output_f.phase[0].fail_bits = b.failBits;
+            flickerResult = b.result;
+            block(100);
+        }
+        EXPECT_EQ(run.FlickerSupply.note(app.ini, true), supply + c.whose) << c.what;
     }
-    const std::string note = run.FlickerSupply.note(app.ini, false);
-    EXPECT_NE(note.find(": below it in 2 of 2 windows of phase A,"), std::string::npos) << note;
 }
 
 TEST_F(ComputeTest, TheClassDPanelLatchesClassAAndMarksAgreementWithTheSetup)

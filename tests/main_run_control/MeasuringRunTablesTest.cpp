@@ -16,6 +16,7 @@
 #include "ReportTestWindow.h"
 #include "ReportWindowModel.h"
 #include "SplitText.h"
+#include "TestInHand.h"
 #include "WholeFile.h"
 #include "WordReportSteps.h"
 
@@ -218,6 +219,29 @@ TEST_F(MeasuringRunTablesTest, AMeasuringRunStoppedBeforeAnyTestWritesNoResults)
     EXPECT_TRUE(rows(db::Source::TestSummary).empty());
 }
 
+// Test 1, then the measuring run before the next test stopped before its
+// first window: the run ended aborted, but the test whose report Report
+// offers is test 1, completed with its results, which is what File > Open
+// report and Print report judge by.
+TEST_F(MeasuringRunTablesTest, AMeasuringRunStoppedAfterATestLeavesTheTestToReport)
+{
+    measureThenTest();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    ASSERT_EQ(app.TestStatus, 2) << "measuring again";
+    stopAfterThreeTicks();
+    ASSERT_EQ(app.TestStatus, AppState::TestAborted);
+    ASSERT_EQ(run->records().output.window_no, 0) << "stopped before its first window";
+
+    EXPECT_TRUE(reportOffered());
+    const std::optional<ReportedTest> reported = TestInHand::reported(app, run->runState(), false);
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(reported->status, 6) << "test 1 completed";
+    EXPECT_TRUE(reported->hasResults);
+    EXPECT_EQ(lastTestSummary(), (std::vector<std::string>{"1", "Completed", "Pass"}));
+}
+
 struct FurtherMeasuringRun {
     const char* name;
     PromptAnswer answer; // to "Do you want to accept the determined value(s)?"
@@ -329,7 +353,7 @@ TEST_F(MeasuringRunTablesTest, NoTestOnTheSetupMeasuredGivesNoReport)
     const ScriptedPrompt::Record& shown = prompt->records().back();
     EXPECT_EQ(shown.title.toStdString(), ReportWindowModel::ErrorTitle);
     EXPECT_EQ(shown.text.toStdString(), "The report cannot be made: the last run only measured the fixed reference "
-                                        "values, and no test on this setup has results to report.");
+                                        "values, and no test since the setup was taken over has results to report.");
     EXPECT_EQ(reportFilesChanged(testReport), std::vector<std::string>{});
 }
 
@@ -403,6 +427,8 @@ TEST_P(StoppedMeasuringRunTest, ItsOutputLineHoldsWhatTheRunMeasured)
     EXPECT_EQ(code, 128 + SIGTERM);
     EXPECT_NE(told.find("ended by SIGTERM; the run measuring the fixed values was stopped."), std::string::npos)
         << told;
+    EXPECT_EQ(rows(db::Source::TestSummary).size(), 1u) << "the measuring run records no test";
+    EXPECT_EQ(lastTestSummary(), (std::vector<std::string>{"1", "Completed", "Pass"}));
 
     const auto after = fieldsOfLines(outputDat());
     ASSERT_EQ(after.size(), 3u) << outputDat();

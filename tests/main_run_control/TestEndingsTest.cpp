@@ -153,7 +153,7 @@ TEST_P(ErrorInAnalysisTest, RecordsTheTestAsAbortedBeforeTheProgramEnds)
     }
     EXPECT_EQ(app.TestStatus, 7);
     EXPECT_FALSE(run->runState().SessionOpen);
-    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted.");
+    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted. Error in DLL: std::bad_alloc");
     expectRecordedAborted();
     EXPECT_EQ(host.timer1, 0) << "no command group starts while the message is open";
 }
@@ -335,7 +335,9 @@ TEST_F(CardGoneTest, TheTestIsRecordedAndTheFirstErrorIsShown)
     EXPECT_NE(written.find("DAQmx error code = -88709"), std::string::npos) << "the closing's own error is written out";
     EXPECT_EQ(app.TestStatus, 7);
     expectRecorded("Aborted");
-    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted.");
+    // The first error's message, its two lines joined.
+    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted. DAQmx error code = -88709 Error message = Error "
+                             "-88709 of the simulated device.");
     EXPECT_EQ(rows(db::Source::HarmonicsSummary).size(), 39u);
 }
 

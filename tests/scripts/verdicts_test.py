@@ -31,9 +31,12 @@ SUMMARY = "test_num INTEGER, harms_flicker INTEGER, Test_Completion TEXT, pass_f
 # keeps them in the -wal and ends without closing, as a program that was
 # stopped: arguments, the database, how many tests (1 when not given), then
 # "checkpointed" to copy them back into the database, the -wal keeping its
-# frames, "emptied" to copy them back and empty the -wal, or "restarted" to
+# frames, "emptied" to copy them back and empty the -wal, "restarted" to
 # commit one test more after they are copied back, which the engine writes
-# over the -wal's first frames under new salts, the frames behind them stale.
+# over the -wal's first frames under new salts, the frames behind them stale,
+# or "rolled back" to write a table larger than the page cache and roll it
+# back, then commit one test more, which the engine writes over the first
+# of that write's frames, the rest behind it under the -wal's salts.
 STOPPED_PROGRAM = """
 import os, sqlite3, sys
 count = int(sys.argv[2]) if len(sys.argv) > 2 else 1
@@ -49,7 +52,13 @@ if then:
     mode = "TRUNCATE" if then == "emptied" else "PASSIVE"
     busy, frames, checkpointed = connection.execute(f"PRAGMA wal_checkpoint({mode})").fetchone()
     assert busy == 0 and frames == checkpointed
-if then == "restarted":
+if then == "rolled back":
+    connection.execute("PRAGMA cache_size = 10")
+    connection.execute("BEGIN")
+    connection.execute("CREATE TABLE spilled (page BLOB)")
+    connection.executemany("INSERT INTO spilled VALUES (randomblob(3000))", [()] * 200)
+    connection.execute("ROLLBACK")
+if then in ("restarted", "rolled back"):
     commit_test(2 + count)
 os._exit(0)
 """
@@ -173,6 +182,26 @@ def rewritten_wal(wal, magic=None, version=None, page_size=None):
         sums = wal_checksums(frame[:8] + frame[24:], byte_order, sums)
         rewritten += frame[:16] + struct.pack(">2I", *sums) + frame[24:]
     return rewritten
+
+
+def frames_behind_the_first_bad_one(wal):
+    """How many whole frames of a -wal lie behind the first frame that the
+    engine would not take, and how many of those end a commit, each under
+    the salts of the -wal's header: (0, 0) where it takes every frame."""
+    header = struct.unpack(">8I", wal[:32])
+    frame_size = 24 + header[2]
+    byte_order = ">" if header[0] & 1 else "<"
+    sums, bad, behind, commits = tuple(header[6:8]), False, 0, 0
+    for start in range(32, len(wal) - frame_size + 1, frame_size):
+        words = struct.unpack(">6I", wal[start : start + 24])
+        salted = words[2:4] == header[4:6]
+        if bad:
+            behind += salted
+            commits += salted and words[1] != 0
+            continue
+        sums = wal_checksums(wal[start : start + 8] + wal[start + 24 : start + frame_size], byte_order, sums)
+        bad = words[0] == 0 or not salted or words[4:6] != sums
+    return behind, commits
 
 
 def with_default_ending_signals():
@@ -505,29 +534,46 @@ class VerdictsTest(unittest.TestCase):
 
     def test_a_wal_the_engine_would_pass_over_is_refused_and_one_it_takes_is_read(self):
         database_alone = ["Test 1 (harmonics): Completed, Pass, source OK"]
-        # 150 tests committed to the -wal, and one more where the -wal is restarted
+        # 150 tests committed to the -wal, and one more where the -wal is
+        # restarted or a write rolled back
         tests = database_alone + [STOPPED_PROGRAMS_TEST.format(number) for number in range(2, 153)]
-        refused = f"The test database {self.database} cannot be read: {self.database}-wal has a corrupt header,"
-        refused += " so the engine would pass over every commit in it\n"
+        refused = f"The test database {self.database} cannot be read: {self.database}-wal "
+        corrupt_header = "has a corrupt header, so the engine would pass over every commit in it"
         self.stop_a_program_and_copy_its_files(["", "-wal"], "150")
         database = Path(self.database).read_bytes()
         wal = Path(self.database + "-wal").read_bytes()
+        frame_size = 24 + struct.unpack(">I", wal[8:12])[0]
+        frames = (len(wal) - 32) // frame_size
+        self.assertGreaterEqual(frames, 150, "a frame or more a commit")
+        middle = frames // 2 + 1
 
         def spoiled(offset, replacement):
             return wal[:offset] + replacement + wal[offset + len(replacement) :]
 
+        def frame_spoiled(number, offset):
+            # a byte of the frame (from 1) at the offset in it flipped
+            at = 32 + (number - 1) * frame_size + offset
+            return spoiled(at, bytes([wal[at] ^ 1]))
+
+        def damaged_at(number):
+            return f"is damaged at its frame {number}, so the engine would pass over the commits behind it"
+
         # the -wal: as the stopped program left it (STOPPED_PROGRAM's last
-        # argument) or its bytes; then the tests read, or None where refused
+        # argument) or its bytes; then the tests read, or why it is refused
         cases = (
             ("sound", "", wal, 151),
             ("checkpointed", "checkpointed", None, 151),
             ("emptied", "emptied", None, 151),
             ("restarted over stale frames", "restarted", None, 152),
+            ("a rolled-back write's frames behind a commit", "rolled back", None, 152),
+            ("cut short in its last commit's frame", "", wal[:-100], 150),
             ("checksums in big-endian order", "", rewritten_wal(wal, magic=0x377F0683), 151),
-            ("its magic number spoiled", "", spoiled(3, b"\x80"), None),
-            ("its salt spoiled, so its checksum", "", spoiled(16, bytes([wal[16] ^ 1])), None),
-            ("a page size of 1000", "", rewritten_wal(wal, page_size=1000), None),
-            ("of another version", "", rewritten_wal(wal, version=3007001), None),
+            ("its magic number spoiled", "", spoiled(3, b"\x80"), corrupt_header),
+            ("its salt spoiled, so its checksum", "", spoiled(16, bytes([wal[16] ^ 1])), corrupt_header),
+            ("a page size of 1000", "", rewritten_wal(wal, page_size=1000), corrupt_header),
+            ("of another version", "", rewritten_wal(wal, version=3007001), corrupt_header),
+            ("a page in its middle damaged", "", frame_spoiled(middle, 24 + 100), damaged_at(middle)),
+            ("its first frame's salt damaged", "", frame_spoiled(1, 8), damaged_at(1)),
         )
         for case, left, changed, read in cases:
             with self.subTest(case):
@@ -538,10 +584,14 @@ class VerdictsTest(unittest.TestCase):
                     Path(self.database + "-wal").write_bytes(changed)
                 if left == "emptied":
                     self.assertEqual(os.path.getsize(self.database + "-wal"), 0)
+                if left == "rolled back":
+                    behind, commits = frames_behind_the_first_bad_one(Path(self.database + "-wal").read_bytes())
+                    self.assertGreater(behind, 100, "the rolled-back write's frames are behind the commit")
+                    self.assertEqual(commits, 0)
                 result, last = run_side_by_side([self.database], ["--last", self.database])
-                if read is None:
-                    self.assertEqual((result.returncode, result.stdout, result.stderr), (1, "", refused))
-                    self.assertEqual((last.returncode, last.stdout, last.stderr), (1, "", refused))
+                if isinstance(read, str):
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (1, "", refused + read + "\n"))
+                    self.assertEqual((last.returncode, last.stdout, last.stderr), (1, "", refused + read + "\n"))
                 else:
                     self.assertEqual((result.returncode, result.stderr), (0, ""))
                     self.assertEqual(result.stdout.splitlines(), tests[:read])
