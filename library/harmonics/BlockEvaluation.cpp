@@ -78,14 +78,56 @@ std::array<float, 9> measuredValues(const harlo_phase_values& v)
             v.power_factor};
 }
 
+// The fundamental current among the measured values.
+constexpr int FundamentalValue = 4;
+
+// How a window adds its fundamental current to the statistics.
+enum class FundamentalCount { AsMeasured, FiltersInput, StartsAfresh };
+
+// Where the fundamental current is the 1.5-second filter's (the 10- and
+// 12-cycle analyses; a measuring run and the 16-cycle analysis give each
+// window's own), the filter's rise from 0 is no current the load drew: the
+// statistics take the windows after the filter has settled, starting
+// afresh with the first of them. Until then they take each window's own
+// fundamental, the filter's input, so that a test too short for the filter
+// to settle still reads its load's current. A replay filters its records
+// again from 0 and so counts the same windows.
+FundamentalCount fundamentalCount(const SessionState& session, const HarmonicsState& state)
+{
+    if (state.analysisCode == 16 || session.waveformOnly != 0)
+        return FundamentalCount::AsMeasured;
+    const int32_t settled = session.params.smoothing_warm_up;
+    if (state.smoothedWindows < settled)
+        return FundamentalCount::FiltersInput;
+    return state.smoothedWindows == settled ? FundamentalCount::StartsAfresh : FundamentalCount::AsMeasured;
+}
+
+// An entry that holds x alone.
+void restartStatistics(harlo_stats_entry& entry, statistics_sums& sums, float x, int32_t block, const time_hms& clock)
+{
+    entry = harlo_stats_entry{};
+    sums = statistics_sums{};
+    entry.min_value = x;
+    entry.min_time = clock;
+    entry.min_block = block;
+    update_statistics(entry, sums, x, block, clock);
+}
+
 void updatePhaseStatistics(SessionState& session, HarmonicsState& state, const harlo_output& output)
 {
+    const FundamentalCount fundamental = fundamentalCount(session, state);
     for (int p = 0; p <= session.highestPhase; ++p) {
         harlo_stats_phase& stats = session.stats.phase[p];
         auto& sums = state.sums[p];
-        const std::array<float, 9> measured = measuredValues(output.phase_values[p]);
-        for (int k = 0; k < 9; ++k)
-            update_statistics(stats.value_stats[k], sums[k], measured[k], session.blockCount, session.blockClock);
+        std::array<float, 9> measured = measuredValues(output.phase_values[p]);
+        if (fundamental == FundamentalCount::FiltersInput)
+            measured[FundamentalValue] = output.harmonics[p].i_harm[0];
+        for (int k = 0; k < 9; ++k) {
+            if (k == FundamentalValue && fundamental == FundamentalCount::StartsAfresh)
+                restartStatistics(stats.value_stats[k], sums[k], measured[k], session.blockCount, session.blockClock);
+            else
+                update_statistics(stats.value_stats[k], sums[k], measured[k], session.blockCount, session.blockClock);
+        }
         for (int h = 1; h < state.orderCount; ++h)
             update_statistics(stats.harmonic_stats[h], sums[9 + h], output.harmonics[p].i_harm[h], session.blockCount,
                               session.blockClock);

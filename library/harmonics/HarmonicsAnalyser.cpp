@@ -126,6 +126,7 @@ void HarmonicsAnalyser::resetResultTables(SessionState&)
     HarmonicsState& st = *state_;
     st.warmUp = 0;
     st.filterSettled = false;
+    st.smoothedWindows = 0;
     st.smoothed = {};
     st.voltageSmoothed = {};
 }

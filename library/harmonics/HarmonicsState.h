@@ -92,6 +92,7 @@ struct HarmonicsState {
     std::array<std::array<float, kHarmonicOrders>, kPhases> voltageSmoothed{}; // 16-cycle voltage harmonics
     int16_t warmUp = 0;
     bool filterSettled = false;
+    int32_t smoothedWindows = 0; // the windows the 1.5-second filter has taken
 
     // Limit evaluation.
     std::array<phase_evaluation, kPhases> evaluation;

@@ -224,6 +224,8 @@ void smooth_current_harmonics(const SessionState& session, HarmonicsState& state
     auto& smoothed = state.smoothed[phase];
     for (int h = 0; h < kHarmonicOrders; ++h)
         smoothed[h] = (1.0f - alpha) * smoothed[h] + alpha * iHarm[h];
+    if (phase == session.highestPhase)
+        state.smoothedWindows += 1;
     if (state.warmUp + 1 < session.filterWindows) {
         if (phase == session.highestPhase)
             state.warmUp += 1;

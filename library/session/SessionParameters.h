@@ -16,6 +16,7 @@ struct SessionParameters {
     int16_t min_peak = 0;
     int32_t settle_blocks = 0;       // flicker sessions only
     float smoothing_factor = 0.0f;   // of the 1.5-second filter
+    int32_t smoothing_warm_up = 1;   // windows until that filter has settled
     float offset_windows = 0.0f;     // windows of the prefilter time
     float roll_off_factor = 0.0f;
     float voltage_smoothing = 0.0f;
@@ -25,6 +26,11 @@ struct SessionParameters {
 // windowsInFilter is the filter time in analysis windows (n). The settings
 // must have passed the header check, which keeps every conversion in range.
 SessionParameters deriveSessionParameters(const harlo_ini& ini, bool flickerSession, float windowsInFilter);
+
+// The windows a first-order filter of weight `factor` takes from 0 until a
+// steady input reads within 0.1 % (about 6.9 of its time constants; 52
+// windows of 200 ms for 1.5 s); the largest int32 for one that never does.
+int32_t settlingWindows(float factor);
 
 // The filter time of the setup in analysis windows (n).
 float windowsInFilterTime(const setup_struct& setup, const harlo_ini& ini);

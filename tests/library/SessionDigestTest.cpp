@@ -276,20 +276,23 @@ constexpr int F = HARLO_TEST_FLICKER;
 // moved in each phase's active power and power factor, and in their
 // statistics, only. They were renewed again when each window's record came
 // to carry the usable peak of the range its current was read on: with that
-// field held at 0 every digest stood as before.
+// field held at 0 every digest stood as before. The 10- and 12-cycle cases
+// were renewed when the statistics of the smoothed fundamental current came
+// to leave out the filter's rise: with that one entry of each phase held at
+// 0 every digest stood as before, and no data file moved.
 const DigestCase kCases[] = {
     {"Harmonics1Phase50Hz", H, 1, 50, Window::Standard, false, false, 4.0, 0, 0.5f,
-     "4a9b57a73aa8bffd", "43661d1eecbbff41"},
+     "f2514e0d908679d0", "43661d1eecbbff41"},
     {"Harmonics1Phase60HzInterharmonics", H, 1, 60, Window::Standard, true, false, 13.0, 0, 0.5f,
-     "57c18d212c37a767", "0e4e731a63d5fa36"},
+     "a75ab6b50bc8cca1", "0e4e731a63d5fa36"},
     {"Harmonics3Phase50HzCompensated", H, 3, 50, Window::Standard, false, true, 4.0, 0, 0.5f,
-     "8d0a07922ab0c142", "21fb6d2b21fe2825"},
+     "5bf8a9ec3cc6eef2", "21fb6d2b21fe2825"},
     {"Harmonics3Phase60HzInterharmonics", H, 3, 60, Window::Standard, true, false, 16.0, 0, 0.5f,
-     "7b80177b7488dccc", "8e0b6c40dabde054"},
+     "3bf48b5a96496ef0", "8e0b6c40dabde054"},
     {"Harmonics3Phase50Hz16Cycles", H, 3, 50, Window::SixteenCycles, false, false, 4.0, 0, 0.5f,
      "b31ec0f887d96d6c", "7269cc5e97fab701"},
     {"Harmonics3Phase50HzDataq", H, 3, 50, Window::Dataq, true, false, 4.0, 0, 0.5f,
-     "5636ffb13f58d779", "5761eeebb6b770d2"},
+     "4908a2f419d1c74a", "5761eeebb6b770d2"},
     // The flicker digests were taken again once the flickermeter scaled each
     // phase to its own mean level rather than to the nominal voltage.
     {"Flicker1Phase50Hz", F, 1, 50, Window::Standard, false, false, 5.0, 0, 2.0f,

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -34,6 +35,31 @@ TEST(SessionParameters, FilterTimeAndSmoothingFollowTheWindowLength)
     EXPECT_FLOAT_EQ(deriveSessionParameters(header.ini, false, 0.0f).smoothing_factor, 1.0f);
     header.ini.misc[HARLO_MISC_SMOOTHING_WEIGHT] = 0.3f;
     EXPECT_FLOAT_EQ(deriveSessionParameters(header.ini, false, n).smoothing_factor, 0.3f);
+}
+
+// The windows the smoothing takes from 0 to within 0.1 % of a steady
+// input, worked out by hand: (1 - a)^k <= 0.001.
+TEST(SessionParameters, TheSmoothingSettlesWhenLessThanAThousandthOfItsStartIsLeft)
+{
+    struct Case { float weight; int32_t windows; };
+    constexpr int32_t Never = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {0.12482f, 52},                                        // 1.5 s of 200 ms windows: 0.87518^52 = 0.00097
+        {static_cast<float>(1.0 - std::exp(-1.0 / 30)), 208},  // of 50 ms windows (400 Hz): 0.1 % after 207.2
+        {0.3f, 20},                                            // 0.7^19 = 0.0011, 0.7^20 = 0.0008
+        {0.5f, 10},                                            // 0.5^9 = 0.0020, 0.5^10 = 0.00098
+        {1.0f, 1},                                             // no smoothing: every window its own
+        {1.5f, 10},                                            // swings about the input, by half each window
+        {0.0f, Never},                                         // never leaves its start
+        {2.5f, Never},                                         // swings ever wider
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(settlingWindows(c.weight), c.windows) << "weight " << c.weight;
+
+    FileHeader header = sim::makeHeader({});
+    EXPECT_EQ(deriveSessionParameters(header.ini, false, 7.5f).smoothing_warm_up, 52);
+    header.ini.misc[HARLO_MISC_SMOOTHING_WEIGHT] = 0.3f;
+    EXPECT_EQ(deriveSessionParameters(header.ini, false, 7.5f).smoothing_warm_up, 20);
 }
 
 TEST(SessionParameters, DerivedValuesAndTheirDefaults)

@@ -308,6 +308,94 @@ TEST(BlockProcessing, AMeasuringRunsFundamentalCurrentIsEachWindowsOwn)
     }
 }
 
+// The windows a first-order filter of weight `a` takes from 0 until what is
+// left of its start is 0.1 % or less, counted window by window.
+int32_t windowsToSettle(double a)
+{
+    double left = 1.0;
+    int32_t windows = 0;
+    while (left > 0.001) {
+        left *= 1.0 - a;
+        ++windows;
+    }
+    return windows;
+}
+
+// A steady load: the fundamental current of every window is the load's.
+// The 10- and 12-cycle analyses show it smoothed over 1.5 s from 0; its
+// statistics take the windows after that smoothing has settled (within
+// 0.1 %), so that their mean, LOW and HIGH are the load's current, with
+// LOW at the first settled window. A test too short for that takes each
+// window's own fundamental. The 16-cycle analysis, whose fundamental is
+// each window's own, takes every window, as do the other measured values.
+TEST(BlockProcessing, TheFundamentalCurrentsStatisticsLeaveOutItsSmoothingsRise)
+{
+    struct Case {
+        const char* what;
+        int analysisCode;            // 0: the frequency's standard window
+        int frequencyChoice;         // 0 50 Hz, 1 60 Hz, 2 400 Hz
+        std::vector<double> amperes; // the fundamental of each phase
+        float weight;                // of the smoothing; 0: from its 1.5 s
+        bool shorterThanTheWarmUp;
+    };
+    const Case cases[] = {
+        {"10 cycles of 50 Hz", 0, 0, {5.0}, 0.0f, false},
+        {"10 cycles of 50 Hz, three phases", 0, 0, {14.142, 5.0, 2.0}, 0.0f, false},
+        {"12 cycles of 60 Hz", 0, 1, {5.0}, 0.0f, false},
+        {"20 cycles of 400 Hz, three phases", 0, 2, {2.0, 6.0, 4.0}, 0.0f, false},
+        {"a smoothing weight of the parameter block", 0, 0, {5.0}, 0.3f, false},
+        {"16 cycles of 50 Hz, three phases", 16, 0, {5.0, 4.0, 3.0}, 0.0f, false},
+        {"a test shorter than the warm-up", 0, 0, {5.0}, 0.0f, true},
+        {"a test shorter than the warm-up, three phases of 60 Hz", 0, 1, {5.0, 4.0, 3.0}, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int phases = static_cast<int>(c.amperes.size());
+        sim::SyntheticTest test;
+        test.threePhase = phases == 3;
+        test.frequencyChoice = c.frequencyChoice;
+        test.analysisCode = c.analysisCode;
+        test.ampsPerPoint[0] = 0.0005f;
+        FileHeader header = sim::makeHeader(test);
+        setLimits(header.ini, LimitClass::A);
+        header.ini.misc[HARLO_MISC_SMOOTHING_WEIGHT] = c.weight;
+        const double windowSeconds = header.ini.window_samples / header.ini.sample_rate;
+        const double weight = c.weight > 0.0f ? c.weight : 1.0 - std::exp(-windowSeconds / 1.5);
+        const bool smoothed = c.analysisCode != 16;
+        const int32_t warmUp = windowsToSettle(weight);
+        const int32_t windows = smoothed && c.shorterThanTheWarmUp ? warmUp - 1 : warmUp + 10;
+
+        HarmonicsRun run(header);
+        const double hz = header.ini.f_nominal;
+        sim::SignalContent content = balancedSignal(hz, mains(), {1.0, -18.0, {{3, 0.8, 0.0}}}, phases);
+        for (int p = 0; p < phases; ++p)
+            content.phases[p].current.rms = c.amperes[p];
+        run.useSignal(content);
+        ASSERT_EQ(run.open(), HARLO_OK);
+        for (int32_t w = 0; w < windows; ++w)
+            ASSERT_EQ(run.block(), 1) << "window " << w + 1;
+
+        const bool settled = smoothed && !c.shorterThanTheWarmUp;
+        const int32_t counted = settled ? windows - warmUp + 1 : windows;
+        for (int p = 0; p < phases; ++p) {
+            const double amps = c.amperes[p];
+            const harlo_stats_entry& fundamental = run.stats.phase[p].value_stats[4];
+            EXPECT_NEAR(fundamental.mean, amps, 0.002 * amps) << "phase " << p;
+            EXPECT_NEAR(fundamental.min_value, amps, 0.002 * amps) << "phase " << p;
+            EXPECT_NEAR(fundamental.max_value, amps, 0.002 * amps) << "phase " << p;
+            EXPECT_NEAR(fundamental.sum / fundamental.mean, counted, 1e-3 * counted) << "phase " << p;
+            if (settled) {
+                EXPECT_EQ(fundamental.min_block, warmUp) << "phase " << p;
+            }
+            const harlo_stats_entry& rms = run.stats.phase[p].value_stats[3];
+            EXPECT_NEAR(rms.sum / rms.mean, windows, 1e-3 * windows) << "phase " << p << ": every window";
+            // The window itself still shows the smoothed fundamental.
+            const double shown = smoothed ? amps * (1.0 - std::pow(1.0 - weight, windows)) : amps;
+            EXPECT_NEAR(run.output.phase_values[p].i_fund, shown, 0.002 * amps) << "phase " << p;
+        }
+    }
+}
+
 // A three-phase test on its measured power passes at its end only when
 // every phase passed: one phase that passes does not clear another's
 // failure.

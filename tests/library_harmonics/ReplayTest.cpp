@@ -162,6 +162,9 @@ TEST(HarmonicsReplay, ATestWithEveryWindowSavedReplaysToItsStatisticsAndVerdicts
     LiveTest live;
     runLive(run, 60, live);
     ASSERT_EQ(live.judgements.back().testVerdict, 1);
+    // The fundamental current's statistics started afresh once its 1.5 s
+    // smoothing had settled, at window 52 of 200 ms.
+    ASSERT_EQ(live.stats.back().phase[0].value_stats[4].min_block, 52);
     expectReplayMatches(run, live);
 }
 
@@ -468,9 +471,11 @@ TEST(HarmonicsReplay, AFileThatKeepsPartOfTheWindowsReplaysToTheMeansOfThoseWind
     EXPECT_NEAR(v.mean, mean, 1e-5 * mean);
     EXPECT_NEAR(v.std_dev, std::sqrt(squares), 1e-3);
     EXPECT_NEAR(v.sum / v.mean, n, 1e-4 * n) << "every window held counted once";
-    // The steady load comes to the live test's means, order by order.
+    // The steady load comes to the live test's means, order by order; the
+    // fundamental's smoothing, run again over the windows held, settles
+    // after as many of them as the live test's did after windows.
     for (int k = 0; k < 9; ++k) {
-        if (k == 1 || k == 4) // the voltage stepped; the fundamental's filter settles over the first windows
+        if (k == 1) // the voltage stepped
             continue;
         EXPECT_NEAR(replayed->phase[0].value_stats[k].mean, live.value_stats[k].mean,
                     1e-4 * std::fabs(live.value_stats[k].mean) + 1e-6)

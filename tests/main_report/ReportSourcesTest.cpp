@@ -133,6 +133,38 @@ TEST_F(ReportSourcesTest, EveryVoltageRowCarriesItsOrdersLimit)
     }
 }
 
+// A steady three-phase load of 5 A, in a test of 65 windows of 200 ms with
+// its settling windows: the fundamental current's statistics leave out the
+// first 51, in which its 1.5 s smoothing rises from 0, so that on every
+// phase its mean, LOW and HIGH are the load's, and so is the highest
+// fundamental current of the phase's report. The replay comes to the same.
+TEST_F(ReportSourcesTest, EveryPhasesFundamentalCurrentIsTheSteadyLoads)
+{
+    acceptSetup(1, 0.05f, 0, [](setup_struct& setup) { setup.load_type = 2; });
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6);
+    expectSteadyFundamental(LoadFundamental, 3);
+
+    const ReportResult result = ReportSources::write(app, run->runState(), database.get());
+    ASSERT_TRUE(result.ok) << result.error;
+    const report::ReportInputFile file = report::ReportInputFile::read(result.file);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file.blocks().size(), 3u);
+    const std::vector<double> highs = rmsStatisticOfEachPhase("I_Fund", "HIGH");
+    ASSERT_EQ(highs.size(), 3u);
+    for (std::size_t phase = 0; phase < 3; ++phase) {
+        const std::optional<std::string> highest = file.blocks()[phase].value(118);
+        ASSERT_TRUE(highest.has_value()) << "phase " << phase;
+        EXPECT_NEAR(std::stod(*highest), highs[phase], 0.0005 + 1e-9) << "phase " << phase;
+        EXPECT_NEAR(std::stod(*highest), LoadFundamental, 0.01 * LoadFundamental) << "phase " << phase;
+    }
+
+    const auto parameters = rows(db::Source::RmsSummary);
+    replayTest(app.DataFileName);
+    ASSERT_EQ(app.TestStatus, 6);
+    EXPECT_EQ(rows(db::Source::RmsSummary), parameters);
+}
+
 // Each row of the voltage page is one window's, on every phase: the orders
 // the swinging supply carries are highest at 232.3 V, and their limits are
 // those of 232.3 V, not those of the last window at 227.7 V.

@@ -356,6 +356,10 @@ TEST_P(CardMatrix, RunsToItsEndWithTheLoadAsMadeOrIsRefusedAtAcceptance)
     } else {
         expectHarmonicsOfTheLoad();
         expectSupplyInEveryWindow();
+        // A test of 3 s, shorter than the fundamental's smoothing takes to
+        // settle, or of 16-cycle windows, which take no smoothing of it:
+        // each window's own fundamental counts.
+        expectSteadyFundamental(Fundamental, GetParam().threePhase ? 3 : 1);
     }
 }
 

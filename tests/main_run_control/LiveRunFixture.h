@@ -48,6 +48,7 @@ namespace fs = std::filesystem;
 // The demonstration card's signal: 230 V at 50 Hz, a load of 5 A with 1.2 A
 // of the 3rd, 0.6 A of the 5th and 0.3 A of the 7th harmonic (RMS values).
 constexpr double SupplyVolts = 230.0;
+constexpr double LoadFundamental = 5.0;
 constexpr double LoadRms = 5.185556864985669; // sqrt(25 + 1.44 + 0.36 + 0.09)
 
 // The main window and the operator's windows, recording what they were
@@ -461,17 +462,43 @@ protected:
         return all;
     }
 
-    // One statistic ("mean", "HIGH" or "LOW") of a parameter of Rms_summary.
-    double rmsStatistic(const std::string& parameter, const char* statistic)
+    // One statistic ("mean", "HIGH" or "LOW") of a parameter of Rms_summary,
+    // of each phase in the table's order.
+    std::vector<double> rmsStatisticOfEachPhase(const std::string& parameter, const char* statistic)
     {
+        std::vector<double> values;
         db::Recordset records(*database, db::Source::RmsSummary);
+        if (records.recordCount() == 0)
+            return values;
         for (records.moveFirst(); !records.eof(); records.moveNext())
             if (records.value("Parameter").toString().trimmed().toStdString() == parameter)
-                return records.value(statistic).toDouble();
-        ADD_FAILURE() << parameter << " is not in Rms_summary";
-        return 0.0;
+                values.push_back(records.value(statistic).toDouble());
+        return values;
+    }
+    // The same of the first phase.
+    double rmsStatistic(const std::string& parameter, const char* statistic)
+    {
+        const std::vector<double> values = rmsStatisticOfEachPhase(parameter, statistic);
+        if (values.empty()) {
+            ADD_FAILURE() << parameter << " is not in Rms_summary";
+            return 0.0;
+        }
+        return values.front();
     }
     double rmsMean(const std::string& parameter) { return rmsStatistic(parameter, "mean"); }
+
+    // A steady load of `amps` of fundamental current on each of `phases`
+    // phases: its mean, highest and lowest value in Rms_summary are that
+    // current within 1 %.
+    void expectSteadyFundamental(double amps, int phases)
+    {
+        for (const char* statistic : {"mean", "HIGH", "LOW"}) {
+            const std::vector<double> values = rmsStatisticOfEachPhase("I_Fund", statistic);
+            ASSERT_EQ(values.size(), std::size_t(phases)) << statistic;
+            for (std::size_t p = 0; p < values.size(); ++p)
+                EXPECT_NEAR(values[p], amps, 0.01 * amps) << "I_Fund " << statistic << ", phase " << p;
+        }
+    }
 
     // What scripts/verdicts.py, which ./run.sh runs at its end, prints of
     // the test database.

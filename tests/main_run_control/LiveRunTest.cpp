@@ -58,6 +58,10 @@ TEST_F(LiveRunTest, AHarmonicsTestRunsToItsEndAndItsReplayGivesTheSameResults)
     EXPECT_NEAR(rmsMean("I_rms"), LoadRms, LoadRms * 0.01);
     EXPECT_NEAR(rmsMean("V_rms"), SupplyVolts, SupplyVolts * 0.005);
     EXPECT_NEAR(rmsMean("Freq"), 50.0, 0.05);
+    // The test's 30 windows are fewer than the 1.5 s smoothing of the
+    // fundamental current takes to settle (52): its statistics are each
+    // window's own fundamental, the load's.
+    expectSteadyFundamental(LoadFundamental, 1);
     EXPECT_EQ(tests.value("pass_fail").toString(), "Pass");
     // Order 3 of the load against its Class A limit of 2.30 A.
     db::Recordset orders(*database, db::Source::Harmonics);
@@ -741,9 +745,14 @@ TEST_F(LiveRunTest, AOneMinuteTestAnalysesEveryWindowAndItsReplayKeepsItsMeans)
     }
     EXPECT_EQ(stored, expected);
 
+    // The fundamental current's statistics, once its smoothing has
+    // settled, are the steady load's.
+    expectSteadyFundamental(LoadFundamental, 1);
+
     const auto orders = rows(db::Source::HarmonicsSummary);
     replayTest(app.DataFileName);
     ASSERT_EQ(app.TestStatus, 6);
+    expectSteadyFundamental(LoadFundamental, 1);
     const auto replayed = rows(db::Source::RmsSummary);
     ASSERT_EQ(replayed.size(), values.size());
     for (std::size_t k = 0; k < values.size(); ++k) {
