@@ -279,7 +279,9 @@ constexpr int F = HARLO_TEST_FLICKER;
 // field held at 0 every digest stood as before. The 10- and 12-cycle cases
 // were renewed when the statistics of the smoothed fundamental current came
 // to leave out the filter's rise: with that one entry of each phase held at
-// 0 every digest stood as before, and no data file moved.
+// 0 every digest stood as before, and no data file moved. The flicker cases
+// were renewed when the flickermeter came to scale each phase to its own
+// mean level rather than to the nominal voltage, which moves every Pst.
 const DigestCase kCases[] = {
     {"Harmonics1Phase50Hz", H, 1, 50, Window::Standard, false, false, 4.0, 0, 0.5f,
      "f2514e0d908679d0", "43661d1eecbbff41"},
@@ -293,8 +295,6 @@ const DigestCase kCases[] = {
      "b31ec0f887d96d6c", "7269cc5e97fab701"},
     {"Harmonics3Phase50HzDataq", H, 3, 50, Window::Dataq, true, false, 4.0, 0, 0.5f,
      "4908a2f419d1c74a", "5761eeebb6b770d2"},
-    // The flicker digests were taken again once the flickermeter scaled each
-    // phase to its own mean level rather than to the nominal voltage.
     {"Flicker1Phase50Hz", F, 1, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
      "c6ef29c2624c2b1c", "0ab3c4e677878b4f"},
     {"Flicker3Phase60Hz", F, 3, 60, Window::Standard, false, false, 5.0, 0, 2.0f,
