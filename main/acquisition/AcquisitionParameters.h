@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace harlo {
 
@@ -22,6 +23,8 @@ struct AcquisitionInputs {
     // voltage channel at index 4p, its current-range channels at 4p + 1 to 4p + 3.
     std::array<int16_t, 12> channelAssignment {};
     std::string daqmxDevice;
+    // A/D points a converter code spans: 16 on the 12-bit cards, else 1.
+    int16_t pointsPerCode = 1;
     std::filesystem::path simuDataDir;
     // The NI-DAQmx channel list of the previous test, kept where no list
     // applies.
@@ -47,6 +50,10 @@ struct AcquisitionParameters {
     float ExtraSeconds = 0.0f;
     int32_t RingSize = 0;
     DataqChannelList ChannelList {};
+    // The inputs the scan delivers, position by position, as the analysis
+    // reads them (the first ChannelCount of them that the scan defines).
+    std::vector<int> ScanInputs;
+    int16_t PointsPerCode = 1; // A/D points a converter code spans
     std::string DaqmxAIChannels;
     std::filesystem::path SimulationFile; // family 0
 };

@@ -7,7 +7,6 @@
 // preparation, so the analysis is handed exactly the rates and windows the
 // acquisition works out.
 
-#include "CalibrationChannels.h"
 #include "CalibrationTextFile.h"
 #include "DataFile.h"
 #include "LiveRunFixture.h"
@@ -87,23 +86,12 @@ const char* expectedRefusal(const Case& c)
     return nullptr;
 }
 
-// The demonstration's calibration, made on its NI-DAQmx card, as a card of
-// another family is calibrated: each current range on the channel that the
-// family's scans deliver as that range, so that every family reads its
-// range 1 on the fine channel.
-CalibrationTextFile demoCalibrationFor(int32_t cardCode)
+// The demonstration's calibration, as the calibration program makes it on a
+// card of any family: each phase's inputs from the coarsest to the finest,
+// which every family scans as ranges 3 to 1.
+CalibrationTextFile demoCalibration()
 {
-    CalibrationTextFile file =
-        CalibrationTextFile::parse(readWholeFile(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat").value());
-    const CalibrationValues made = file.values;
-    for (int channel = 0; channel < 16; ++channel) {
-        const int from = calibrationRecordChannel(channel, DaqmxCard);
-        const int to = calibrationRecordChannel(channel, cardCode);
-        file.values.chanScale[to] = made.chanScale[from];
-        file.values.chanOffset[to] = made.chanOffset[from];
-        file.values.chanCoef[to] = made.chanCoef[from];
-    }
-    return file;
+    return CalibrationTextFile::parse(readWholeFile(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat").value());
 }
 
 // A test run on one card family of the matrix.
@@ -155,7 +143,7 @@ protected:
     // board's by the digits of its serial text.
     void writeCalibration() override
     {
-        CalibrationTextFile file = demoCalibrationFor(family().cardCode);
+        CalibrationTextFile file = demoCalibration();
         if (isExacqFamily(family().cardCode))
             file.cardSerial = ExacqSerial;
         writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), file);
@@ -453,7 +441,7 @@ protected:
     const Case& runCase() const override { return steady; }
     void writeCalibration() override
     {
-        CalibrationTextFile file = demoCalibrationFor(NoCard);
+        CalibrationTextFile file = demoCalibration();
         file.values.baseFreq = GetParam().baseClock;
         writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), file);
     }
