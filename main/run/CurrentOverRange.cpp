@@ -56,19 +56,18 @@ std::string CurrentOverRange::note(bool allRanges) const
     return "Current over range in " + phases + ": " + cause(allRanges) + ".";
 }
 
-// Clipped samples make every result of their windows doubtful; without
-// them the samples are the current's own, read past the usable peak of the
-// range they were read on: the card's highest, or a lower one where the
-// test scans no higher.
+// The usable peak the current passed, of the range it was read on: the
+// card's highest, or a lower one where the test scans no higher. Clipped
+// samples make every result of their windows doubtful besides; without them
+// the samples are the current's own, read past that peak.
 std::string CurrentOverRange::cause(bool allRanges) const
 {
-    if (clipped_)
-        return "the results rest on clipped samples";
     const std::string range = !allRanges              ? "the range the test scans"
                               : range_ == kHighRange ? "the card's highest range"
                                                      : "the highest range the test scans";
     const float tenthsOfAmps = std::round(rangePeak_ * 10.0f) / 10.0f;
-    return "the current went beyond " + range + " (" + formatGeneral(tenthsOfAmps) + " A peak)";
+    const std::string beyond = "the current went beyond " + range + " (" + formatGeneral(tenthsOfAmps) + " A peak)";
+    return clipped_ ? beyond + ", and the results rest on clipped samples" : beyond;
 }
 
 } // namespace harlo

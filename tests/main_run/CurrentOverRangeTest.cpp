@@ -36,7 +36,8 @@ constexpr std::array<float, 3> RangePeaks = {32000 * 0.0006f, 16000 * 0.0015f, 8
 const NoteCase NoteCases[] = {
     {"no window over range", 2, true, {{1, {Fits, Fits, Fits}}, {2, {Fits, Fits, Fits}}}, ""},
     {"one phase, clipped", 0, true, {{1, {Clipped, Fits, Fits}}, {2, {Fits, Fits, Fits}}, {3, {Over, Fits, Fits}}},
-     "Current over range in 2 of 3 windows of phase A: the results rest on clipped samples."},
+     "Current over range in 2 of 3 windows of phase A: the current went beyond the card's highest range "
+     "(48 A peak), and the results rest on clipped samples."},
     {"one phase, within the converter's codes", 0, true, {{1, {Over, Fits, Fits}}, {2, {Fits, Fits, Fits}}},
      "Current over range in 1 of 2 windows of phase A: the current went beyond the card's highest range "
      "(48 A peak)."},
@@ -46,6 +47,9 @@ const NoteCase NoteCases[] = {
     {"the low range scanned alone", 0, false, {{1, {Over, Fits, Fits}}},
      "Current over range in 1 of 1 windows of phase A: the current went beyond the range the test scans "
      "(19.2 A peak).", 1},
+    {"the low range scanned alone, clipped", 0, false, {{1, {Clipped, Fits, Fits}}},
+     "Current over range in 1 of 1 windows of phase A: the current went beyond the range the test scans "
+     "(19.2 A peak), and the results rest on clipped samples.", 1},
     {"all ranges of a scan that holds two", 0, true, {{1, {Over, Fits, Fits}}, {2, {Over, Fits, Fits}}},
      "Current over range in 2 of 2 windows of phase A: the current went beyond the highest range the test scans "
      "(24 A peak).", 2},
@@ -54,7 +58,8 @@ const NoteCase NoteCases[] = {
      2,
      true,
      {{1, {Over, Fits, Fits}}, {2, {Over, Fits, Clipped}}, {3, {Fits, Fits, Fits}}, {4, {Over, Fits, Fits}}},
-     "Current over range in 3 of 4 windows of phase A, 1 of phase C: the results rest on clipped samples."},
+     "Current over range in 3 of 4 windows of phase A, 1 of phase C: the current went beyond the card's "
+     "highest range (48 A peak), and the results rest on clipped samples."},
     {"phase B alone", 2, true, {{1, {Fits, Over, Fits}}, {2, {Fits, Fits, Fits}}},
      "Current over range in 1 of 2 windows of phase B: the current went beyond the card's highest range "
      "(48 A peak)."},
