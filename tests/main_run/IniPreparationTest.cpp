@@ -76,6 +76,7 @@ TEST_F(IniPreparationTest, TheScalarFieldsLieAtTheirOffsetsAndTheRestKeepsItsByt
     setup.cal.Max_range[0] = 2.5f; // halves go to the even neighbour
     setup.cal.Max_range[1] = 3.5f;
     setup.cal.Max_range[2] = 16.2f;
+    acquisition.PointsPerCode = 16; // a 12-bit card's
     for (int i = 0; i < 12; ++i) {
         setup.cal.Chan_offset[i] = float(i) - 0.5f;
         setup.cal.Chan_scale[i] = 0.5f + float(i);
@@ -86,6 +87,7 @@ TEST_F(IniPreparationTest, TheScalarFieldsLieAtTheirOffsetsAndTheRestKeepsItsByt
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ini) + 0x002, 80), "Zarn 3001iX" + std::string(69, ' '));
     const std::pair<std::size_t, int16_t> integers[] = {{0x056, 3}, {0x058, 1}, {0x05A, 10}, {0x05C, 11},
                                                         {0x05E, 2}, {0x060, 2}, {0x062, 4},  {0x064, 16},
+                                                        {0x07E, 16},
                                                         {0x4F0, 2026}, {0x4F2, 12}, {0x4F4, 14}};
     for (const auto& [offset, value] : integers)
         EXPECT_EQ(at<int16_t>(ini, offset), value) << "at " << offset;
