@@ -1,5 +1,7 @@
 #include "ScanLayout.h"
 
+#include "CurrentRanges.h"
+
 #include <stdexcept>
 
 namespace harlo::sim {
@@ -29,16 +31,16 @@ ScanLayout harmonicsScanLayout(const harlo_ini& ini, int curChan, int analysisCo
     ScanLayout layout;
     for (int p = 0; p < phaseCount(ini); ++p) {
         if (curChan == 0) {
-            place(layout, cpp * p, calibrated(Quantity::Voltage, p, ini, 4 * p));
-            for (int range = 1; range <= 3; ++range)
-                place(layout, cpp * p + range, calibrated(Quantity::Current, p, ini, 4 * p + range));
+            place(layout, cpp * p, calibrated(Quantity::Voltage, p, ini, rangeCalibration(p, 0)));
+            for (int range = kLowRange; range <= kHighRange; ++range)
+                place(layout, cpp * p + range, calibrated(Quantity::Current, p, ini, rangeCalibration(p, range)));
             continue;
         }
-        const int range = cpp - curChan;
-        if (range < 1 || range > 3)
+        const int range = namedRange(curChan);
+        if (range == 0)
             throw std::invalid_argument("this current range choice names no range of the scan");
-        place(layout, 2 * p, calibrated(Quantity::Voltage, p, ini, 4 * p));
-        place(layout, 2 * p + 1, calibrated(Quantity::Current, p, ini, 4 * p + range));
+        place(layout, 2 * p, calibrated(Quantity::Voltage, p, ini, rangeCalibration(p, 0)));
+        place(layout, 2 * p + 1, calibrated(Quantity::Current, p, ini, rangeCalibration(p, range)));
     }
     return layout;
 }
@@ -48,12 +50,12 @@ ScanLayout flickerScanLayout(const harlo_ini& ini, int curChan)
     ScanLayout layout(static_cast<std::size_t>(ini.channels));
     const int phases = phaseCount(ini);
     for (int p = 0; p < phases; ++p)
-        place(layout, p, calibrated(Quantity::Voltage, p, ini, 4 * p));
+        place(layout, p, calibrated(Quantity::Voltage, p, ini, rangeCalibration(p, 0)));
     for (int p = 0; p < phases; ++p) {
-        const int range = curChan == 0 ? 2 : 4 - curChan;
-        const int position = curChan == 0 ? 4 * p + 2 : 2 * p + 1;
+        const int range = flickerCurrentRange(curChan);
+        const int position = flickerCurrentPosition(p, curChan);
         if (position < ini.channels && position >= phases)
-            place(layout, position, calibrated(Quantity::Current, p, ini, 4 * p + range));
+            place(layout, position, calibrated(Quantity::Current, p, ini, rangeCalibration(p, range)));
     }
     return layout;
 }

@@ -27,13 +27,13 @@ using ScanLayout = std::vector<ScanChannel>;
 // current ranges (curChan 0) the voltage of phase p at cpp*p and its low,
 // middle and high range at cpp*p + 1 to + 3 (cpp 3 for one phase in analysis
 // codes 10 and 12, else 4); with one range, the voltage at 2p and the current
-// at 2p + 1 through range cpp - curChan. Scales and zeros come from the
+// at 2p + 1 through the range curChan names. Scales and zeros come from the
 // settings' channel calibration (entry 4p + c). Throws std::invalid_argument
 // for a combination that names no current range.
 ScanLayout harmonicsScanLayout(const harlo_ini& ini, int curChan, int analysisCode);
 
 // The scan of a flicker test: the voltage of phase p at position p; its
-// current at 4p + 2 (curChan 0, middle range) or at 2p + 1 (range 4 - curChan)
+// current at 4p + 2 (curChan 0, middle range) or at 2p + 1 (the range named)
 // where that position lies within the scan and is not a voltage's.
 ScanLayout flickerScanLayout(const harlo_ini& ini, int curChan);
 

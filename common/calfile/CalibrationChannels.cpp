@@ -1,5 +1,6 @@
 #include "CalibrationChannels.h"
 
+#include "CurrentRanges.h"
 #include "NumberText.h"
 
 #include <array>
@@ -9,52 +10,38 @@
 namespace harlo {
 namespace {
 
-constexpr int PhaseChannels = 4;
-constexpr int Phases = 3;
 constexpr int InternalCt = 0;
 
 // The channels of the three phases, the only ones a test reads; the spare
 // channels after them have no part in a test.
-bool ofAPhase(int channel) { return channel >= 0 && channel < Phases * PhaseChannels; }
+bool ofAPhase(int channel) { return channel >= 0 && channel < kPhaseChannels; }
 
 bool measured(const CalibrationValues& values, int channel)
 {
     if (!ofAPhase(channel))
         return false;
-    const int phase = channel / PhaseChannels;
-    const int slot = channel % PhaseChannels;
+    const int phase = channel / kPhaseInputs;
     if (phase > 0) {
         bool anyGain = false;
-        for (int n = phase * PhaseChannels; n < (phase + 1) * PhaseChannels; ++n)
+        for (int n = phase * kPhaseInputs; n < (phase + 1) * kPhaseInputs; ++n)
             anyGain = anyGain || values.chanCoef[n] != 0.0f;
         if (!anyGain)
             return false;
     }
-    return slot == 0 || values.externalCT == InternalCt || values.externalCT == slot;
+    const int range = inputRange(channel);
+    return range == 0 || values.externalCT == InternalCt || namedRange(values.externalCT) == range;
 }
 
 } // namespace
 
 std::string calibrationChannelName(int channel)
 {
-    static constexpr std::array<const char*, PhaseChannels> parts = {"voltage", "low range current",
-                                                                     "mid range current", "high range current"};
     const std::string number = "channel " + std::to_string(channel);
     if (!ofAPhase(channel))
         return number;
-    return number + " (phase " + std::to_string(channel / PhaseChannels + 1) + " " + parts[channel % PhaseChannels]
-           + ")";
-}
-
-int calibrationRecordChannel(int copyChannel, int cardCode)
-{
-    if (cardCode < 2 || cardCode == 3)
-        return copyChannel;
-    switch (copyChannel) {
-    case 1: case 5: case 9: return copyChannel + 2;
-    case 3: case 7: case 11: return copyChannel - 2;
-    default: return copyChannel;
-    }
+    const int range = inputRange(channel);
+    const std::string part = range == 0 ? "voltage" : std::string(rangeWord(range)) + " range current";
+    return number + " (phase " + std::to_string(channel / kPhaseInputs + 1) + " " + part + ")";
 }
 
 std::optional<std::string> channelGainFault(const CalibrationValues& values, int channel, std::optional<double> read)

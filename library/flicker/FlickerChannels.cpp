@@ -44,8 +44,8 @@ PhaseChannels flickerPhaseChannels(int phase, int curChan, int channels, int pha
     PhaseChannels result;
     result.phase = phase;
     result.voltagePosition = phase;
-    result.currentRange = curChan == 0 ? 2 : 4 - curChan;
-    const int position = curChan == 0 ? 4 * phase + 2 : 2 * phase + 1;
+    result.currentRange = flickerCurrentRange(curChan);
+    const int position = flickerCurrentPosition(phase, curChan);
     const bool onAVoltage = position < phaseCount;
     result.currentPosition = position < channels && !onAVoltage ? position : -1;
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CurrentRanges.h"
+
 #include <cstdint>
 #include <span>
 
@@ -11,15 +13,16 @@ struct PhaseChannels {
     int currentPosition = -1; // -1: the scan carries no current of this phase
     int currentRange = 2;     // 1 low, 2 middle, 3 high
     // Entries of the channel calibration (scale and zero) of the two.
-    int voltageCalibration() const { return 4 * phase; }
-    int currentCalibration() const { return 4 * phase + currentRange; }
+    int voltageCalibration() const { return rangeCalibration(phase, 0); }
+    int currentCalibration() const { return rangeCalibration(phase, currentRange); }
     int phase = 0;
 };
 
 // The voltage of phase p is at scan position p; its current at 4p + 2 (the
 // middle range) when all three ranges are scanned (curChan 0), else at 2p + 1
-// through range 4 - curChan. A current position that lies beyond the scan or
-// on another phase's voltage (a voltage-only scan) means no current.
+// through the range curChan names, which the scan holds there. A current
+// position that lies beyond the scan or on another phase's voltage (a
+// voltage-only scan) means no current.
 PhaseChannels flickerPhaseChannels(int phase, int curChan, int channels, int phaseCount);
 
 // The channel's peak: its largest magnitude (the first on ties) and where.

@@ -78,15 +78,15 @@ void copyChannel(const channel_view& channel, int32_t n, std::span<int16_t> out)
 // Whether a reading lies at either end of the converter's codes, where it
 // holds every larger current: its top code counts as its bottom one does,
 // wherever the zero lies.
-bool atAnEnd(int16_t raw)
+bool atAnEnd(int16_t raw, const scan_settings& settings)
 {
-    return raw == std::numeric_limits<int16_t>::min() || raw == std::numeric_limits<int16_t>::max();
+    return raw >= settings.topCode || raw <= settings.bottomCode;
 }
 
-bool reachesAnEnd(const channel_view& channel, int32_t n)
+bool reachesAnEnd(const channel_view& channel, int32_t n, const scan_settings& settings)
 {
     for (int32_t k = 0; k < n; ++k)
-        if (atAnEnd(channel.raw(k)))
+        if (atAnEnd(channel.raw(k), settings))
             return true;
     return false;
 }
@@ -105,7 +105,8 @@ phase_reading firstReadingOf(const scan_settings& settings, int phase)
     const int16_t voltageOffset = settings.offset[base];
     if (settings.currentRanges == 0)
         return {{base, voltageOffset}, {base + 1, settings.offset[base + 1]}};
-    return {{2 * phase, voltageOffset}, {2 * phase + 1, settings.offset[base + settings.fixedRange()]}};
+    return {{2 * phase, voltageOffset},
+            {2 * phase + 1, settings.offset[rangeCalibration(phase, settings.fixedRange())]}};
 }
 
 // A run of scans' voltages and currents as read, phase by phase.
@@ -287,7 +288,7 @@ struct current_run {
 // to the products' sum.
 template <bool Held>
 current_run settleCurrentRun(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i,
-                             window_sums& sums)
+                             window_sums& sums, const scan_settings& settings)
 {
     product_sum squares;
     product_sum products;
@@ -311,15 +312,16 @@ current_run settleCurrentRun(std::span<const int16_t> raw, int16_t offset, const
     sums.currentSum += plain.total();
     if (raw.empty())
         return {};
-    return {std::max(std::abs(highest - offset), std::abs(lowest - offset)), atAnEnd(lowest) || atAnEnd(highest)};
+    return {std::max(std::abs(highest - offset), std::abs(lowest - offset)),
+            atAnEnd(lowest, settings) || atAnEnd(highest, settings)};
 }
 
 current_run settleCurrent(std::span<const int16_t> raw, int16_t offset, const int16_t* v, int16_t* i,
-                          window_sums& sums)
+                          window_sums& sums, const scan_settings& settings)
 {
     if (settlesWithin16Bits(raw, offset))
-        return settleCurrentRun<false>(raw, offset, v, i, sums);
-    return settleCurrentRun<true>(raw, offset, v, i, sums);
+        return settleCurrentRun<false>(raw, offset, v, i, sums, settings);
+    return settleCurrentRun<true>(raw, offset, v, i, sums, settings);
 }
 
 // Removes the zeros from a run of a phase's raw voltage and current, from
@@ -327,11 +329,12 @@ current_run settleCurrent(std::span<const int16_t> raw, int16_t offset, const in
 // Voltage and current are taken one after the other, so that each loop
 // keeps its sums in registers.
 current_run settleRun(const phase_reading& reading, std::span<const int16_t> rawVoltage,
-                      std::span<const int16_t> rawCurrent, phase_channels& out, int32_t from)
+                      std::span<const int16_t> rawCurrent, phase_channels& out, int32_t from,
+                      const scan_settings& settings)
 {
     int16_t* const v = out.v.data() + from;
     settleVoltage(rawVoltage, reading.voltage.offset, v, out.sums);
-    return settleCurrent(rawCurrent, reading.current.offset, v, out.i.data() + from, out.sums);
+    return settleCurrent(rawCurrent, reading.current.offset, v, out.i.data() + from, out.sums, settings);
 }
 
 // The sums of a current copied from another range than the one first read.
@@ -343,12 +346,13 @@ void sumCurrentAgain(phase_channels& out, int32_t n)
 }
 
 // The phase's current taken from a higher range than the one first read.
-void takeRange(const channel_view& current, int range, int32_t n, phase_channels& out)
+void takeRange(const channel_view& current, int range, int32_t n, const scan_settings& settings,
+               phase_channels& out)
 {
     out.info.range = static_cast<int16_t>(range);
     copyChannel(current, n, out.i);
     sumCurrentAgain(out, n);
-    out.clipped = reachesAnEnd(current, n);
+    out.clipped = reachesAnEnd(current, n, settings);
 }
 
 // The range of a phase read with all three ranges, from the low range's
@@ -376,7 +380,7 @@ channel_ref chooseRange(std::span<const int16_t> data, int32_t n, const scan_set
         if (fits || range == ranges) {
             if (!fits)
                 out.result = EXTRACT_OVER_RANGE;
-            takeRange(current, range, n, out);
+            takeRange(current, range, n, settings, out);
             return channelOf(range);
         }
     }
@@ -412,14 +416,19 @@ scan_settings makeScanSettings(const harlo_ini& ini, int currentRanges, int anal
         settings.scale[c] = ini.chan_scale[c];
     }
     settings.minPeak = minPeak;
+    // A 12-bit card's codes arrive times 16: its top code as 32752, and
+    // the mirror of it counts at the bottom as well.
+    const int32_t step = std::max<int32_t>(ini.points_per_code, 1);
+    if (step > 1) {
+        settings.topCode = static_cast<int16_t>((std::numeric_limits<int16_t>::max() + 1) - step);
+        settings.bottomCode = static_cast<int16_t>(-settings.topCode);
+    }
     return settings;
 }
 
 bool scanSettingsUsable(const scan_settings& settings, int highestPhase)
 {
-    if (settings.currentRanges < 0 || settings.currentRanges > 3)
-        return false;
-    if (settings.currentRanges != 0 && (settings.fixedRange() < 1 || settings.fixedRange() > 3))
+    if (settings.currentRanges != 0 && settings.fixedRange() == 0)
         return false;
     // Every phase needs its voltage and at least one current position.
     const int lastPosition =
@@ -452,7 +461,7 @@ HARLO_AVX2_CLONES [[gnu::flatten]] void extract_block_channels(std::span<const i
         const auto length = static_cast<std::size_t>(to - from);
         for (std::size_t p = 0; p < count; ++p) {
             const current_run current = settleRun(readings[p], std::span(run.v[p]).first(length),
-                                                  std::span(run.i[p]).first(length), phases[p], from);
+                                                  std::span(run.i[p]).first(length), phases[p], from, settings);
             if (current.peak > peaks[p]) {
                 peaks[p] = current.peak;
                 peakRuns[p] = from;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurrentRanges.h"
 #include "Measurements.h"
 #include "harlo_zarnl.h"
 
@@ -25,9 +26,14 @@ struct scan_settings {
     int16_t offset[12] = {};   // zero per channel (4p + c)
     float scale[12] = {};      // units per point per channel (4p + c)
     int16_t minPeak = 0;       // peak below which the current is too weak
+    // The converter's end codes as they arrive: a reading at or beyond one
+    // is a sample the converter clipped.
+    int16_t topCode = 32767;
+    int16_t bottomCode = -32768;
 
-    // The range that a one-range scan holds; 0 when the choice names none.
-    int fixedRange() const { return currentRanges == 0 ? 0 : channelsPerPhase - currentRanges; }
+    // The range that a one-range scan holds: the one the choice names; 0
+    // when it names none.
+    int fixedRange() const { return namedRange(currentRanges); }
     // The current ranges the scan holds after the phase's voltage when all
     // are scanned: three, or fewer where the scan ends before them.
     int rangesOfPhase(int phase) const { return std::clamp(channels - 1 - channelsPerPhase * phase, 1, 3); }
@@ -35,7 +41,7 @@ struct scan_settings {
 
 scan_settings makeScanSettings(const harlo_ini& ini, int currentRanges, int analysisCode, int16_t minPeak);
 
-// False when the scan settings name a current range that does not exist, or
+// False when the scan settings' range choice names no current range, or
 // when a scan holds fewer channels than the phases up to highestPhase read.
 bool scanSettingsUsable(const scan_settings& settings, int highestPhase);
 

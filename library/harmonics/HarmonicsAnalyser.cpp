@@ -42,7 +42,8 @@ void markCurrentRange(const harlo_ini& ini, const phase_channels& read, harlo_ph
     const int range = read.info.range;
     values.current_over_range = read.result == EXTRACT_OVER_RANGE ? 1.0f : 0.0f;
     values.current_clipped = read.clipped ? 1.0f : 0.0f;
-    values.current_range_peak = ini.max_range[range - 1] * ini.chan_scale[4 * read.phase + range];
+    values.current_range_peak = ini.max_range[range - 1] * ini.chan_scale[rangeCalibration(read.phase, range)];
+    values.current_range = static_cast<float>(range);
 }
 
 // The windows the live test had analysed by a stored record. A live test

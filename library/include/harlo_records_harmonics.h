@@ -12,7 +12,7 @@ extern "C" {
 #endif
 
 /* Measured values of one phase: 9 named, the window's over-range and
- * clipping marks and its current range's usable peak, 7 reserved. */
+ * clipping marks, its current range's usable peak and number, 6 reserved. */
 typedef struct harlo_phase_values {
     float frequency;      /* Hz */
     float v_rms;          /* V */
@@ -28,18 +28,23 @@ typedef struct harlo_phase_values {
      * them; else 0.0. */
     float current_over_range;
     /* 1.0 when a reading of the range the window's current was analysed on
-     * lay at an end of the converter's codes (-32768 or 32767): a sample
-     * the converter clipped; else 0.0. */
+     * lay at an end of the converter's codes (-32768 or 32767; on a 12-bit
+     * card, whose codes arrive times 16, 32752 or -32752 and below): a
+     * sample the converter clipped; else 0.0. */
     float current_clipped;
     /* A: the usable peak of the range the window's current was analysed
      * on, its largest usable reading times its amperes a point. */
     float current_range_peak;
-    float reserved[7];
+    /* The range the window's current was analysed on: 1.0 low, 2.0
+     * middle, 3.0 high; 0.0 in a record written before it was kept. */
+    float current_range;
+    float reserved[6];
 } harlo_phase_values;
 HARLO_ASSERT_SIZE(harlo_phase_values, 76);
 HARLO_ASSERT_OFFSET(harlo_phase_values, current_over_range, 36);
 HARLO_ASSERT_OFFSET(harlo_phase_values, current_clipped, 40);
 HARLO_ASSERT_OFFSET(harlo_phase_values, current_range_peak, 44);
+HARLO_ASSERT_OFFSET(harlo_phase_values, current_range, 48);
 
 typedef struct harlo_phase_harmonics {
     float v_harm[HARLO_ORDERS]; /* V */

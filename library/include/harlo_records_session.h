@@ -78,7 +78,10 @@ typedef struct harlo_ini {
     int16_t load_type;         /* 0 single phase, 1 three-phase delta, 2 three phase */
     int16_t max_range[3];      /* A/D points */
     int16_t chan_offset[12];   /* A/D points */
-    int16_t pad1;
+    /* A/D points a code of the card's converter spans: 16 on the 12-bit
+     * cards, whose codes arrive times 16, their top code as 32752; 1 on
+     * the others. 0 (a file written before it was kept) reads as 1. */
+    int16_t points_per_code;
     float chan_scale[12];      /* volts or amperes per A/D point */
     int16_t offset_flag;
     int16_t pad2;

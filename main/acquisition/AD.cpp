@@ -28,10 +28,6 @@ constexpr int RelayLine = 2;
 
 bool relayOn(const AcquisitionSetup& setup) { return setup.System_code == 2 && setup.flicker(); }
 
-// Each phase delivers its voltage, then its current ranges from the last
-// field of the channel assignment down.
-constexpr std::array<int, 12> RangeOrder = {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9};
-
 } // namespace
 
 AD::AD(CardDrivers& drivers, CardState& card, db::Database& testDb, Clock& clock, SimulationLibrary* simulation)
@@ -48,6 +44,7 @@ AcquisitionInputs AD::readInputs(const AcquisitionSetup& setup, const std::files
     inputs.setup = setup;
     inputs.cardCode = card_.CardCode;
     inputs.daqmxDevice = card_.DaqmxDevice;
+    inputs.pointsPerCode = card_.SignScale;
     inputs.simuDataDir = simuDataDir;
     inputs.previousDaqmxAIChannels = parameters_.DaqmxAIChannels;
 
@@ -98,14 +95,12 @@ void AD::Prepare(const AcquisitionSetup& setup, const std::filesystem::path& sim
     }
 }
 
-std::array<int16_t, 12> AD::scanOrder(const AcquisitionSetup& setup) const
+std::array<int16_t, 12> AD::scanOrder() const
 {
-    // With one current range the list holds voltage and current of each
-    // phase in turn, the order the analysis reads, and keeps it.
-    const bool listOrder = setup.flicker() ? !setup.singlePhase() : setup.cur_chan != 0;
+    // The list holds the channels in the order the analysis reads them.
     std::array<int16_t, 12> channels {};
     for (int i = 0; i < 12; ++i)
-        channels[i] = parameters_.ChannelList[listOrder ? i : RangeOrder[i]].channel();
+        channels[i] = parameters_.ChannelList[i].channel();
     return channels;
 }
 
@@ -141,7 +136,7 @@ void AD::prepareNiDaq(const AcquisitionSetup& setup)
     nidaq.DAQ_DB_Config(device, 1);
     if (card_.CardCode != NiDaqCard)
         return; // the interval-scanning card takes no list: the block copy orders its scans
-    const std::array<int16_t, 12> channels = scanOrder(setup);
+    const std::array<int16_t, 12> channels = scanOrder();
     std::array<int16_t, 12> gains {};
     gains.fill(1);
     nidaq.SCAN_Setup(device, parameters_.ChannelCount, channels, gains);
@@ -155,7 +150,7 @@ void AD::prepareExacq(const AcquisitionSetup& setup)
     exacq.XDA_Board_Init(board, 0);
     exacq.XDA_Dout_Config(board, 0, -1, 0);
     exacq.XDA_Dout_Write(board, 0, RelayLine, relayOn(setup) ? 1 : 0);
-    const std::array<int16_t, 12> channels = scanOrder(setup);
+    const std::array<int16_t, 12> channels = scanOrder();
     for (int i = 0; i < 12; ++i) {
         ExacqChannels[i] = channels[i];
         ExacqRanges[i] = 5.0;

@@ -112,7 +112,7 @@ private:
     void prepareExacq(const AcquisitionSetup& setup);
     void prepareDaqmx(const AcquisitionSetup& setup);
     // The channels of ChannelList in the order the NI-DAQ and Exacq cards scan.
-    std::array<int16_t, 12> scanOrder(const AcquisitionSetup& setup) const;
+    std::array<int16_t, 12> scanOrder() const;
 
     float phaseAngle();
     int32_t firstBlockScans() const;

@@ -1,8 +1,10 @@
 #include "AcquisitionParameters.h"
 
 #include "CardState.h"
+#include "CurrentRanges.h"
 #include "WindowLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -159,31 +161,56 @@ void flickerTiming(const Context& c, AcquisitionParameters& p)
     }
 }
 
+// What a test's scan holds; the voltages-only scan takes the three voltages
+// for every load type.
+ScanKind scanKind(const AcquisitionSetup& s)
+{
+    if (s.harmonics())
+        return ScanKind::Harmonics;
+    return s.singlePhase() && s.inrushOrDmax() ? ScanKind::FlickerWithCurrent : ScanKind::Voltages;
+}
+
+// The channels the interval-scanning card must scan, from the highest it
+// reaches down to channel 0, for the inputs the analysis reads: it cannot
+// pick them. A flicker test reads its voltage and one current position.
+int16_t intervalScanReach(const AcquisitionSetup& s, const std::vector<int>& inputs)
+{
+    const std::size_t phases = s.singlePhase() ? 1 : kScanPhases;
+    std::vector<std::size_t> read;
+    if (s.harmonics()) {
+        for (std::size_t k = 0; k < (s.cur_chan == 0 ? kPhaseInputs : 2) * phases; ++k)
+            read.push_back(k);
+    } else if (s.singlePhase() && s.inrushOrDmax()) {
+        read = {0, std::size_t(flickerCurrentPosition(0, s.cur_chan))};
+    } else {
+        for (std::size_t k = 0; k < phases; ++k)
+            read.push_back(k);
+    }
+    int highest = 0;
+    for (const std::size_t k : read)
+        highest = std::max(highest, inputs.at(k));
+    return static_cast<int16_t>(highest + 1);
+}
+
+// The list of the DATAQ, NI-DAQ and Exacq cards: the channel that the
+// channel assignment gives each input of the scan (field n holds input
+// n - 1), with the averaging each test asks.
 void fillChannelList(const AcquisitionInputs& in, AcquisitionParameters& p)
 {
     const AcquisitionSetup& s = in.setup;
-    auto F = [&](int n) { return in.channelAssignment[n - 1]; };
-    auto entry = [&](int i, int16_t channel, int16_t averaging, int16_t count) {
-        p.ChannelList[i].words = {channel, 0, 0, 0, 0, 0, averaging, count};
-    };
-    if (s.harmonics() && s.cur_chan == 0) {
-        for (int i = 0; i < 12; ++i)
-            entry(i, F(i + 1), 1, p.AveragingCount);
-    } else if (s.harmonics()) {
-        // The rate formulas count k + 1 conversions a sample for these cards
-        // too, so the list asks the card to average them.
-        const int16_t averaging = p.AveragingCount > 0 ? 1 : 0;
-        for (int ph = 0; ph < 3; ++ph) {
-            entry(2 * ph, F(4 * ph + 1), averaging, p.AveragingCount);
-            entry(2 * ph + 1, F(4 * ph + 5 - s.cur_chan), averaging, p.AveragingCount);
-        }
+    int16_t averaging = 0;
+    int16_t count = 0;
+    if (s.harmonics()) {
+        // The rate formulas count k + 1 conversions a sample for a scan of
+        // one range too, so its list asks the card to average them.
+        averaging = s.cur_chan == 0 || p.AveragingCount > 0 ? 1 : 0;
+        count = p.AveragingCount;
     } else if (s.singlePhase() && s.inrushOrDmax()) {
-        for (int i = 0; i < 12; ++i)
-            entry(i, F(i + 1), 1, 0);
-    } else {
-        // The three voltages, for every load type.
-        for (int ph = 0; ph < 3; ++ph)
-            entry(ph, F(4 * ph + 1), 0, 0);
+        averaging = 1;
+    }
+    for (std::size_t i = 0; i < p.ScanInputs.size(); ++i) {
+        const int16_t channel = in.channelAssignment[std::size_t(p.ScanInputs[i])];
+        p.ChannelList[i].words = {channel, 0, 0, 0, 0, 0, averaging, count};
     }
 }
 
@@ -206,41 +233,17 @@ int32_t ringSize(const Context& c, const AcquisitionParameters& p)
     }
 }
 
+// NI-DAQmx cards scan their inputs by number, whatever the channel
+// assignment holds.
 std::string daqmxList(const AcquisitionInputs& in, const AcquisitionParameters& p)
 {
-    const AcquisitionSetup& s = in.setup;
-    const std::string& d = in.daqmxDevice;
-    auto list = [&](std::initializer_list<int> inputs) {
-        std::string text;
-        for (int n : inputs)
-            text += (text.empty() ? "" : ",") + d + "/ai" + std::to_string(n);
-        return text;
-    };
-    const int C = p.ChannelCount;
-    if (C == 12)
-        return list({0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9});
-    if (C == 3 && (!s.singlePhase() || s.harmonics()))
-        return list({0, 4, 8});
-    if (s.singlePhase() && s.flicker()) {
-        if (C == 1)
-            return list({0});
-        if (C == 2)
-            return list({0, 1});
-        if (C == 3)
-            return list({0, 3, 2});
-    }
-    if (s.harmonics() && C == 4)
-        return list({0, 3, 2, 1});
-    if (s.harmonics() && s.cur_chan != 0) {
-        // The voltage and the chosen range of each phase, as the other
-        // families scan them.
-        const int range = 4 - s.cur_chan;
-        if (C == 2)
-            return list({0, range});
-        if (C == 6)
-            return list({0, range, 4, 4 + range, 8, 8 + range});
-    }
-    return in.previousDaqmxAIChannels;
+    const auto C = static_cast<std::size_t>(p.ChannelCount);
+    if (C == 0 || C > p.ScanInputs.size())
+        return in.previousDaqmxAIChannels;
+    std::string text;
+    for (std::size_t i = 0; i < C; ++i)
+        text += (text.empty() ? "" : ",") + in.daqmxDevice + "/ai" + std::to_string(p.ScanInputs[i]);
+    return text;
 }
 
 std::filesystem::path simulationFile(const AcquisitionInputs& in)
@@ -284,6 +287,10 @@ AcquisitionParameters computeAcquisitionParameters(const AcquisitionInputs& in)
         p.ChannelCount = harmonicsChannelCount(c);
     else
         p.ChannelCount = s.inrushOrDmax() ? 3 : c.byLoad<int16_t>(1, 3);
+    p.ScanInputs = scanInputs(scanKind(s), s.cur_chan);
+    if (c.family == NiDaqIntervalCard)
+        p.ChannelCount = std::max(p.ChannelCount, intervalScanReach(s, p.ScanInputs));
+    p.PointsPerCode = in.pointsPerCode > 0 ? in.pointsPerCode : int16_t(1);
     p.WindowCycles = windowCycles(c);
     if (s.harmonics())
         harmonicsTiming(c, p);

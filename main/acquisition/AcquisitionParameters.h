@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace harlo {
 
@@ -18,10 +19,13 @@ struct AcquisitionInputs {
     // Seconds added to the test: value 19 of the limits table's last record
     // for harmonics, value 45 for flicker. Not read for steady-state tests.
     float limitsExtraSeconds = 0.0f;
-    // Fields 1 to 12 of the last Chan_assignement record: for phase p the
-    // voltage channel at index 4p, its current-range channels at 4p + 1 to 4p + 3.
+    // Fields 1 to 12 of the last Chan_assignement record, one for each input:
+    // for phase p the voltage channel at index 4p, its current-range channels
+    // at 4p + 1 (high range) to 4p + 3 (low range).
     std::array<int16_t, 12> channelAssignment {};
     std::string daqmxDevice;
+    // A/D points a converter code spans: 16 on the 12-bit cards, else 1.
+    int16_t pointsPerCode = 1;
     std::filesystem::path simuDataDir;
     // The NI-DAQmx channel list of the previous test, kept where no list
     // applies.
@@ -47,6 +51,10 @@ struct AcquisitionParameters {
     float ExtraSeconds = 0.0f;
     int32_t RingSize = 0;
     DataqChannelList ChannelList {};
+    // The inputs the scan delivers, position by position, as the analysis
+    // reads them (CurrentRanges.h); the scan holds the first ChannelCount.
+    std::vector<int> ScanInputs;
+    int16_t PointsPerCode = 1; // A/D points a converter code spans
     std::string DaqmxAIChannels;
     std::filesystem::path SimulationFile; // family 0
 };

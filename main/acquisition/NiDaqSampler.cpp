@@ -37,7 +37,7 @@ void NiDaqSampler::copy(int32_t start, std::span<int16_t> destination, int32_t d
 {
     const ScanSource ring {NiRingBuffer, c_.parameters.RingSize, c_.card.SignScale};
     CopyScanBlock(ring, start, destination, destinationStart, count,
-                  intervalScanning() ? c_.parameters.ChannelCount : int16_t(0));
+                  intervalScanning() ? c_.parameters.ChannelCount : int16_t(0), c_.parameters.ScanInputs);
 }
 
 std::optional<int32_t> NiDaqSampler::firstBlock(std::span<int16_t> block, int32_t, int32_t count, uint32_t timeoutMs)

@@ -1,6 +1,7 @@
 #include "ScanBlockCopy.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -44,23 +45,18 @@ void copyLoop(const ScanSource& ring, int32_t start, std::span<int16_t> destinat
 }
 
 // One scan [s0 .. s(C-1)] as the interval-scanning card delivers it, from
-// channel C - 1 down to channel 0. With 5 and 6 channels the program's scan
-// has its extra entries after the four of the first phase; any other scan is
-// simply reversed, so that channel 0, the first voltage, comes first (the
-// three channels of a single-phase inrush or 24 x dmax test among them).
-void reorderScan(std::span<int16_t> d)
+// channel C - 1 down to channel 0, put in the order the analysis reads: each
+// position takes the input that the scan's layout puts there (channel c came
+// as s(C-1-c)). Positions after the layout keep what came there.
+void reorderScan(std::span<int16_t> d, std::span<const int> inputs)
 {
-    switch (d.size()) {
-    case 5:
-        d[0] = d[4];
-        std::swap(d[1], d[3]);
-        break;
-    case 6:
-        d[0] = d[5];
-        d[1] = d[4];
-        std::swap(d[2], d[3]);
-        break;
-    default: std::reverse(d.begin(), d.end()); break;
+    const auto C = d.size();
+    std::array<int16_t, 16> scan {};
+    std::copy_n(d.begin(), std::min(C, scan.size()), scan.begin());
+    for (std::size_t k = 0; k < std::min(C, inputs.size()); ++k) {
+        const auto input = static_cast<std::size_t>(inputs[k]);
+        if (input < C && input < scan.size())
+            d[k] = scan[C - 1 - input];
     }
 }
 
@@ -77,7 +73,7 @@ int16_t ToSigned16(int32_t x)
 }
 
 int32_t CopyScanBlock(const ScanSource& ring, int32_t start, std::span<int16_t> destination, int32_t destinationStart,
-                      int32_t count, int16_t reorderChannels)
+                      int32_t count, int16_t reorderChannels, std::span<const int> scanInputs)
 {
     copyLoop(ring, start, destination, destinationStart, count);
     if (reorderChannels > 0) {
@@ -85,7 +81,8 @@ int32_t CopyScanBlock(const ScanSource& ring, int32_t start, std::span<int16_t> 
         const int32_t scans = fromSigned16Form(count) / reorderChannels;
         for (int32_t g = 0; g < scans; ++g)
             reorderScan(destination.subspan(std::size_t(destinationStart + g * reorderChannels),
-                                            std::size_t(reorderChannels)));
+                                            std::size_t(reorderChannels)),
+                        scanInputs);
     }
     return 0;
 }

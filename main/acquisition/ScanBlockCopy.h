@@ -25,10 +25,11 @@ struct ScanSource {
 // ring; start and count may arrive in their 16-bit form. The interval-
 // scanning card delivers each scan from its last channel down, so for it
 // (`reorderChannels` = the channel count) every whole scan copied is put in
-// ascending channel order. Throws std::out_of_range for a copy that would
-// leave either buffer. Returns 0.
+// the order of `scanInputs`, the input each position of the scan takes.
+// Throws std::out_of_range for a copy that would leave either buffer.
+// Returns 0.
 int32_t CopyScanBlock(const ScanSource& ring, int32_t start, std::span<int16_t> destination, int32_t destinationStart,
-                      int32_t count, int16_t reorderChannels = 0);
+                      int32_t count, int16_t reorderChannels = 0, std::span<const int> scanInputs = {});
 
 // The same copy out of the Exacq buffer, never re-ordered.
 int16_t CopyScanBlockExacq(const ScanSource& buffer, int32_t start, std::span<int16_t> destination,

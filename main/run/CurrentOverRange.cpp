@@ -1,5 +1,6 @@
 #include "CurrentOverRange.h"
 
+#include "CurrentRanges.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -18,8 +19,10 @@ void CurrentOverRange::count(const harlo_output& output, int32_t window, int las
         const harlo_phase_values& values = output.phase_values[p];
         if (values.current_over_range == 0.0f)
             continue;
-        if (!any())
+        if (!any()) {
             rangePeak_ = values.current_range_peak;
+            range_ = static_cast<int>(values.current_range);
+        }
         ++overRange_[static_cast<std::size_t>(p)];
         clipped_ = clipped_ || values.current_clipped != 0.0f;
     }
@@ -53,16 +56,18 @@ std::string CurrentOverRange::note(bool allRanges) const
     return "Current over range in " + phases + ": " + cause(allRanges) + ".";
 }
 
-// Clipped samples make every result of their windows doubtful; without
-// them the samples are the current's own, read past the range's usable
-// peak.
+// The usable peak the current passed, of the range it was read on: the
+// card's highest, or a lower one where the test scans no higher. Clipped
+// samples make every result of their windows doubtful besides; without them
+// the samples are the current's own, read past that peak.
 std::string CurrentOverRange::cause(bool allRanges) const
 {
-    if (clipped_)
-        return "the results rest on clipped samples";
-    const std::string range = allRanges ? "the card's highest range" : "the range the test scans";
+    const std::string range = !allRanges              ? "the range the test scans"
+                              : range_ == kHighRange ? "the card's highest range"
+                                                     : "the highest range the test scans";
     const float tenthsOfAmps = std::round(rangePeak_ * 10.0f) / 10.0f;
-    return "the current went beyond " + range + " (" + formatGeneral(tenthsOfAmps) + " A peak)";
+    const std::string beyond = "the current went beyond " + range + " (" + formatGeneral(tenthsOfAmps) + " A peak)";
+    return clipped_ ? beyond + ", and the results rest on clipped samples" : beyond;
 }
 
 } // namespace harlo

@@ -13,7 +13,9 @@ namespace harlo {
 // the test judges. Such a window is analysed on the highest of those ranges
 // and judged as ever: the operator is told while the test runs and in the
 // note kept beside its verdict, which says whether the converter clipped
-// the samples the results rest on.
+// the samples the results rest on, and else which range's usable peak the
+// current passed: the card's highest, the highest of fewer ranges than the
+// card has, or the one range the test scans.
 class CurrentOverRange {
 public:
     // A new session: nothing counted.
@@ -38,6 +40,7 @@ private:
     int32_t windows_ = 0;
     bool clipped_ = false;
     float rangePeak_ = 0.0f; // A, of the range the first window over range was analysed on
+    int range_ = 0;          // that range: 1 low, 2 middle, 3 high
 };
 
 } // namespace harlo

@@ -1,6 +1,7 @@
 #include "IniPreparation.h"
 
 #include "CalibrationChannels.h"
+#include "CurrentRanges.h"
 #include "NumberText.h"
 #include "RunError.h"
 #include "Text.h"
@@ -49,21 +50,20 @@ void copyRow(float (&target)[HARLO_LIMIT_ENTRIES], const LimitRow& row, double f
 }
 
 // Whether the test reads a channel of the calibration copy: the voltage of
-// each phase it measures and the current ranges it scans (all three, or
-// range 4 - cur_chan alone), at 4p + range.
+// each phase it measures and the current ranges it scans (all three, or the
+// one the setup names), at 4p + range.
 bool testReads(const setup_struct& setup, int channel)
 {
-    constexpr int PhaseChannels = 4;
     const int phases = setup.load_type == 0 ? 1 : 3;
-    const int range = channel % PhaseChannels;
-    return channel / PhaseChannels < phases
-           && (range == 0 || setup.cur_chan == 0 || range == PhaseChannels - setup.cur_chan);
+    const int range = channel % kPhaseInputs;
+    return channel / kPhaseInputs < phases
+           && (range == 0 || setup.cur_chan == 0 || range == namedRange(setup.cur_chan));
 }
 
 // A channel the test reads with a gain of 0 (or one below 0 or not finite)
 // would show 0 V or 0 A whatever the supply and the load, and the limits
 // would pass it.
-void refuseUnmeasuringGains(const harlo_ini& ini, const setup_struct& setup, int32_t cardCode)
+void refuseUnmeasuringGains(const harlo_ini& ini, const setup_struct& setup)
 {
     for (int i = 0; i < 12; ++i) {
         const float gain = ini.chan_scale[i];
@@ -71,14 +71,14 @@ void refuseUnmeasuringGains(const harlo_ini& ini, const setup_struct& setup, int
             continue;
         const cal_record& cal = setup.cal;
         throw RunError("The calibration #" + std::to_string(cal.calibration_num) + " gives "
-                       + calibrationChannelName(calibrationRecordChannel(i, cardCode)) + " the scale "
+                       + calibrationChannelName(recordChannelOfCopy(i)) + " the scale "
                        + formatGeneral(cal.Chan_scale[i]) + " and the gain " + formatGeneral(cal.Chan_coef[i])
                        + ": the test would measure nothing there. Calibrate the channel (cal_harlol), or correct "
                          "it in harlol_config.");
     }
 }
 
-void fillChannels(harlo_ini& ini, const setup_struct& setup, int32_t cardCode)
+void fillChannels(harlo_ini& ini, const setup_struct& setup)
 {
     const cal_record& cal = setup.cal;
     for (int i = 0; i < 3; ++i)
@@ -87,7 +87,7 @@ void fillChannels(harlo_ini& ini, const setup_struct& setup, int32_t cardCode)
         ini.chan_offset[i] = toField(cal.Chan_offset[i], "A channel offset of the calibration");
         ini.chan_scale[i] = cal.Chan_scale[i] * cal.Chan_coef[i];
     }
-    refuseUnmeasuringGains(ini, setup, cardCode);
+    refuseUnmeasuringGains(ini, setup);
 }
 
 // Only a record before the last is increments: the last holds the system
@@ -223,7 +223,8 @@ PreparedIni prepareIni(const IniSources& sources, const harlo_ini& previous, con
     ini.cycles_per_window = sources.acquisition.WindowCycles;
     ini.channels = sources.acquisition.ChannelCount;
     ini.load_type = setup.load_type;
-    fillChannels(ini, setup, sources.acquisition.CardCode);
+    fillChannels(ini, setup);
+    ini.points_per_code = sources.acquisition.PointsPerCode;
 
     if (setup.test_cat < HARLO_TEST_FLICKER)
         fillHarmonicsRows(prepared, sources, limits);

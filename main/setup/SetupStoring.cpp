@@ -2,8 +2,8 @@
 // calibration copy, and the record into table Setup.
 
 #include "AppState.h"
-#include "CalibrationChannels.h"
 #include "CalibrationFields.h"
+#include "CurrentRanges.h"
 #include "Database.h"
 #include "DatabaseError.h"
 #include "NumberText.h"
@@ -174,11 +174,12 @@ bool readCalibration(db::Database& database, int16_t cardCode, cal_record& cal)
         cal.Max_range[k] = record.single(cf::MaxRange + k);
     for (int k = 0; k < cf::ImpPairs; ++k)
         cal.Imp_pair[k] = {record.single(cf::ImpPair + 2 * k), record.single(cf::ImpPair + 2 * k + 1)};
-    // Every card family takes the channel calibration: without it a DATAQ
-    // or simulation test measures every channel as zero.
+    // Every card family takes the channel calibration, in the order the
+    // analysis reads the ranges: without it a DATAQ or simulation test
+    // measures every channel as zero.
     if (cardCode >= 0 && cardCode <= 7) {
         for (int i = 0; i < cf::Channels; ++i) {
-            const int j = calibrationRecordChannel(i, cardCode);
+            const int j = recordChannelOfCopy(i);
             cal.Chan_scale[i] = record.single(cf::ChanScale + j);
             cal.Chan_offset[i] = record.single(cf::ChanOffset + j);
             cal.Chan_coef[i] = record.single(cf::ChanCoef + j);

@@ -1,15 +1,18 @@
 #include "ChannelCoding.h"
 
+#include "CurrentRanges.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace harlo {
 namespace {
 
+// Each range's input as the phase's inputs ladder them, the finest last.
 double nominalUnitsPerCode(int channel)
 {
-    static constexpr std::array<double, 4> byKind = {0.02, 0.0005, 0.002, 0.008};
-    return byKind[channel % 4];
+    static constexpr std::array<double, 4> byRange = {0.02, 0.0005, 0.002, 0.008};
+    return byRange[std::size_t(inputRange(channel % kPhaseInputs))];
 }
 
 } // namespace

@@ -14,7 +14,8 @@ namespace harlo {
 class ChannelCoding {
 public:
     // Full scale of about 650 V on voltage channels and 16, 65 and 260 A on
-    // the low, mid and high current ranges, no offset.
+    // the low, mid and high current ranges, each on the input that carries
+    // it (the high range's first), no offset.
     ChannelCoding();
     explicit ChannelCoding(const CalibrationValues& calibration);
 

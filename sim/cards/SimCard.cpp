@@ -1,7 +1,11 @@
 #include "SimCard.h"
 
+#include "CurrentRanges.h"
+
 #include "ScanSkew.h"
 #include "SecondHarmonicLeak.h"
+
+#include <algorithm>
 
 namespace harlo {
 
@@ -20,9 +24,21 @@ SimCard::SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> sign
 
 void SimCard::analysisOpened(const setup_struct& setup, const harlo_ini& ini)
 {
+    // Only a harmonics session's positions lag (ScanSkew.h).
+    scanInputs_ = setup.test_cat != HARLO_TEST_FLICKER ? scanInputs(ScanKind::Harmonics, setup.cur_chan)
+                                                        : std::vector<int>{};
     inputs_.setShare(sim::secondHarmonicLeakShare(config_.trueClock(config_.baseClock), setup, ini));
     if (!config_.sampleAndHold)
         stream_.setLags(sim::scanLagsOfSession(setup, ini));
+}
+
+int SimCard::programPosition(int channel, int channelCount) const
+{
+    const auto read = std::min<std::size_t>(scanInputs_.size(), static_cast<std::size_t>(std::max(channelCount, 0)));
+    const auto found = std::find(scanInputs_.begin(), scanInputs_.begin() + static_cast<std::ptrdiff_t>(read), channel);
+    return found == scanInputs_.begin() + static_cast<std::ptrdiff_t>(read)
+               ? channel
+               : static_cast<int>(found - scanInputs_.begin());
 }
 
 bool SimCard::goneNow() const

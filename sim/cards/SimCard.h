@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace harlo {
 
@@ -58,6 +59,10 @@ protected:
     // The status an injected poll fault gives now, if any.
     std::optional<int32_t> pollFault();
     void setRelayLine(bool high) { relayLine_ = high ? 1 : 0; }
+    // The position at which the program puts a channel of a scan that the
+    // card delivers in an order of its own, by the inputs of the session's
+    // scan: the channel's own number until a session says otherwise.
+    int programPosition(int channel, int channelCount) const;
     Clock& clock() { return clock_; }
     SampleStream& stream() { return stream_; }
     uint64_t catchUp()
@@ -78,6 +83,7 @@ private:
     SampleStream stream_;
     CallLog calls_;
     int relayLine_ = 0;
+    std::vector<int> scanInputs_; // of the session opened last
     mutable bool gone_ = false;
 };
 

@@ -138,9 +138,11 @@ int16_t SimNiDaq::Lab_ISCAN_Start(int16_t device, int16_t channelCount, int16_t 
         return NoSuchDevice;
     ScanTiming timing;
     // From the last channel down; the acquisition puts each channel back at
-    // the position of its number.
-    for (int j = 0; j < channelCount; ++j)
-        timing.entries.push_back({channelCount - 1 - j, 1, channelCount - 1 - j});
+    // the position of its input in the session's scan.
+    for (int j = 0; j < channelCount; ++j) {
+        const int channel = channelCount - 1 - j;
+        timing.entries.push_back({channel, 1, programPosition(channel, channelCount)});
+    }
     timing.scanSeconds = (channelCount * sampleInterval + scanInterval) * tickSeconds();
     return startScan(buffer, count, timing);
 }

@@ -182,7 +182,7 @@ struct RefusedCase {
 TEST(CalibrationTextFile, RefusesAFaultyFileNamingTheLineTheFieldAndTheReason)
 {
     const std::string good = sample().format();
-    const std::string allOnOneLine = firstSixLinesAsOne(withGain(1, 0.0f));
+    const std::string allOnOneLine = firstSixLinesAsOne(withGain(3, 0.0f));
     const RefusedCase cases[] = {
         {"an empty file", "", "the file is empty"},
         {"a file cut after its fourth line", firstLines(good, 4),
@@ -202,8 +202,8 @@ TEST(CalibrationTextFile, RefusesAFaultyFileNamingTheLineTheFieldAndTheReason)
         {"a voltage gain of 0", withGain(0, 0.0f),
          "on line 4, the gain of channel 0 (phase 1 voltage) is 0, though the calibration measures that channel: "
          "it would read 0 whatever the signal"},
-        {"the external transformer's range at 0", withGain(1, 0.0f),
-         "on line 4, the gain of channel 1 (phase 1 low range current) is 0, though the calibration measures that "
+        {"the external transformer's range at 0", withGain(3, 0.0f),
+         "on line 4, the gain of channel 3 (phase 1 low range current) is 0, though the calibration measures that "
          "channel: it would read 0 whatever the signal"},
         {"a gain below 0", withGain(6, -1.5e-4f),
          "on line 4, the gain of channel 6 (phase 2 mid range current) is -0.00015, below 0"},
@@ -213,7 +213,7 @@ TEST(CalibrationTextFile, RefusesAFaultyFileNamingTheLineTheFieldAndTheReason)
         {"a gain below 0 too small for a single", withGainText(2, "-1e-300"),
          "on line 4, the gain of channel 2 (phase 1 mid range current) is -1E-300, below 0"},
         {"a gain of 0 written on the first line", allOnOneLine,
-         "on line 1, the gain of channel 1 (phase 1 low range current) is 0, though the calibration measures that "
+         "on line 1, the gain of channel 3 (phase 1 low range current) is 0, though the calibration measures that "
          "channel: it would read 0 whatever the signal"},
         {"a binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
          "on line 1, there is the control byte 0x7F, which no text file holds: this is not a calibration text file"},
@@ -244,7 +244,7 @@ TEST(CalibrationTextFile, TakesTheGainsOf0ThatTheCalibrationProgramLeavesOnChann
     } cases[] = {
         {"single phase, internal transformer", 0, {4, 5, 6, 7, 8, 9, 10, 11}},
         {"single phase, external on the mid range", 2, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        {"three phases, external on the high range", 3, {1, 2, 5, 6, 9, 10}},
+        {"three phases, external on the high range", 3, {2, 3, 6, 7, 10, 11}},
         {"the spare channels", 0, {12, 13, 14, 15}},
     };
     for (const Case& c : cases) {
@@ -273,7 +273,7 @@ TEST(CalibrationTextFile, TakesAnyGainOfTheSpareChannelsAndTinyGainsASingleHolds
         {"a spare channel's gain below 0 too small for a single", 13, "-1e-300", -0.0f},
         {"a spare channel's gain of 0", 15, "0", 0.0f},
         {"a measured gain a single holds only roughly", 0, "1e-40", 1e-40f},
-        {"a gain too small for a single beside the external transformer", 3, "1e-300", 0.0f},
+        {"a gain too small for a single beside the external transformer", 1, "1e-300", 0.0f},
     };
     for (const Case& c : cases) {
         CalibrationValues expected = sample().values;

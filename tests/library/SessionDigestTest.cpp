@@ -282,19 +282,22 @@ constexpr int F = HARLO_TEST_FLICKER;
 // 0 every digest stood as before, and no data file moved. The flicker cases
 // were renewed when the flickermeter came to scale each phase to its own
 // mean level rather than to the nominal voltage, which moves every Pst.
+// Every harmonics case was renewed when each window's record came to carry
+// the range its current was read on and the analysis settings the card's
+// points per code.
 const DigestCase kCases[] = {
     {"Harmonics1Phase50Hz", H, 1, 50, Window::Standard, false, false, 4.0, 0, 0.5f,
-     "f2514e0d908679d0", "43661d1eecbbff41"},
+     "4a0e9dcdae53cd9c", "b0ae33e0a90a28bd"},
     {"Harmonics1Phase60HzInterharmonics", H, 1, 60, Window::Standard, true, false, 13.0, 0, 0.5f,
-     "a75ab6b50bc8cca1", "0e4e731a63d5fa36"},
+     "41d1a1edad6e5ca1", "07d350615942f5b6"},
     {"Harmonics3Phase50HzCompensated", H, 3, 50, Window::Standard, false, true, 4.0, 0, 0.5f,
-     "5bf8a9ec3cc6eef2", "21fb6d2b21fe2825"},
+     "eb2c29eaa56553be", "f54fe082221cf515"},
     {"Harmonics3Phase60HzInterharmonics", H, 3, 60, Window::Standard, true, false, 16.0, 0, 0.5f,
-     "3bf48b5a96496ef0", "8e0b6c40dabde054"},
+     "4c202d374f534c70", "2f8928dded1c9b54"},
     {"Harmonics3Phase50Hz16Cycles", H, 3, 50, Window::SixteenCycles, false, false, 4.0, 0, 0.5f,
-     "b31ec0f887d96d6c", "7269cc5e97fab701"},
+     "0ebeffc5f4ba4158", "d875bf36989021e0"},
     {"Harmonics3Phase50HzDataq", H, 3, 50, Window::Dataq, true, false, 4.0, 0, 0.5f,
-     "4908a2f419d1c74a", "5761eeebb6b770d2"},
+     "3f793bd3487904a6", "059ea3a87d5d1383"},
     {"Flicker1Phase50Hz", F, 1, 50, Window::Standard, false, false, 5.0, 0, 2.0f,
      "c6ef29c2624c2b1c", "0ab3c4e677878b4f"},
     {"Flicker3Phase60Hz", F, 3, 60, Window::Standard, false, false, 5.0, 0, 2.0f,

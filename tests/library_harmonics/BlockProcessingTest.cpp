@@ -487,7 +487,7 @@ TEST(BlockProcessing, SessionsThatCannotBeAnalysedAreRefused)
              h.ini.window_samples = 1536.0f;
          },
          HARLO_E_BAD_SETTINGS},
-        {"one phase, high range only, in 10-cycle windows", 0, 0, 3, [](FileHeader&) {}, HARLO_E_BAD_SETTINGS},
+        {"one phase, high range only, in 10-cycle windows", 0, 0, 3, [](FileHeader&) {}, HARLO_OK},
         {"16 cycles with no window in 150 s", 0, 16, 0, [](FileHeader& h) { h.ini.windows_150s = 0; },
          HARLO_E_BAD_SETTINGS},
     };

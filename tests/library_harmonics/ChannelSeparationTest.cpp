@@ -116,7 +116,7 @@ TEST(ExtractPhaseChannels, ACurrentOverRangeIsReadOnTheHighestRangeScanned)
 {
     struct Case {
         const char* what;
-        int currentRanges; // 0 all three, else the one range 4 - currentRanges
+        int currentRanges; // 0 all three, else the one range it names
         std::vector<std::pair<int, int>> peaks; // range, peak from the zero
         int16_t result, range, peak;
         bool clipped;
@@ -170,6 +170,37 @@ TEST(ExtractPhaseChannels, ACurrentOverRangeIsReadOnTheHighestRangeScanned)
         for (int k = 0; k < kScans; ++k)
             squares += int64_t{i[k]} * i[k];
         EXPECT_EQ(read.sums.currentSquares, squares) << c.what << ": the sums are the range's read";
+    }
+}
+
+// A 12-bit card's codes arrive times 16: its top code as 32752, and 32752
+// below the zero as the top's mirror, are the ends where it clipped, as
+// -32768 and 32767 are a 16-bit card's; a code short of them is a reading.
+TEST(ExtractPhaseChannels, EachCardsOwnEndCodesCountAsClipped)
+{
+    struct Case {
+        int16_t pointsPerCode; // 0: a file written before the settings kept it
+        int16_t reading;       // the one reading off the range's zero
+        bool clipped;
+    };
+    const Case cases[] = {
+        {1, 32767, true},   {1, -32768, true},  {1, 32752, false}, {1, -32767, false}, {0, 32767, true},
+        {0, 32752, false},  {16, 32752, true},  {16, -32752, true}, {16, -32768, true}, {16, 32736, false},
+        {16, -32736, false},
+    };
+    for (const Case& c : cases) {
+        harlo_ini ini = calibration(0, 2);
+        ini.points_per_code = c.pointsPerCode;
+        ini.max_range[1] = 32767;
+        const scan_settings settings = makeScanSettings(ini, 2, 16, 10);
+        std::vector<int16_t> data(static_cast<std::size_t>(kScans) * 2, ini.chan_offset[2]);
+        data[7 * 2 + 1] = c.reading;
+        std::vector<int16_t> v(kScans), i(kScans);
+        phase_channels read;
+        read.v = v;
+        read.i = i;
+        extract_block_channels(data, kScans, settings, std::span<phase_channels>(&read, 1));
+        EXPECT_EQ(read.clipped, c.clipped) << c.pointsPerCode << " points a code, reading " << c.reading;
     }
 }
 
@@ -372,7 +403,7 @@ protected:
             };
             // The lowest range whose peak stays below its maximum; past
             // them all, the last range's samples and peak.
-            int currentRange = layout.currentRanges == 0 ? 1 : 4 - layout.currentRanges;
+            int currentRange = layout.currentRanges == 0 ? 1 : layout.currentRanges;
             int peakRange = currentRange;
             int16_t result = EXTRACT_NORMAL;
             if (layout.currentRanges == 0) {
@@ -426,7 +457,7 @@ TEST_F(BlockChannels, EverySampleAndSumIsExactOverTheWholeRange)
         {"three phases, all ranges, all saturated", 3, 12, 4, 0, {1000, 2000, 3000}, 3},
         {"three phases, all ranges, middle fits", 3, 12, 4, 0, {100, 32767, 32767}, 2},
         {"three phases in a wider scan", 3, 14, 4, 0, {1000, 2000, 3000}, 3},
-        {"three phases, high range only", 3, 6, 4, 1, {1000, 2000, 3000}, 3},
+        {"three phases, high range only", 3, 6, 4, 3, {1000, 2000, 3000}, 3},
         {"one phase, all ranges", 1, 4, 4, 0, {1000, 2000, 3000}, 3},
         {"one phase on three channels", 1, 3, 3, 0, {1000, 2000, 3000}, 2},
     };
@@ -461,7 +492,7 @@ TEST_F(BlockChannels, WindowsOfTheExtremeValuesSumExactly)
 {
     const Layout layouts[] = {
         {"three phases, all ranges", 3, 12, 4, 0, {1000, 2000, 3000}, 1},
-        {"three phases, low range only", 3, 6, 4, 3, {1000, 2000, 3000}, 1},
+        {"three phases, low range only", 3, 6, 4, 1, {1000, 2000, 3000}, 1},
         {"one phase, all ranges", 1, 4, 4, 0, {1000, 2000, 3000}, 1},
     };
     struct Values {
@@ -496,12 +527,13 @@ TEST_F(BlockChannels, WindowsOfTheExtremeValuesSumExactly)
 
 TEST(ScanSettings, RefuseARangeChoiceThatNamesNoRangeOrAScanTooNarrowForItsPhases)
 {
-    // One phase in 10-cycle windows has three positions a phase: the range
-    // is 3 - cur_chan, and cur_chan 3 names none. A phase reads its voltage
-    // and its ranges from 4p on, or its voltage and one current (2p, 2p + 1):
-    // a scan must hold at least a voltage and a current of every phase.
+    // A choice names the range it reads, in every window: 1, 2 or 3, the
+    // high range of one phase in 10-cycle windows too; 4 names none. A phase
+    // reads its voltage and its ranges from 4p on, or its voltage and one
+    // current (2p, 2p + 1): a scan must hold at least a voltage and a
+    // current of every phase.
     struct Case { int loadType; int channels; int curChan; int code; bool usable; };
-    const Case cases[] = {{0, 4, 0, 10, true},   {0, 4, 1, 10, true},  {0, 4, 2, 12, true},  {0, 4, 3, 10, false},
+    const Case cases[] = {{0, 4, 0, 10, true},   {0, 4, 1, 10, true},  {0, 4, 2, 12, true},  {0, 2, 3, 10, true},
                           {0, 4, 3, 16, true},   {2, 6, 3, 10, true},  {0, 4, 4, 10, false}, {0, 3, 0, 10, true},
                           {0, 2, 1, 16, true},   {0, 1, 1, 16, false}, {0, 1, 0, 16, false}, {2, 12, 0, 16, true},
                           {2, 9, 0, 16, false},  {2, 5, 1, 16, false}, {0, 0, 1, 16, false}};

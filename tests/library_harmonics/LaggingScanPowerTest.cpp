@@ -53,8 +53,8 @@ struct LagCase {
 
 const LagCase lagCases[] = {
     {"LaggingDistortedLowRange", 0, false, Window::Standard, 0, 1, 5.0, -10.0, {}},
-    {"LeadingDistortedMiddleRangeDistortedSupply", 0, false, Window::Standard, 1, 2, 5.0, 30.0, {{5, 2.3, 10.0}}},
-    {"ThreePhaseLaggingDistortedHighRange", 1, true, Window::Standard, 1, 3, 20.0, -40.0, {{3, 1.5, 0.0}}},
+    {"LeadingDistortedMiddleRangeDistortedSupply", 0, false, Window::Standard, 2, 2, 5.0, 30.0, {{5, 2.3, 10.0}}},
+    {"ThreePhaseLaggingDistortedHighRange", 1, true, Window::Standard, 3, 3, 20.0, -40.0, {{3, 1.5, 0.0}}},
     {"SixteenCyclesLeadingDistorted", 0, false, Window::SixteenCycles, 0, 1, 5.0, 20.0, {}},
     {"PairedWindowLeadingDistorted", 0, false, Window::Paired, 0, 1, 5.0, 25.0, {{5, 2.3, 10.0}}},
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <vector>
 
 namespace harlo {
 namespace {
@@ -131,14 +132,48 @@ TEST(AcquisitionParameters, DaqmxChannelLists)
         // Lists the rules leave out: the old list would scan another number of
         // channels than the test reads.
         {1, 0, 0, 16, 0, "Dev1/ai0,Dev1/ai3,Dev1/ai2,Dev1/ai1"},
+        // One range: the input that carries it, ai3 the low range, ai1 the
+        // high one, in the inrush test's scan too.
         {1, 0, 1, 16, 0, "Dev1/ai0,Dev1/ai3"},
+        {1, 0, 2, 10, 0, "Dev1/ai0,Dev1/ai2"},
         {0, 1, 3, 10, 0, "Dev1/ai0,Dev1/ai1,Dev1/ai4,Dev1/ai5,Dev1/ai8,Dev1/ai9"},
+        {2, 0, 3, 10, 1, "Dev1/ai0,Dev1/ai1,Dev1/ai2"},
     };
     for (const Case& c : cases) {
         const AcquisitionParameters p = compute(DaqmxCard, c.test_cat, c.load_type, c.cur_chan, c.analysisCode, c.inrush);
         EXPECT_EQ(p.DaqmxAIChannels, c.list);
     }
     EXPECT_EQ(compute(NiDaqCard, 2, 0, 0).DaqmxAIChannels, "Dev1/ai15") << "other families keep the list";
+}
+
+// The interval-scanning card scans its channels from the highest it is told
+// down to channel 0, and cannot pick them: it scans up to the highest input
+// the analysis reads, the low range's channel 3 of a phase among them.
+TEST(AcquisitionParameters, TheIntervalScanningCardReachesEveryInputTheAnalysisReads)
+{
+    struct Case {
+        int16_t test_cat, load_type, cur_chan, inrush;
+        int16_t channels;
+        std::vector<int> read; // the inputs at the positions the analysis reads
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 6, {0, 3, 2, 1}},
+        {1, 0, 1, 0, 4, {0, 3}},
+        {1, 0, 2, 0, 3, {0, 2}},
+        {1, 0, 3, 0, 2, {0, 1}},
+        {1, 2, 1, 0, 12, {0, 3, 4, 7, 8, 11}},
+        {1, 2, 3, 0, 10, {0, 1, 4, 5, 8, 9}},
+        {2, 0, 0, 1, 3, {0, 3, 2}},
+        {2, 0, 1, 1, 4, {0, 3, 2}},
+        {2, 0, 3, 1, 3, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        const AcquisitionParameters p = computeAcquisitionParameters(
+            inputsFor({NiDaqIntervalCard, c.test_cat, 0, c.load_type, 1, 0, c.cur_chan, 10, 0, c.inrush, 1000000}));
+        EXPECT_EQ(p.ChannelCount, c.channels) << c.test_cat << " " << c.load_type << " " << c.cur_chan;
+        EXPECT_EQ(std::vector<int>(p.ScanInputs.begin(), p.ScanInputs.begin() + c.read.size()), c.read)
+            << c.test_cat << " " << c.load_type << " " << c.cur_chan;
+    }
 }
 
 TEST(AcquisitionParameters, ChannelListFromTheChannelAssignment)
@@ -148,9 +183,13 @@ TEST(AcquisitionParameters, ChannelListFromTheChannelAssignment)
     auto words = [](const AcquisitionParameters& p, int i) { return p.ChannelList[i].words; };
     using Words = std::array<int16_t, 8>;
 
+    // Each phase's voltage, then its low, middle and high range, as the
+    // analysis reads them: fields 4p + 1, 4p + 4, 4p + 3, 4p + 2, on the
+    // DATAQ card as on the others.
     AcquisitionParameters p = computeAcquisitionParameters(in);
-    EXPECT_EQ(words(p, 0), (Words {20, 0, 0, 0, 0, 0, 1, 4}));
-    EXPECT_EQ(words(p, 11), (Words {31, 0, 0, 0, 0, 0, 1, 4}));
+    const int16_t inOrder[] = {20, 23, 22, 21, 24, 27, 26, 25, 28, 31, 30, 29};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(words(p, i), (Words {inOrder[i], 0, 0, 0, 0, 0, 1, 4})) << i;
     EXPECT_EQ(words(p, 12), Words {});
 
     in.setup.cur_chan = 1; // phase p: voltage F(4p + 1), current F(4p + 4)
@@ -166,7 +205,12 @@ TEST(AcquisitionParameters, ChannelListFromTheChannelAssignment)
     in.setup.cur_chan = 0;
     in.setup.InrushTest = 1;
     p = computeAcquisitionParameters(in);
-    EXPECT_EQ(words(p, 7), (Words {27, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(words(p, 1), (Words {23, 0, 0, 0, 0, 0, 1, 0})) << "the low range";
+    EXPECT_EQ(words(p, 2), (Words {22, 0, 0, 0, 0, 0, 1, 0})) << "the middle range, which the current is read on";
+    EXPECT_EQ(words(p, 7), (Words {25, 0, 0, 0, 0, 0, 1, 0}));
+    in.setup.cur_chan = 3;
+    EXPECT_EQ(words(computeAcquisitionParameters(in), 1), (Words {21, 0, 0, 0, 0, 0, 1, 0})) << "the high range named";
+    in.setup.cur_chan = 0;
     in.setup.InrushTest = 0;
     for (int16_t lt : {0, 1, 2}) {
         in.setup.load_type = lt;

@@ -281,7 +281,7 @@ TEST_F(CalibrationImportTest, ARefusedFileIsNamedWithTheLineAndTheReasonAndTheSt
     };
     const std::string good = calibrationFile("BEE", "4:00:00 PM").format();
     const RefusedFile cases[] = {
-        {"the current gains at 0", withGain(1, 0.0f), ""},
+        {"the external transformer's range's gain at 0", withGain(3, 0.0f), ""},
         {"the voltage gain at 0", withGain(0, 0.0f), ""},
         {"a gain below 0", withGain(4, -1.5e-4f), ""},
         {"a gain that is not a number", withContent(std::string(good).replace(good.find("0.00015"), 7, "nan")), ""},

@@ -91,7 +91,9 @@ TEST_F(CardHarness, Dataq)
     std::vector<int16_t> window(n);
     dataq->di_copy_buffer(static_cast<int16_t>((position - n + p().RingSize) % p().RingSize), window,
                           static_cast<int16_t>(n));
-    expectSignal(window, {0, 1, 2, 3, 4});
+    // The DATAQ card scans each phase's inputs in the order the analysis
+    // reads them, as every other family does.
+    expectSignal(window, {0, 3, 2, 1, 4});
 }
 
 TEST_F(CardHarness, NiDaqScanningTwelveBitCard)

@@ -1,5 +1,7 @@
 #include "ScanBlockCopy.h"
 
+#include "CurrentRanges.h"
+
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <stdexcept>
@@ -71,37 +73,49 @@ TEST(ScanBlockCopy, RefusesACopyThatLeavesItsBuffers)
 }
 
 // The interval-scanning card delivers each scan from its highest channel
-// down; the copy puts the channels the program expects first.
+// down; the copy puts each input where the analysis reads it: a phase's
+// voltage, then its low range (channel 3), middle and high range (channel
+// 1). Positions past the scan's layout, or whose input the card did not
+// reach, keep what came there.
 TEST(ScanBlockCopy, PutsTheScansOfTheIntervalScanningCardInOrder)
 {
+    const std::vector<int> allRanges = scanInputs(ScanKind::Harmonics, 0);
     struct Case {
+        const char* what;
         int16_t channels;
-        std::vector<int16_t> scan;     // as the card delivers it
+        std::vector<int> inputs;
         std::vector<int16_t> expected; // as the program expects it
     };
     const std::vector<Case> cases {
-        {5, {4, 3, 2, 1, 0}, {0, 1, 2, 3, 0}},
-        {6, {5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 1, 0}},
-        {12, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        {4, {3, 2, 1, 0}, {0, 1, 2, 3}},
-        // A single-phase inrush test: its voltage, then two current ranges.
-        {3, {2, 1, 0}, {0, 1, 2}},
-        {2, {1, 0}, {0, 1}},
+        {"one phase, all ranges, 60 Hz", 5, allRanges, {0, 3, 2, 1, 4}},
+        {"one phase, all ranges, 50 Hz", 6, allRanges, {0, 3, 2, 1, 4, 0}},
+        {"three phases, all ranges", 12, allRanges, {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9}},
+        {"one phase, the low range alone", 4, scanInputs(ScanKind::Harmonics, 1), {0, 3, 1, 0}},
+        {"one phase, the high range alone", 2, scanInputs(ScanKind::Harmonics, 3), {0, 1}},
+        {"three phases, the middle range alone", 11, scanInputs(ScanKind::Harmonics, 2),
+         {0, 2, 4, 6, 8, 10, 4, 3, 2, 1, 0}},
+        // A single-phase inrush test reads the middle range at position 2.
+        {"an inrush test, all ranges", 3, scanInputs(ScanKind::FlickerWithCurrent, 0), {0, 1, 2}},
     };
     for (const Case& c : cases) {
+        // The card delivers channel C - 1 first; each sample holds its
+        // channel's number.
+        std::vector<int16_t> scan;
+        for (int channel = c.channels - 1; channel >= 0; --channel)
+            scan.push_back(static_cast<int16_t>(channel));
         // Three scans in a ring that makes the second wrap.
         std::vector<int16_t> ring;
-        for (int scan = 0; scan < 3; ++scan)
-            for (int16_t sample : c.scan)
-                ring.push_back(int16_t(sample + 100 * scan));
+        for (int k = 0; k < 3; ++k)
+            for (int16_t sample : scan)
+                ring.push_back(int16_t(sample + 100 * k));
         const int32_t size = int32_t(ring.size());
         std::rotate(ring.begin(), ring.begin() + c.channels + 1, ring.end());
         std::vector<int16_t> block(ring.size());
-        CopyScanBlock({ring, size, 1}, size - c.channels - 1, block, 0, size, c.channels);
-        for (int scan = 0; scan < 3; ++scan)
-            for (int k = 0; k < c.channels; ++k)
-                EXPECT_EQ(block[std::size_t(scan * c.channels + k)], c.expected[std::size_t(k)] + 100 * scan)
-                    << c.channels << " channels, scan " << scan << ", entry " << k;
+        CopyScanBlock({ring, size, 1}, size - c.channels - 1, block, 0, size, c.channels, c.inputs);
+        for (int k = 0; k < 3; ++k)
+            for (int position = 0; position < c.channels; ++position)
+                EXPECT_EQ(block[std::size_t(k * c.channels + position)], c.expected[std::size_t(position)] + 100 * k)
+                    << c.what << ", scan " << k << ", position " << position;
     }
 }
 

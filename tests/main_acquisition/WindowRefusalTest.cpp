@@ -13,6 +13,7 @@ struct RefusalCase {
     int32_t baseFreq;
     int16_t test_cat, freq, load_type, cycle_per_buff, analysisCode, inrush;
     const char* refusal; // nullptr: the analysis takes the card's windows
+    int16_t curChan = 0;
 };
 
 AcquisitionInputs inputsOf(const RefusalCase& c)
@@ -24,6 +25,7 @@ AcquisitionInputs inputsOf(const RefusalCase& c)
     in.setup.cycle_per_buff = c.cycle_per_buff;
     in.setup.AnalysisCode = c.analysisCode;
     in.setup.InrushTest = c.inrush;
+    in.setup.cur_chan = c.curChan;
     in.setup.duration = 2.5f;
     in.cardCode = c.family;
     in.baseFreq = c.baseFreq;
@@ -70,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "The DAQCard-700 cannot run a flicker test scanning 3 channels at 60 Hz. At 666.6667 samples a "
                      "second per channel, it takes fewer than 10 samples in a mains half-cycle, too few for the "
                      "half-cycle values of flicker."},
-        RefusalCase {"IntervalCardInrushAt50Hz", NiDaqIntervalCard, 1000000, 2, 0, 0, 1, 0, 1, nullptr}),
+        RefusalCase {"IntervalCardInrushAt50Hz", NiDaqIntervalCard, 1000000, 2, 0, 0, 1, 0, 1, nullptr},
+        // The low range alone is channel 3: the card scans four channels,
+        // 1 MHz / (83 x 4) = 3012 samples a second each.
+        RefusalCase {"IntervalCardInrushOfTheLowRangeAloneAt60Hz", NiDaqIntervalCard, 1000000, 2, 1, 0, 1, 0, 1,
+                     nullptr, 1}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(CardFamilies, AreNamedAsTheOperatorKnowsThem)

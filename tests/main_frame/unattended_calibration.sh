@@ -88,7 +88,7 @@ run() {
 
 replay_only="Calibration data missing"
 run zero-currents 1 0 zero_currents \
-    "The calibration file SYSTEM/$written is refused: on line 4, the gain of channel 1 (phase 1 low range current) is 0" \
+    "The calibration file SYSTEM/$written is refused: on line 4, the gain of channel 1 (phase 1 high range current) is 0" \
     "$replay_only"
 run zero-voltage 1 0 zero_voltage \
     "The calibration file SYSTEM/$written is refused: on line 4, the gain of channel 0 (phase 1 voltage) is 0" \
@@ -107,8 +107,8 @@ run linked-file 1 0 linked_calibration_file \
 run no-file 1 0 no_calibration_file \
     "There is no calibration file: neither SYSTEM/$imported nor SYSTEM/$written is there." "$replay_only"
 run stored-and-refused 0 1 stored_and_refused \
-    "The calibration file SYSTEM/$imported is refused: on line 4, the gain of channel 1 (phase 1 low range current) is 0" \
+    "The calibration file SYSTEM/$imported is refused: on line 4, the gain of channel 1 (phase 1 high range current) is 0" \
     "The tests use the stored calibration #1 of 2026-12-01 09:30:00."
 run stored-gains-of-zero 1 0 stored_gains_of_zero \
-    "The calibration #1 gives channel 3 (phase 1 high range current) the scale 4 and the gain 0: the test would measure nothing there."
+    "The calibration #1 gives channel 3 (phase 1 low range current) the scale 4 and the gain 0: the test would measure nothing there."
 [ "$failures" -eq 0 ]

@@ -134,6 +134,7 @@ TEST_F(ComputeTest, TheWindowsOverRangeAreCountedAmongThoseTheTestJudges)
         clock.advance(7);
         output.phase_values[0].current_over_range = 1.0f;
         output.phase_values[0].current_range_peak = 48.0f;
+        output.phase_values[0].current_range = 3.0f;
         waves.history.window = now->window;
         return now->result;
     };

@@ -76,6 +76,7 @@ TEST_F(IniPreparationTest, TheScalarFieldsLieAtTheirOffsetsAndTheRestKeepsItsByt
     setup.cal.Max_range[0] = 2.5f; // halves go to the even neighbour
     setup.cal.Max_range[1] = 3.5f;
     setup.cal.Max_range[2] = 16.2f;
+    acquisition.PointsPerCode = 16; // a 12-bit card's
     for (int i = 0; i < 12; ++i) {
         setup.cal.Chan_offset[i] = float(i) - 0.5f;
         setup.cal.Chan_scale[i] = 0.5f + float(i);
@@ -86,6 +87,7 @@ TEST_F(IniPreparationTest, TheScalarFieldsLieAtTheirOffsetsAndTheRestKeepsItsByt
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ini) + 0x002, 80), "Zarn 3001iX" + std::string(69, ' '));
     const std::pair<std::size_t, int16_t> integers[] = {{0x056, 3}, {0x058, 1}, {0x05A, 10}, {0x05C, 11},
                                                         {0x05E, 2}, {0x060, 2}, {0x062, 4},  {0x064, 16},
+                                                        {0x07E, 16},
                                                         {0x4F0, 2026}, {0x4F2, 12}, {0x4F4, 14}};
     for (const auto& [offset, value] : integers)
         EXPECT_EQ(at<int16_t>(ini, offset), value) << "at " << offset;
@@ -422,23 +424,26 @@ TEST_P(TestGainTest, AGainThatMeasuresNothingOnAChannelTheTestReadsIsRefused)
 constexpr int32_t Daqmx = 6, Dataq = 1;
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
-// NI-DAQmx cards take the calibration's current channels 1 and 3 of each
-// phase the other way round; the DATAQ card takes them in order. One current
-// range (cur_chan 1 to 3) is read at copy channel 4 - cur_chan.
+// The copy holds each phase's ranges low range first, the calibration
+// record input by input, high range first, on every card family: copy
+// channel 4p + r is the record's 4p + 4 - r. One current range (cur_chan 1
+// to 3) is read at copy channel 4p + cur_chan.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TestGainTest,
     ::testing::Values(GainCase{"VoltageAt0", 0, 0, Daqmx, 0, 100.0f, 0.0f, "channel 0 (phase 1 voltage)"},
-                      GainCase{"CurrentAt0", 0, 0, Daqmx, 1, 10.0f, 0.0f, "channel 3 (phase 1 high range current)"},
-                      GainCase{"CurrentAt0OnDataq", 0, 0, Dataq, 1, 10.0f, 0.0f, "channel 1 (phase 1 low range current)"},
-                      GainCase{"ScaleAt0", 0, 0, Daqmx, 3, 0.0f, 1.5e-4f, "channel 1 (phase 1 low range current)"},
+                      GainCase{"CurrentAt0", 0, 0, Daqmx, 1, 10.0f, 0.0f, "channel 3 (phase 1 low range current)"},
+                      GainCase{"CurrentAt0OnDataq", 0, 0, Dataq, 1, 10.0f, 0.0f, "channel 3 (phase 1 low range current)"},
+                      GainCase{"ScaleAt0", 0, 0, Daqmx, 3, 0.0f, 1.5e-4f, "channel 1 (phase 1 high range current)"},
                       GainCase{"GainBelow0", 0, 0, Daqmx, 2, 10.0f, -1.5e-4f, "channel 2 (phase 1 mid range current)"},
                       GainCase{"GainNotANumber", 0, 0, Daqmx, 2, 10.0f, NaN, "channel 2 (phase 1 mid range current)"},
                       GainCase{"OneRangeRead", 0, 2, Daqmx, 2, 10.0f, 0.0f, "channel 2 (phase 1 mid range current)"},
                       GainCase{"OtherRangeNotRead", 0, 2, Daqmx, 1, 10.0f, 0.0f, nullptr},
                       GainCase{"SecondPhaseNotReadInSinglePhase", 0, 0, Daqmx, 5, 10.0f, 0.0f, nullptr},
                       GainCase{"ThirdPhaseReadInThreePhase", 2, 0, Daqmx, 8, 100.0f, 0.0f, "channel 8 (phase 3 voltage)"},
-                      GainCase{"ThreePhaseOneRange", 1, 3, Daqmx, 9, 10.0f, 0.0f,
-                               "channel 11 (phase 3 high range current)"}),
+                      GainCase{"ThreePhaseOneRange", 1, 3, Daqmx, 11, 10.0f, 0.0f,
+                               "channel 9 (phase 3 high range current)"},
+                      GainCase{"SinglePhaseHighRangeAlone", 0, 3, Dataq, 3, 10.0f, 0.0f,
+                               "channel 1 (phase 1 high range current)"}),
     [](const ::testing::TestParamInfo<GainCase>& info) { return info.param.name; });
 
 } // namespace

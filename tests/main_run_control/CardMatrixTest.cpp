@@ -7,7 +7,6 @@
 // preparation, so the analysis is handed exactly the rates and windows the
 // acquisition works out.
 
-#include "CalibrationChannels.h"
 #include "CalibrationTextFile.h"
 #include "DataFile.h"
 #include "LiveRunFixture.h"
@@ -87,23 +86,12 @@ const char* expectedRefusal(const Case& c)
     return nullptr;
 }
 
-// The demonstration's calibration, made on its NI-DAQmx card, as a card of
-// another family is calibrated: each current range on the channel that the
-// family's scans deliver as that range, so that every family reads its
-// range 1 on the fine channel.
-CalibrationTextFile demoCalibrationFor(int32_t cardCode)
+// The demonstration's calibration, as the calibration program makes it on a
+// card of any family: each phase's inputs from the coarsest to the finest,
+// which every family scans as ranges 3 to 1.
+CalibrationTextFile demoCalibration()
 {
-    CalibrationTextFile file =
-        CalibrationTextFile::parse(readWholeFile(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat").value());
-    const CalibrationValues made = file.values;
-    for (int channel = 0; channel < 16; ++channel) {
-        const int from = calibrationRecordChannel(channel, DaqmxCard);
-        const int to = calibrationRecordChannel(channel, cardCode);
-        file.values.chanScale[to] = made.chanScale[from];
-        file.values.chanOffset[to] = made.chanOffset[from];
-        file.values.chanCoef[to] = made.chanCoef[from];
-    }
-    return file;
+    return CalibrationTextFile::parse(readWholeFile(fs::path(HARLO_DEMO_DIR) / "HARLO calibration.dat").value());
 }
 
 // A test run on one card family of the matrix.
@@ -124,6 +112,8 @@ protected:
     }
     // The load type of a three-phase test: 1 delta, 2 star.
     virtual int16_t threePhaseLoadType() const { return 1; }
+    // The setup's current-range choice (cur_chan): 0 all three ranges.
+    virtual int16_t currentRanges() const { return 0; }
     const Family& family() const { return *runCase().family; }
     double mainsHz() const { return runCase().freq == 0 ? 50.0 : 60.0; }
 
@@ -155,7 +145,7 @@ protected:
     // board's by the digits of its serial text.
     void writeCalibration() override
     {
-        CalibrationTextFile file = demoCalibrationFor(family().cardCode);
+        CalibrationTextFile file = demoCalibration();
         if (isExacqFamily(family().cardCode))
             file.cardSerial = ExacqSerial;
         writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), file);
@@ -188,6 +178,7 @@ protected:
         s.freq = c.freq;
         s.load_type = c.threePhase ? threePhaseLoadType() : 0;
         s.cycle_per_buff = c.kind == Kind::SixteenCycles ? 0 : 1;
+        s.cur_chan = currentRanges();
         s.default_input.duration = s.test_input.duration = minutes;
         s.Wait_Time = 0;
         app.setup = s;
@@ -366,6 +357,108 @@ TEST_P(CardMatrix, RunsToItsEndWithTheLoadAsMadeOrIsRefusedAtAcceptance)
 INSTANTIATE_TEST_SUITE_P(Families, CardMatrix, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
 
+// Each current-range choice of the setup on every card family, one and
+// three phases, in the standard window and, for one phase, whose window
+// lays the ranges out otherwise, in 16-cycle windows: the test scans the
+// input of the range it names and decodes it with that range's calibration,
+// so that every window reads the load's current as it was made, within
+// 0.5 %, as all three ranges read it. "Only low range" reads the finest
+// input, as all three ranges read the load: 0.0006 A a point, usable to
+// 19.2 A peak. Where the calibration has an external transformer on the
+// range, the other ranges' gains are 0 and no test reads them.
+struct RangeCase {
+    const Family* family;
+    bool threePhase;
+    Kind kind;
+    int16_t curChan;
+    bool externalCt = false;
+};
+
+std::string nameOf(const RangeCase& c)
+{
+    static const char* choices[] = {"AllRanges", "OnlyLow", "OnlyMiddle", "OnlyHigh"};
+    return nameOf(Case {c.family, c.threePhase, 0, c.kind}) + choices[c.curChan] + (c.externalCt ? "ExternalCt" : "");
+}
+
+std::vector<RangeCase> rangeCases()
+{
+    std::vector<RangeCase> cases;
+    for (const Family& family : families)
+        for (int16_t curChan = 0; curChan <= 3; ++curChan) {
+            cases.push_back({&family, false, Kind::StandardWindow, curChan});
+            cases.push_back({&family, true, Kind::StandardWindow, curChan});
+            cases.push_back({&family, false, Kind::SixteenCycles, curChan});
+            if (curChan > 0 && (family.cardCode == DaqmxCard || family.cardCode == DataqCard))
+                cases.push_back({&family, false, Kind::StandardWindow, curChan, true});
+        }
+    return cases;
+}
+
+// The demonstration's ranges: amperes a point (scale 4, 10, 40 times the
+// gain 0.00015) and their usable peaks (32000, 16000, 8000 points).
+constexpr std::array<double, 3> DemoAmpsPerPoint = {0.0006, 0.0015, 0.006};
+constexpr std::array<double, 3> DemoUsablePeak = {19.2, 24.0, 48.0};
+
+class CurrentRangeChoice : public FamilyRun, public ::testing::WithParamInterface<RangeCase> {
+protected:
+    const Case& runCase() const override { return asCase; }
+    int16_t currentRanges() const override { return GetParam().curChan; }
+    void writeCalibration() override
+    {
+        FamilyRun::writeCalibration();
+        if (!GetParam().externalCt)
+            return;
+        // The calibration program leaves the inputs of the other ranges
+        // without a gain: the low range's is channel 3, the high range's 1.
+        CalibrationTextFile file = CalibrationTextFile::parse(
+            readWholeFile(Paths::inSystem(Paths::CalibrationOutputFile)).value());
+        file.values.externalCT = GetParam().curChan;
+        for (int phase = 0; phase < 3; ++phase)
+            for (int input = 1; input <= 3; ++input)
+                if (input != 4 - GetParam().curChan)
+                    file.values.chanCoef[std::size_t(4 * phase + input)] = 0.0f;
+        writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), file);
+    }
+    const Case asCase {GetParam().family, GetParam().threePhase, 0, GetParam().kind};
+};
+
+TEST_P(CurrentRangeChoice, ReadsTheLoadOnTheRangeItNames)
+{
+    const RangeCase& c = GetParam();
+    ASSERT_TRUE(accept(0.05f));
+    ASSERT_EQ(app.setup.cur_chan, c.curChan);
+    if (family().simulation)
+        recordSimulationFile(acquisition->objAD().parameters().SimulationFile);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 6) << host.statusText(1);
+
+    double squares = 0.0;
+    for (const auto& [order, rms] : LoadOrders)
+        squares += rms * rms;
+    const double loadRms = std::sqrt(squares); // 5.187 A
+    const int range = c.curChan == 0 ? 1 : c.curChan;
+    const std::vector<HarmonicsRecord> records = storedHarmonics(app.DataFileName);
+    ASSERT_FALSE(records.empty());
+    for (const HarmonicsRecord& record : records) {
+        for (int phase = 0; phase < (c.threePhase ? 3 : 1); ++phase) {
+            SCOPED_TRACE("window " + std::to_string(record.output.window_no) + ", phase " + std::to_string(phase));
+            const harlo_phase_values& values = record.output.phase_values[phase];
+            ASSERT_NEAR(values.i_rms, loadRms, 0.005 * loadRms);
+            ASSERT_EQ(values.current_range, range);
+            ASSERT_NEAR(values.current_range_peak, DemoUsablePeak[std::size_t(range - 1)], 1e-3);
+            ASSERT_NEAR(record.output.wave[phase].i_scale, DemoAmpsPerPoint[std::size_t(range - 1)], 1e-7);
+            ASSERT_EQ(values.current_over_range, 0.0f);
+        }
+    }
+    for (int phase = 0; phase < (c.threePhase ? 3 : 1); ++phase)
+        EXPECT_NEAR(run->records().output.harmonics[phase].i_harm[0], Fundamental, 0.005 * Fundamental)
+            << "the last window's fundamental, phase " << phase;
+    EXPECT_TRUE(rows(db::Source::ResultNote).empty()) << "no word of a range";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CurrentRangeChoice, ::testing::ValuesIn(rangeCases()),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) { return nameOf(info.param); });
+
 // A supply with an order-2 voltage, 0.3 V at 40 degrees on phase A, and a
 // 5th beside it: each reads as it was made on every card and in every
 // window, where the analysis takes a card's leak off the order-2 voltage and
@@ -457,7 +550,7 @@ protected:
     const Case& runCase() const override { return steady; }
     void writeCalibration() override
     {
-        CalibrationTextFile file = demoCalibrationFor(NoCard);
+        CalibrationTextFile file = demoCalibration();
         file.values.baseFreq = GetParam().baseClock;
         writeCalibrationTextFile(Paths::inSystem(Paths::CalibrationOutputFile), file);
     }

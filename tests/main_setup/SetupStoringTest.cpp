@@ -150,7 +150,7 @@ TEST_F(SetupStoringTest, EntryThatIsNotANumberIsRefusedAndChangesNothing)
     EXPECT_EQ(prompt->records().back().title, "Attention!");
 }
 
-TEST_F(SetupStoringTest, CalibrationCopyTakesEveryChannelAndSwapsTheCurrentPairsWhereTheCardScansThemSo)
+TEST_F(SetupStoringTest, CalibrationCopyTakesEveryChannelWithTheLowAndHighRangesInTheOrderTheAnalysisReads)
 {
     addCalibration({{cf::CalibrationNum, 3}});
     std::initializer_list<std::pair<int, QVariant>> fields{{cf::CalibrationNum, 9},
@@ -178,11 +178,12 @@ TEST_F(SetupStoringTest, CalibrationCopyTakesEveryChannelAndSwapsTheCurrentPairs
     struct Case {
         int16_t cardCode;
         int32_t simuMode;
-        bool copied, swapped;
+        bool copied;
     };
-    for (const Case& c : {Case{6, 0, true, true}, Case{4, 1, true, true}, Case{2, 0, true, true},
-                          Case{3, 0, true, false}, Case{1, 0, true, false}, Case{0, 1, true, false},
-                          Case{6, 2, false, false}}) {
+    // Every card family holds each phase's ranges in the copy low range
+    // first, where the record holds them input by input, high range first.
+    for (const Case& c : {Case{6, 0, true}, Case{4, 1, true}, Case{2, 0, true}, Case{3, 0, true},
+                          Case{1, 0, true}, Case{0, 1, true}, Case{6, 2, false}}) {
         SCOPED_TRACE("card " + std::to_string(c.cardCode) + " mode " + std::to_string(c.simuMode));
         app.setup.cal = cal_record{};
         cardCode = c.cardCode;
@@ -201,16 +202,6 @@ TEST_F(SetupStoringTest, CalibrationCopyTakesEveryChannelAndSwapsTheCurrentPairs
         EXPECT_EQ(cal.Imp_pair[1].L, 800.0f);
         EXPECT_EQ(getFixedField(cal.Date), "01/05/24");
         EXPECT_EQ(getFixedField(cal.Cal_by), "Cal Lab");
-        if (!c.swapped) {
-            // The DATAQ card, simulation and the interval-scanning card take
-            // every channel as it is.
-            for (int channel = 0; channel < 16; ++channel) {
-                EXPECT_EQ(cal.Chan_scale[channel], 100.0f + channel);
-                EXPECT_EQ(cal.Chan_offset[channel], 200.0f + channel);
-                EXPECT_EQ(cal.Chan_coef[channel], 300.0f + channel);
-            }
-            continue;
-        }
         for (int channel : {0, 2, 4, 6, 8, 10, 12, 13, 14, 15})
             EXPECT_EQ(cal.Chan_scale[channel], 100.0f + channel);
         for (auto [copy, source] : {std::pair{1, 3}, {3, 1}, {5, 7}, {7, 5}, {9, 11}, {11, 9}}) {

@@ -49,9 +49,11 @@ TEST(ScanLayout, HarmonicsPositionsFollowTheRangeChoice)
         {"one phase, all ranges", false, 0, 10, "V0:0 I0:1 I0:2 I0:3 "},
         {"three phases, all ranges", true, 0, 10,
          "V0:0 I0:1 I0:2 I0:3 V1:4 I1:5 I1:6 I1:7 V2:8 I2:9 I2:10 I2:11 "},
-        {"one phase, code 10, one range", false, 1, 10, "V0:0 I0:2 "},
-        {"one phase, code 16, one range", false, 1, 16, "V0:0 I0:3 "},
-        {"three phases, one range", true, 3, 12, "V0:0 I0:1 V1:4 I1:5 V2:8 I2:9 "},
+        // One range: the range named, in every window.
+        {"one phase, code 10, the low range", false, 1, 10, "V0:0 I0:1 "},
+        {"one phase, code 16, the low range", false, 1, 16, "V0:0 I0:1 "},
+        {"one phase, code 10, the high range", false, 3, 10, "V0:0 I0:3 "},
+        {"three phases, the high range", true, 3, 12, "V0:0 I0:3 V1:4 I1:7 V2:8 I2:11 "},
     };
     for (const Case& c : cases) {
         const harlo_ini ini = distinctCalibration(c.threePhase);
@@ -61,7 +63,7 @@ TEST(ScanLayout, HarmonicsPositionsFollowTheRangeChoice)
 
 TEST(ScanLayout, HarmonicsRangeChoiceThatNamesNoRangeIsRefused)
 {
-    EXPECT_THROW(harmonicsScanLayout(distinctCalibration(false), 3, 10), std::invalid_argument);
+    EXPECT_THROW(harmonicsScanLayout(distinctCalibration(false), 4, 10), std::invalid_argument);
 }
 
 TEST(ScanLayout, FlickerVoltagesComeFirstAndCurrentsWhereTheScanHasRoom)
@@ -69,8 +71,8 @@ TEST(ScanLayout, FlickerVoltagesComeFirstAndCurrentsWhereTheScanHasRoom)
     harlo_ini ini = distinctCalibration(false);
     ini.channels = 3;
     EXPECT_EQ(describe(flickerScanLayout(ini, 0), ini), "V0:0 - I0:2 ");
-    ini.channels = 2;
-    EXPECT_EQ(describe(flickerScanLayout(ini, 1), ini), "V0:0 I0:3 ");
+    EXPECT_EQ(describe(flickerScanLayout(ini, 1), ini), "V0:0 I0:1 - ");
+    EXPECT_EQ(describe(flickerScanLayout(ini, 3), ini), "V0:0 I0:3 - ");
     ini = distinctCalibration(true);
     ini.channels = 3;
     EXPECT_EQ(describe(flickerScanLayout(ini, 0), ini), "V0:0 V1:4 V2:8 ");

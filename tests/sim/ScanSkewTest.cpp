@@ -26,8 +26,7 @@ struct LagCase {
 // The analysis takes the current it reads to lag by a quarter sample
 // period for each range (1 low, 2 middle, 3 high):
 // the current at the position of range r lags r / 4. With one range scanned
-// the range is cpp - cur_chan, cpp being 3 for a single phase in the
-// standard windows (codes 10 and 12), else 4.
+// the range is the one cur_chan names, in every window.
 const std::vector<double> Quarters = {0.0, 0.25, 0.5, 0.75};
 const std::vector<double> Unlagged(12, 0.0);
 
@@ -37,9 +36,10 @@ const LagCase lagCases[] = {
     {"ThreePhasesSixteenCycles", {1, 2, 16, 0, 12}, {0, 0.25, 0.5, 0.75, 0, 0.25, 0.5, 0.75, 0, 0.25, 0.5, 0.75}},
     {"ThreePhasesStandardWindow", {0, 2, 12, 0, 13},
      {0, 0.25, 0.5, 0.75, 0, 0.25, 0.5, 0.75, 0, 0.25, 0.5, 0.75, 0}},
-    {"OneRangeSinglePhaseIsTheMiddle", {0, 0, 10, 1, 2}, {0, 0.5}},
-    {"OneRangeSinglePhaseSixteenCyclesIsTheHigh", {0, 0, 16, 1, 2}, {0, 0.75}},
-    {"OneRangeThreePhasesIsTheLow", {0, 2, 12, 3, 6}, {0, 0.25, 0, 0.25, 0, 0.25}},
+    {"OneRangeSinglePhaseIsTheMiddle", {0, 0, 10, 2, 2}, {0, 0.5}},
+    {"OneRangeSinglePhaseSixteenCyclesIsTheLow", {0, 0, 16, 1, 2}, {0, 0.25}},
+    {"OneRangeSinglePhaseStandardWindowIsTheHigh", {0, 0, 10, 3, 2}, {0, 0.75}},
+    {"OneRangeThreePhasesIsTheLow", {0, 2, 12, 1, 6}, {0, 0.25, 0, 0.25, 0, 0.25}},
     // More than 8000 samples in a single-phase standard window: the
     // analysis pairs each voltage with the current two samples before it.
     {"ALongSinglePhaseStandardWindow", {0, 0, 10, 0, 3, 8196.7f}, {2, 0.25, 0.5}},
@@ -51,7 +51,7 @@ const LagCase lagCases[] = {
     {"AFlickerSession", {HARLO_TEST_FLICKER, 0, 50, 0, 12}, Unlagged},
     {"ADeltaLoad", {0, 1, 10, 0, 12}, Unlagged},
     {"AWindowWithoutAnalysis", {0, 0, 20, 0, 12}, Unlagged},
-    {"ARangeChoiceThatNamesNoRange", {0, 0, 10, 3, 2}, {0, 0}},
+    {"ARangeChoiceThatNamesNoRange", {0, 0, 10, 4, 2}, {0, 0}},
 };
 
 class ScanLags : public ::testing::TestWithParam<LagCase> {};

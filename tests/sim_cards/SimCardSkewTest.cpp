@@ -7,6 +7,7 @@
 // degrees.
 
 #include "CaseName.h"
+#include "CurrentRanges.h"
 #include "SimCardTesting.h"
 #include "SimDaqmx.h"
 #include "SimNiDaq.h"
@@ -65,8 +66,8 @@ const CardSkewCase cardSkewCases[] = {
      "Dev1/ai0,Dev1/ai3,Dev1/ai2,Dev1/ai1,Dev1/ai4,Dev1/ai7,Dev1/ai6,Dev1/ai5,Dev1/ai8,Dev1/ai11,Dev1/ai10,Dev1/ai9",
      {1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}},
     // With one range the analysis counts the range, not the position.
-    {"TheHighRangeAlone", false, SkewSession {0, 0, 16, 1, 2}, "Dev1/ai0,Dev1/ai1", {3}},
-    {"TheLowRangeAloneOnThreePhases", false, SkewSession {0, 2, 12, 3, 6},
+    {"TheHighRangeAlone", false, SkewSession {0, 0, 16, 3, 2}, "Dev1/ai0,Dev1/ai1", {3}},
+    {"TheLowRangeAloneOnThreePhases", false, SkewSession {0, 2, 12, 1, 6},
      "Dev1/ai0,Dev1/ai3,Dev1/ai4,Dev1/ai7,Dev1/ai8,Dev1/ai11", {1, 0, 1, 0, 1}},
     {"ACardThatHoldsItsScans", true, SkewSession {}, "Dev1/ai0,Dev1/ai3,Dev1/ai2,Dev1/ai1", {0, 0, 0}},
     {"NoSessionYet", false, std::nullopt, "Dev1/ai0,Dev1/ai3,Dev1/ai2,Dev1/ai1", {0, 0, 0}},
@@ -137,10 +138,11 @@ INSTANTIATE_TEST_SUITE_P(Sessions, SimCardSkew, ::testing::ValuesIn(cardSkewCase
                          testing::NameOf<&CardSkewCase::name>{});
 
 // The interval-scanning card converts its first five channels from the
-// last down, and the acquisition puts each back at the position of its
-// number: the lag follows the channel's number, the scan position the
-// analysis reads it at. One conversion every 10 us, 20 000 scans a second.
-TEST(SimCardSkewOnTheIntervalScanningCard, FollowsTheChannelsNumbers)
+// last down, and the acquisition puts each input where the analysis reads
+// it: channel 3, the low range, after the voltage, channel 1, the high
+// range, last. The lag follows the range the channel carries. One
+// conversion every 10 us, 20 000 scans a second.
+TEST(SimCardSkewOnTheIntervalScanningCard, FollowsTheRangeEachChannelCarries)
 {
     SimCardConfig config = configFor(SimFamily::NiDaq);
     config.deviceType = 31;
@@ -167,9 +169,10 @@ TEST(SimCardSkewOnTheIntervalScanningCard, FollowsTheChannelsNumbers)
         channels[std::size_t(channel)].push_back(decode(calibration, channel, block[k] * 16));
     }
     const double voltagePhase = component(channels[0], 10).second;
-    for (int range = 1; range <= 3; ++range) {
-        const double lag = std::remainder(voltagePhase - component(channels[std::size_t(range)], 10).second, 360.0);
-        EXPECT_NEAR(lag, SkewLoadDegrees + range * quarterSampleDegrees(20000.0), 0.01) << "channel " << range;
+    for (int channel = 1; channel <= 3; ++channel) {
+        const double lag = std::remainder(voltagePhase - component(channels[std::size_t(channel)], 10).second, 360.0);
+        EXPECT_NEAR(lag, SkewLoadDegrees + inputRange(channel) * quarterSampleDegrees(20000.0), 0.01)
+            << "channel " << channel;
     }
     EXPECT_NEAR(std::remainder(voltagePhase - component(channels[4], 10).second, 360.0), 120.0, 0.01)
         << "channel 4, phase B's voltage, which the single-phase analysis does not read";

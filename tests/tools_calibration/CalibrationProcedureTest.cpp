@@ -171,7 +171,11 @@ TEST_F(Procedure, TheChannelsPromptedFollowTheCtSourceAndThePhases)
         int phaseMessages;
     } cases[] = {
         {"internal, single phase", false, true, 0, {0, 1, 2, 3}, 0},
+        // An external transformer is on the input of its range: the low
+        // range's is channel 3, the finest, prompted for 2 to 5 A.
         {"external on mid range", false, true, 2, {0, 2}, 0},
+        {"external on low range", false, true, 1, {0, 3}, 0},
+        {"three phase, A-B-C, external on high range", true, true, 3, {0, 1, 4, 5, 8, 9}, 3},
         {"three phase, A-B-C", true, true, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 3},
         {"three phase, one prompt for three phases", true, false, 0, {0, 1, 2, 3}, 0},
     };
@@ -201,7 +205,7 @@ TEST_F(Procedure, TheChannelsPromptedFollowTheCtSourceAndThePhases)
         const CalibrationValues v = lastRecord().values;
         const int channels = c.threePhase ? 12 : 4;
         for (int n = 0; n < 12; ++n) {
-            const bool measured = n < channels && (c.ct == 0 || n == 0 || n == c.ct);
+            const bool measured = n < channels && (c.ct == 0 || n % 4 == 0 || n % 4 == 4 - c.ct);
             EXPECT_EQ(v.chanCoef[n] != 0.0f, measured) << "channel " << n;
             if (measured) { // each phase's own gain, whether prompted or copied
                 EXPECT_NEAR(v.chanCoef[n] / PointVolts, 1.0 + knownCardError().gain[n], 0.000011) << n;
@@ -212,6 +216,22 @@ TEST_F(Procedure, TheChannelsPromptedFollowTheCtSourceAndThePhases)
         }
         EXPECT_EQ(v.externalCT, c.ct);
     }
+}
+
+// The scale typed for an external transformer is that of the input its
+// range is on: the low range's channel 3, the high range's channel 1.
+TEST_F(Procedure, TheTransformersScaleIsTheScaleOfTheInputOfItsRange)
+{
+    auto procedure = start();
+    for (const int ct : {1, 2, 3}) {
+        EXPECT_EQ(procedure->selectCt(ct), QStringLiteral("10")) << ct;
+        procedure->scaleEdited(QString::number(20 + ct));
+    }
+    const auto& scales = procedure->pending().values.chanScale;
+    EXPECT_EQ(scales[3], 21.0f) << "the low range's input";
+    EXPECT_EQ(scales[2], 22.0f);
+    EXPECT_EQ(scales[1], 23.0f) << "the high range's input";
+    EXPECT_EQ(procedure->selectCt(1), QStringLiteral("21"));
 }
 
 TEST_F(Procedure, ThreePhaseIsRefusedOnCardsThatCannotMeasureIt)
@@ -411,7 +431,7 @@ TEST_F(Procedure, AcceptRefusesAGainOf0OnARangeTheChosenTransformerMeasures)
     prompt->answer(PromptAnswer::Ok);
     procedure->Accept();
     EXPECT_EQ(promptTexts().back(),
-              QStringLiteral("The calibration cannot be accepted: the gain of channel 1 (phase 1 low range current) "
+              QStringLiteral("The calibration cannot be accepted: the gain of channel 1 (phase 1 high range current) "
                              "is 0, though the calibration measures that channel: it would read 0 whatever the "
                              "signal."));
     EXPECT_EQ(procedure->calState(), 1);

@@ -20,8 +20,12 @@ constexpr double VoltageGainError = 0.004;
 constexpr double CurrentGainError = -0.003;
 constexpr float SupplyCurrent = 5.0f;
 
-// The demonstration's scales: 100 V a volt; 4, 10 and 40 A a volt.
-float demoScale(int channel) { return channel >= 12 ? 1.0f : channel % 4 == 0 ? 100.0f : std::array {4.0f, 10.0f, 40.0f}[channel % 4 - 1]; }
+// The demonstration's scales: 100 V a volt; 40, 10 and 4 A a volt on each
+// phase's inputs after its voltage, from the high range to the low one.
+float demoScale(int channel)
+{
+    return channel >= 12 ? 1.0f : channel % 4 == 0 ? 100.0f : std::array {40.0f, 10.0f, 4.0f}[channel % 4 - 1];
+}
 
 CalibrationTextFile calibrationFile(double voltageGain, double currentGain, int16_t offset)
 {

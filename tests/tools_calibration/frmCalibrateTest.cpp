@@ -153,7 +153,7 @@ TEST_F(Window, AScriptedReadingThatGivesNoGainIsRefusedNamingTheChannel)
     }
     std::vector<QString> expected;
     for (const QString& reading : refused)
-        expected.push_back(QStringLiteral("The reading of channel 1 (phase 1 low range current) must be a number "
+        expected.push_back(QStringLiteral("The reading of channel 1 (phase 1 high range current) must be a number "
                                           "above 0, not \"%1\".  Please try again")
                                .arg(reading));
     EXPECT_EQ(refusals, expected);
@@ -268,7 +268,7 @@ TEST_F(ScriptedEntryDialog, RefusesAReadingOf0NamingTheChannel)
     QTest::keyClicks(box, QStringLiteral("0.0"));
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(prompt->records().back().text,
-              QStringLiteral("The reading of channel 5 (phase 2 low range current) must be a number above 0, not "
+              QStringLiteral("The reading of channel 5 (phase 2 high range current) must be a number above 0, not "
                              "\"0.0\".  Please try again"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.value(), std::nullopt);

@@ -55,8 +55,11 @@ TEST_F(AcrossProgramsTest, TheEditorsChangesReachTheNextTestsSettingsAtTheirPlac
     form().OptTClass.select(0); // Class A
     const harlo_ini ini = preparedIni();
 
-    EXPECT_EQ(ini.chan_offset[5], -12);
-    EXPECT_FLOAT_EQ(ini.chan_scale[5], 25.0f * 0.0002f) << "scale times coefficient, per A/D point";
+    // Channel 5 carries phase 2's high range, which the analysis reads at
+    // 4 x 1 + 3.
+    EXPECT_EQ(ini.chan_offset[7], -12);
+    EXPECT_FLOAT_EQ(ini.chan_scale[7], 25.0f * 0.0002f) << "scale times coefficient, per A/D point";
+    EXPECT_EQ(ini.chan_offset[5], 0);
     EXPECT_EQ(ini.chan_offset[4], 0);
     constexpr int Order3Value = 3; // value k of a limit row is field k + 2
     EXPECT_FLOAT_EQ(ini.steady_limits[Order3Value], 2.75f);

@@ -116,8 +116,14 @@ TEST_F(CalibrationWindowTest, TheWindowShowsTheRecord)
     for (const char* region : {"OptEJAC_0", "OptEJAC_1"})
         EXPECT_FALSE(box<QRadioButton>(window, region)->isChecked());
     EXPECT_EQ(box(window, "txtRL_0")->text(), "1057") << "set-up 2 with no region selected keeps the boxes";
+    // The usable peaks of the low, middle and high range, the finest first.
+    EXPECT_EQ(caption(window, "lblRange_0"), "<10 Amps");
+    EXPECT_EQ(caption(window, "lblRange_2"), "40 - 200 Amps");
     EXPECT_EQ(box<QComboBox>(window, "cmbChan")->count(), 12);
-    EXPECT_EQ(box<QComboBox>(window, "cmbChan")->itemText(11), "Chan 11 - Phase 3 High range current");
+    EXPECT_EQ(box<QComboBox>(window, "cmbChan")->itemText(11), "Chan 11 - Phase 3 Low range current");
+    EXPECT_EQ(box<QComboBox>(window, "cmbChan")->itemText(1), "Chan 1 - Phase 1 High range current");
+    EXPECT_EQ(box<QComboBox>(window, "cmbChan")->itemText(6), "Chan 6 - Phase 2 Mid range current");
+    EXPECT_EQ(box<QComboBox>(window, "cmbChan")->itemText(8), "Chan 8 - Phase 3 Voltage");
 }
 
 TEST_F(CalibrationWindowTest, ChannelFivesOffsetBoxWritesField25WithItsStamp)
@@ -225,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase {2, "1e-300", true,
                                 "channel 2 (phase 1 mid range current) is 1E-300, which the record's single precision "
                                 "holds as 0, though the calibration measures that channel"},
-                      GainCase {1, "-1e-300", true, "channel 1 (phase 1 low range current) is -1E-300, below 0"},
+                      GainCase {1, "-1e-300", true, "channel 1 (phase 1 high range current) is -1E-300, below 0"},
                       GainCase {1, "1e-300", false, ""}, // taken as the 0 of a range not measured
-                      GainCase {1, "0", false, ""}, // an external transformer: the low range is not measured
+                      GainCase {1, "0", false, ""}, // an external transformer: the high range is not measured
                       GainCase {9, "0", false, ""},
-                      GainCase {9, "-1", true, "channel 9 (phase 3 low range current) is -1, below 0"}),
+                      GainCase {9, "-1", true, "channel 9 (phase 3 high range current) is -1, below 0"}),
     [](const ::testing::TestParamInfo<GainCase>& info) {
         return "Channel" + std::to_string(info.param.channel) + "_" + testing::valueName(info.param.text);
     });

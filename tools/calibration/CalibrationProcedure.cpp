@@ -2,6 +2,7 @@
 
 #include "BackupRedirect.h"
 #include "CalibrationChannels.h"
+#include "CurrentRanges.h"
 #include "CalibrationReport.h"
 #include "CalibrationTextFile.h"
 #include "CardSerialText.h"
@@ -172,16 +173,20 @@ void CalibrationProcedure::setNominalFrequency(int option)
 QString CalibrationProcedure::selectCt(int option)
 {
     CtIndex = static_cast<int16_t>(option);
-    return option == 0 ? QString() : numberText(pending_.values.chanScale.at(option));
+    return namedRange(option) == 0 ? QString() : numberText(pending_.values.chanScale.at(ctInput()));
 }
+
+// The input of the first phase that the external transformer's range is
+// on; the scale the operator types is that input's.
+std::size_t CalibrationProcedure::ctInput() const { return std::size_t(rangeInput(0, namedRange(CtIndex))); }
 
 void CalibrationProcedure::scaleEdited(const QString& scale)
 {
-    if (CtIndex < 1 || CtIndex > 3)
+    if (namedRange(CtIndex) == 0)
         return;
     // A text that is no number is not taken, as the record refuses it.
     if (const std::optional<float> value = toSingle(scale.toStdString()))
-        pending_.values.chanScale[CtIndex] = *value;
+        pending_.values.chanScale[ctInput()] = *value;
 }
 
 std::array<QString, 2> CalibrationProcedure::selectImpedanceValues(int option)
@@ -336,7 +341,9 @@ bool CalibrationProcedure::measureFactors(const ServiceBoxes& boxes)
     const bool onePromptPerPhaseSlot = ChannelCount == 12 && !abcPhase;
     const int prompted = onePromptPerPhaseSlot ? 4 : ChannelCount;
     for (int channel = 0; channel < prompted; ++channel) {
-        if (!(channel == CtIndex || CtIndex == 0 || channel == 0))
+        // An external transformer is on the input of its range alone.
+        const int range = inputRange(channel);
+        if (!(range == 0 || CtIndex == 0 || range == namedRange(CtIndex)))
             continue;
         if (ChannelCount == 12 && !onePromptPerPhaseSlot && channel % 4 == 0)
             message(QString::fromLatin1(phaseMessage(channel)));
@@ -482,7 +489,7 @@ void CalibrationProcedure::writeReport(const CalibrationRecord& record)
     input.systemCaption = systemCaption();
     input.impedanceCaption = impedanceCaption(record.values.systemCode);
     input.internalCt = CtIndex == 0;
-    input.scaleText = CtIndex == 0 ? QString() : numberText(pending_.values.chanScale[CtIndex]);
+    input.scaleText = CtIndex == 0 ? QString() : numberText(pending_.values.chanScale[ctInput()]);
     for (int row = 0; row < GridRows; ++row) {
         input.values[row] = numberText(grid(row, ValueColumn).toFloat());
         input.factors[row] = grid(row, FactorColumn).toString();

@@ -62,7 +62,9 @@ public:
     void setThreePhase(bool threePhase);
     bool threePhase() const { return ChannelCount == 12; }
     void setNominalFrequency(int option);
-    // Selects a CT source; the scale box's text (empty for Internal).
+    // Selects a CT source (0 internal, 1 to 3 external on the low, middle
+    // or high range); the scale box's text (empty for Internal): that of
+    // the input the range is on.
     QString selectCt(int option);
     void scaleEdited(const QString& text);
     // Selects impedance pair `option` (0-7); its R and L texts.
@@ -112,6 +114,7 @@ private:
     bool setClockDivisor(int32_t baseFrequency);
     void measureOffsets();
     bool measureFactors(const ServiceBoxes& boxes);
+    std::size_t ctInput() const;
     bool promptChannel(int channel);
     bool computeFactor(int row);
     void fill_value(int row, float value);

@@ -2,6 +2,7 @@
 
 #include "CalibrationFields.h"
 #include "ControlNames.h"
+#include "CurrentRanges.h"
 #include "EditorLabels.h"
 #include "Settings.h"
 
@@ -26,14 +27,18 @@ QGroupBox* frame(const char* name, const QString& caption)
     return named(new QGroupBox(caption), QLatin1String(name));
 }
 
-const std::array<const char*, 12> ChannelNames {
-    "Chan 0 - Phase 1 Voltage",          "Chan 1 - Phase 1 Low range current",
-    "Chan 2 - Phase 1 Mid range current", "Chan 3 - Phase 1 High range current",
-    "Chan 4 - Phase 2 Voltage",          "Chan 5 - Phase 2 Low range current",
-    "Chan 6 - Phase 2 Mid range current", "Chan 7 - Phase 2 High range current",
-    "Chan 8 - Phase 3 Voltage",          "Chan 9 - Phase 3 Low range current",
-    "Chan 10 - Phase 3 Mid range current", "Chan 11 - Phase 3 High range current",
-};
+// "Chan 3 - Phase 1 Low range current": each input named by the range it
+// carries.
+QString channelCaption(int channel)
+{
+    const int range = inputRange(channel);
+    QString part = QStringLiteral("Voltage");
+    if (range != 0) {
+        part = QString::fromLatin1(rangeWord(range).data(), qsizetype(rangeWord(range).size())) + " range current";
+        part[0] = part[0].toUpper();
+    }
+    return QStringLiteral("Chan %1 - Phase %2 %3").arg(channel).arg(channel / kPhaseInputs + 1).arg(part);
+}
 
 // The captions of destination.harlo, by the control they relabel.
 struct DestinationKey {
@@ -81,9 +86,10 @@ void frmMain::build()
     lblCaption_[7]->setText(QStringLiteral("Calibration Update Time and Date:"));
     lblCaption_[8]->setText(QStringLiteral("Calibration Updated by:"));
     lblCaption_[9]->setText(QStringLiteral("External current transformer?"));
-    lblRange_[0]->setText(QStringLiteral("40 - 200 Amps"));
+    // The usable peaks of the low, middle and high range, the finest first.
+    lblRange_[0]->setText(QStringLiteral("<10 Amps"));
     lblRange_[1]->setText(QStringLiteral("10-40 Amps"));
-    lblRange_[2]->setText(QStringLiteral("<10 Amps"));
+    lblRange_[2]->setText(QStringLiteral("40 - 200 Amps"));
     lblRange_[3]->setText(QStringLiteral("System sensitivity coefficient (voltage per unit of 16 bit)"));
     lblRange_[4]->setText(QStringLiteral("System DC offset (integer from A/D when physical quantity is zero)"));
     lblRange_[5]->setText(QStringLiteral("Scale of VARROW (Volts or Amps per volt to A/D card)"));
@@ -111,8 +117,8 @@ void frmMain::build()
     auto* Frame5 = frame("Frame5", QStringLiteral("Calibration information for individual channels :"));
     auto* channels = new QGridLayout(Frame5);
     cmbChan_ = named(new QComboBox, QStringLiteral("cmbChan"));
-    for (const char* name : ChannelNames)
-        cmbChan_->addItem(QString::fromLatin1(name));
+    for (int channel = 0; channel < kPhaseChannels; ++channel)
+        cmbChan_->addItem(channelCaption(channel));
     channels->addWidget(lblRange_[6], 0, 0);
     channels->addWidget(cmbChan_, 0, 1);
     for (int i = 0; i < 3; ++i) {

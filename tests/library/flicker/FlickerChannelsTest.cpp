@@ -192,8 +192,9 @@ TEST(FlickerChannels, PositionsOfTheScan)
     };
     const Case cases[] = {
         {0, 0, 3, 1, 2, 2},  // one phase, all ranges: middle range at 2
-        {0, 1, 2, 1, 1, 3},  // one range: at 1, range 4 - curChan
-        {0, 3, 2, 1, 1, 1},
+        {0, 1, 3, 1, 1, 1},  // one range: at 1, the range it names
+        {0, 2, 3, 1, 1, 2},
+        {0, 3, 3, 1, 1, 3},
         {0, 0, 1, 1, -1, 2}, // a voltage-only scan
         {0, 0, 3, 3, -1, 2}, // position 2 is phase C's voltage
         {1, 0, 3, 3, -1, 2},

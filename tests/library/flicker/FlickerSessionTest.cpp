@@ -201,15 +201,20 @@ TEST(FlickerSession, RefusesSettingsItCannotAnalyse)
     }
 }
 
+// The middle range with all ranges scanned; else the range the setup
+// names, each with its own calibration.
 TEST(FlickerSession, MeasuresTheCurrentOfItsRange)
 {
-    FlickerRun run(flickerTest(0, false));
-    run.setSignal(supply(50.0, 1, 230.0, 5.0));
-    ASSERT_TRUE(run.start());
-    run.run(run.session.settings().settleBlocks + 1);
-    for (int s = 0; s < 100; ++s)
-        EXPECT_NEAR(run.output.i_bank[0].rms[s], 5.0, 0.005) << s;
-    EXPECT_EQ(run.output.wave[0].i_scale, run.ini().chan_scale[2]);
+    const int rangeOfChoice[] = {2, 1, 2, 3};
+    for (int curChan = 0; curChan <= 3; ++curChan) {
+        FlickerRun run(flickerTest(0, false, curChan));
+        run.setSignal(supply(50.0, 1, 230.0, 5.0));
+        ASSERT_TRUE(run.start());
+        run.run(run.session.settings().settleBlocks + 1);
+        for (int s = 0; s < 100; ++s)
+            ASSERT_NEAR(run.output.i_bank[0].rms[s], 5.0, 0.005) << curChan << ", half-cycle " << s;
+        EXPECT_EQ(run.output.wave[0].i_scale, run.ini().chan_scale[rangeOfChoice[curChan]]) << curChan;
+    }
 }
 
 TEST(FlickerSession, VoltageOnlyScanHasNoCurrent)
