@@ -469,17 +469,28 @@ TEST_P(SeverityTable, RectangularChangesGiveShortTermSeverityOne)
     }
 }
 
+struct LevelCase {
+    double changesPerMinute;
+    std::vector<double> levelsPercent; // of the nominal voltage, a phase each
+    int frequencyChoice = 0;           // 0 a 230 V, 50 Hz lamp; 1 a 120 V, 60 Hz one
+};
+
 // The Pst of Table 5's changes on a supply whose phases stand at the given
 // percents of the nominal voltage, the change a percent of each phase's own
 // voltage.
-std::vector<float> severityAtLevels(double changesPerMinute, const std::vector<double>& levelsPercent)
+std::vector<float> severityAtLevels(const LevelCase& c, const std::vector<double>& levelsPercent)
 {
-    const testing::FluctuationPoint point = severityPoint(50.0, 230.0, changesPerMinute);
+    const double mains = c.frequencyChoice == 0 ? 50.0 : 60.0;
+    const double nominal = c.frequencyChoice == 0 ? 230.0 : 120.0;
+    const testing::FluctuationPoint point = severityPoint(mains, nominal, c.changesPerMinute);
     const int phases = static_cast<int>(levelsPercent.size());
-    FlickerRun run(flickerTest(0, phases == 3, 1));
-    sim::SignalContent signal = supply(50.0, phases, 230.0);
+    sim::SyntheticTest test = flickerTest(c.frequencyChoice, phases == 3, 1);
+    test.nominalVoltage = static_cast<float>(nominal);
+    FlickerRun run(test);
+    sim::SignalContent signal = supply(mains, phases, nominal);
     for (int p = 0; p < phases; ++p)
-        signal.phases[static_cast<std::size_t>(p)].voltage.rms = 2.30 * levelsPercent[static_cast<std::size_t>(p)];
+        signal.phases[static_cast<std::size_t>(p)].voltage.rms =
+            nominal * levelsPercent[static_cast<std::size_t>(p)] / 100.0;
     signal.modulation = {sim::ModulationShape::Rectangular, point.frequencyHz, point.changePercent};
     run.setSignal(signal);
     EXPECT_TRUE(run.start());
@@ -492,14 +503,10 @@ std::vector<float> severityAtLevels(double changesPerMinute, const std::vector<d
     return pst;
 }
 
-struct LevelCase {
-    double changesPerMinute;
-    std::vector<double> levelsPercent; // of the nominal 230 V, a phase each
-};
-
 std::string levelName(const ::testing::TestParamInfo<LevelCase>& info)
 {
-    std::string name = std::to_string(static_cast<int>(info.param.changesPerMinute)) + "perMinute";
+    std::string name = std::string(info.param.frequencyChoice == 0 ? "230V50Hz_" : "120V60Hz_")
+        + std::to_string(static_cast<int>(info.param.changesPerMinute)) + "perMinute";
     for (const double level : info.param.levelsPercent)
         name += "_" + std::to_string(static_cast<int>(level)) + "percent";
     return name;
@@ -512,18 +519,23 @@ class SeverityAtLevel : public ::testing::TestWithParam<LevelCase> {};
 TEST_P(SeverityAtLevel, IsTheSeverityAtTheNominalVoltage)
 {
     const LevelCase& c = GetParam();
-    const float atNominal = severityAtLevels(c.changesPerMinute, {100.0}).front();
-    EXPECT_NEAR(atNominal, 1.0, testing::kSeverityTolerance);
-    const std::vector<float> pst = severityAtLevels(c.changesPerMinute, c.levelsPercent);
-    for (std::size_t p = 0; p < pst.size(); ++p)
-        EXPECT_NEAR(pst[p], atNominal, 0.005 * atNominal) << "phase " << p << " at " << c.levelsPercent[p] << " %";
+    const std::vector<double> nominal(c.levelsPercent.size(), 100.0);
+    const std::vector<float> atNominal = severityAtLevels(c, nominal);
+    const std::vector<float> pst = severityAtLevels(c, c.levelsPercent);
+    for (std::size_t p = 0; p < pst.size(); ++p) {
+        EXPECT_NEAR(atNominal[p], 1.0, testing::kSeverityTolerance) << "phase " << p;
+        EXPECT_NEAR(pst[p], atNominal[p], 0.005 * atNominal[p])
+            << "phase " << p << " at " << c.levelsPercent[p] << " %";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TableFive, SeverityAtLevel,
                          ::testing::Values(LevelCase{39, {90}}, LevelCase{39, {97}}, LevelCase{39, {110}},
                                            LevelCase{1620, {80}}, LevelCase{1620, {120}},
                                            LevelCase{1, {90}}, LevelCase{110, {97}},
-                                           LevelCase{1620, {90, 100, 110}}),
+                                           LevelCase{1620, {90, 100, 110}},
+                                           // 80 samples a half-cycle on three phases at 60 Hz.
+                                           LevelCase{39, {90}, 1}, LevelCase{110, {110, 90, 97}, 1}),
                          levelName);
 
 INSTANTIATE_TEST_SUITE_P(TableFive, SeverityTable,
