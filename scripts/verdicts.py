@@ -22,14 +22,16 @@ A database that cannot be read (a folder, a FIFO or a device at its name or
 at its -wal's, a file that is no database, a -wal whose header is corrupt,
 so that the engine would pass over every commit in it, or one damaged in a
 frame behind which commits lie, which the engine would pass over with it, a
-name longer than the system takes) is named with the reason, as the
-programs name it, and the exit code is 1, with --last too. A -wal cut short
-at its end, as by a program that ended as it wrote a commit, is read as the
-engine reads it, with every commit before the cut. The script reads
-exactly the file it is given, whatever characters its name holds, and makes
-no file beside it. A database that a
-running program holds open (the engine's locks on it and on its -shm say so)
-it reads as any reader of the engine does, through the program's -wal and
+name longer than the system takes, a full path longer than the database
+engine takes) is named with the reason, as the programs name it, and the
+exit code is 1, with --last too. A -wal cut short at its end, as by a
+program that ended as it wrote a commit, is read as the engine reads it,
+with every commit before the cut. The script reads exactly the file it is
+given, whatever characters its name holds, and makes no file beside it; its
+messages show each byte of a name that is not UTF-8 as U+FFFD, as the
+programs' messages do. AFTER is written in decimal digits. A database that
+a running program holds open (the engine's locks on it and on its -shm say
+so) it reads as any reader of the engine does, through the program's -wal and
 the shared memory in its -shm, where the engine marks what each reader
 reads, so that it reads all that the program has committed. Beside a
 database that no program holds it changes nothing, not a byte of a -shm left
@@ -47,6 +49,7 @@ import contextlib
 import errno
 import fcntl
 import os
+import re
 import shutil
 import signal
 import sqlite3
@@ -66,6 +69,16 @@ class Refused(Exception):
     """A database that cannot be read, with why, in the programs' words."""
 
 
+# A byte of a name that is not UTF-8 reaches the script as a lone surrogate.
+NOT_UTF8_BYTE = re.compile("[\udc80-\udcff]")
+
+
+def tell(text):
+    """Writes a message on standard error, where each byte of a name that is
+    not UTF-8 shows as U+FFFD, as the programs show it."""
+    print(NOT_UTF8_BYTE.sub("\ufffd", str(text)), file=sys.stderr)
+
+
 def exists(database):
     """Whether something is at the database's name; a name that cannot be
     looked at (too long, a folder that may not be searched) is refused."""
@@ -76,6 +89,22 @@ def exists(database):
             return False
         raise Refused(f"The test database {database} cannot be opened: {error.strerror}") from error
     return True
+
+
+# The engine takes a full path of at most 512 bytes, and keeps room in it for
+# the "-journal" it may put after the name; beyond that it says no more than
+# "unable to open database file".
+ENGINE_LONGEST_PATH = 512 - len("-journal")
+
+
+def path_length_refusal(database):
+    """Why the engine cannot open a name whose full path, as given or with
+    its links followed as the engine follows them, is longer than it takes;
+    None where it takes it."""
+    length = max(len(os.fsencode(os.path.abspath(database))), len(os.fsencode(os.path.realpath(database))))
+    if length <= ENGINE_LONGEST_PATH:
+        return None
+    return f"its full path has {length} bytes, more than the {ENGINE_LONGEST_PATH} that the database engine takes"
 
 
 def not_regular_kind(path):
@@ -403,6 +432,9 @@ def open_read_only(database):
     kind = not_regular_kind(database)
     if kind:
         raise Refused(f"The test database {database} cannot be opened: it is {kind}, not a regular file")
+    too_long = path_length_refusal(database)
+    if too_long:
+        raise Refused(f"The test database {database} cannot be opened: {too_long}")
     # The connection ends before a private copy it reads is removed.
     with read_only_uri(database) as address:
         connection = sqlite3.connect(address, uri=True)
@@ -485,14 +517,22 @@ def options_and_operands(arguments):
     return arguments[:count], arguments[count:]
 
 
+# A test number as the programs write it: decimal digits, a sign before
+# them at most. Python's int() would take "1_0", blanks around it and the
+# digits of other scripts too.
+DECIMAL = re.compile(r"([+-]?)0*([0-9]+)")
+
+
 def after_number(text):
-    try:
-        after = int(text)
-    except ValueError:
-        raise Misused(f"AFTER is a test number, not {text}.") from None
-    if not 0 <= after <= HIGHEST_TEST_NUMBER:
+    decimal = DECIMAL.fullmatch(text)
+    if not decimal:
+        raise Misused(f"AFTER is a test number, not {text}.")
+    sign, digits = decimal.groups()
+    # A number of more digits than the highest is beyond it, however many
+    # (too many for int() to read).
+    if len(digits) > len(str(HIGHEST_TEST_NUMBER)) or not 0 <= int(sign + digits) <= HIGHEST_TEST_NUMBER:
         raise Misused(f"AFTER is a test number from 0 to {HIGHEST_TEST_NUMBER}, not {text}.")
-    return after
+    return int(sign + digits)
 
 
 def main(arguments):
@@ -504,24 +544,24 @@ def main(arguments):
     if options == ["--last"] and len(operands) == 1:
         return read(operands[0], lambda: print(last_test_number(operands[0])))
     if options or len(operands) not in (1, 2):
-        print(USAGE, file=sys.stderr)
+        tell(USAGE)
         return 2
     database = operands[0]
     try:
         after = after_number(operands[1]) if len(operands) == 2 else 0
     except Misused as misuse:
-        print(f"{misuse}\n{USAGE}", file=sys.stderr)
+        tell(f"{misuse}\n{USAGE}")
         return 2
     return read(database, lambda: print_verdicts(database, after))
 
 
 def print_verdicts(database, after):
     if not exists(database):
-        print(f"There is no test database {database}.", file=sys.stderr)
+        tell(f"There is no test database {database}.")
         return 1
     lines = list(verdict_lines(database, after))
     if not lines:
-        print(f"No test after test {after} in {database}.", file=sys.stderr)
+        tell(f"No test after test {after} in {database}.")
         return 1
     for line in lines:
         print(line)
@@ -533,9 +573,9 @@ def read(database, work):
     try:
         return work() or 0
     except Refused as refusal:
-        print(refusal, file=sys.stderr)
+        tell(refusal)
     except sqlite3.Error as error:
-        print(f"The test database {database} cannot be read: {error}", file=sys.stderr)
+        tell(f"The test database {database} cannot be read: {error}")
     return 1
 
 

@@ -140,12 +140,15 @@ def run_side_by_side(*commands, cwd=None):
 
 
 def files_in(*folders, shared_memory=True):
-    """The files of the folders with a digest of their bytes; not that of the
-    engine's shared memory without shared_memory, where a running program
-    keeps it and every reader writes its marks in it."""
+    """The files of the folders with a digest of their bytes, and the folders
+    in them; not the digest of the engine's shared memory without
+    shared_memory, where a running program keeps it and every reader writes
+    its marks in it."""
     return {
         str(path): (
-            None
+            "a folder"
+            if path.is_dir()
+            else None
             if path.name.endswith("-shm") and not shared_memory
             else hashlib.sha256(path.read_bytes()).hexdigest()
         )
@@ -319,6 +322,13 @@ class VerdictsTest(unittest.TestCase):
         self.make([(1, 1, "Completed", "Pass", "OK"), (12, 1, "Completed", "Pass", "OK")], [])
         self.assertEqual(run("--last", self.database).stdout, "12\n")
         self.assertEqual(run("--last", self.database + ".missing").stdout, "0\n")
+        both = "Test 1 (harmonics): Completed, Pass, source OK\nTest 12 (harmonics): Completed, Pass, source OK\n"
+        twelfth = "Test 12 (harmonics): Completed, Pass, source OK\n"
+        # AFTER as written, the tests printed
+        cases = (("0", both), ("-0", both), ("1", twelfth), ("+1", twelfth), ("0011", twelfth))
+        results = run_side_by_side(*([self.database, after] for after, _ in cases))
+        for (after, printed), result in zip(cases, results):
+            self.assertEqual((result.returncode, result.stdout, result.stderr), (0, printed, ""), after)
         after = run(self.database, "12")
         self.assertEqual((after.returncode, after.stdout), (1, ""))
         self.assertEqual(after.stderr, f"No test after test 12 in {self.database}.\n")
@@ -333,9 +343,14 @@ class VerdictsTest(unittest.TestCase):
         for wrong in ([], ["--help", "x"], ["--verbose"], [self.database, "1", "2"], ["--last"]):
             result = run(*wrong)
             self.assertEqual((result.returncode, result.stdout, result.stderr), (2, "", USAGE), wrong)
-        result = run(self.database, "two")
-        self.assertEqual((result.returncode, result.stdout), (2, ""))
-        self.assertEqual(result.stderr, "AFTER is a test number, not two.\n" + USAGE)
+        # What int() would take as a number, or as another one, is no test
+        # number as the programs write it.
+        not_numbers = ("two", "1.5", "1e308", "nan", "inf", "", " 2", "2 ", "1_0", "\u0662", "0x1", "2\udcff")
+        results = run_side_by_side(*([self.database, text] for text in not_numbers))
+        for text, result in zip(not_numbers, results):
+            self.assertEqual((result.returncode, result.stdout), (2, ""), text)
+            shown = text.replace("\udcff", "\ufffd")
+            self.assertEqual(result.stderr, f"AFTER is a test number, not {shown}.\n" + USAGE, text)
 
     def test_a_folder_or_a_fifo_at_the_databases_name_is_refused_as_the_programs_refuse_it(self):
         for kind, make in (("a folder", os.mkdir), ("a FIFO", os.mkfifo)):
@@ -359,23 +374,49 @@ class VerdictsTest(unittest.TestCase):
         )
 
     def test_a_name_with_the_characters_of_a_uri_is_read_as_it_stands_and_nothing_is_written(self):
-        # "%41" is "A" in a URI: the database beside it must not be read.
-        self.database = str(Path(self.folder.name) / "pctA.db")
-        self.make([(7, 1, "Completed", "Fail", "OK")], [])
-        for name in ("a#b.db", "pct%41.db", "x?mode=rwc#y.db"):
-            self.database = str(Path(self.folder.name) / name)
+        # "%41" is "A" in a URI: the databases at the names so decoded must
+        # not be read.
+        for decoy in ("pctA.db", "dA #?"):
+            self.database = str(Path(self.folder.name) / decoy)
+            if decoy.startswith("d"):
+                os.mkdir(self.database)
+                self.database = str(Path(self.database) / "t.db")
+            self.make([(7, 1, "Completed", "Fail", "OK")], [])
+        # folder, name; "\udcff" and "\udce9" stand for bytes that are not UTF-8
+        cases = (
+            ("", "a#b.db"),
+            ("", "pct%41.db"),
+            ("", "x?mode=rwc#y.db"),
+            ("", "a b.db"),
+            ("", "n\udce9.db"),
+            ("d%41 #?", "t.db"),
+            ("d\udcff %41", "x?y#z%41.db"),
+        )
+        for folder, name in cases:
+            within = Path(self.folder.name) / folder
+            within.mkdir(exist_ok=True)
+            self.database = str(within / name)
             self.make([(1, 1, "Completed", "Pass", "OK"), (3, 2, "Completed", "Pass", "N/A")], [])
-            before = sorted(os.listdir(self.folder.name))
-            result = run(self.database, "1")
-            self.assertEqual(result.returncode, 0, f"{name}: {result.stderr}")
-            self.assertEqual(result.stdout, "Test 3 (flicker): Completed, Pass, source N/A\n", name)
-            self.assertEqual(run("--last", self.database).stdout, "3\n", name)
-            self.assertEqual(sorted(os.listdir(self.folder.name)), before, f"{name}: a file was written")
-        missing = str(Path(self.folder.name) / "gone#b.db")
+            before = files_in(self.folder.name, within)
+            result, last = run_side_by_side([self.database, "1"], ["--last", self.database])
+            self.assertEqual(result.returncode, 0, f"{folder}/{name}: {result.stderr}")
+            self.assertEqual(result.stdout, "Test 3 (flicker): Completed, Pass, source N/A\n", (folder, name))
+            self.assertEqual(last.stdout, "3\n", (folder, name))
+            self.assertEqual(files_in(self.folder.name, within), before, f"{folder}/{name}: a file was written")
+        # Messages show a byte that is not UTF-8 as U+FFFD, as the programs do.
+        missing = str(Path(self.folder.name) / "gone\udcff#b.db")
+        shown = missing.replace("\udcff", "\ufffd")
         result = run(missing)
-        self.assertEqual((result.returncode, result.stderr), (1, f"There is no test database {missing}.\n"))
+        self.assertEqual((result.returncode, result.stderr), (1, f"There is no test database {shown}.\n"))
         self.assertEqual(run("--last", missing).stdout, "0\n")
         self.assertFalse(any(name.startswith("gone") for name in os.listdir(self.folder.name)))
+        os.mkfifo(missing)
+        for arguments in ([missing], ["--last", missing]):
+            result = run(*arguments)
+            self.assertEqual((result.returncode, result.stdout), (1, ""), arguments)
+            self.assertEqual(
+                result.stderr, f"The test database {shown} cannot be opened: it is a FIFO, not a regular file\n"
+            )
 
     def hold_as_a_running_program(self):
         """Commits a test that stays in the -wal while the connection is open."""
@@ -685,7 +726,7 @@ class VerdictsTest(unittest.TestCase):
     def test_after_beyond_the_test_numbers_is_refused_as_a_usage_error(self):
         self.make([(1, 1, "Completed", "Pass", "OK")], [])
         highest = str(2**63 - 1)
-        refused = (str(2**63), "-1")
+        refused = (str(2**63), "-1", "-5", "9" * 5000, "-" + "0" * 4999 + "1")
         *refusals, result = run_side_by_side(*([self.database, after] for after in refused), [self.database, highest])
         for after, refusal in zip(refused, refusals):
             self.assertEqual((refusal.returncode, refusal.stdout), (2, ""), after)
@@ -719,6 +760,47 @@ class VerdictsTest(unittest.TestCase):
             self.assertEqual(
                 result.stderr, f"The test database {too_long} cannot be opened: File name too long\n", arguments
             )
+
+    def test_a_full_path_longer_than_the_database_engine_takes_is_refused_with_the_reason(self):
+        # The engine takes 512 bytes less the 8 of "-journal": beyond them it
+        # says only "unable to open database file". Folders of 200 bytes
+        # reach such a path, where the engine cannot make a database: each
+        # is made in a short folder, which is then renamed.
+        deep = Path(self.folder.name) / ("a" * 200)
+        deep.mkdir()
+        room = 504 - len(os.fsencode(deep / ("b" * 200))) - 1
+        first = "Test 1 (harmonics): Completed, Pass, source OK\n"
+        # the database's name, what is beside it, its -wal's commit read
+        cases = ((room, "", False), (room + 1, "", False), (room + 1, "-wal", True), (room, "-wal", True))
+        for number, (length, beside, committed_in_wal) in enumerate(cases):
+            name = str(number) * length
+            self.database = str(Path(self.folder.name) / "short" / name)
+            Path(self.database).parent.mkdir()
+            self.make([(1, 1, "Completed", "Pass", "OK")], [], wal=True)
+            if beside:
+                subprocess.run([sys.executable, "-c", STOPPED_PROGRAM, self.database, "1"], check=True, timeout=30)
+            folder = deep / ("b" * 200)
+            os.rename(Path(self.database).parent, folder)
+            linked = Path(self.folder.name) / "link.db"
+            linked.symlink_to(folder / name)
+            before = files_in(folder)
+            full = len(os.fsencode(folder / name))
+            for given in (str(folder / name), str(linked)):
+                result, last = run_side_by_side([given], ["--last", given])
+                if full <= 504:
+                    read = first + (STOPPED_PROGRAMS_TEST.format(2) + "\n" if committed_in_wal else "")
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (0, read, ""), given)
+                    self.assertEqual(last.stdout, "2\n" if committed_in_wal else "1\n", given)
+                    continue
+                refusal = (
+                    f"The test database {given} cannot be opened: its full path has {full} bytes,"
+                    " more than the 504 that the database engine takes\n"
+                )
+                for refused in (result, last):
+                    self.assertEqual((refused.returncode, refused.stdout, refused.stderr), (1, "", refusal), given)
+            self.assertEqual(files_in(folder), before, f"{full} bytes: a file was written")
+            shutil.rmtree(folder)
+            linked.unlink()
 
     def test_a_missing_database_is_named(self):
         result = run(self.database)
