@@ -334,8 +334,14 @@ int32_t Session::flickerBlock(int16_t* data, harlo_input& input, harlo_output_f&
     SessionState& s = *state_;
     startBlock(input);
     output.window_no = wrapSubtract(s.blockCount, s.params.settle_blocks);
-    if (const int32_t analysed = flicker_->analyseBlock(s, data, output); analysed != 1)
+    if (const int32_t analysed = flicker_->analyseBlock(s, data, output); analysed != 1) {
+        // A block without signal is no window of the test: it takes no
+        // number, so that the records held back for the data file are the
+        // test's last windows when it ends here.
+        s.blockCount -= 1;
+        output.window_no = wrapSubtract(s.blockCount, s.params.settle_blocks);
         return analysed;
+    }
     stats = s.statsF;
 
     FlickerRecord& record = flickerRing_.slotOfBlock(s.blockCount);

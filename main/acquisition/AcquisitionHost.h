@@ -56,6 +56,9 @@ class TestStates {
 public:
     virtual ~TestStates() = default;
     virtual void set_test_state(const std::string& state) = 0;
+    // The test is stopped for what the operator was told, which its record's
+    // note gives; the first cause told stands.
+    virtual void noteStopCause(const std::string& told) = 0;
 };
 
 } // namespace harlo

@@ -270,6 +270,7 @@ void BlockPump::abortTest(AcquisitionWindow& window, const std::string& message)
     window.AD_timer().setEnabled(false);
     ad_.AD_Stop(window);
     showAcquisitionMessage(message, PromptButtons::Ok, PromptIcon::Critical);
+    states_.noteStopCause(message);
     states_.set_test_state("Aborted");
 }
 

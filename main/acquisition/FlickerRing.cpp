@@ -114,7 +114,24 @@ int32_t FlickerRing::FindZeroCrossing(int32_t& length, int16_t countFlag, int ch
     }
     if (halfPeriods == wanted)
         length = static_cast<int32_t>(lastCounted - p0);
+    // A crossing found late in the read (the signal came back after a gap)
+    // leaves too few samples after it for a block: one cut there would run
+    // past the newest sample, and every block after it would take samples
+    // the card has not delivered yet. The block starts at the read position
+    // instead, as one without a crossing does, and the next finds the
+    // crossing at its start.
+    const int64_t newest = int64_t(readPosition) + unread(channel, readPosition);
+    if (p0 + length > newest && int64_t(readPosition) + defaultLength() <= newest) {
+        length = defaultLength();
+        return readPosition;
+    }
     return static_cast<int32_t>(p0);
+}
+
+int32_t FlickerRing::unread(int channel, int32_t readPosition) const
+{
+    const int64_t written = FlickerWritePos[std::size_t(channel)];
+    return static_cast<int32_t>(((written - readPosition) % length_ + length_) % length_);
 }
 
 void FlickerRing::reset()

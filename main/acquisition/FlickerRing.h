@@ -62,6 +62,8 @@ public:
 private:
     bool crossingAt(int channel, int64_t position) const;
     bool confirmed(int channel, int64_t p0) const;
+    // The samples of `channel` written from `readPosition` on.
+    int32_t unread(int channel, int32_t readPosition) const;
     int32_t defaultLength() const;
     void reset();
     int32_t append(std::span<const int16_t> read, int32_t count);

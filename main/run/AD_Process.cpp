@@ -146,6 +146,7 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     app_.DataFileName = dataFile;
     run_.FlickerSupply.reset();
     run_.DataNotKept.clear();
+    run_.StopCause.clear();
     run_.OverRange.reset();
     run_.SessionOpen = true;
     run_.RecordsMade.emplace();

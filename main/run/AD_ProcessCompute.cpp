@@ -140,8 +140,9 @@ void AD_Process::afterHarmonicsBlock(int32_t r, uint32_t t1, int32_t next_tick, 
         // Shown once the aborted test is recorded.
         const HeldMessages held;
         const int amps = app_.setup.Limit_Type == 0 ? 16 : 20;
-        Prompt::instance().message(QString::fromStdString(app_.ProductCaption),
-                                   QString::fromStdString(overCurrentMessage(amps)));
+        const std::string told = overCurrentMessage(amps);
+        Prompt::instance().message(QString::fromStdString(app_.ProductCaption), QString::fromStdString(told));
+        run_.noteStopCause(told);
         if (set_test_state)
             set_test_state("Aborted");
     }

@@ -16,6 +16,7 @@
 #include "TestStateMachine.h"
 #include "TimeOfDay.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -35,20 +36,22 @@ const std::string NoPstNote = "No Pst evaluated: the test was shorter than 10 mi
 const std::string AbortedNoPstNote = "No Pst evaluated: the test was aborted.";
 const std::string AbortedNoVerdictNote = "No verdict: the test was aborted.";
 
-// A message's lines joined by blanks.
+// A message's lines joined by one blank, each without the blanks that set
+// it out in its box.
 std::string onOneLine(const std::string& text)
 {
-    std::string line;
-    for (const char c : text) {
-        const bool lineEnd = c == '\r' || c == '\n';
-        if (!lineEnd)
-            line += c;
-        else if (!line.empty() && line.back() != ' ')
-            line += ' ';
+    std::string joined;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::size_t first = text.find_first_not_of(' ', start);
+        if (first < end) {
+            const std::size_t last = text.find_last_not_of(' ', end - 1);
+            joined += (joined.empty() ? "" : " ") + text.substr(first, last - first + 1);
+        }
+        start = end + 1;
     }
-    if (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
+    return joined;
 }
 
 // The card families whose impedance relay the end of a test releases
@@ -316,6 +319,7 @@ bool EndOfTest::sourceWentDuringTest(bool outputAsked)
 // as a test that lost its signal does.
 void EndOfTest::abortForLostSource()
 {
+    run_.state.noteStopCause(run_.source.linkLostCause());
     run_.app.TestStatus = AppState::TestAborted;
     run_.host.setStatusText(TestStateMachine::PanelStatus, "Test aborted.");
 }
@@ -386,9 +390,11 @@ void EndOfTest::withholdPass()
         state.ResultNote = AbortedNoPstNote;
     else
         state.ResultNote = state.OverallResult == RunState::NoVerdict ? AbortedNoVerdictNote : std::string();
-    // The error whose message ends the program aborted the test: its record
-    // says so, on the one line a note has.
-    addToResultNote(onOneLine(ProgramEnd::cause()));
+    // What the operator was told stopped the test (or the error whose
+    // message ends the program): its record says so, on the one line a
+    // note has.
+    const std::string& stopped = run_.state.StopCause;
+    addToResultNote(onOneLine(stopped.empty() ? ProgramEnd::cause() : stopped));
 }
 
 // The result readout was drawn with the last window shown, which may read as

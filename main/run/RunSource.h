@@ -26,6 +26,9 @@ public:
     // The source under computer control stopped answering or its link went
     // (the operator was told); identifying it again clears this.
     virtual bool linkLost() = 0;
+    // Why the link counts as lost, naming where it went; empty while it
+    // does not.
+    virtual std::string linkLostCause() = 0;
 };
 
 } // namespace harlo

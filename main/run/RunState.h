@@ -76,6 +76,16 @@ struct RunState {
     // verdict, and an unattended run ends with it. Cleared when the next
     // test's session opens.
     std::string DataNotKept;
+    // Why the live test was stopped, as the operator was told (no signal,
+    // an over-current, the card, the source's link): the note of its record
+    // ends with it. The first cause told stands; empty while nothing
+    // stopped the test. Cleared when the next test's session opens.
+    std::string StopCause;
+    void noteStopCause(const std::string& told)
+    {
+        if (StopCause.empty())
+            StopCause = told;
+    }
     // The link to the source under control had gone when the live test
     // started (the operator was told and went on): a loss found at its end
     // is not the test's own.

@@ -75,6 +75,8 @@ void TestRun::tell(const std::string& text) const
 
 // ---- The state machine and the timers.
 
+void TestRun::noteStopCause(const std::string& told) { runState_.noteStopCause(told); }
+
 // The state machine keeps the timers' state in the window's controls; the
 // real timers follow it after every change of state.
 void TestRun::set_test_state(const std::string& state)

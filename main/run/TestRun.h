@@ -174,6 +174,7 @@ private:
     bool running() const;
     bool flicker() const { return context_.TestWindow->kind() == TestWindowModel::Kind::Flicker; }
     void set_test_state(const std::string& state) override;
+    void noteStopCause(const std::string& told) override;
     void finish_test(const std::string& state);
     void acquisitionTick();
     void stopForLackOfMemory();
@@ -210,6 +211,7 @@ private:
     void set_source_impedence() override;
     std::string source_name() override;
     bool linkLost() override;
+    std::string linkLostCause() override;
 
     // RunAcquisition
     void Prepare() override;

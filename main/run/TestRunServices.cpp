@@ -113,6 +113,11 @@ std::string TestRun::source_name()
 // A link gone matters only to a setup whose source is under control.
 bool TestRun::linkLost() { return parts_.app.setup.Interface_method > 0 && parts_.sourceLink.LinkLost; }
 
+std::string TestRun::linkLostCause()
+{
+    return linkLost() ? parts_.sourceLink.LinkLostCause.toStdString() : std::string();
+}
+
 // ---- The card.
 
 void TestRun::Prepare()

@@ -72,9 +72,10 @@ int16_t TestStepSequencer::analyseNextBlock(AcquisitionWindow& window)
     if (r == -1) {
         // Shown once the aborted test is recorded.
         const HeldMessages held;
-        Prompt::instance().message(QString::fromStdString(app_.ProductCaption),
-                                   QStringLiteral("Signal too weak or frequency too low! Please check the system "
-                                                  "and the cables."));
+        const std::string told =
+            "Signal too weak or frequency too low! Please check the system and the cables.";
+        Prompt::instance().message(QString::fromStdString(app_.ProductCaption), QString::fromStdString(told));
+        run_.noteStopCause(told);
         window.AD_timer().setEnabled(false);
         dropQueuedBlocks();
         if (set_test_state)

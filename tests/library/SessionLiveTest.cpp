@@ -157,7 +157,32 @@ TEST_F(LiveSession, FlickerBlockWithoutSignalStopsBeforeStatisticsAndRing)
     statsF.window_no = 1234;
     EXPECT_EQ(flickerBlock(), -1);
     EXPECT_EQ(statsF.window_no, 1234);
-    EXPECT_EQ(session->state().blockCount, 2) << "the block counter stays advanced";
+    EXPECT_EQ(session->state().blockCount, 1) << "a block without signal takes no number";
+}
+
+// A test that ends on a block without signal keeps each window it analysed
+// once, in order, up to the last: the rejected block neither pushes the
+// last analysed windows out of the ring nor lends its slot to an older
+// window. The ends cover each slot of the ring and an ending inside the
+// first blocks.
+TEST_F(LiveSession, FlickerTestEndingForWantOfSignalKeepsEveryAnalysedWindowOnce)
+{
+    for (const int32_t analysed : {2, 3, 13, 14, 15}) {
+        SCOPED_TRACE(analysed);
+        FileHeader header = flickerHeader();
+        header.ini.misc[HARLO_MISC_FLICKER_SAVES_FIRST] = 100;
+        header.ini.misc[HARLO_MISC_FLICKER_SAVES_PERIODIC] = 0;
+        header.ini.misc[HARLO_MISC_SETTLE_BLOCKS] = 1;
+        ASSERT_EQ(open(header), HARLO_OK);
+        script.noSignal = {flicker->calls + analysed + 1};
+        for (int32_t i = 0; i < analysed; ++i)
+            ASSERT_EQ(flickerBlock(), 1);
+        EXPECT_EQ(flickerBlock(), -1);
+        EXPECT_EQ(outputF.window_no, analysed - 1) << "the window shown is the last analysed";
+        ASSERT_EQ(session->terminate(), HARLO_OK);
+        // The first two blocks are decided before the ring saves any.
+        EXPECT_EQ(savedBlocks(), analysed < 3 ? std::vector<int32_t>{} : range(1, analysed));
+    }
 }
 
 TEST_F(LiveSession, TimeStampsBecomeRelativeToTheFirstBlock)

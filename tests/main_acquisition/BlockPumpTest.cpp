@@ -88,7 +88,9 @@ private:
 class FakeStates final : public TestStates {
 public:
     void set_test_state(const std::string& state) override { states.push_back(state); }
+    void noteStopCause(const std::string& told) override { causes.push_back(told); }
     std::vector<std::string> states;
+    std::vector<std::string> causes;
 };
 
 // A recording of `available` samples that count up from 0, so that blocks
@@ -730,6 +732,8 @@ TEST_F(BlockPumpTest, ACardThatDeliversNothingAbortsTheTest)
     EXPECT_EQ(calls("DAQ_Clear"), 1);
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_TRUE(prompt->records().front().text.startsWith("A/D error: the card delivered no samples"));
+    EXPECT_EQ(states.causes, (std::vector<std::string>{prompt->records().front().text.toStdString()}))
+        << "the test's note gives what the operator was told";
 }
 
 } // namespace

@@ -110,6 +110,44 @@ TEST_F(FlickerRingTest, AFlatReadIsCutAtTheReadPositionNotOnOldSamples)
     EXPECT_EQ(std::count(block.begin(), block.begin() + written, int16_t(0)), written);
 }
 
+// The voltage comes back 0.6 s into a read after a second without it: the
+// first crossing lies too late in the read for a whole block after it. The
+// block starts at the read position, so that no block takes a sample the
+// card has not delivered, and the blocks after it start on crossings and
+// hold the signal to their last sample, as before the gap.
+TEST_F(FlickerRingTest, ASignalBackLateInAReadCutsNoBlockPastTheNewestSample)
+{
+    ring.configure({1, 50.0f, 10000.0f, true, false});
+    ring.FlickerRingReset = -1;
+    std::vector<int16_t> block(10101);
+    int32_t scansRead = 0;
+    auto cut = [&](std::vector<int16_t> read) {
+        scansRead += int32_t(read.size());
+        std::fill(block.begin(), block.end(), int16_t(0));
+        const int32_t written = ring.CheckSignalFrequency(read, int32_t(read.size()), block);
+        EXPECT_LE(ring.FlickerReadPos[0], scansRead) << "the next block starts at a sample delivered";
+        return written;
+    };
+    ASSERT_EQ(cut(sine(50, 10000, 1.01)), 10000);
+    const int32_t gapStart = ring.FlickerReadPos[0];
+    ASSERT_EQ(cut(std::vector<int16_t>(10100, 0)), 10000);
+
+    std::vector<int16_t> back(6000, 0);
+    const std::vector<int16_t> signal = sine(50, 10000, 0.41, 1, scansRead + 6000);
+    back.insert(back.end(), signal.begin(), signal.end());
+    ASSERT_EQ(cut(back), 10000);
+    EXPECT_EQ(ring.CrossingPos[0], gapStart + 10000) << "no crossing leaves room for a block: the read position";
+
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int32_t written = cut(sine(50, 10000, 1.01, 1, scansRead));
+        EXPECT_NEAR(written, 10000, 1);
+        EXPECT_LE(std::abs(block[0]), 12000 * std::sin(std::numbers::pi / 100) + 1) << "on a crossing";
+        const auto quiet = std::count(block.begin() + written - 100, block.begin() + written, int16_t(0));
+        EXPECT_LE(quiet, 2) << "the block's last half period holds the signal";
+    }
+}
+
 TEST_F(FlickerRingTest, HarmonicsBlocksAreCopiedAsTheyAre)
 {
     ring.configure({2, 50.0f, 10000.0f, false, false});

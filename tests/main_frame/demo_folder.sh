@@ -168,6 +168,10 @@ end_source() {
     source_pid=
 }
 
+# What the program tells when a test finds no supply, which the note of its
+# record gives too.
+weak_signal="Signal too weak or frequency too low! Please check the system and the cables."
+
 # Changes to a demo folder that leave the program without what it needs.
 no_card_file() { rm "$HARLO_HOME/cardtype.txt"; }
 no_calibration_file() { rm "$HARLO_SYSTEM_DIR/HARLO calibration.dat"; }

@@ -6,7 +6,8 @@
 # its output is never switched on. Each time the operator is told once what
 # went wrong (which link stopped answering, or that the signal is too weak),
 # the test ends aborted in every record (its output.dat line and its
-# Test_summary record say so), the second test does not start, and the run
+# Test_summary record say so, and the record's note gives what the operator
+# was told), the second test does not start, and the run
 # ends with exit code 1 well within its time-out. With the README's answer
 # file, which answers no message, the run ends at the message, and the
 # test's records are complete before it. A signal (SIGTERM, or SIGINT two or
@@ -65,7 +66,7 @@ run() {
         echo "$name: the second test started"; failures=$((failures + 1))
     elif [ "$ends" != "Aborted|" ]; then
         echo "$name: output.dat lines end: [$ends]"; cat "$folder/stderr"; failures=$((failures + 1))
-    elif [ "$verdicts" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted., source ${verdicts##*, source }" ]
+    elif [ "$verdicts" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted. ${expected//PORT/$port}, source ${verdicts##*, source }" ]
     then
         echo "$name: the test's record says: $verdicts"; failures=$((failures + 1))
     fi
@@ -132,12 +133,11 @@ signal_in_the_end() {
 }
 
 lost="The link to the source at IP address 127.0.0.1, port PORT stopped answering."
-weak="Signal too weak or frequency too low! Please check the system and the cables."
 run frozen STOP yes "$lost" yes
 run ended KILL yes "$lost" yes
-run output-off "" no "$weak" yes
+run output-off "" no "$weak_signal" yes
 run ended-unanswered KILL yes "$lost" no
-run output-off-unanswered "" no "$weak" no
+run output-off-unanswered "" no "$weak_signal" no
 signal_in_the_end frozen-end-term TERM 1
 signal_in_the_end frozen-end-int-twice INT 2
 signal_in_the_end frozen-end-int-thrice INT 3

@@ -67,7 +67,7 @@ fail() { echo "$1"; failures=$((failures + 1)); }
 [ "$times" -eq 1 ] || fail "\"$told\" was told $times times"
 [ "$((after - ${before:-0}))" -lt $((flood / 2048)) ] ||
     fail "the program's memory grew by $((after - ${before:-0})) kB during a flood of $((flood / 1024)) kB"
-[[ "$verdicts" == "Test 1 (harmonics): Aborted, No verdict: the test was aborted., source "* ]] ||
+[[ "$verdicts" == "Test 1 (harmonics): Aborted, No verdict: the test was aborted. $told, source "* ]] ||
     fail "the test's record says: $verdicts"
 [ "$ends" = "Aborted|" ] || fail "output.dat lines end: [$ends]"
 [ ! -e "$HARLO_HOME/data_files/HARLOL_H-000002.harlo_data" ] || fail "the second test started"

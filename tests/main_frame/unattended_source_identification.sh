@@ -74,7 +74,7 @@ run() {
     elif [ -e "$HARLO_HOME/data_files/HARLOL_H-000002.harlo_data" ]; then
         echo "$name: the second test started"; failures=$((failures + 1))
     elif [ "$answered" = yes ] && { [ "$ends" != "Aborted|" ] ||
-        [[ "$verdicts" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted., source "* ]]; }; then
+        [[ "$verdicts" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted. $weak_signal, source "* ]]; }; then
         echo "$name: the test's records say: $verdicts [$ends]"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ "$answered" = no ] && { [ -e "$HARLO_HOME/output.dat" ] ||
         [ -e "$HARLO_HOME/data_files/HARLOL_H-000001.harlo_data" ]; }; then

@@ -323,6 +323,7 @@ TEST_F(ComputeTest, ThePhaseACurrentOverTheRangeOfTheLimitsStopsAHarmonicsTestOn
         records.stats.phase[1].values.i_rms = c.phasesBC;
         records.stats.phase[2].values.i_rms = c.phasesBC;
         states.clear();
+        run.StopCause.clear();
         const size_t shown = prompt->records().size();
         if (!c.message.empty())
             prompt->answer(PromptAnswer::Ok);
@@ -333,6 +334,8 @@ TEST_F(ComputeTest, ThePhaseACurrentOverTheRangeOfTheLimitsStopsAHarmonicsTestOn
         const std::vector<std::string> all = messages();
         EXPECT_EQ(std::vector<std::string>(all.begin() + long(shown), all.end()), expected);
         EXPECT_EQ(states, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Aborted"});
+        // The test's note gives the message.
+        EXPECT_EQ(run.StopCause, c.message.empty() ? "" : c.message.substr(c.message.find('|') + 1));
         run.SessionOpen = library.open = true;
     }
 }

@@ -235,28 +235,40 @@ TEST(EndOfTest, AFlickerTestWithoutAPstSaysSoInTheStatusLine)
 
 // A test or replay that was aborted (a Stop, a weak signal, an over-current)
 // has not shown that the equipment passes: a pass becomes no verdict, while
-// a failure found before the abort stands. Its note names the abort, and
-// its output.dat lines end with the word "Aborted".
+// a failure found before the abort stands. Its note names the abort and
+// gives what the operator was told stopped it, on one line, and its
+// output.dat lines end with the word "Aborted".
 TEST(EndOfTest, AnAbortedTestNeverPasses)
 {
     const std::string noPst = "No Pst evaluated: the test was aborted.";
     const std::string noVerdict = "No verdict: the test was aborted.";
+    const std::string weak = "Signal too weak or frequency too low! Please check the system and the cables.";
+    const std::string overCurrent = "       Current is over 16 Amps      \n       Please use EN/IEC61000-3-12 "
+                                    "software for EUT current over 16 Amps     ";
+    const std::string overCurrentLine =
+        "Current is over 16 Amps Please use EN/IEC61000-3-12 software for EUT current over 16 Amps";
     struct Case {
         const char* what;
         bool flicker;
         bool replay;
         int32_t pstCount;
         int16_t failed; // what the analysed windows said
+        std::string stopCause;
         int32_t result;
         std::string note;
     };
     const Case cases[] = {
-        {"a harmonics test that passed so far", false, false, 0, 0, RunState::NoVerdict, noVerdict},
-        {"a harmonics test that failed before", false, false, 0, 1, 1, ""},
-        {"a flicker test before its first Pst", true, false, 0, 0, RunState::NoVerdict, noPst},
-        {"a failed flicker test before its first Pst", true, false, 0, 1, 1, noPst},
-        {"a flicker test with a Pst", true, false, 1, 0, RunState::NoVerdict, noVerdict},
-        {"a replay that passed so far", false, true, 0, 0, RunState::NoVerdict, noVerdict},
+        {"a harmonics test that passed so far", false, false, 0, 0, "", RunState::NoVerdict, noVerdict},
+        {"a harmonics test that failed before", false, false, 0, 1, "", 1, ""},
+        {"a flicker test before its first Pst", true, false, 0, 0, "", RunState::NoVerdict, noPst},
+        {"a failed flicker test before its first Pst", true, false, 0, 1, "", 1, noPst},
+        {"a flicker test with a Pst", true, false, 1, 0, "", RunState::NoVerdict, noVerdict},
+        {"a replay that passed so far", false, true, 0, 0, "", RunState::NoVerdict, noVerdict},
+        {"a flicker test without signal", true, false, 0, 0, weak, RunState::NoVerdict, noPst + " " + weak},
+        {"a harmonics test without signal", false, false, 0, 0, weak, RunState::NoVerdict, noVerdict + " " + weak},
+        {"a failed harmonics test without signal", false, false, 0, 1, weak, 1, weak},
+        {"a harmonics test over 16 A", false, false, 0, 0, overCurrent, RunState::NoVerdict,
+         noVerdict + " " + overCurrentLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,6 +282,7 @@ TEST(EndOfTest, AnAbortedTestNeverPasses)
         e.records->stats.test_verdict = c.failed;
         e.records->output_f.fail_any = c.failed;
         e.records->output_f.phase[0].pst_rec.count = c.pstCount;
+        e.state.StopCause = c.stopCause;
         e.fakes.panelText[1] = "Test aborted.";
         e.end.finish_test("Adborted");
         EXPECT_EQ(e.state.OverallResult, c.result);
@@ -412,8 +425,10 @@ TEST(EndOfTest, ALiveTestWhoseSourceWentEndsAborted)
         EXPECT_EQ(e.count("check_power_on"), c.asked);
         EXPECT_EQ(e.app.TestStatus, c.aborted ? AppState::TestAborted : 6);
         EXPECT_EQ(e.state.OverallResult, c.aborted ? RunState::NoVerdict : 0);
-        EXPECT_EQ(e.fakes.panelText[1],
-                  c.aborted ? "Test aborted. No verdict: the test was aborted." : "Test completed.");
+        // The note names what went, as the link told it.
+        EXPECT_EQ(e.fakes.panelText[1], c.aborted ? "Test aborted. No verdict: the test was aborted. " +
+                                                        e.fakes.lostLinkCause
+                                                  : "Test completed.");
         EXPECT_EQ(e.outputDat().ends_with("Aborted\r\n"), c.aborted) << e.outputDat();
         EXPECT_EQ(e.count("save_test_summary End"), c.replay ? 0 : 1);
     }

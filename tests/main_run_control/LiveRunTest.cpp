@@ -918,6 +918,144 @@ INSTANTIATE_TEST_SUITE_P(Cases, AbsentSupplyTest,
                                            AbsentSupply{"harmonics_never_on", 0, -1}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The supply goes for three seconds in the middle of a test and comes
+// back: the first block without it ends the test for want of a signal.
+// The test keeps a whole data file, each window it judged once and in
+// order up to the last, which a replay reads to its end; its note says why
+// it stopped, and a flicker test's supply note counts the same windows.
+struct LostSupply {
+    const char* what;
+    int16_t category;
+    int32_t offAtWindow;
+    int64_t offForBlocks;
+};
+
+class LostSupplyTest : public SourcedRunTest, public ::testing::WithParamInterface<LostSupply> {};
+
+TEST_P(LostSupplyTest, EndsTheTestWithAWholeDataFileAndSaysWhy)
+{
+    const LostSupply& c = GetParam();
+    const bool flicker = c.category == 2;
+    acceptSetup(c.category, 1.0f, 2);
+    openTwoCommandGroups();
+    prompt->answer(PromptAnswer::Ok);
+    const BlockQueue& queue = acquisition->objAD().queue;
+    int64_t offAt = -1;
+    bool backOn = false;
+    events.onPump = [&](int) {
+        const AnalysisRecords& records = run->records();
+        const int32_t window = flicker ? records.output_f.window_no : records.output.window_no;
+        if (offAt < 0 && window >= c.offAtWindow) {
+            offAt = queue.BlockCounter;
+            instrument.source().execute("outp 0");
+        } else if (offAt >= 0 && !backOn && queue.BlockCounter >= offAt + c.offForBlocks) {
+            backOn = true;
+            instrument.source().execute("outp 1");
+        }
+    };
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    ticksToTheEnd();
+
+    ASSERT_GE(offAt, 0) << "the supply went during the test";
+    EXPECT_EQ(app.TestStatus, 7);
+    const std::string weak = "Signal too weak or frequency too low! Please check the system and the cables.";
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(), weak);
+    const auto notes = rows(db::Source::ResultNote);
+    ASSERT_EQ(notes.size(), 1u);
+    const std::string note = notes[0][1];
+    const std::string aborted = flicker ? "No Pst evaluated: the test was aborted. " : "No verdict: the test was aborted. ";
+    EXPECT_TRUE(note.starts_with(aborted + weak)) << note;
+    EXPECT_TRUE(outputDat().ends_with("Aborted\r\n")) << outputDat();
+
+    std::vector<int32_t> windows;
+    if (flicker) {
+        for (const FlickerRecord& record : storedFlicker(app.DataFileName))
+            windows.push_back(record.output.window_no);
+    } else {
+        for (const HarmonicsRecord& record : storedHarmonics(app.DataFileName))
+            windows.push_back(record.output.window_no);
+    }
+    // A flicker test of a minute keeps every window; a harmonics test every
+    // other one after its first, as its save decision spaces them.
+    ASSERT_GT(windows.size(), 3u);
+    for (std::size_t k = 1; k < windows.size(); ++k) {
+        if (flicker)
+            ASSERT_EQ(windows[k], windows[k - 1] + 1) << "record " << k << " of the data file";
+        else
+            ASSERT_GT(windows[k], windows[k - 1]) << "record " << k << " of the data file";
+    }
+    const int32_t last = windows.back();
+    const int32_t judged = flicker ? run->records().output_f.window_no : run->records().output.window_no;
+    if (flicker)
+        EXPECT_EQ(last, judged) << "the file ends with the last window the test judged";
+    else
+        EXPECT_LE(last, judged);
+    EXPECT_GE(last, c.offAtWindow) << "the file reaches the window the supply went in";
+    if (flicker) {
+        // The window the supply went in is below its target; the note
+        // counts it among every window the file holds.
+        const std::string counted = " of " + std::to_string(last) + " windows of phase A";
+        EXPECT_NE(note.find("Supply voltage outside 230 V +/- 4.6 V"), std::string::npos) << note;
+        EXPECT_NE(note.find(counted), std::string::npos) << note;
+    }
+
+    replayTest(app.DataFileName, flicker ? TestWindowKind::Flicker : TestWindowKind::Harmonics);
+    EXPECT_EQ(app.TestStatus, 6) << "the replay reads the file to its end";
+    EXPECT_EQ(flicker ? run->records().output_f.window_no : run->records().output.window_no, last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LostSupplyTest,
+                         ::testing::Values(LostSupply{"flicker", 2, 8, 3}, LostSupply{"harmonics", 0, 10, 15}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The supply goes for 1.2 s in the middle of a flicker test, from just
+// after a read of the card, and comes back within the next read. Each block
+// stays one second of what the card sampled: the gap falls in the blocks it
+// touched, and every block after it holds the supply to its last sample, as
+// before the gap (no block is cut from the crossing late in the read, which
+// would run past the newest sample, and all after it too).
+TEST_F(SourcedRunTest, ASupplyBackWithinARecordFailsOnlyTheWindowsItWentIn)
+{
+    acceptSetup(2, 1.0f, 2);
+    openTwoCommandGroups();
+    std::optional<uint32_t> offAt;
+    bool backOn = false;
+    events.onPump = [&](int) {
+        if (!offAt && run->records().output_f.window_no >= 8) {
+            offAt = clock.tickCount();
+            instrument.source().execute("outp 0");
+        } else if (offAt && !backOn && clock.tickCount() - *offAt >= 1200) {
+            backOn = true;
+            instrument.source().execute("outp 1");
+        }
+    };
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    ticksToTheEnd();
+
+    ASSERT_TRUE(backOn);
+    EXPECT_EQ(app.TestStatus, 6) << "no block went without signal";
+    int below = 0;
+    int32_t last = 0;
+    for (const FlickerRecord& record : storedFlicker(app.DataFileName)) {
+        if (record.output.window_no <= 0)
+            continue;
+        last = record.output.window_no;
+        const float mean = record.output.phase[0].mean_rms;
+        if (std::abs(mean - SupplyVolts) > 0.01f * SupplyVolts) {
+            ++below;
+            EXPECT_GE(last, 8) << "the dip comes after window 8";
+            EXPECT_LE(last, 10) << "window " << last << ": " << mean << " V";
+        }
+    }
+    EXPECT_EQ(last, 60);
+    EXPECT_GE(below, 1);
+    const auto notes = rows(db::Source::ResultNote);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0][1].find("below it in " + std::to_string(below) + " of 60 windows of phase A"), std::string::npos)
+        << notes[0][1];
+}
+
 // An operator's Stop aborts the test of an unattended run: the run goes no
 // further and ends as failed, its output.dat line says so.
 TEST_F(LiveRunTest, AStoppedTestEndsTheUnattendedRunAsFailed)

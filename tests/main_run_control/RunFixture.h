@@ -49,6 +49,7 @@ public:
     int16_t switchResult = 1;  // turn_power_on
     std::string sourceName = "Zarn 4500";
     bool lostLink = false;
+    std::string lostLinkCause = "The link to the source at IP address 192.0.2.7 stopped answering.";
     // What the source does at a command (its link goes, say), by the call.
     std::function<void(const std::string& call)> onSourceCall;
 
@@ -151,6 +152,7 @@ public:
     void set_source_impedence() override { calls.push_back("set_source_impedence"); }
     std::string source_name() override { return sourceName; }
     bool linkLost() override { return lostLink; }
+    std::string linkLostCause() override { return lostLink ? lostLinkCause : std::string(); }
 
     // RunAcquisition
     void Prepare() override { calls.push_back("AD.Prepare"); }

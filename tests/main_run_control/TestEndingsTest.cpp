@@ -462,7 +462,9 @@ TEST_P(GpibSourceGoneTest, TheTestIsRecordedAbortedBeforeTheQuestion)
     }
     ASSERT_TRUE(gone);
     EXPECT_EQ(app.TestStatus, 7);
-    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted.");
+    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted. Error finding all listeners. ibsta = &H8100 < ERR "
+                             "CMPL> iberr = ENOL <No Listener> ibcnt = 0x0")
+        << "the note says why, on one line";
     expectRecordedAborted();
 }
 
