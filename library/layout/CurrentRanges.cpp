@@ -30,8 +30,16 @@ std::vector<int> scanInputs(ScanKind kind, int curChan)
     case ScanKind::Harmonics: return harmonicsScanInputs(curChan);
     case ScanKind::FlickerWithCurrent: {
         std::vector<int> inputs = harmonicsScanInputs(0);
-        if (const int named = namedRange(curChan))
-            inputs[1] = rangeInput(0, named);
+        const int named = namedRange(curChan);
+        if (named == 0)
+            return inputs;
+        // The named range first, then the phase's other two, the middle
+        // range before the rest: a driver takes no input twice in a scan.
+        int position = 1;
+        inputs[std::size_t(position++)] = rangeInput(0, named);
+        for (const int range : {kMiddleRange, kLowRange, kHighRange})
+            if (range != named)
+                inputs[std::size_t(position++)] = rangeInput(0, range);
         return inputs;
     }
     case ScanKind::Voltages: break;

@@ -69,9 +69,11 @@ enum class ScanKind { Harmonics, FlickerWithCurrent, Voltages };
 // - harmonics, all ranges (cur_chan 0): each phase's voltage, then its
 //   ranges 1, 2 and 3; one range: each phase's voltage, then that range;
 // - flicker with the current: the voltage, the range the setup names (range
-//   1 with all ranges), the middle range, then the other phases as a
-//   harmonics scan of all ranges holds them, so that the current the
-//   flicker analysis reads lies where it reads it (flickerCurrentPosition);
+//   1 with all ranges), the middle range (the low range when the middle one
+//   is named), the phase's last range, then the other phases as a harmonics
+//   scan of all ranges holds them, so that the current the flicker analysis
+//   reads lies where it reads it (flickerCurrentPosition) and no input
+//   comes twice;
 // - voltages: the three phases' voltages.
 std::vector<int> scanInputs(ScanKind kind, int curChan);
 

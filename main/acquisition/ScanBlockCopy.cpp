@@ -47,16 +47,19 @@ void copyLoop(const ScanSource& ring, int32_t start, std::span<int16_t> destinat
 // One scan [s0 .. s(C-1)] as the interval-scanning card delivers it, from
 // channel C - 1 down to channel 0, put in the order the analysis reads: each
 // position takes the input that the scan's layout puts there (channel c came
-// as s(C-1-c)). Positions after the layout keep what came there.
+// as s(C-1-c)). Positions after the layout, and those whose input the scan
+// does not reach, keep what came there.
 void reorderScan(std::span<int16_t> d, std::span<const int> inputs)
 {
     const auto C = d.size();
     std::array<int16_t, 16> scan {};
     std::copy_n(d.begin(), std::min(C, scan.size()), scan.begin());
     for (std::size_t k = 0; k < std::min(C, inputs.size()); ++k) {
-        const auto input = static_cast<std::size_t>(inputs[k]);
-        if (input < C && input < scan.size())
-            d[k] = scan[C - 1 - input];
+        if (inputs[k] < 0 || std::size_t(inputs[k]) >= C)
+            continue;
+        const std::size_t from = C - 1 - std::size_t(inputs[k]);
+        if (from < scan.size())
+            d[k] = scan[from];
     }
 }
 

@@ -34,6 +34,9 @@ std::string errorText(int32_t code)
     case SimDaqmx::ErrorInvalidTask: return "The task is not valid: it was cleared or never created.";
     case SimDaqmx::ErrorInvalidDevice: return "The device name is not known.";
     case SimDaqmx::ErrorInvalidChannel: return "The physical channel does not exist on this device.";
+    case SimDaqmx::ErrorChannelAlreadyInTask:
+        return "Specified channel cannot be added to the task, because a channel with the same name is already in "
+               "the task.";
     case SimDaqmx::ErrorBufferTooSmall: return "The buffer passed is too small for the data.";
     case SimDaqmx::ErrorInvalidTiming: return "The sample clock is not set or is beyond the device's maximum rate.";
     case SimDaqmx::ErrorResourceReserved: return "The resource is reserved by another task that is running.";
@@ -248,6 +251,15 @@ int32_t SimDaqmx::DAQmxCreateAIVoltageChan(DaqmxTaskHandle handle, const std::st
     const auto inputs = parseChannels(physicalChannels, "ai");
     if (!inputs)
         return ErrorInvalidChannel;
+    // Channels made without a name are named after their physical channel,
+    // and a task holds no two channels of one name.
+    if (name.empty()) {
+        std::vector<int> all = task->inputs;
+        all.insert(all.end(), inputs->begin(), inputs->end());
+        std::sort(all.begin(), all.end());
+        if (std::adjacent_find(all.begin(), all.end()) != all.end())
+            return ErrorChannelAlreadyInTask;
+    }
     task->inputs.insert(task->inputs.end(), inputs->begin(), inputs->end());
     task->minimum = minimum;
     task->maximum = maximum;

@@ -25,6 +25,7 @@ public:
     static constexpr int32_t ErrorInvalidTask = -200088;
     static constexpr int32_t ErrorInvalidDevice = -200220;
     static constexpr int32_t ErrorInvalidChannel = -200170;
+    static constexpr int32_t ErrorChannelAlreadyInTask = -200489;
     static constexpr int32_t ErrorBufferTooSmall = -200228;
     static constexpr int32_t ErrorInvalidTiming = -200077;
     static constexpr int32_t ErrorResourceReserved = -50103;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace harlo {
@@ -69,11 +70,27 @@ TEST(CurrentRanges, ScansHoldTheInputsWhereTheAnalysisReadsThem)
         {"harmonics, the high range", ScanKind::Harmonics, 3, {0, 1, 4, 5, 8, 9}},
         {"inrush, all ranges: the middle range at 2", ScanKind::FlickerWithCurrent, 0,
          {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9}},
-        {"inrush, the high range at 1", ScanKind::FlickerWithCurrent, 3, {0, 1, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9}},
+        {"inrush, the low range at 1", ScanKind::FlickerWithCurrent, 1, {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9}},
+        {"inrush, the middle range at 1", ScanKind::FlickerWithCurrent, 2, {0, 2, 3, 1, 4, 7, 6, 5, 8, 11, 10, 9}},
+        {"inrush, the high range at 1", ScanKind::FlickerWithCurrent, 3, {0, 1, 2, 3, 4, 7, 6, 5, 8, 11, 10, 9}},
         {"voltages", ScanKind::Voltages, 2, {0, 4, 8}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scanInputs(c.kind, c.curChan), c.inputs) << c.what;
+}
+
+// A driver takes no input twice in a scan: no scan names one twice, for any
+// kind of test and any range choice.
+TEST(CurrentRanges, NoScanNamesAnInputTwice)
+{
+    for (const ScanKind kind : {ScanKind::Harmonics, ScanKind::FlickerWithCurrent, ScanKind::Voltages}) {
+        for (int curChan = 0; curChan <= kHighRange; ++curChan) {
+            std::vector<int> inputs = scanInputs(kind, curChan);
+            std::sort(inputs.begin(), inputs.end());
+            EXPECT_EQ(std::adjacent_find(inputs.begin(), inputs.end()), inputs.end())
+                << "kind " << int(kind) << ", range choice " << curChan;
+        }
+    }
 }
 
 } // namespace

@@ -94,8 +94,14 @@ TEST(ScanBlockCopy, PutsTheScansOfTheIntervalScanningCardInOrder)
         {"one phase, the high range alone", 2, scanInputs(ScanKind::Harmonics, 3), {0, 1}},
         {"three phases, the middle range alone", 11, scanInputs(ScanKind::Harmonics, 2),
          {0, 2, 4, 6, 8, 10, 4, 3, 2, 1, 0}},
-        // A single-phase inrush test reads the middle range at position 2.
+        // A single-phase inrush test reads the middle range at position 2,
+        // a range named at position 1; the card scans up to the input it
+        // reads.
         {"an inrush test, all ranges", 3, scanInputs(ScanKind::FlickerWithCurrent, 0), {0, 1, 2}},
+        {"an inrush test, the middle range alone", 3, scanInputs(ScanKind::FlickerWithCurrent, 2), {0, 2, 0}},
+        // A scan longer than the copy's 16 places: an input whose place
+        // lies beyond them keeps what came.
+        {"seventeen channels", 17, {0, 16}, {16, 16, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
     };
     for (const Case& c : cases) {
         // The card delivers channel C - 1 first; each sample holds its

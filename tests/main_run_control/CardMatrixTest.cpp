@@ -8,6 +8,7 @@
 // acquisition works out.
 
 #include "CalibrationTextFile.h"
+#include "CurrentRanges.h"
 #include "DataFile.h"
 #include "LiveRunFixture.h"
 #include "SampleFileWriter.h"
@@ -164,9 +165,10 @@ protected:
         calibration.update();
     }
 
-    // The demonstration's setup with the case's choices, accepted as a
-    // stored setup is.
-    bool accept(float minutes)
+    // The demonstration's setup with the case's choices and the flicker
+    // test's kind (Test_Params: 3 the inrush-current test, 4 the 24 x dmax
+    // test), accepted as a stored setup is.
+    bool accept(float minutes, int16_t testParams = 0)
     {
         const Case& c = runCase();
         SetupFileContent content;
@@ -181,6 +183,7 @@ protected:
         s.cur_chan = currentRanges();
         s.default_input.duration = s.test_input.duration = minutes;
         s.Wait_Time = 0;
+        s.Test_Params = testParams;
         app.setup = s;
         app.TestMode = 2;
         return acceptance.ByPass("File");
@@ -458,6 +461,79 @@ TEST_P(CurrentRangeChoice, ReadsTheLoadOnTheRangeItNames)
 
 INSTANTIATE_TEST_SUITE_P(Families, CurrentRangeChoice, ::testing::ValuesIn(rangeCases()),
                          [](const ::testing::TestParamInfo<RangeCase>& info) { return nameOf(info.param); });
+
+// The inrush-current and 24 x dmax tests read the current too: a
+// single-phase test scans its voltage, the range the setup names (the low
+// range with all three), and then the phase's other ranges, each input
+// once, as a driver takes a scan. On every card family and with every range
+// choice the test starts, and each half-cycle of the last block reads the
+// load's current as it was made, within 0.5 %, on the range the flicker
+// analysis reads: the middle range with all three, else the one named.
+struct StepRangeCase {
+    const Family* family;
+    int16_t testParams; // 3 inrush-current, 4 24 x dmax
+    int16_t curChan;
+};
+
+std::vector<StepRangeCase> stepRangeCases()
+{
+    std::vector<StepRangeCase> cases;
+    for (const Family& family : families)
+        for (int16_t testParams : {int16_t(3), int16_t(4)})
+            for (int16_t curChan = 0; curChan <= 3; ++curChan)
+                cases.push_back({&family, testParams, curChan});
+    return cases;
+}
+
+class StepProcedureRangeChoice : public FamilyRun, public ::testing::WithParamInterface<StepRangeCase> {
+protected:
+    const Case& runCase() const override { return asCase; }
+    int16_t currentRanges() const override { return GetParam().curChan; }
+    const Case asCase {GetParam().family, false, 0, Kind::Flicker};
+};
+
+TEST_P(StepProcedureRangeChoice, ScansEachInputOnceAndReadsTheLoadOnItsRange)
+{
+    const StepRangeCase& c = GetParam();
+    ASSERT_TRUE(accept(0.1f, c.testParams));
+    ASSERT_TRUE(run->loaded());
+    const AcquisitionParameters& parameters = acquisition->objAD().parameters();
+    std::vector<int> scanned(parameters.ScanInputs.begin(),
+                             parameters.ScanInputs.begin() + std::min<std::size_t>(3, parameters.ScanInputs.size()));
+    std::sort(scanned.begin(), scanned.end());
+    EXPECT_EQ(std::adjacent_find(scanned.begin(), scanned.end()), scanned.end()) << "an input scanned twice";
+    if (family().simulation)
+        recordSimulationFile(parameters.SimulationFile);
+    run->Start();
+    ticksToTheEnd();
+    // The procedures end at the operator's Stop.
+    if (run->runState().SessionOpen) {
+        run->Stop();
+        ticksToTheEnd();
+    }
+    ASSERT_FALSE(run->runState().SessionOpen);
+
+    double squares = 0.0;
+    for (const auto& [order, rms] : LoadOrders)
+        squares += rms * rms;
+    const double loadRms = std::sqrt(squares); // 5.187 A
+    const int range = flickerCurrentRange(c.curChan);
+    const harlo_output_f& output = run->records().output_f;
+    ASSERT_GT(output.analysed_count, 3) << "the test analysed its blocks";
+    for (int k = 0; k < 100; ++k)
+        ASSERT_NEAR(output.i_bank[0].rms[k], loadRms, 0.005 * loadRms) << "half-cycle " << k;
+    EXPECT_NEAR(output.wave[0].i_scale, DemoAmpsPerPoint[std::size_t(range - 1)], 1e-7)
+        << "the current is decoded on the range read";
+}
+
+std::string nameOf(const StepRangeCase& c)
+{
+    static const char* choices[] = {"AllRanges", "OnlyLow", "OnlyMiddle", "OnlyHigh"};
+    return std::string(c.family->name) + (c.testParams == 3 ? "Inrush" : "Dmax24") + choices[c.curChan];
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, StepProcedureRangeChoice, ::testing::ValuesIn(stepRangeCases()),
+                         [](const ::testing::TestParamInfo<StepRangeCase>& info) { return nameOf(info.param); });
 
 // A supply with an order-2 voltage, 0.3 V at 40 degrees on phase A, and a
 // 5th beside it: each reads as it was made on every card and in every

@@ -108,6 +108,15 @@ TEST_F(SimDaqmxTest, ChannelListsAndDevicesAreChecked)
     EXPECT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, "Dev2/ai4:6, Dev1/ai0", "", 10083, -5, 5, 10348, ""), 0);
     EXPECT_EQ(daqmx->DAQmxResetDevice("Dev3"), SimDaqmx::ErrorInvalidDevice);
 
+    // A channel made without a name takes its physical channel's: no input
+    // comes twice in a task, in one list or after the channels made before.
+    for (const char* twice : {"Dev1/ai1,Dev1/ai2,Dev1/ai2", "Dev1/ai1:3,Dev1/ai2", "Dev1/ai5"})
+        EXPECT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, twice, "", 10083, -5, 5, 10348, ""),
+                  SimDaqmx::ErrorChannelAlreadyInTask)
+            << twice;
+    EXPECT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, "Dev1/ai1:3", "", 10083, -5, 5, 10348, ""), 0)
+        << "a refused list adds none of its channels";
+
     std::array<char, 100> names {};
     ASSERT_EQ(daqmx->DAQmxGetSysDevNames(names), 0);
     EXPECT_STREQ(names.data(), "Dev2, Dev1");
