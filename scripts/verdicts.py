@@ -25,8 +25,9 @@ frame behind which commits lie, which the engine would pass over with it, a
 name longer than the system takes, a full path longer than the database
 engine takes) is named with the reason, as the programs name it, and the
 exit code is 1, with --last too. A -wal cut short at its end, as by a
-program that ended as it wrote a commit, is read as the engine reads it,
-with every commit before the cut. The script reads exactly the file it is
+program that ended as it wrote a commit, or damaged in the frame that ends
+its last commit, is read as the engine reads it, with every commit before
+the cut or the damaged frame. The script reads exactly the file it is
 given, whatever characters its name holds, and makes no file beside it; its
 messages show each byte of a name that is not UTF-8 as U+FFFD, as the
 programs' messages do. AFTER is written in decimal digits. A database that
@@ -377,9 +378,11 @@ def wal_fault(path):
         # commit, behind the shorter commit written over their start. A
         # commit under the header's salts behind it was written in this -wal's
         # own span and reads no longer: the file was damaged.
+        # The last commit's own frame damaged drops that commit alone, as a
+        # -wal cut short in it does: the engine reads every commit before it.
         last_commit = last_commit_frame(file, words)
         bad = first_bad_frame(file, words, last_commit) if last_commit else None
-        if bad is None:
+        if bad is None or bad == last_commit:
             return None
         return f"is damaged at its frame {bad}, so the engine would pass over the commits behind it"
 

@@ -615,6 +615,13 @@ class VerdictsTest(unittest.TestCase):
             ("of another version", "", rewritten_wal(wal, version=3007001), corrupt_header),
             ("a page in its middle damaged", "", frame_spoiled(middle, 24 + 100), damaged_at(middle)),
             ("its first frame's salt damaged", "", frame_spoiled(1, 8), damaged_at(1)),
+            # The last frame ends the last commit: damaged, that commit is
+            # dropped as one cut short, and every commit before it is read;
+            # damaged in the frame before, the last commit lies behind it.
+            ("a page of its last commit's frame damaged", "", frame_spoiled(frames, 24 + 100), 150),
+            ("its last commit's frame's checksum damaged", "", frame_spoiled(frames, 16), 150),
+            ("the frame before its last commit damaged", "", frame_spoiled(frames - 1, 24 + 100),
+             damaged_at(frames - 1)),
         )
         for case, left, changed, read in cases:
             with self.subTest(case):
