@@ -76,6 +76,11 @@ std::string_view findLayoutProblem(const harlo_ini& ini, bool flicker)
         return "load_type";
     if (ini.cycles_per_window < 1)
         return "cycles_per_window";
+    // A 16-bit card's code is one point, a 12-bit card's 16; 0 is a file of
+    // before the settings kept it. Any other step would make readings
+    // short of the end count as clipped.
+    if (ini.points_per_code != 0 && ini.points_per_code != 1 && ini.points_per_code != 16)
+        return "points_per_code";
     if (!std::isfinite(ini.sample_rate) || ini.sample_rate < 1.0f || ini.sample_rate > kMaxSampleRate)
         return "sample_rate";
     if (!std::isfinite(ini.window_samples) || ini.window_samples < 1.0f || ini.window_samples > kMaxWindowSamples)

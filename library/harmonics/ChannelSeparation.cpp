@@ -416,13 +416,11 @@ scan_settings makeScanSettings(const harlo_ini& ini, int currentRanges, int anal
         settings.scale[c] = ini.chan_scale[c];
     }
     settings.minPeak = minPeak;
-    // A 12-bit card's codes arrive times 16: its top code as 32752, and
-    // the mirror of it counts at the bottom as well.
+    // A 12-bit card's codes arrive times 16, from -32768 (code -2048) to
+    // 32752 (code 2047): its top end lies a code's step below the 16-bit
+    // one, its bottom end on it.
     const int32_t step = std::max<int32_t>(ini.points_per_code, 1);
-    if (step > 1) {
-        settings.topCode = static_cast<int16_t>((std::numeric_limits<int16_t>::max() + 1) - step);
-        settings.bottomCode = static_cast<int16_t>(-settings.topCode);
-    }
+    settings.topCode = static_cast<int16_t>((std::numeric_limits<int16_t>::max() + 1) - step);
     return settings;
 }
 

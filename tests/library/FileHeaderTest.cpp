@@ -64,6 +64,9 @@ const BadHeader kBadHeaders[] = {
     {"more channels than a card has", 1, [](FileHeader& h) { h.ini.channels = 17; }, "channels"},
     {"unknown load type", 1, [](FileHeader& h) { h.ini.load_type = 3; }, "load_type"},
     {"no cycle per window", 1, [](FileHeader& h) { h.ini.cycles_per_window = 0; }, "cycles_per_window"},
+    {"points a code no card has", 1, [](FileHeader& h) { h.ini.points_per_code = 4000; }, "points_per_code"},
+    {"points a code below none", 2, [](FileHeader& h) { h.ini.points_per_code = -16; }, "points_per_code"},
+    {"points a code between the cards'", 1, [](FileHeader& h) { h.ini.points_per_code = 8; }, "points_per_code"},
     {"sample rate zero", 1, [](FileHeader& h) { h.ini.sample_rate = 0.0f; }, "sample_rate"},
     {"sample rate not a number", 1, [](FileHeader& h) { h.ini.sample_rate = kNaN; }, "sample_rate"},
     {"window of no sample", 1, [](FileHeader& h) { h.ini.window_samples = 0.5f; }, "window_samples"},
@@ -174,6 +177,16 @@ TEST(FileHeader, SettingsUpToTheirBoundStayUsable)
     EXPECT_EQ(findHeaderProblem(h), "");
     h.ini.steady_limits[2] = 1.1e10f;
     EXPECT_EQ(findHeaderProblem(h), "steady_limits");
+}
+
+// Each card's step between codes, and none in a file of before it was kept.
+TEST(FileHeader, PointsACodeOfEveryCardAreTaken)
+{
+    for (const int16_t points : {0, 1, 16}) {
+        FileHeader h = header(HARLO_TEST_HARMONICS);
+        h.ini.points_per_code = points;
+        EXPECT_EQ(findHeaderProblem(h), "") << points;
+    }
 }
 
 TEST(FileHeader, FlickerFileWithANaNLimitIsRefused)

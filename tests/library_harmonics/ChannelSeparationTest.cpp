@@ -173,9 +173,10 @@ TEST(ExtractPhaseChannels, ACurrentOverRangeIsReadOnTheHighestRangeScanned)
     }
 }
 
-// A 12-bit card's codes arrive times 16: its top code as 32752, and 32752
-// below the zero as the top's mirror, are the ends where it clipped, as
-// -32768 and 32767 are a 16-bit card's; a code short of them is a reading.
+// A 12-bit card's codes arrive times 16, from -32768 (code -2048) to 32752
+// (code 2047): those two are the ends where it clipped, as -32768 and 32767
+// are a 16-bit card's; a code short of them (-32752 is code -2047) is a
+// reading.
 TEST(ExtractPhaseChannels, EachCardsOwnEndCodesCountAsClipped)
 {
     struct Case {
@@ -185,7 +186,7 @@ TEST(ExtractPhaseChannels, EachCardsOwnEndCodesCountAsClipped)
     };
     const Case cases[] = {
         {1, 32767, true},   {1, -32768, true},  {1, 32752, false}, {1, -32767, false}, {0, 32767, true},
-        {0, 32752, false},  {16, 32752, true},  {16, -32752, true}, {16, -32768, true}, {16, 32736, false},
+        {0, 32752, false},  {16, 32752, true},  {16, -32752, false}, {16, -32768, true}, {16, 32736, false},
         {16, -32736, false},
     };
     for (const Case& c : cases) {
