@@ -3,7 +3,6 @@
 #include "CurrentRanges.h"
 #include "NumberText.h"
 
-#include <array>
 #include <cmath>
 #include <utility>
 

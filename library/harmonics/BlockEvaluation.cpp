@@ -96,7 +96,7 @@ FundamentalCount fundamentalCount(const SessionState& session, const HarmonicsSt
 {
     if (state.analysisCode == 16 || session.waveformOnly != 0)
         return FundamentalCount::AsMeasured;
-    const int32_t settled = session.params.smoothing_warm_up;
+    const int32_t settled = session.params.smoothing_settling_windows;
     if (state.smoothedWindows < settled)
         return FundamentalCount::FiltersInput;
     return state.smoothedWindows == settled ? FundamentalCount::StartsAfresh : FundamentalCount::AsMeasured;

@@ -37,7 +37,7 @@ SessionParameters deriveSessionParameters(const harlo_ini& ini, bool flickerSess
     // No filter time means no smoothing: every window counts in full.
     const double formula = windowsInFilter > 0.0f ? 1.0 - std::exp(-1.0 / windowsInFilter) : 1.0;
     p.smoothing_factor = weight > 0.0f ? weight : static_cast<float>(formula);
-    p.smoothing_warm_up = settlingWindows(p.smoothing_factor);
+    p.smoothing_settling_windows = settlingWindows(p.smoothing_factor);
     p.offset_windows = ini.offset_flag == 0
         ? 0.0f
         : entry(ini, HARLO_MISC_PREFILTER_TIME) * ini.sample_rate / ini.window_samples;

@@ -16,7 +16,7 @@ struct SessionParameters {
     int16_t min_peak = 0;
     int32_t settle_blocks = 0;       // flicker sessions only
     float smoothing_factor = 0.0f;   // of the 1.5-second filter
-    int32_t smoothing_warm_up = 1;   // windows until that filter has settled
+    int32_t smoothing_settling_windows = 1; // settlingWindows of that filter
     float offset_windows = 0.0f;     // windows of the prefilter time
     float roll_off_factor = 0.0f;
     float voltage_smoothing = 0.0f;

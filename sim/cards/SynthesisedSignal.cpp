@@ -113,13 +113,13 @@ double SynthesisedSignal::lineDrop(const sim::LineImpedance& impedance, double a
 }
 
 // A sine in phase with the phase's voltage, while the phase has one.
-double SynthesisedSignal::calibrationCurrent(int phase, int range, double seconds) const
+double SynthesisedSignal::calibrationCurrent(int phase, int slot, double seconds) const
 {
     const sim::SignalContent& content = synthesiser_.content();
     const sim::Waveform& volts = content.phases.at(std::size_t(phase)).voltage;
     if (!(volts.rms > 0.0))
         return 0.0;
-    const double amps = (*calibrationLoad_)[std::size_t(range - 1)];
+    const double amps = (*calibrationLoad_)[std::size_t(slot - 1)];
     return std::numbers::sqrt2 * amps
         * std::sin(2.0 * std::numbers::pi * content.frequencyHz * seconds + volts.phaseDegrees * std::numbers::pi / 180.0);
 }

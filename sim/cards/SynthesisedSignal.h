@@ -47,7 +47,8 @@ public:
 private:
     double voltage(int phase, std::int64_t tick) const;
     double lineDrop(const sim::LineImpedance& impedance, double amps, double ampsPerSecond) const;
-    double calibrationCurrent(int phase, int range, double seconds) const;
+    // The calibration load's current at input 4 phase + slot (slot 1 to 3).
+    double calibrationCurrent(int phase, int slot, double seconds) const;
 
     sim::SignalSynthesiser synthesiser_;
     SupplyLine line_;

@@ -57,9 +57,9 @@ TEST(SessionParameters, TheSmoothingSettlesWhenLessThanAThousandthOfItsStartIsLe
         EXPECT_EQ(settlingWindows(c.weight), c.windows) << "weight " << c.weight;
 
     FileHeader header = sim::makeHeader({});
-    EXPECT_EQ(deriveSessionParameters(header.ini, false, 7.5f).smoothing_warm_up, 52);
+    EXPECT_EQ(deriveSessionParameters(header.ini, false, 7.5f).smoothing_settling_windows, 52);
     header.ini.misc[HARLO_MISC_SMOOTHING_WEIGHT] = 0.3f;
-    EXPECT_EQ(deriveSessionParameters(header.ini, false, 7.5f).smoothing_warm_up, 20);
+    EXPECT_EQ(deriveSessionParameters(header.ini, false, 7.5f).smoothing_settling_windows, 20);
 }
 
 TEST(SessionParameters, DerivedValuesAndTheirDefaults)

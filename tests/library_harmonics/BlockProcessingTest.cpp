@@ -336,7 +336,7 @@ TEST(BlockProcessing, TheFundamentalCurrentsStatisticsLeaveOutItsSmoothingsRise)
         int frequencyChoice;         // 0 50 Hz, 1 60 Hz, 2 400 Hz
         std::vector<double> amperes; // the fundamental of each phase
         float weight;                // of the smoothing; 0: from its 1.5 s
-        bool shorterThanTheWarmUp;
+        bool shorterThanTheSettling;
     };
     const Case cases[] = {
         {"10 cycles of 50 Hz", 0, 0, {5.0}, 0.0f, false},
@@ -345,8 +345,8 @@ TEST(BlockProcessing, TheFundamentalCurrentsStatisticsLeaveOutItsSmoothingsRise)
         {"20 cycles of 400 Hz, three phases", 0, 2, {2.0, 6.0, 4.0}, 0.0f, false},
         {"a smoothing weight of the parameter block", 0, 0, {5.0}, 0.3f, false},
         {"16 cycles of 50 Hz, three phases", 16, 0, {5.0, 4.0, 3.0}, 0.0f, false},
-        {"a test shorter than the warm-up", 0, 0, {5.0}, 0.0f, true},
-        {"a test shorter than the warm-up, three phases of 60 Hz", 0, 1, {5.0, 4.0, 3.0}, 0.0f, true},
+        {"a test shorter than the settling", 0, 0, {5.0}, 0.0f, true},
+        {"a test shorter than the settling, three phases of 60 Hz", 0, 1, {5.0, 4.0, 3.0}, 0.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,8 +362,8 @@ TEST(BlockProcessing, TheFundamentalCurrentsStatisticsLeaveOutItsSmoothingsRise)
         const double windowSeconds = header.ini.window_samples / header.ini.sample_rate;
         const double weight = c.weight > 0.0f ? c.weight : 1.0 - std::exp(-windowSeconds / 1.5);
         const bool smoothed = c.analysisCode != 16;
-        const int32_t warmUp = windowsToSettle(weight);
-        const int32_t windows = smoothed && c.shorterThanTheWarmUp ? warmUp - 1 : warmUp + 10;
+        const int32_t settling = windowsToSettle(weight);
+        const int32_t windows = smoothed && c.shorterThanTheSettling ? settling - 1 : settling + 10;
 
         HarmonicsRun run(header);
         const double hz = header.ini.f_nominal;
@@ -375,8 +375,8 @@ TEST(BlockProcessing, TheFundamentalCurrentsStatisticsLeaveOutItsSmoothingsRise)
         for (int32_t w = 0; w < windows; ++w)
             ASSERT_EQ(run.block(), 1) << "window " << w + 1;
 
-        const bool settled = smoothed && !c.shorterThanTheWarmUp;
-        const int32_t counted = settled ? windows - warmUp + 1 : windows;
+        const bool settled = smoothed && !c.shorterThanTheSettling;
+        const int32_t counted = settled ? windows - settling + 1 : windows;
         for (int p = 0; p < phases; ++p) {
             const double amps = c.amperes[p];
             const harlo_stats_entry& fundamental = run.stats.phase[p].value_stats[4];
@@ -385,7 +385,7 @@ TEST(BlockProcessing, TheFundamentalCurrentsStatisticsLeaveOutItsSmoothingsRise)
             EXPECT_NEAR(fundamental.max_value, amps, 0.002 * amps) << "phase " << p;
             EXPECT_NEAR(fundamental.sum / fundamental.mean, counted, 1e-3 * counted) << "phase " << p;
             if (settled) {
-                EXPECT_EQ(fundamental.min_block, warmUp) << "phase " << p;
+                EXPECT_EQ(fundamental.min_block, settling) << "phase " << p;
             }
             const harlo_stats_entry& rms = run.stats.phase[p].value_stats[3];
             EXPECT_NEAR(rms.sum / rms.mean, windows, 1e-3 * windows) << "phase " << p << ": every window";

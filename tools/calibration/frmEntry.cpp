@@ -1,6 +1,7 @@
 #include "frmEntry.h"
 
 #include "CalibrationChannels.h"
+#include "CurrentRanges.h"
 #include "Prompt.h"
 
 #include <QKeyEvent>
@@ -41,15 +42,20 @@ frmEntry::frmEntry(int rowIndex, QWidget* parent) : QDialog(parent), rowIndex_(r
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+// Each row asks for what its input measures: a phase's voltage, or the
+// current of the range the input carries (the rows past the phases' ask as
+// the phase's inputs in their places do).
 QString frmEntry::promptText(int rowIndex)
 {
-    switch (rowIndex % 4) {
-    case 0: return QStringLiteral("Please set the power source to 230 volts and enter the measured voltage below");
-    case 1:
+    switch (inputRange(rowIndex % kPhaseInputs)) {
+    case kHighRange:
         return QStringLiteral("Please set the current to between 25 and 35 amps and enter the measured current below, "
                               "reduce voltage if needed");
-    case 2: return QStringLiteral("Please set the current to between 8 and 20 amps and enter the measured current below");
-    default: return QStringLiteral("Please set the current to between 2 and 5 amps and enter the measured current below");
+    case kMiddleRange:
+        return QStringLiteral("Please set the current to between 8 and 20 amps and enter the measured current below");
+    case kLowRange:
+        return QStringLiteral("Please set the current to between 2 and 5 amps and enter the measured current below");
+    default: return QStringLiteral("Please set the power source to 230 volts and enter the measured voltage below");
     }
 }
 
