@@ -52,7 +52,10 @@ public:
     // The start of the next block of `channel`, searched from `readPosition`
     // over `count` + 1 positions; `length` receives the scans it takes: the
     // span to the 2 f-th half period after the start, or one second's worth
-    // when they cannot be counted (count flag 0) or not all are there.
+    // when they cannot be counted (count flag 0) or not all are there. The
+    // read position itself where no crossing is confirmed, or where a block
+    // from the crossing would run past the newest sample written and one
+    // from the read position would not.
     int32_t FindZeroCrossing(int32_t& length, int16_t countFlag, int channel, int32_t count,
                              int32_t readPosition) const;
 
