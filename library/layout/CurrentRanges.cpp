@@ -1,5 +1,6 @@
 #include "CurrentRanges.h"
 
+#include <algorithm>
 #include <array>
 
 namespace harlo {
@@ -22,12 +23,23 @@ std::vector<int> harmonicsScanInputs(int curChan)
     return inputs;
 }
 
+// The phase inputs that the positions the analysis reads leave out, after
+// them, each once: a card whose scan is longer than its layout (the DATAQ
+// card keeps its channel count with one range) scans no input twice.
+std::vector<int> withTheOtherInputs(std::vector<int> inputs)
+{
+    for (int input = 0; input < kPhaseChannels; ++input)
+        if (std::find(inputs.begin(), inputs.end(), input) == inputs.end())
+            inputs.push_back(input);
+    return inputs;
+}
+
 } // namespace
 
 std::vector<int> scanInputs(ScanKind kind, int curChan)
 {
     switch (kind) {
-    case ScanKind::Harmonics: return harmonicsScanInputs(curChan);
+    case ScanKind::Harmonics: return withTheOtherInputs(harmonicsScanInputs(curChan));
     case ScanKind::FlickerWithCurrent: {
         std::vector<int> inputs = harmonicsScanInputs(0);
         const int named = namedRange(curChan);
@@ -44,7 +56,7 @@ std::vector<int> scanInputs(ScanKind kind, int curChan)
     }
     case ScanKind::Voltages: break;
     }
-    return {0, kPhaseInputs, 2 * kPhaseInputs};
+    return withTheOtherInputs({0, kPhaseInputs, 2 * kPhaseInputs});
 }
 
 std::string_view rangeWord(int range)

@@ -74,7 +74,10 @@ enum class ScanKind { Harmonics, FlickerWithCurrent, Voltages };
 //   scan of all ranges holds them, so that the current the flicker analysis
 //   reads lies where it reads it (flickerCurrentPosition) and no input
 //   comes twice;
-// - voltages: the three phases' voltages.
+// - voltages: the three phases' voltages;
+// each followed by the phase inputs it leaves out, in their order, for a
+// card that scans more positions than the analysis reads: every list holds
+// each of the 12 phase inputs once.
 std::vector<int> scanInputs(ScanKind kind, int curChan);
 
 // The range a flicker test reads a phase's current on: the middle one with

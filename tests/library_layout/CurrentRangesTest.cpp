@@ -65,30 +65,30 @@ TEST(CurrentRanges, ScansHoldTheInputsWhereTheAnalysisReadsThem)
     };
     const Case cases[] = {
         {"harmonics, all ranges", ScanKind::Harmonics, 0, {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9}},
-        {"harmonics, the low range", ScanKind::Harmonics, 1, {0, 3, 4, 7, 8, 11}},
-        {"harmonics, the middle range", ScanKind::Harmonics, 2, {0, 2, 4, 6, 8, 10}},
-        {"harmonics, the high range", ScanKind::Harmonics, 3, {0, 1, 4, 5, 8, 9}},
+        {"harmonics, the low range", ScanKind::Harmonics, 1, {0, 3, 4, 7, 8, 11, 1, 2, 5, 6, 9, 10}},
+        {"harmonics, the middle range", ScanKind::Harmonics, 2, {0, 2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 11}},
+        {"harmonics, the high range", ScanKind::Harmonics, 3, {0, 1, 4, 5, 8, 9, 2, 3, 6, 7, 10, 11}},
         {"inrush, all ranges: the middle range at 2", ScanKind::FlickerWithCurrent, 0,
          {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9}},
         {"inrush, the low range at 1", ScanKind::FlickerWithCurrent, 1, {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9}},
         {"inrush, the middle range at 1", ScanKind::FlickerWithCurrent, 2, {0, 2, 3, 1, 4, 7, 6, 5, 8, 11, 10, 9}},
         {"inrush, the high range at 1", ScanKind::FlickerWithCurrent, 3, {0, 1, 2, 3, 4, 7, 6, 5, 8, 11, 10, 9}},
-        {"voltages", ScanKind::Voltages, 2, {0, 4, 8}},
+        {"voltages", ScanKind::Voltages, 2, {0, 4, 8, 1, 2, 3, 5, 6, 7, 9, 10, 11}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scanInputs(c.kind, c.curChan), c.inputs) << c.what;
 }
 
-// A driver takes no input twice in a scan: no scan names one twice, for any
-// kind of test and any range choice.
+// A driver takes no input twice in a scan: every scan, for any kind of
+// test and any range choice, names each of the 12 phase inputs once.
 TEST(CurrentRanges, NoScanNamesAnInputTwice)
 {
+    const std::vector<int> phaseInputs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     for (const ScanKind kind : {ScanKind::Harmonics, ScanKind::FlickerWithCurrent, ScanKind::Voltages}) {
         for (int curChan = 0; curChan <= kHighRange; ++curChan) {
             std::vector<int> inputs = scanInputs(kind, curChan);
             std::sort(inputs.begin(), inputs.end());
-            EXPECT_EQ(std::adjacent_find(inputs.begin(), inputs.end()), inputs.end())
-                << "kind " << int(kind) << ", range choice " << curChan;
+            EXPECT_EQ(inputs, phaseInputs) << "kind " << int(kind) << ", range choice " << curChan;
         }
     }
 }

@@ -197,7 +197,11 @@ TEST(AcquisitionParameters, ChannelListFromTheChannelAssignment)
     EXPECT_EQ(words(p, 0), (Words {20, 0, 0, 0, 0, 0, 1, 4}));
     EXPECT_EQ(words(p, 1), (Words {23, 0, 0, 0, 0, 0, 1, 4})) << "averaged as the rate counts it";
     EXPECT_EQ(words(p, 5), (Words {31, 0, 0, 0, 0, 0, 1, 4}));
-    EXPECT_EQ(words(p, 6), Words {});
+    // The inputs the analysis does not read follow, each once, for a card
+    // that scans more positions.
+    EXPECT_EQ(words(p, 6), (Words {21, 0, 0, 0, 0, 0, 1, 4}));
+    EXPECT_EQ(words(p, 11), (Words {30, 0, 0, 0, 0, 0, 1, 4}));
+    EXPECT_EQ(words(p, 12), Words {});
     in.setup.cur_chan = 3;
     EXPECT_EQ(words(computeAcquisitionParameters(in), 3), (Words {25, 0, 0, 0, 0, 0, 1, 4}));
 
@@ -218,7 +222,8 @@ TEST(AcquisitionParameters, ChannelListFromTheChannelAssignment)
         EXPECT_EQ(words(p, 0), (Words {20, 0, 0, 0, 0, 0, 0, 0})) << lt;
         EXPECT_EQ(words(p, 1), (Words {24, 0, 0, 0, 0, 0, 0, 0})) << "the three voltages, load type " << lt;
         EXPECT_EQ(words(p, 2), (Words {28, 0, 0, 0, 0, 0, 0, 0})) << lt;
-        EXPECT_EQ(words(p, 3), Words {}) << lt;
+        EXPECT_EQ(words(p, 3), (Words {21, 0, 0, 0, 0, 0, 0, 0})) << "then the inputs not read, load type " << lt;
+        EXPECT_EQ(words(p, 12), Words {}) << lt;
     }
 }
 

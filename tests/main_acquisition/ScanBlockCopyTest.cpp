@@ -75,8 +75,8 @@ TEST(ScanBlockCopy, RefusesACopyThatLeavesItsBuffers)
 // The interval-scanning card delivers each scan from its highest channel
 // down; the copy puts each input where the analysis reads it: a phase's
 // voltage, then its low range (channel 3), middle and high range (channel
-// 1). Positions past the scan's layout, or whose input the card did not
-// reach, keep what came there.
+// 1), then the inputs the analysis does not read. Positions whose input the
+// card did not reach, or past the list, keep what came there.
 TEST(ScanBlockCopy, PutsTheScansOfTheIntervalScanningCardInOrder)
 {
     const std::vector<int> allRanges = scanInputs(ScanKind::Harmonics, 0);
@@ -93,7 +93,7 @@ TEST(ScanBlockCopy, PutsTheScansOfTheIntervalScanningCardInOrder)
         {"one phase, the low range alone", 4, scanInputs(ScanKind::Harmonics, 1), {0, 3, 1, 0}},
         {"one phase, the high range alone", 2, scanInputs(ScanKind::Harmonics, 3), {0, 1}},
         {"three phases, the middle range alone", 11, scanInputs(ScanKind::Harmonics, 2),
-         {0, 2, 4, 6, 8, 10, 4, 3, 2, 1, 0}},
+         {0, 2, 4, 6, 8, 10, 1, 3, 5, 7, 9}},
         // A single-phase inrush test reads the middle range at position 2,
         // a range named at position 1; the card scans up to the input it
         // reads.

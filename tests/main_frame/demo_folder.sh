@@ -149,11 +149,11 @@ stop_source() {
     [ -z "$source_pid" ] || { kill -CONT "$source_pid" 2>/dev/null; kill "$source_pid" 2>/dev/null; } || true
 }
 
-# start_source NAME: the simulated source on a free port of the LAN, $port,
-# in the program's settings, its output in $folder; fails, counted and said,
-# when it does not start.
+# start_source NAME [OPTION...]: the simulated source, with the options
+# given, on a free port of the LAN, $port, in the program's settings, its
+# output in $folder; fails, counted and said, when it does not start.
 start_source() {
-    "$simsource" --port 0 >"$folder/source.out" 2>"$folder/source.err" &
+    "$simsource" --port 0 "${@:2}" >"$folder/source.out" 2>"$folder/source.err" &
     source_pid=$!
     port=$(listening_port "$folder/source.out")
     [ -n "$port" ] || { echo "$1: the simulated source did not start"; failures=$((failures + 1)); return 1; }

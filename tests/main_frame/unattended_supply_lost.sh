@@ -2,8 +2,8 @@
 # The main program run unattended on the simulated bench: the simulated
 # source (harlo_simsource) runs in the program folder with its output on,
 # the setup has no source control, and the source's output goes off for
-# three seconds in the middle of a flicker test and of a harmonics test of
-# a minute. The test ends for want of a signal: the operator is told once,
+# three seconds in the middle of a test of a minute: a flicker test, one of
+# three phases at 60 Hz, and a harmonics test. The test ends for want of a signal: the operator is told once,
 # the run ends with exit code 1, and the test's record is aborted with a
 # note that gives the message. Its data file, turned into text by the
 # converter, holds each window the test kept once, in order, up to the
@@ -28,27 +28,27 @@ with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10) as li
 PYTHON
 }
 
-# window_numbers: the window numbers of the converted data file's
-# parameters, one a line, its reference row (a flicker test's) left out.
+# window_numbers FILE: the window numbers of a converted parameters file,
+# one a line, its reference row (a flicker test's) left out.
 window_numbers() {
-    local parameters
-    parameters=$(ls "$HARLO_HOME/ASCII_files/parameters/"*)
-    tail -n +2 "$parameters" | cut -f1 | tr -d ' ' | grep -v '^$' || true
+    tail -n +2 "$1" | cut -f1 | tr -d ' ' | grep -v '^$' || true
 }
 
-# run NAME CATEGORY OFF-AFTER: a test of CATEGORY whose source's output goes
-# off OFF-AFTER seconds after its data file appears, and on again three
-# seconds later.
+# run NAME CATEGORY OFF-AFTER [LOAD-TYPE HERTZ]: a test of CATEGORY (single
+# phase at 50 Hz unless the setup's load type and the mains frequency are
+# given) whose source's output goes off OFF-AFTER seconds after its data
+# file appears, and on again three seconds later.
 run() {
-    local name=$1 category=$2 off_after=$3 kind
+    local name=$1 category=$2 off_after=$3 load_type=${4:-0} hertz=${5:-50} kind
     kind=$([ "$category" = 2 ] && echo flicker || echo harmonics)
     local folder="$work/$name"
     demo_folder "$folder" "$demo" $'Ok\nOk\nOk\n' 's/^Default duration = .*/Default duration = 1\r/' \
-        "s/^Test catagory = .*/Test catagory = $category\r/"
+        "s/^Test catagory = .*/Test catagory = $category\r/" "s/^Load type = .*/Load type = $load_type\r/" \
+        "s/^Freq = .*/Freq = $([ "$hertz" = 60 ] && echo 1 || echo 0)\r/"
     printf '1,0\r\nVOLT 230\r\n0\r\n' >"$HARLO_HOME/commands.lst"
     local port
-    start_source "$name" || return 0
-    switch_output "VOLT:RANG 300" "VOLT 230;:FREQ 50" "OUTP 1"
+    start_source "$name" --outputs "$([ "$load_type" = 0 ] && echo 1 || echo 3)" || return 0
+    switch_output "VOLT:RANG 300" "VOLT 230;:FREQ $hertz" "OUTP 1"
 
     local status=0
     timeout 300 "$program" "$folder/setup.harlo_setup" 2>"$folder/stderr" &
@@ -78,25 +78,34 @@ run() {
     timeout 120 "$converter" "$data" >/dev/null 2>"$folder/converter.stderr" || {
         echo "$name: the converter failed"; cat "$folder/converter.stderr"; failures=$((failures + 1)); return 0
     }
-    windows=$(window_numbers)
-    count=$(echo "$windows" | grep -c . || true)
-    if [ "$count" -lt 4 ]; then
-        echo "$name: the data file holds $count windows"; failures=$((failures + 1)); return 0
-    fi
-    if [ "$kind" = flicker ]; then
-        # Every window from 1 to the last, once, in order; the supply note
-        # counts as many.
-        if [ "$windows" != "$(seq 1 "$count")" ]; then
-            echo "$name: the data file's windows:" $windows; failures=$((failures + 1))
-        elif [[ "$verdicts" == *"Supply voltage outside"* && "$verdicts" != *" of $count windows of phase A"* ]]; then
-            echo "$name: the supply note does not count the file's $count windows: $verdicts"
-            failures=$((failures + 1))
+    # The parameters of each phase, a file each.
+    local parameters
+    for parameters in "$HARLO_HOME/ASCII_files/parameters/"*; do
+        windows=$(window_numbers "$parameters")
+        count=$(echo "$windows" | grep -c . || true)
+        if [ "$count" -lt 4 ]; then
+            echo "$name: $parameters holds $count windows"; failures=$((failures + 1))
+        elif [ "$kind" = flicker ]; then
+            # Every window from 1 to the last, once, in order; the supply
+            # note counts as many.
+            if [ "$windows" != "$(seq 1 "$count")" ]; then
+                echo "$name: the windows of $parameters:" $windows; failures=$((failures + 1))
+            elif [[ "$verdicts" == *"Supply voltage outside"* && "$verdicts" != *" of $count windows of phase"* ]]
+            then
+                echo "$name: the supply note does not count the file's $count windows: $verdicts"
+                failures=$((failures + 1))
+            fi
+        elif ! echo "$windows" | sort -n -c -u 2>/dev/null || [ "$(echo "$windows" | tail -1)" -le 0 ]; then
+            echo "$name: the windows of $parameters:" $windows; failures=$((failures + 1))
         fi
-    elif ! echo "$windows" | sort -n -c -u 2>/dev/null || [ "$(echo "$windows" | tail -1)" -le 0 ]; then
-        echo "$name: the data file's windows:" $windows; failures=$((failures + 1))
-    fi
+    done
+    [ "$(ls "$HARLO_HOME/ASCII_files/parameters/" | wc -l)" -eq "$([ "$load_type" = 0 ] && echo 1 || echo 3)" ] || {
+        echo "$name: the converter wrote these parameters:" "$HARLO_HOME/ASCII_files/parameters/"*
+        failures=$((failures + 1))
+    }
 }
 
 run flicker 2 35
+run flicker-three-phases-60Hz 2 35 2 60
 run harmonics 0 25
 [ "$failures" -eq 0 ]

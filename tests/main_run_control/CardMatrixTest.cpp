@@ -230,6 +230,27 @@ protected:
         ASSERT_EQ(sim::writeSampleFile(file, header, generator, scans), FileStatus::Ok);
     }
 
+    // The channels the acquisition hands the card's driver to scan (an
+    // NI-DAQmx card's physical channels, the others' channel list): each
+    // once, as the drivers take a scan.
+    void expectEachInputScannedOnce()
+    {
+        const AcquisitionParameters& p = acquisition->objAD().parameters();
+        std::vector<std::string> scanned;
+        if (isDaqmxFamily(family().cardCode)) {
+            std::istringstream list(p.DaqmxAIChannels);
+            for (std::string channel; std::getline(list, channel, ',');)
+                scanned.push_back(channel);
+        } else {
+            for (int i = 0; i < p.ChannelCount && i < int(p.ChannelList.size()); ++i)
+                scanned.push_back(std::to_string(p.ChannelList[std::size_t(i)].channel()));
+        }
+        ASSERT_FALSE(scanned.empty());
+        std::sort(scanned.begin(), scanned.end());
+        EXPECT_EQ(std::adjacent_find(scanned.begin(), scanned.end()), scanned.end())
+            << "an input scanned twice: " << ::testing::PrintToString(scanned);
+    }
+
     void expectHarmonicsOfTheLoad()
     {
         const harlo_output& output = run->records().output;
@@ -430,6 +451,7 @@ TEST_P(CurrentRangeChoice, ReadsTheLoadOnTheRangeItNames)
     const RangeCase& c = GetParam();
     ASSERT_TRUE(accept(0.05f));
     ASSERT_EQ(app.setup.cur_chan, c.curChan);
+    expectEachInputScannedOnce();
     if (family().simulation)
         recordSimulationFile(acquisition->objAD().parameters().SimulationFile);
     runLiveTest();
@@ -497,13 +519,9 @@ TEST_P(StepProcedureRangeChoice, ScansEachInputOnceAndReadsTheLoadOnItsRange)
     const StepRangeCase& c = GetParam();
     ASSERT_TRUE(accept(0.1f, c.testParams));
     ASSERT_TRUE(run->loaded());
-    const AcquisitionParameters& parameters = acquisition->objAD().parameters();
-    std::vector<int> scanned(parameters.ScanInputs.begin(),
-                             parameters.ScanInputs.begin() + std::min<std::size_t>(3, parameters.ScanInputs.size()));
-    std::sort(scanned.begin(), scanned.end());
-    EXPECT_EQ(std::adjacent_find(scanned.begin(), scanned.end()), scanned.end()) << "an input scanned twice";
+    expectEachInputScannedOnce();
     if (family().simulation)
-        recordSimulationFile(parameters.SimulationFile);
+        recordSimulationFile(acquisition->objAD().parameters().SimulationFile);
     run->Start();
     ticksToTheEnd();
     // The procedures end at the operator's Stop.

@@ -854,6 +854,9 @@ TEST_F(SourcedRunTest, ATestMeasuresWhatTheSourceDelivers)
     EXPECT_EQ(tests.value("Test_Completion").toString(), "Completed");
 }
 
+// What the operator is told when a test finds no supply.
+const std::string WeakSignal = "Signal too weak or frequency too low! Please check the system and the cables.";
+
 // The supply is absent during a test: the source's output goes off during
 // a flicker or a harmonics test (at its front panel), or a harmonics test
 // runs with the output never switched on. The card sees no supply, and the
@@ -898,8 +901,7 @@ TEST_P(AbsentSupplyTest, EndsTheTestOnTheWeakSignalWithoutAVerdict)
     }
     EXPECT_EQ(app.TestStatus, 7);
     ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_EQ(prompt->records()[0].text.toStdString(),
-              "Signal too weak or frequency too low! Please check the system and the cables.");
+    EXPECT_EQ(prompt->records()[0].text.toStdString(), WeakSignal);
     db::Recordset tests(*database, db::Source::TestSummary);
     tests.moveLast();
     EXPECT_EQ(tests.value("Test_Completion").toString(), "Aborted");
@@ -958,14 +960,13 @@ TEST_P(LostSupplyTest, EndsTheTestWithAWholeDataFileAndSaysWhy)
 
     ASSERT_GE(offAt, 0) << "the supply went during the test";
     EXPECT_EQ(app.TestStatus, 7);
-    const std::string weak = "Signal too weak or frequency too low! Please check the system and the cables.";
     ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_EQ(prompt->records()[0].text.toStdString(), weak);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(), WeakSignal);
     const auto notes = rows(db::Source::ResultNote);
     ASSERT_EQ(notes.size(), 1u);
     const std::string note = notes[0][1];
     const std::string aborted = flicker ? "No Pst evaluated: the test was aborted. " : "No verdict: the test was aborted. ";
-    EXPECT_TRUE(note.starts_with(aborted + weak)) << note;
+    EXPECT_TRUE(note.starts_with(aborted + WeakSignal)) << note;
     EXPECT_TRUE(outputDat().ends_with("Aborted\r\n")) << outputDat();
 
     std::vector<int32_t> windows;
@@ -1015,7 +1016,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LostSupplyTest,
 // touched, and every block after it holds the supply to its last sample, as
 // before the gap (no block is cut from the crossing late in the read, which
 // would run past the newest sample, and all after it too).
-TEST_F(SourcedRunTest, ASupplyBackWithinARecordFailsOnlyTheWindowsItWentIn)
+TEST_F(SourcedRunTest, ASupplyBackWithinAReadFailsOnlyTheWindowsItWentIn)
 {
     acceptSetup(2, 1.0f, 2);
     openTwoCommandGroups();
