@@ -64,7 +64,10 @@ HARLO_AVX2_CLONES float extractVoltageChannel(std::span<int16_t> block, int chan
         out[k] = channel[k * stride];
         sum += out[k];
     }
-    const float mean = static_cast<float>(sum) / static_cast<float>(n);
+    // A block the supply went in for a while takes its DC part from the
+    // cycles that had a signal: the cycles the gap cut short would shift it.
+    const float mean = signal_cycles_mean(std::span<const int16_t>(out.data(), n))
+                           .value_or(static_cast<float>(sum) / static_cast<float>(n));
     // The subtraction and the cut keep the samples' order, so the DC-free
     // counts pass the 16-bit range only where the channel's extremes do;
     // inside it, the clamp is left out. Between -32769 and 32768 the cut

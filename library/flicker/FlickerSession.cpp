@@ -46,6 +46,7 @@ bool FlickerSession::start(const harlo_ini& ini, const setup_struct& setup)
         phase.voltage.assign(kMaxFlickerBlockSamples, 0);
         phase.current.assign(kMaxFlickerBlockSamples, 0);
         phase.input.assign(kMaxFlickerBlockSamples, 0.0);
+        phase.frequency = static_cast<float>(settings_.nominalFrequency);
     }
     changes_.start(settings_);
     statistics_.start(settings_);
@@ -113,7 +114,13 @@ bool FlickerSession::extractPhase(int p, std::span<int16_t> data, std::size_t n,
     if (voltagePeak.peak < settings_.minPeak)
         return false;
 
-    output.frequency[p] = estimate_frequency(voltage, settings_.sampleRate);
+    // A block without a whole cycle of signal (the supply gone for nearly
+    // all of it) tells no frequency: it reads the supply's as last measured.
+    crossings_record crossings;
+    const float measured = estimate_frequency(voltage, settings_.sampleRate, &crossings);
+    if (crossings.signal_cycles > 0)
+        phase.frequency = measured;
+    output.frequency[p] = phase.frequency;
     // Both windows are cut around the voltage peak, with its sign.
     flicker_wave& wave = output.wave[p];
     const int samplesPerCycle = static_cast<int>(static_cast<double>(n) / settings_.nominalFrequency);
@@ -196,7 +203,7 @@ void FlickerSession::sumPhaseHalfCycles(int p, std::size_t n)
 {
     Phase& phase = phases_[static_cast<std::size_t>(p)];
     sumHalfCycles(std::span<const int16_t>(phase.voltage.data(), n), std::span<const int16_t>(phase.current.data(), n),
-                  settings_.block.samplesPerHalfCycle, halfCyclesOf(phase));
+                  settings_.block.samplesPerHalfCycle, halfCyclesOf(phase), settings_.minPeak);
 }
 
 void FlickerSession::checkCurrents(int p, harlo_output_f& output)

@@ -74,6 +74,7 @@ private:
         float carriedBeforeLast = 0.0f;
         double meanCurrent = 0.0;  // of the block's half-cycles, A
         double settlingVoltage = 0.0; // U0 of the compensation arrangement
+        float frequency = 0.0f;    // Hz, as last measured
     };
 
     bool extractPhase(int p, std::span<int16_t> data, std::size_t n, harlo_output_f& output);

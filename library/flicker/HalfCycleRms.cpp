@@ -37,12 +37,31 @@ HARLO_AVX2_CLONES void addSamples(std::span<const int16_t> v, std::span<const in
     sums.currentSquares += static_cast<double>(currentSquares);
 }
 
+// Whether some sample from `from` to `to` (not included, both kept within
+// the block) reaches `level` either way.
+bool reaches(std::span<const int16_t> v, std::int64_t from, std::int64_t to, std::int32_t level)
+{
+    const auto n = static_cast<std::int64_t>(v.size());
+    for (std::int64_t k = std::max<std::int64_t>(from, 0); k < std::min(to, n); ++k)
+        if (std::abs(std::int32_t{v[static_cast<std::size_t>(k)]}) >= level)
+            return true;
+    return false;
+}
+
 // The borders are found first; each half-cycle's samples are then summed
 // in a loop of their own. A border can fall only from the second last
 // sample of a half-cycle's length on, so the samples before that are passed
 // over without a look.
+//
+// A half-cycle that ends a half-cycle's length after the last border, on no
+// crossing, and in which the voltage never reached `signalLevel`, had no
+// signal (the supply went). The half-cycles after it keep that length until
+// the voltage crosses zero with the signal on both sides (reaching the level
+// within a quarter period before and after): the next border falls there,
+// wherever that is, so that the half-cycles follow the mains again as soon
+// as the signal is back.
 void sumAtCrossings(std::span<const int16_t> v, std::span<const int16_t> i, int nhalf,
-                    std::span<HalfCycleSums> segments)
+                    std::span<HalfCycleSums> segments, std::int32_t signalLevel)
 {
     const auto n = static_cast<std::int64_t>(v.size());
     // Whether sample k (1 to n - 2) shows a crossing.
@@ -50,20 +69,36 @@ void sumAtCrossings(std::span<const int16_t> v, std::span<const int16_t> i, int 
         const auto at = static_cast<std::size_t>(k);
         return crossesZero(v[at - 1], v[at], v[at + 1]);
     };
+    const std::int64_t quarter = nhalf / 2;
+    auto signalOnBothSides = [&](std::int64_t k) {
+        return reaches(v, k - quarter, k, signalLevel) && reaches(v, k, k + quarter, signalLevel);
+    };
     std::size_t segment = 0;
     std::int64_t start = 0;
     std::int64_t count = 0;
+    bool searching = false;
     for (std::int64_t k = 1; segment < segments.size(); ++k) {
-        const std::int64_t passed = std::max<std::int64_t>(0, nhalf - 2 - count);
-        k += passed;
-        count += passed;
+        if (!searching) {
+            const std::int64_t passed = std::max<std::int64_t>(0, nhalf - 2 - count);
+            k += passed;
+            count += passed;
+        }
         if (k > n - 3)
             break;
         ++count;
         const bool crossingNow = crossingAt(k);
-        const bool crossingNext = crossingAt(k + 1);
-        if ((count == nhalf - 1 && crossingNow && !crossingNext) || (count == nhalf && (crossingNow || !crossingNext))
-            || count > nhalf) {
+        bool border = false;
+        if (searching) {
+            const bool resumes = crossingNow && signalOnBothSides(k);
+            border = resumes || count >= nhalf;
+            searching = !resumes;
+        } else {
+            const bool crossingNext = crossingAt(k + 1);
+            border = (count == nhalf - 1 && crossingNow && !crossingNext) || (count == nhalf && (crossingNow || !crossingNext))
+                || count > nhalf;
+            searching = border && !crossingNow && signalLevel > 0 && !reaches(v, start, k, signalLevel);
+        }
+        if (border) {
             // Sample k opens the next half-cycle.
             addSamples(v, i, start, k, segments[segment]);
             ++segment;
@@ -178,13 +213,13 @@ double RunningTotals::voltageAcRms() const { return acRms(count, voltageSum, vol
 double RunningTotals::currentAcRms() const { return acRms(count, currentSum, currentSquares); }
 
 void sumHalfCycles(std::span<const int16_t> v, std::span<const int16_t> i, double samplesPerHalfCycle,
-                   std::span<HalfCycleSums> segments)
+                   std::span<HalfCycleSums> segments, std::int32_t signalLevel)
 {
     std::fill(segments.begin(), segments.end(), HalfCycleSums{});
     if (v.empty() || !(samplesPerHalfCycle > 0.0))
         return;
     if (samplesPerHalfCycle == std::floor(samplesPerHalfCycle))
-        sumAtCrossings(v, i, static_cast<int>(samplesPerHalfCycle), segments);
+        sumAtCrossings(v, i, static_cast<int>(samplesPerHalfCycle), segments, signalLevel);
     else
         sumAtBorders(v, i, samplesPerHalfCycle, segments);
 }

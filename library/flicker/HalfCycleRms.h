@@ -46,7 +46,7 @@ struct RunningTotals {
 // of a step (a steady sine then reads the same in every half-cycle to about
 // 1e-5). Its count is the samples whose centres it holds.
 void sumHalfCycles(std::span<const int16_t> voltage, std::span<const int16_t> current, double samplesPerHalfCycle,
-                   std::span<HalfCycleSums> segments);
+                   std::span<HalfCycleSums> segments, std::int32_t signalLevel = 0);
 
 // The RMS of a half-cycle's sum of squares, over `samplesPerHalfCycle`
 // samples whatever the segment holds, in units of `scale` per count.

@@ -6,6 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace harlo {
 
@@ -29,6 +32,105 @@ bool risesAboveZero(std::span<const int16_t> samples)
 
 } // namespace
 
+namespace {
+
+// How a window's rising crossings divide it: into cycles, each from one
+// crossing to the next, of which those that had a signal throughout make
+// its period.
+struct CycleSurvey {
+    int32_t cycles = 0;
+    int32_t withSignal = 0;
+    double signalSamples = 0.0; // the length of the cycles with a signal
+    // Their samples, from the sample of each one's crossing to the next's.
+    int64_t samplesSum = 0;
+    int64_t samplesCount = 0;
+};
+
+// A cycle, from one rising crossing to the next, had a signal throughout
+// when the five-sample sum falls through zero once in it, half-way (within
+// a tenth of the cycle), and swings to at least half the window's largest
+// sum in each of its halves and in the half-cycles on either side of it (so
+// that neither crossing is one where the signal went or came back); and,
+// where two or more cycles did, when its length lies within 1 % of theirs
+// (the middle one), which a cycle cut short by a gap does not. The crossings
+// are those that estimate_frequency places.
+CycleSurvey surveyCycles(std::span<const int16_t> s)
+{
+    struct Crossing {
+        bool rising = false;
+        int32_t index = 0;
+        double position = 0.0;
+    };
+    const auto n = static_cast<int32_t>(s.size());
+    CycleSurvey survey;
+    if (n < 7)
+        return survey;
+    auto sumAround = [&s](int32_t j) {
+        const auto k = static_cast<std::size_t>(j);
+        return s[k - 2] + s[k - 1] + s[k] + s[k + 1] + s[k + 2];
+    };
+    // The crossings in order, and the largest |sum| of each stretch between
+    // two of them: swings[c] is that before crossing c, swings.back() that
+    // after the last.
+    std::vector<Crossing> crossings;
+    std::vector<int32_t> swings{0};
+    int32_t before = sumAround(2);
+    for (int32_t j = 3; j <= n - 4; ++j) {
+        const int32_t sum = sumAround(j);
+        const bool rising = sum > 0 && before <= 0;
+        if (rising || (before > 0 && sum <= 0)) {
+            crossings.push_back({rising, j, j + static_cast<double>(sum) / (before - sum)});
+            swings.push_back(0);
+        }
+        swings.back() = std::max(swings.back(), std::abs(sum));
+        before = sum;
+    }
+    const int32_t windowLargest = *std::max_element(swings.begin(), swings.end());
+    auto swung = [&](std::size_t stretch) { return 2 * swings[stretch] >= windowLargest; };
+
+    struct Cycle {
+        const Crossing* start;
+        const Crossing* end;
+        double length;
+    };
+    std::vector<Cycle> whole;
+    std::size_t risingBefore = crossings.size();
+    for (std::size_t c = 0; c < crossings.size(); ++c) {
+        if (!crossings[c].rising)
+            continue;
+        if (risingBefore < crossings.size()) {
+            ++survey.cycles;
+            const Crossing& start = crossings[risingBefore];
+            const Crossing& end = crossings[c];
+            const double length = end.position - start.position;
+            const double middle = (crossings[risingBefore + 1].index - start.position) / length;
+            if (c == risingBefore + 2 && std::fabs(middle - 0.5) <= 0.1 && swung(risingBefore) && swung(risingBefore + 1)
+                && swung(risingBefore + 2) && swung(c + 1))
+                whole.push_back({&start, &end, length});
+        }
+        risingBefore = c;
+    }
+    if (whole.size() >= 2) {
+        std::vector<double> lengths;
+        for (const Cycle& cycle : whole)
+            lengths.push_back(cycle.length);
+        std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
+                         lengths.end());
+        const double typical = lengths[lengths.size() / 2];
+        std::erase_if(whole, [typical](const Cycle& cycle) { return std::fabs(cycle.length - typical) > 0.01 * typical; });
+    }
+    survey.withSignal = static_cast<int32_t>(whole.size());
+    for (const Cycle& cycle : whole) {
+        survey.signalSamples += cycle.length;
+        for (int32_t k = cycle.start->index; k < cycle.end->index; ++k)
+            survey.samplesSum += s[static_cast<std::size_t>(k)];
+        survey.samplesCount += cycle.end->index - cycle.start->index;
+    }
+    return survey;
+}
+
+} // namespace
+
 HARLO_AVX2_CLONES float estimate_frequency(std::span<const int16_t> s, float sampleRate, crossings_record* crossings)
 {
     const auto n = static_cast<int32_t>(s.size());
@@ -37,6 +139,8 @@ HARLO_AVX2_CLONES float estimate_frequency(std::span<const int16_t> s, float sam
     int32_t lastIndex = 0;
     double firstPosition = 0.0;
     double lastPosition = 0.0;
+    double shortest = std::numeric_limits<double>::max();
+    double longest = 0.0;
     auto positionOf = [](int32_t j, int32_t a, int32_t b) { return j + static_cast<double>(b) / (a - b); };
     // The five-sample sum around each sample j, from j - 2 to j + 2, worked
     // out a run of samples at a time in a loop the compiler vectorises; a
@@ -69,34 +173,66 @@ HARLO_AVX2_CLONES float estimate_frequency(std::span<const int16_t> s, float sam
         before = sums[length];
         if (rising == 0)
             continue;
-        // Only the window's first crossing and its last are placed: a run's
-        // first is looked for only in the run that holds the window's first,
-        // its last from the run's end.
+        // Every crossing is placed, to see whether each follows the one
+        // before it a period later; a run rarely holds more than one.
         auto risesAt = [&sums](int32_t i) { return sums[i + 1] > 0 && sums[i] <= 0; };
-        if (count == 0) {
-            int32_t first = 0;
-            while (!risesAt(first))
-                ++first;
-            firstIndex = from + first;
-            firstPosition = positionOf(from + first, sums[first], sums[first + 1]);
+        for (int32_t i = 0; i < length; ++i) {
+            if (!risesAt(i))
+                continue;
+            const double position = positionOf(from + i, sums[i], sums[i + 1]);
+            if (count == 0) {
+                firstIndex = from + i;
+                firstPosition = position;
+            } else {
+                shortest = std::min(shortest, position - lastPosition);
+                longest = std::max(longest, position - lastPosition);
+            }
+            lastIndex = from + i;
+            lastPosition = position;
+            ++count;
         }
-        int32_t last = length - 1;
-        while (!risesAt(last))
-            --last;
-        lastIndex = from + last;
-        lastPosition = positionOf(from + last, sums[last], sums[last + 1]);
-        count += rising;
     }
     const double spanSamples = lastPosition - firstPosition;
     const bool periodic = count >= 2 && spanSamples > 0.0;
+    double period = periodic ? spanSamples / (count - 1) : static_cast<double>(std::max<int32_t>(n, 1));
+    int32_t signalCycles = periodic ? count - 1 : 0;
+    // Crossings that do not follow each other a period apart (the signal
+    // went for a while, or noise crossed zero), or more than a period
+    // without one at either end of the window (the signal went there): the
+    // period is then that of the cycles that had a signal, unless every cycle
+    // had one.
+    const bool gap = periodic
+        && (count == 2 || longest > 1.1 * period || shortest < 0.9 * period || firstPosition > 1.5 * period
+            || n - lastPosition > 1.5 * period);
+    if (gap) {
+        const CycleSurvey survey = surveyCycles(s);
+        if (survey.withSignal < survey.cycles) {
+            signalCycles = survey.withSignal;
+            if (survey.withSignal > 0)
+                period = survey.signalSamples / survey.withSignal;
+        }
+    }
     if (crossings) {
         crossings->first_index = firstIndex;
         crossings->count = count;
         crossings->span = lastIndex - firstIndex;
         crossings->per_sample = periodic ? static_cast<float>((count - 1) / spanSamples) : 0.0f;
+        crossings->signal_cycles = signalCycles;
+        crossings->gap = gap;
     }
-    const double period = periodic ? spanSamples / (count - 1) : static_cast<double>(std::max<int32_t>(n, 1));
     return static_cast<float>(sampleRate / period);
+}
+
+std::optional<float> signal_cycles_mean(std::span<const int16_t> s)
+{
+    crossings_record crossings;
+    estimate_frequency(s, 1.0f, &crossings);
+    if (!crossings.gap)
+        return std::nullopt;
+    const CycleSurvey survey = surveyCycles(s);
+    if (survey.samplesCount == 0)
+        return std::nullopt;
+    return static_cast<float>(static_cast<double>(survey.samplesSum) / static_cast<double>(survey.samplesCount));
 }
 
 window_level window_rms(std::span<const int16_t> s)

@@ -5,6 +5,7 @@
 // removed; results are in points unless said otherwise.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace harlo {
@@ -26,12 +27,31 @@ struct crossings_record {
     int32_t count = 0;
     int32_t span = 0;         // index of the last crossing minus that of the first
     float per_sample = 0.0f;  // crossings per sample between the first and the last
+    // The cycles between crossings that had a signal throughout, from which
+    // the frequency comes: count - 1 unless the signal went for a while.
+    int32_t signal_cycles = 0;
+    // Whether the signal went for a while: the crossings do not follow each
+    // other a period apart, or more than a period passes without one at
+    // either end of the window.
+    bool gap = false;
 };
 
 // The frequency in Hz of the waveform, from its rising zero crossings
 // (found on a five-sample running sum and placed between samples); a window
-// with fewer than two crossings counts as one period long.
+// with fewer than two crossings counts as one period long. Where the
+// crossings do not follow each other a period apart (the signal went for a
+// while, or noise crossed zero), the period is the mean length of the
+// cycles that had a signal throughout; without any such cycle, that of the
+// span from the first crossing to the last.
 float estimate_frequency(std::span<const int16_t> samples, float sampleRate, crossings_record* crossings = nullptr);
+
+// The mean of the samples over the whole cycles that had a signal, where
+// the supply went for a while (some cycle had no signal, or more than a
+// cycle passed before the first crossing or after the last): the DC part of
+// a window with a gap, which the cycles cut short by the gap would shift.
+// Nothing for a window without such a gap, or without a cycle that had a
+// signal.
+std::optional<float> signal_cycles_mean(std::span<const int16_t> samples);
 
 // The largest |sample| and the first place it occurs; 0 and 0 for no samples.
 struct largest_magnitude {

@@ -1,12 +1,14 @@
 #include "FlickerRing.h"
 
 #include "AcquisitionMessages.h"
+#include "Measurements.h"
 #include "Nearest.h"
 #include "NumberText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace harlo {
@@ -60,72 +62,94 @@ int32_t FlickerRing::defaultLength() const
     return nearest(float(2.0f * float(halfPeriod_) * settings_.NominalFrequency));
 }
 
-int32_t FlickerRing::FindZeroCrossing(int32_t& length, int16_t countFlag, int channel, int32_t count,
-                                      int32_t readPosition) const
+int64_t FlickerRing::searchStart(int32_t readPosition) const
+{
+    return readPosition <= 1 ? 1 : readPosition < halfPeriod_ ? readPosition : int64_t(readPosition) - 5;
+}
+
+// The first crossing confirmed from `readPosition` - 5 on (1 at the ring's
+// start) over `count` + 1 positions: only crossings among the scans searched
+// are confirmed. Without a signal there is none.
+std::optional<int64_t> FlickerRing::firstConfirmedCrossing(int channel, int32_t count, int32_t readPosition) const
 {
     const int32_t hp = halfPeriod_;
-    const int32_t hi = nearest(hp * 0.8);
-    length = defaultLength();
-    const int64_t start = readPosition <= 1 ? 1 : readPosition < hp ? readPosition : int64_t(readPosition) - 5;
+    const int64_t start = searchStart(readPosition);
     const int64_t last = int64_t(count) + start - 1;
-
-    // Only a crossing among the scans searched is confirmed. Without a
-    // signal there is none, and the block starts at the read position: never
-    // on what the ring held before (its start holds the test's first seconds,
-    // which would be cut again as if the signal were still there).
     int64_t s = start;
-    int64_t p0 = 0;
-    bool found = false;
     do {
         int64_t p = s;
         while (p <= last && !crossingAt(channel, p))
             ++p;
         if (p > last)
-            break; // a later pass searches fewer of the same scans
-        p0 = p;
-        found = confirmed(channel, p0);
+            return std::nullopt; // a later pass searches fewer of the same scans
+        if (confirmed(channel, p))
+            return p;
         s += hp;
-    } while (!found && s < last);
-    if (!found)
-        return readPosition;
+    } while (s < last);
+    return std::nullopt;
+}
 
-    // Count half periods from the crossing: a crossing is taken a full half
-    // period after the last one (one sample early when the next sample is no
-    // crossing), and where none shows, the half period is counted anyway.
+// The scans from `start` to the 2 f-th half period after it; -1 when not all
+// are there. A half period ends on a crossing a full half period after the
+// last (one sample early when the next sample is no crossing); where none
+// shows, it is counted anyway, so that a stretch without a signal counts as
+// long as it lasts. After such a half period the next ends on the first
+// crossing confirmed wherever it falls: the block follows the mains again as
+// soon as the signal is back, and ends on a crossing, where the next begins.
+int32_t FlickerRing::countHalfPeriods(int channel, int64_t start, int64_t last, bool onCrossing) const
+{
+    const int32_t hp = halfPeriod_;
     const int32_t wanted = nearest(2.0 * settings_.NominalFrequency);
+    // A crossing is confirmed on the half period and a half after it.
+    const int64_t confirmable = last - hp - nearest(hp * 0.5) - 1;
     int32_t halfPeriods = 0;
-    int64_t lastCounted = p0;
-    if (countFlag != 0) {
-        int32_t k = 0;
-        for (int64_t q = p0 + 1; q < last - 1; ++q) {
-            ++k;
-            const bool here = crossingAt(channel, q);
-            const bool next = crossingAt(channel, q + 1);
-            const bool counts = (k == hp - 1 && here && !next) || (k == hp && (here || !next)) || k > hp;
-            if (!counts)
-                continue;
-            ++halfPeriods;
-            lastCounted = q;
-            if (halfPeriods >= 2.0 * settings_.NominalFrequency)
-                break;
-            k = hi;
-            q += hi;
-        }
+    int32_t k = 0;
+    bool lost = !onCrossing;
+    for (int64_t q = start + 1; q < last - 1; ++q) {
+        ++k;
+        const bool here = crossingAt(channel, q);
+        const bool next = crossingAt(channel, q + 1);
+        const bool onTime = (k == hp - 1 && here && !next) || (k == hp && (here || !next)) || k > hp;
+        const bool found = lost && here && q <= confirmable && confirmed(channel, q);
+        if (!onTime && !found)
+            continue;
+        if (++halfPeriods >= 2.0 * settings_.NominalFrequency)
+            return halfPeriods == wanted ? static_cast<int32_t>(q - start) : -1;
+        lost = !here;
+        k = 0;
     }
-    if (halfPeriods == wanted)
-        length = static_cast<int32_t>(lastCounted - p0);
-    // A crossing found late in the read (the signal came back after a gap)
-    // leaves too few samples after it for a block: one cut there would run
-    // past the newest sample, and every block after it would take samples
-    // the card has not delivered yet. The block starts at the read position
-    // instead, as one without a crossing does, and the next finds the
-    // crossing at its start.
+    return -1;
+}
+
+int32_t FlickerRing::FindZeroCrossing(int32_t& length, int16_t countFlag, int channel, int32_t count,
+                                      int32_t readPosition, bool* onCrossing) const
+{
+    const std::optional<int64_t> crossing = firstConfirmedCrossing(channel, count, readPosition);
+    // A block that follows another starts where that one ended, on the
+    // crossing found there. A crossing further on means that the signal was
+    // missing at the read position (a supply gap): the block then starts at
+    // the read position all the same, so that every sample the card
+    // delivered is analysed and the gap reads as long as it was.
+    const bool atReadPosition = crossing && *crossing <= int64_t(readPosition) + 1;
+    int64_t start = crossing && (atReadPosition || !followsBlock_) ? *crossing : readPosition;
+    const int64_t last = int64_t(count) + searchStart(readPosition) - 1;
+    auto lengthFrom = [&](int64_t from) {
+        const int32_t counted = countFlag != 0 ? countHalfPeriods(channel, from, last, crossing && from == *crossing) : -1;
+        return counted >= 0 ? counted : defaultLength();
+    };
+    length = lengthFrom(start);
+    // A crossing found late in the first read of a test (the signal came
+    // back after a gap) leaves too few samples after it for a block: one cut
+    // there would run past the newest sample. The block starts at the read
+    // position instead, as one without a crossing does.
     const int64_t newest = int64_t(readPosition) + unread(channel, readPosition);
-    if (p0 + length > newest && int64_t(readPosition) + defaultLength() <= newest) {
-        length = defaultLength();
-        return readPosition;
+    if (start != readPosition && start + length > newest && int64_t(readPosition) + defaultLength() <= newest) {
+        start = readPosition;
+        length = lengthFrom(start);
     }
-    return static_cast<int32_t>(p0);
+    if (onCrossing)
+        *onCrossing = crossing.has_value();
+    return static_cast<int32_t>(start);
 }
 
 int32_t FlickerRing::unread(int channel, int32_t readPosition) const
@@ -144,6 +168,7 @@ void FlickerRing::reset()
         // not find the samples of an earlier test.
         rings_[std::size_t(j)].assign(std::size_t(length_), 0);
     }
+    followsBlock_ = false;
 }
 
 int32_t FlickerRing::append(std::span<const int16_t> read, int32_t count)
@@ -162,26 +187,22 @@ int32_t FlickerRing::append(std::span<const int16_t> read, int32_t count)
     return scans;
 }
 
-int32_t FlickerRing::findStarts(int32_t scans)
+int32_t FlickerRing::findStarts(int32_t scans, bool& signal)
 {
     int32_t L = 0;
     int32_t other = 0;
-    auto from = [&](int channel, int32_t& length) {
-        return FindZeroCrossing(length, -1, channel, scans - 1, FlickerReadPos[std::size_t(channel)]);
+    auto from = [&](int channel, int32_t& length, bool* found = nullptr) {
+        return FindZeroCrossing(length, -1, channel, scans - 1, FlickerReadPos[std::size_t(channel)], found);
     };
     const int C = settings_.ChannelCount;
-    if (C == 1) {
-        CrossingPos[0] = from(0, L);
-    } else if (C == 3 && settings_.inrushOrDmax) {
-        CrossingPos[0] = from(0, L);
+    CrossingPos[0] = from(0, L, &signal);
+    if (C == 3 && settings_.inrushOrDmax) {
         CrossingPos[1] = CrossingPos[0] + 1;
         CrossingPos[2] = CrossingPos[0] + 2;
     } else if (C == 3) {
-        CrossingPos[0] = from(0, L);
         CrossingPos[1] = from(1, other);
         CrossingPos[2] = from(2, other);
-    } else {
-        CrossingPos[0] = from(0, L);
+    } else if (C != 1) {
         CrossingPos[1] = from(3, other);
         CrossingPos[2] = from(6, other);
     }
@@ -203,13 +224,15 @@ int32_t FlickerRing::CheckSignalFrequency(std::span<const int16_t> read, int32_t
         reset();
     }
     const int32_t scans = append(read, count);
-    const int32_t L = findStarts(scans);
+    bool signal = false;
+    const int32_t L = findStarts(scans, signal);
 
     const int channels = std::min(C, int(CrossingPos.size()));
     for (int32_t n = 0; n < scans; ++n) {
         if (n == L) {
             for (int j = 0; j < channels; ++j)
                 FlickerReadPos[std::size_t(j)] = (CrossingPos[std::size_t(j)] + L) % length_;
+            followsBlock_ = true;
             break;
         }
         if (std::size_t(n + 1) * std::size_t(C) > destination.size())
@@ -220,13 +243,15 @@ int32_t FlickerRing::CheckSignalFrequency(std::span<const int16_t> read, int32_t
     }
     const int32_t written = L * C;
     if (wasReset)
-        checkFrequency(destination, written, L > 0);
+        checkFrequency(destination, written, L > 0, signal);
     return written;
 }
 
-// The frequency from the rising crossings of the five-scan moving sum of
-// channel 0 over the block.
-void FlickerRing::checkFrequency(std::span<const int16_t> block, int32_t written, bool found) const
+// The frequency of channel 0 over the block, measured as the analysis
+// measures a window's. A block without a signal, or without a whole cycle
+// of it, has no frequency to judge: the analysis tells it as a block
+// without a signal.
+void FlickerRing::checkFrequency(std::span<const int16_t> block, int32_t written, bool found, bool signal) const
 {
     const int C = settings_.ChannelCount;
     const float f = settings_.NominalFrequency;
@@ -234,25 +259,15 @@ void FlickerRing::checkFrequency(std::span<const int16_t> block, int32_t written
         endProgramAfter("Unable to detect a signal frequency in the 2.0% range of " + formatGeneral(f)
                             + "Hz. The program will end.",
                         PromptIcon::Critical);
-    const int64_t end = std::min<int64_t>(written, int64_t(block.size()));
-    auto x = [&](int64_t i) { return double(block[std::size_t(i)]); };
-    double first = 0.0;
-    double last = 0.0;
-    int crossings = 0;
-    for (int64_t i = 3 * C; i <= end - 3 * C; i += C) {
-        const double s0 = x(i - 3 * C) + x(i - 2 * C) + x(i - C) + x(i) + x(i + C);
-        const double s1 = s0 - x(i - 3 * C) + x(i + 2 * C);
-        if (s0 <= 0 && s1 > 0) {
-            const double crossing = double(i) + s1 / (s0 - s1);
-            (crossings == 0 ? first : last) = crossing;
-            ++crossings;
-        }
-    }
-    float detected = 0.0f;
-    if (crossings >= 2) {
-        const double period = (last - first) / (crossings - 1);
-        detected = toSingle(formatNumber(C * double(settings_.SampleRate) / period, "0.00")).value_or(0.0f);
-    }
+    const std::size_t scans = std::size_t(std::min<int64_t>(written, int64_t(block.size()))) / std::size_t(C);
+    std::vector<int16_t> channel0(scans);
+    for (std::size_t n = 0; n < scans; ++n)
+        channel0[n] = block[n * std::size_t(C)];
+    crossings_record crossings;
+    const float measured = estimate_frequency(channel0, settings_.SampleRate, &crossings);
+    if (!signal || crossings.signal_cycles == 0)
+        return;
+    const float detected = toSingle(formatNumber(measured, "0.00")).value_or(0.0f);
     if (detected < f - 0.1f || detected > f + 0.1f)
         endProgramAfter("The detected signal frequency: " + formatGeneral(detected) + "Hz is out of 0.1Hz range of "
                             + formatGeneral(f) + "Hz. The program will end.",

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -53,11 +54,14 @@ public:
     // over `count` + 1 positions; `length` receives the scans it takes: the
     // span to the 2 f-th half period after the start, or one second's worth
     // when they cannot be counted (count flag 0) or not all are there. The
-    // read position itself where no crossing is confirmed, or where a block
-    // from the crossing would run past the newest sample written and one
-    // from the read position would not.
-    int32_t FindZeroCrossing(int32_t& length, int16_t countFlag, int channel, int32_t count,
-                             int32_t readPosition) const;
+    // first block after a reset starts on the first confirmed crossing; a
+    // block that follows another, on the crossing where that one ended. The
+    // read position itself where no crossing is confirmed there (a supply
+    // gap, or no signal at all), or where a block from the crossing would run
+    // past the newest sample written and one from the read position would
+    // not. `onCrossing` tells whether a crossing was confirmed at all.
+    int32_t FindZeroCrossing(int32_t& length, int16_t countFlag, int channel, int32_t count, int32_t readPosition,
+                             bool* onCrossing = nullptr) const;
 
     int32_t halfPeriod() const { return halfPeriod_; }
     int16_t at(int channel, int64_t position) const;
@@ -65,17 +69,24 @@ public:
 private:
     bool crossingAt(int channel, int64_t position) const;
     bool confirmed(int channel, int64_t p0) const;
+    int64_t searchStart(int32_t readPosition) const;
+    std::optional<int64_t> firstConfirmedCrossing(int channel, int32_t count, int32_t readPosition) const;
+    int32_t countHalfPeriods(int channel, int64_t start, int64_t last, bool onCrossing) const;
     // The samples of `channel` written from `readPosition` on.
     int32_t unread(int channel, int32_t readPosition) const;
     int32_t defaultLength() const;
     void reset();
     int32_t append(std::span<const int16_t> read, int32_t count);
-    int32_t findStarts(int32_t scans);
-    void checkFrequency(std::span<const int16_t> block, int32_t written, bool found) const;
+    // The block starts of every channel; the length channel 0's takes, and
+    // whether a crossing was confirmed on channel 0.
+    int32_t findStarts(int32_t scans, bool& signal);
+    void checkFrequency(std::span<const int16_t> block, int32_t written, bool found, bool signal) const;
 
     int32_t length_;
     FlickerCutSettings settings_;
     int32_t halfPeriod_ = 100;
+    // Whether the next block follows one cut since the last reset.
+    bool followsBlock_ = false;
     std::array<std::vector<int16_t>, Channels> rings_;
 };
 

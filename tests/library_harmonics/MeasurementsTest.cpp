@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -89,7 +90,11 @@ TEST(EstimateFrequency, FindsEveryCrossingOfANoisyWaveOfAnyLength)
         EXPECT_EQ(found.span, expected.span) << n;
         if (expected.count >= 2 && last > first) {
             EXPECT_EQ(found.per_sample, static_cast<float>((expected.count - 1) / (last - first))) << n;
-            EXPECT_EQ(hz, static_cast<float>(1000.0f / ((last - first) / (expected.count - 1)))) << n;
+            // Noise that crosses zero between the wave's crossings leaves
+            // cycles out of the period.
+            if (found.signal_cycles == expected.count - 1) {
+                EXPECT_EQ(hz, static_cast<float>(1000.0f / ((last - first) / (expected.count - 1)))) << n;
+            }
         }
     }
 }
@@ -148,6 +153,95 @@ TEST(EstimateFrequency, FindsEveryCrossingBesideStretchesOnOneSideOfZero)
                 << c.what << ", shift " << shift;
         }
     }
+}
+
+// A supply gap: the samples from `from` for `length` read the converter's
+// zero, with noise of up to `noise` counts either way.
+void cutOut(std::vector<int16_t>& s, int from, int length, int zero = 0, int noise = 0)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> spread(-noise, noise);
+    for (int k = from; k < from + length && k < static_cast<int>(s.size()); ++k)
+        s[static_cast<std::size_t>(k)] = static_cast<int16_t>(zero + spread(random));
+}
+
+// Whatever a gap leaves of the window, its frequency is that of the cycles
+// that had a signal: at its start, in the middle, at its end, with noise in
+// it, at 50 and 60 Hz, over a flicker block of a second and a harmonics
+// window of ten or twelve cycles.
+TEST(EstimateFrequency, ReadsTheSupplysFrequencyAcrossAGap)
+{
+    struct Case {
+        const char* what;
+        double rate;
+        double hz;
+        int n;
+        int from;
+        int length;
+        int noise;
+    };
+    const Case cases[] = {
+        {"flicker block, middle", 10000.0, 50.0, 10000, 3117, 5230, 0},
+        {"flicker block, start", 10000.0, 50.0, 10000, 0, 5150, 0},
+        {"flicker block, end", 10000.0, 50.0, 10000, 4850, 5150, 0},
+        {"flicker block, noise", 10000.0, 50.0, 10000, 3117, 5230, 4},
+        {"flicker block 60 Hz", 12000.0, 60.0, 12000, 2003, 6240, 0},
+        {"flicker block 60 Hz, three phases", 9600.0, 60.0, 9600, 1234, 4567, 3},
+        {"half a period", 10000.0, 50.0, 10000, 4321, 100, 0},
+        {"harmonics window", 30720.0, 50.0, 6144, 2222, 1700, 0},
+        {"harmonics window 60 Hz", 30720.0, 60.0, 6144, 611, 2899, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> s = sine(c.n, c.rate, c.hz, 16000.0, 0.4);
+        cutOut(s, c.from, c.length, 0, c.noise);
+        crossings_record crossings;
+        EXPECT_NEAR(estimate_frequency(s, static_cast<float>(c.rate), &crossings), c.hz, 0.002) << c.what;
+        EXPECT_GT(crossings.signal_cycles, 0) << c.what;
+    }
+}
+
+// A window without a gap keeps the period of its span from the first
+// crossing to the last, whose cycles all had a signal.
+TEST(EstimateFrequency, EveryCycleOfAWholeSignalCounts)
+{
+    for (const double hz : {49.8, 50.0, 50.2, 60.0}) {
+        const std::vector<int16_t> s = sine(10000, 10000.0, hz, 16000.0, 0.4, 37.0);
+        double first = 0.0, last = 0.0;
+        const crossings_record expected = crossingsByTheRule(s, first, last);
+        crossings_record found;
+        EXPECT_EQ(estimate_frequency(s, 10000.0f, &found),
+                  static_cast<float>(10000.0 / ((last - first) / (expected.count - 1))))
+            << hz;
+        EXPECT_EQ(found.signal_cycles, expected.count - 1) << hz;
+    }
+}
+
+// A window whose signal lasts less than a cycle has no cycle with a signal
+// to tell its frequency.
+TEST(EstimateFrequency, NoWholeCycleWithASignalIsTold)
+{
+    std::vector<int16_t> s = sine(10000, 10000.0, 50.0, 16000.0, 0.4);
+    cutOut(s, 150, 9700);
+    crossings_record crossings;
+    estimate_frequency(s, 10000.0f, &crossings);
+    EXPECT_EQ(crossings.signal_cycles, 0);
+}
+
+// The DC part of a window with a gap is that of the cycles with a signal:
+// the part of a cycle the gap cut short would shift the window's mean.
+TEST(SignalCyclesMean, IsTheDcPartOfTheCyclesWithASignal)
+{
+    for (const int from : {0, 1234, 3117, 5000}) {
+        std::vector<int16_t> s = sine(10000, 10000.0, 50.0, 16000.0, 0.4, 120.0);
+        cutOut(s, from, 4567, 120);
+        const std::optional<float> mean = signal_cycles_mean(s);
+        ASSERT_TRUE(mean.has_value()) << from;
+        EXPECT_NEAR(*mean, 120.0, 2.0) << from;
+        EXPECT_GT(std::abs(window_rms(s).mean - 120.0f), 5.0f) << from << ": the window's mean is off";
+    }
+    EXPECT_FALSE(signal_cycles_mean(sine(10000, 10000.0, 50.0, 16000.0, 0.4, 120.0)).has_value())
+        << "every cycle had a signal";
+    EXPECT_FALSE(signal_cycles_mean(std::vector<int16_t>(10000, 120)).has_value()) << "none had";
 }
 
 TEST(WindowRms, GivesTheRmsAndTheDcPart)

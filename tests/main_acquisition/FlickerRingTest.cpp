@@ -194,19 +194,53 @@ TEST_F(FlickerRingTest, EndsTheProgramOnAFrequencyOffNominal)
               "The detected signal frequency: 50.2Hz is out of 0.1Hz range of 50Hz. The program will end.");
 }
 
-TEST_F(FlickerRingTest, EndsTheProgramWithoutASignal)
+// A first block without a signal (the supply never on, or gone as the test
+// starts) has no frequency to judge: it goes to the analysis, which tells
+// it as every block without a signal.
+TEST_F(FlickerRingTest, AFirstBlockWithoutASignalIsLeftToTheAnalysis)
 {
     ring.configure({1, 60.0f, 12000.0f, true, false});
     ring.FlickerRingReset = -1;
     const std::vector<int16_t> read(12120, 250);
     std::vector<int16_t> block(read.size() + 1);
-    prompt->answer(PromptAnswer::Ok);
-    EXPECT_THROW(ring.CheckSignalFrequency(read, int32_t(read.size()), block), ProgramEndRequested);
-    ASSERT_EQ(prompt->records().size(), 1u);
-    // The block is cut at the read position with its full length, so a
-    // frequency is measured: none.
-    EXPECT_EQ(prompt->records().front().text.toStdString(),
-              "The detected signal frequency: 0Hz is out of 0.1Hz range of 60Hz. The program will end.");
+    EXPECT_EQ(ring.CheckSignalFrequency(read, int32_t(read.size()), block), 12000);
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_EQ(ring.CrossingPos[0], 0) << "at the read position";
+}
+
+// A gap in the first block leaves its frequency to the cycles that had a
+// signal: a supply on its frequency passes wherever the gap falls, one off
+// it still ends the program.
+TEST_F(FlickerRingTest, AGapInTheFirstBlockLeavesItsFrequencyToItsSignal)
+{
+    struct Case {
+        double hertz;
+        int gapFrom;
+        int gapLength;
+        const char* told; // nothing: no message
+    };
+    const Case cases[] = {
+        {50.0, 0, 5000, nullptr},
+        {50.0, 3117, 5230, nullptr},
+        {50.0, 6000, 4100, nullptr},
+        {50.3, 3117, 5230, "The detected signal frequency: 50.3Hz is out of 0.1Hz range of 50Hz. The program will end."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hertz << " Hz, gap from " << c.gapFrom);
+        ring.configure({1, 50.0f, 10000.0f, true, false});
+        ring.FlickerRingReset = -1;
+        std::vector<int16_t> read = sine(c.hertz, 10000, 1.01);
+        std::fill_n(read.begin() + c.gapFrom, c.gapLength, int16_t(0));
+        std::vector<int16_t> block(read.size() + 1);
+        if (!c.told) {
+            EXPECT_NO_THROW(ring.CheckSignalFrequency(read, int32_t(read.size()), block));
+            continue;
+        }
+        prompt->answer(PromptAnswer::Ok);
+        EXPECT_THROW(ring.CheckSignalFrequency(read, int32_t(read.size()), block), ProgramEndRequested);
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records().front().text.toStdString(), c.told);
+    }
 }
 
 // Only the first block after a reset is checked.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -156,6 +157,59 @@ TEST(HalfCycles, WithAFractionReadASineAlikeWhereverTheBordersFall)
                 EXPECT_NEAR(halfCycleRms(sums[s].voltageSquares, length, 1.0) / (amplitude / std::sqrt(2.0)), 1.0,
                             b.sineTolerance)
                     << b.samples << " samples, " << degrees << " degrees, half-cycle " << s;
+        }
+    }
+}
+
+// The supply goes for a while and comes back at another point of its wave
+// (a source that starts its output anew): the half-cycles keep their length
+// through the gap, and the first crossing with the signal on both sides
+// after it opens a half-cycle wherever it falls, so that every half-cycle
+// from there on begins on a crossing, as before the gap. A level of 0 keeps
+// the half-cycles a length apart however the wave came back.
+TEST(HalfCycles, FollowTheCrossingsAgainOnceTheSignalIsBack)
+{
+    constexpr int nhalf = 100;
+    for (const int shift : {1, 23, 50, 77, 99}) {
+        SCOPED_TRACE(shift);
+        std::vector<int16_t> voltage = sine(10000, 2.0 * nhalf, 10000, 0);
+        const std::vector<int16_t> back = sine(10000, 2.0 * nhalf, 10000, 360.0 * shift / (2.0 * nhalf));
+        constexpr std::size_t gapFrom = 3010, gapTo = 3560;
+        std::fill(voltage.begin() + gapFrom, voltage.begin() + gapTo, int16_t(0));
+        std::copy(back.begin() + gapTo, back.end(), voltage.begin() + gapTo);
+        auto startsOnACrossing = [&](std::size_t k) { return (voltage[k - 1] < 0) != (voltage[k] < 0) || voltage[k] == 0; };
+        for (const std::int32_t level : {0, 100}) {
+            std::vector<HalfCycleSums> sums(100);
+            sumHalfCycles(voltage, voltage, nhalf, sums, level);
+            std::size_t start = 0;
+            int offCrossing = 0;
+            for (const HalfCycleSums& half : sums) {
+                if (start > gapTo + 2 * nhalf && !startsOnACrossing(start))
+                    ++offCrossing;
+                start += static_cast<std::size_t>(half.count);
+            }
+            if (level > 0) {
+                EXPECT_EQ(offCrossing, 0) << "every half-cycle after the gap begins on a crossing";
+            } else if (shift > 1 && shift < nhalf - 1) {
+                // (A crossing a sample off the border is taken in any case.)
+                EXPECT_GT(offCrossing, 0) << "without a level the half-cycles keep their length";
+            }
+        }
+    }
+}
+
+// A supply whose frequency lies off the half-cycle's length never loses
+// its signal: its half-cycles are those it had without a level.
+TEST(HalfCycles, ASignalOffItsFrequencyKeepsItsHalfCycles)
+{
+    for (const double samplesPerCycle : {196.0, 204.5}) {
+        const auto voltage = sine(10000, samplesPerCycle, 10000, 0);
+        std::vector<HalfCycleSums> withLevel(100), without(100);
+        sumHalfCycles(voltage, voltage, 100, withLevel, 100);
+        sumHalfCycles(voltage, voltage, 100, without);
+        for (std::size_t s = 0; s < withLevel.size(); ++s) {
+            EXPECT_EQ(withLevel[s].count, without[s].count) << samplesPerCycle << ", half-cycle " << s;
+            EXPECT_EQ(withLevel[s].voltageSquares, without[s].voltageSquares) << samplesPerCycle << ", half-cycle " << s;
         }
     }
 }
