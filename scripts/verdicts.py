@@ -21,30 +21,38 @@ database whose name begins with "-" can be given.
 A database that cannot be read (a folder, a FIFO or a device at its name or
 at its -wal's, a file that is no database, a -wal whose header is corrupt,
 so that the engine would pass over every commit in it, or one damaged in a
-frame behind which commits lie, which the engine would pass over with it, a
-name longer than the system takes, a full path longer than the database
-engine takes) is named with the reason, as the programs name it, and the
-exit code is 1, with --last too. A -wal cut short at its end, as by a
-program that ended as it wrote a commit, or damaged in the frame that ends
-its last commit, is read as the engine reads it, with every commit before
-the cut or the damaged frame. The script reads exactly the file it is
-given, whatever characters its name holds, and makes no file beside it; its
-messages show each byte of a name that is not UTF-8 as U+FFFD, as the
-programs' messages do. AFTER is written in decimal digits. A database that
-a running program holds open (the engine's locks on it and on its -shm say
-so) it reads as any reader of the engine does, through the program's -wal and
-the shared memory in its -shm, where the engine marks what each reader
-reads, so that it reads all that the program has committed. Beside a
-database that no program holds it changes nothing, not a byte of a -shm left
-there: a database without a -wal holds every commit in itself and is read
-alone; one with a -wal (a copied database, or the files of a program that
-was killed) is read from a private copy of it and its -wal in a temporary
-folder of the script's own, which it removes afterwards, so that every
-commit in the -wal is read, in a read-only folder too. Where a program
-copies the -wal back and removes it while it is copied, the database, which
-then holds every commit, is read again. SIGINT, SIGTERM or SIGHUP ends the
-script as the signal does (a shell sees 128 and its number), with no
-traceback and its temporary folder removed.
+frame behind whose commit other commits lie, which the engine would pass
+over with it, a name longer than the system takes, a full path longer than
+the database engine takes) is named with the reason, as the programs name
+it, and the exit code is 1, with --last too. A -wal cut short at its end, as
+by a program that ended as it wrote a commit, or damaged in any frame of its
+last commit, is read as the engine reads it, with every commit before that
+one. The script reads exactly the file it is given, whatever characters its
+name holds, and makes no file beside it; its messages show each byte of a
+name that is not UTF-8 as U+FFFD, as the programs' messages do. AFTER is
+written in decimal digits. A database that a running program holds open (the
+engine's locks on it and on its -shm say so) it reads as any reader of the
+engine does, through the program's -wal and the shared memory in its -shm,
+where the engine marks what each reader reads, so that it reads all that the
+program has committed. Beside a database that no program holds it changes
+nothing, not a byte of a -shm left there: a database without a -wal holds
+every commit in itself and is read alone; one with a -wal (a copied
+database, or the files of a program that was killed) is read from a private
+copy of it and its -wal in a temporary folder of the script's own, which it
+removes afterwards, so that every commit in the -wal is read, in a read-only
+folder too. Where a program copies the -wal back and removes it while it is
+copied, the database, which then holds every commit, is read again. SIGINT,
+SIGTERM or SIGHUP ends the script as the signal does (a shell sees 128 and
+its number), with no traceback and its temporary folder removed.
+
+Exit codes:
+  0  the verdicts were printed, or with --last the highest test number (0
+     for a database that is missing or holds no test), or with --help this
+     text
+  1  the work was not done; a message says why (no test database, no test in
+     it after AFTER, or a database that cannot be read, with --last too)
+  2  the command line was not understood
+  128+N  ended by signal N (129 SIGHUP, 130 SIGINT, 143 SIGTERM)
 """
 import contextlib
 import errno
@@ -338,17 +346,18 @@ def first_bad_frame(file, header, frames):
     return None
 
 
-def last_commit_frame(file, header):
-    """The number (from 1) of the last whole frame that ends a commit under
-    the header's salts, whether or not the engine reaches it; 0 for none."""
+def commit_frames(file, header):
+    """The numbers (from 1) of the whole frames that end a commit under the
+    header's salts, whether or not the engine reaches them."""
     frame_size = WAL_FRAME_HEADER.size + header[2]
     frames = (os.fstat(file.fileno()).st_size - WAL_HEADER.size) // frame_size
-    for number in range(frames, 0, -1):
+    commits = []
+    for number in range(1, frames + 1):
         file.seek(WAL_HEADER.size + (number - 1) * frame_size)
         words = WAL_FRAME_HEADER.unpack(file.read(WAL_FRAME_HEADER.size))
         if words[1] != 0 and words[2:4] == header[4:6]:
-            return number
-    return 0
+            commits.append(number)
+    return commits
 
 
 def wal_fault(path):
@@ -378,11 +387,16 @@ def wal_fault(path):
         # commit, behind the shorter commit written over their start. A
         # commit under the header's salts behind it was written in this -wal's
         # own span and reads no longer: the file was damaged.
-        # The last commit's own frame damaged drops that commit alone, as a
-        # -wal cut short in it does: the engine reads every commit before it.
-        last_commit = last_commit_frame(file, words)
-        bad = first_bad_frame(file, words, last_commit) if last_commit else None
-        if bad is None or bad == last_commit:
+        # A frame damaged in the last commit, its first, one in its middle or
+        # the one that ends it, drops that commit alone, as a -wal cut short
+        # in it does: the engine reads every commit before it. The first
+        # commit from the damaged frame on is that frame's own.
+        commits = commit_frames(file, words)
+        bad = first_bad_frame(file, words, commits[-1]) if commits else None
+        if bad is None:
+            return None
+        behind_its_own = [number for number in commits if number >= bad][1:]
+        if not behind_its_own:
             return None
         return f"is damaged at its frame {bad}, so the engine would pass over the commits behind it"
 

@@ -18,8 +18,9 @@ const char* applicationTitle = "";
 
 QString usage(const ToolCommandLine& line)
 {
-    return QStringLiteral("usage: %1 [--help | --version]%2\n")
-        .arg(line.name, line.wordsUsage.isEmpty() ? QString() : QLatin1Char(' ') + line.wordsUsage);
+    return QStringLiteral("usage: %1 [--help | --version%2]%3\n")
+        .arg(line.name, line.ownOption.isEmpty() ? QString() : QStringLiteral(" | ") + line.ownOption,
+             line.wordsUsage.isEmpty() ? QString() : QLatin1Char(' ') + line.wordsUsage);
 }
 
 QString environment()

@@ -23,6 +23,9 @@ struct ToolCommandLine {
     QString name;        // the program's file name
     QString description; // the lines of --help after the usage line
     QString wordsUsage;  // the words the program takes, for the usage line; empty: none
+    // An option the program answers itself before it starts, shown in the
+    // usage line beside --help and --version; empty: none.
+    QString ownOption = {};
 };
 
 // The exit code when the command line was answered or refused; nothing when

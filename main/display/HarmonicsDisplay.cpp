@@ -14,13 +14,13 @@ HarmonicsDisplay::HarmonicsDisplay(const AppState& app, RunHost& host, const std
 
 void HarmonicsDisplay::display_data(TestWindowModel& form, const AnalysisRecords& records)
 {
-    guarded("display_data", [&] { tables_.display_data(form, records); });
+    guarded("the result tables", [&] { tables_.display_data(form, records); });
 }
 
 void HarmonicsDisplay::display_plots(TestWindowModel& form, const AnalysisRecords& records, int32_t recallCount,
                                      const std::function<void()>& drawCharts)
 {
-    guarded("display_plots", [&] {
+    guarded("the message lines and charts", [&] {
         lines_.showLines(form, records, recallCount);
         drawCharts();
     });
@@ -32,7 +32,8 @@ void HarmonicsDisplay::guarded(const char* pass, const std::function<void()>& st
     try {
         steps();
     } catch (const std::exception& error) {
-        host_.addMonitorLine(std::string(pass) + " failed, the window is shown in part: " + error.what());
+        host_.addMonitorLine("The window is shown in part: " + std::string(pass) + " cannot be shown: " +
+                             error.what());
     }
 }
 

@@ -23,6 +23,7 @@ public:
                        const std::function<void()>& drawCharts);
 
 private:
+    // pass: what the steps show, as the debug monitor names it.
     void guarded(const char* pass, const std::function<void()>& steps);
 
     RunHost& host_;

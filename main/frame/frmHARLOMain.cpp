@@ -130,7 +130,9 @@ void frmHARLOMain::Form_Load()
     state_.Interactive = true;
     if (!commandLine_.empty()) {
         bool takenOver = false;
-        const bool loadedPart = loadPart(1, [this, &takenOver] { takenOver = applyCommandLine(); });
+        const QString setupFile = QString::fromLocal8Bit(commandLine_.c_str());
+        const bool loadedPart = loadPart(QStringLiteral("The setup file %1 cannot be taken over.").arg(setupFile),
+                                         [this, &takenOver] { takenOver = applyCommandLine(); });
         // An unattended run whose setup was not taken over would test with
         // a blank one, or wait for ever: nobody is there to mend it.
         if (!takenOver && !state_.Interactive)
@@ -141,15 +143,17 @@ void frmHARLOMain::Form_Load()
         // Without a setup file the setup form of a new test waits for the
         // operator.
         screen_.requireSeenWindow(applicationTitle());
-        if (!loadPart(2, [this] { screenCheck(); }))
+        if (!loadPart(QStringLiteral("The window cannot be fitted to the screen."), [this] { screenCheck(); }))
             return;
-        if (!loadPart(3, [this] { menuCommands_.click("mnuFileNew"); }))
+        if (!loadPart(QStringLiteral("The setup form of a new test cannot be opened."),
+                      [this] { menuCommands_.click("mnuFileNew"); }))
             return;
     }
-    loadPart(4, [this] { showRunModeAndSettings(); });
+    loadPart(QStringLiteral("The run mode and the program's settings cannot be set."),
+             [this] { showRunModeAndSettings(); });
 }
 
-bool frmHARLOMain::loadPart(int part, const std::function<void()>& steps)
+bool frmHARLOMain::loadPart(const QString& notDone, const std::function<void()>& steps)
 {
     try {
         steps();
@@ -159,8 +163,8 @@ bool frmHARLOMain::loadPart(int part, const std::function<void()>& steps)
     } catch (const UnexpectedPrompt&) {
         throw;
     } catch (const std::exception& error) {
-        // The part's name, as the lab's notes know it, and what went wrong.
-        tell(QStringLiteral("MDIForm_Load_Label%1\r\n%2").arg(part).arg(QString::fromLocal8Bit(error.what())));
+        // What start-up left undone, then why.
+        tell(notDone + QStringLiteral("\r\n") + QString::fromLocal8Bit(error.what()));
         return false;
     }
 }

@@ -70,7 +70,9 @@ protected:
 private:
     void ensureLoaded();
     void Form_Load();
-    bool loadPart(int part, const std::function<void()>& steps);
+    // Runs one part of the load; where it fails, tells what it left undone
+    // (`notDone`) and why, and is false.
+    bool loadPart(const QString& notDone, const std::function<void()>& steps);
     // False when the setup file was not loaded.
     bool applyCommandLine();
     void screenCheck();

@@ -316,7 +316,8 @@ TEST_F(MessageLinesTest, AFailingDisplayPassIsReportedAndDoesNotStopTheTest)
     EXPECT_NO_THROW(display.display_plots(window, *records, 0, [] { throw std::runtime_error("chart broken"); }));
     EXPECT_EQ(line(4).Caption[1], "The peak level of Harmonics #3 is 50.0% of 150% steady state limit");
     ASSERT_EQ(host.monitorLines.size(), 1u);
-    EXPECT_NE(host.monitorLines[0].find("chart broken"), std::string::npos);
+    EXPECT_EQ(host.monitorLines[0],
+              "The window is shown in part: the message lines and charts cannot be shown: chart broken");
 }
 
 } // namespace

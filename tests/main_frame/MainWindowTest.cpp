@@ -147,7 +147,8 @@ TEST_F(MainWindow, AnUnattendedRunWhoseSetupIsNotTakenOverEndsAtOnce)
         const char* lastMessage;
     } cases[] = {
         {false, "", nullptr},
-        {true, "no such table: Test_summary", "HARLOL: MDIForm_Load_Label1\r\nno such table: Test_summary"},
+        {true, "no such table: Test_summary",
+         "HARLOL: The setup file /lab/old.harlo_setup cannot be taken over.\r\nno such table: Test_summary"},
     };
     for (const Case& c : cases) {
         log.clear();
@@ -221,20 +222,23 @@ TEST_F(MainWindow, ARealTestOnASimulatedCardIsMarked)
     }
 }
 
-// The part is named, and so is what went wrong in it.
+// What the load left undone is said in the operator's words, and so is
+// what went wrong.
 TEST_F(MainWindow, AnErrorInAPartOfTheLoadIsNamedAndEndsTheLoad)
 {
     Settings::save("Norvale", "HARLO Settings", "Send RST CMD", "yes");
     prompt().answer(PromptAnswer::Ok);
     auto w = loaded();
-    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label4\r\nThe setting \"Send RST CMD\" is not a number: \"yes\"");
+    EXPECT_EQ(promptTexts().back(), "HARLOL: The run mode and the program's settings cannot be set.\r\n"
+                                    "The setting \"Send RST CMD\" is not a number: \"yes\"");
 
     database().readFailure = "no such table: Test_summary";
     state.ModeText = "REAL TEST";
     prompt().answer(PromptAnswer::Ok);
     auto broken = loaded("/lab/a.harlo_setup");
-    EXPECT_EQ(promptTexts().back(), "HARLOL: MDIForm_Load_Label1\r\nno such table: Test_summary");
-    EXPECT_EQ(broken->sbStatusBar()->panelText(6), QString()) << "the load ended at its Label1";
+    EXPECT_EQ(promptTexts().back(),
+              "HARLOL: The setup file /lab/a.harlo_setup cannot be taken over.\r\nno such table: Test_summary");
+    EXPECT_EQ(broken->sbStatusBar()->panelText(6), QString()) << "the load ended with the setup file";
     broken->showWindow();
     EXPECT_TRUE(broken->isVisible()) << "the window still opens";
 }

@@ -22,7 +22,8 @@ card_start_failed="No verdict: the test was aborted. A/D error ec= 1 Program wil
 
 # run NAME EXPECTED-TEXT SETUP-SED-EXPRESSION PREPARATION...: with BEGUN=yes
 # in its environment the test was begun, and is recorded as aborted; with
-# NOT_SAID=TEXT the run must not say TEXT.
+# NOT_SAID=TEXT the run must not say TEXT, with ALSO_SAID=TEXT it must say
+# TEXT too.
 run() {
     local name=$1 expected=$2 edit=$3
     shift 3
@@ -36,6 +37,8 @@ run() {
         echo "$name: exit code $status, not 1"; cat "$folder/stderr"; failures=$((failures + 1))
     elif ! grep -qF -- "$expected" "$folder/stderr"; then
         echo "$name: the run did not say: $expected"; cat "$folder/stderr"; failures=$((failures + 1))
+    elif [ -n "${ALSO_SAID:-}" ] && ! grep -qF -- "$ALSO_SAID" "$folder/stderr"; then
+        echo "$name: the run did not say: $ALSO_SAID"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ -n "${NOT_SAID:-}" ] && grep -qF -- "$NOT_SAID" "$folder/stderr"; then
         echo "$name: the run said: $NOT_SAID"; cat "$folder/stderr"; failures=$((failures + 1))
     elif [ "${BEGUN:-no}" = no ] && [ -e "$HARLO_HOME/output.dat" ]; then
@@ -80,7 +83,10 @@ NOT_SAID="reboot" BEGUN=yes run simcard-voltage \
     "$not_simulated 12: signal.voltage = \"1e308\" is too high; the range is 0 to 1000 V" "" simcard_value voltage 1e308
 NOT_SAID="reboot" BEGUN=yes run simcard-max-rate "$not_simulated 6: card.max_rate = \"500000\" is no rate of a \
 DAQmx card; it takes 250000 or 1250000 samples a second" "" simcard_value max_rate 500000
-run command-file-folder "/commands.lst cannot be read: it is a folder, not a regular file." "" command_file_folder
+# What start-up left undone is said in the operator's words before why.
+ALSO_SAID="[message] HARLOL: The setup file $work/command-file-folder/setup.harlo_setup cannot be taken over." \
+    NOT_SAID="MDIForm" run command-file-folder "/commands.lst cannot be read: it is a folder, not a regular file." "" \
+    command_file_folder
 
 # A limits table that lacks a record the setup names: taking the setup over
 # says once that the analysis cannot be prepared, and Start that the test

@@ -23,6 +23,18 @@ USAGE = """usage: scripts/verdicts.py [--] DATABASE [AFTER]
        scripts/verdicts.py -h | --help
 """
 
+# The lines that end --help, in the form every program lists its exit codes.
+EXIT_CODES = """
+Exit codes:
+  0  the verdicts were printed, or with --last the highest test number (0
+     for a database that is missing or holds no test), or with --help this
+     text
+  1  the work was not done; a message says why (no test database, no test in
+     it after AFTER, or a database that cannot be read, with --last too)
+  2  the command line was not understood
+  128+N  ended by signal N (129 SIGHUP, 130 SIGINT, 143 SIGTERM)
+"""
+
 # The fields of Test_summary that the script reads, in the table's order.
 SUMMARY = "test_num INTEGER, harms_flicker INTEGER, Test_Completion TEXT, pass_fail TEXT, source_qual TEXT"
 
@@ -34,9 +46,11 @@ SUMMARY = "test_num INTEGER, harms_flicker INTEGER, Test_Completion TEXT, pass_f
 # frames, "emptied" to copy them back and empty the -wal, "restarted" to
 # commit one test more after they are copied back, which the engine writes
 # over the -wal's first frames under new salts, the frames behind them stale,
-# or "rolled back" to write a table larger than the page cache and roll it
+# "rolled back" to write a table larger than the page cache and roll it
 # back, then commit one test more, which the engine writes over the first
-# of that write's frames, the rest behind it under the -wal's salts.
+# of that write's frames, the rest behind it under the -wal's salts, or
+# "spread" to commit one test more with a table of many pages in one
+# write, whose frames end with the one that ends the commit.
 STOPPED_PROGRAM = """
 import os, sqlite3, sys
 count = int(sys.argv[2]) if len(sys.argv) > 2 else 1
@@ -48,7 +62,7 @@ def commit_test(number):
     connection.execute("INSERT INTO Test_summary VALUES (?, 2, 'Completed', 'Fail', 'N/A')", (number,))
 for number in range(2, 2 + count):
     commit_test(number)
-if then:
+if then in ("checkpointed", "emptied", "restarted", "rolled back"):
     mode = "TRUNCATE" if then == "emptied" else "PASSIVE"
     busy, frames, checkpointed = connection.execute(f"PRAGMA wal_checkpoint({mode})").fetchone()
     assert busy == 0 and frames == checkpointed
@@ -60,6 +74,12 @@ if then == "rolled back":
     connection.execute("ROLLBACK")
 if then in ("restarted", "rolled back"):
     commit_test(2 + count)
+if then == "spread":
+    connection.execute("BEGIN")
+    commit_test(2 + count)
+    connection.execute("CREATE TABLE spread (page BLOB)")
+    connection.executemany("INSERT INTO spread VALUES (randomblob(3000))", [()] * 5)
+    connection.execute("COMMIT")
 os._exit(0)
 """
 
@@ -207,6 +227,16 @@ def frames_behind_the_first_bad_one(wal):
     return behind, commits
 
 
+def commit_frames(wal):
+    """The numbers (from 1) of the frames of a -wal that end a commit."""
+    frame_size = 24 + struct.unpack(">I", wal[8:12])[0]
+    return [
+        number
+        for number, start in enumerate(range(32, len(wal) - frame_size + 1, frame_size), 1)
+        if struct.unpack(">I", wal[start + 4 : start + 8])[0] != 0
+    ]
+
+
 def with_default_ending_signals():
     # As a terminal leaves them, though this test be run where they are
     # ignored (a shell's background job).
@@ -339,6 +369,7 @@ class VerdictsTest(unittest.TestCase):
             self.assertEqual((result.returncode, result.stderr), (0, ""), asked)
             self.assertIn(USAGE, result.stdout, asked)
             self.assertTrue(result.stdout.startswith("Prints the verdict of each test"), asked)
+            self.assertTrue(result.stdout.endswith(EXIT_CODES), asked)
         self.make([(1, 1, "Completed", "Pass", "OK")], [])
         for wrong in ([], ["--help", "x"], ["--verbose"], [self.database, "1", "2"], ["--last"]):
             result = run(*wrong)
@@ -576,7 +607,7 @@ class VerdictsTest(unittest.TestCase):
     def test_a_wal_the_engine_would_pass_over_is_refused_and_one_it_takes_is_read(self):
         database_alone = ["Test 1 (harmonics): Completed, Pass, source OK"]
         # 150 tests committed to the -wal, and one more where the -wal is
-        # restarted or a write rolled back
+        # restarted, a write rolled back or the last commit spread over frames
         tests = database_alone + [STOPPED_PROGRAMS_TEST.format(number) for number in range(2, 153)]
         refused = f"The test database {self.database} cannot be read: {self.database}-wal "
         corrupt_header = "has a corrupt header, so the engine would pass over every commit in it"
@@ -587,14 +618,23 @@ class VerdictsTest(unittest.TestCase):
         frames = (len(wal) - 32) // frame_size
         self.assertGreaterEqual(frames, 150, "a frame or more a commit")
         middle = frames // 2 + 1
+        # The last commit in frames of its own, from its first to the one
+        # that ends it, behind the 150 commits of one frame each.
+        self.stop_a_program_and_copy_its_files(["", "-wal"], "150", "spread")
+        self.assertEqual(Path(self.database).read_bytes(), database, "the -wal alone holds the commits")
+        spread = Path(self.database + "-wal").read_bytes()
+        *_, before_spread, spread_end = commit_frames(spread)
+        spread_start = before_spread + 1
+        self.assertGreaterEqual(spread_end - spread_start, 2, "a frame between the last commit's first and end")
+        spread_middle = (spread_start + spread_end) // 2
 
-        def spoiled(offset, replacement):
-            return wal[:offset] + replacement + wal[offset + len(replacement) :]
+        def spoiled(offset, replacement, of=wal):
+            return of[:offset] + replacement + of[offset + len(replacement) :]
 
-        def frame_spoiled(number, offset):
+        def frame_spoiled(number, offset, of=wal):
             # a byte of the frame (from 1) at the offset in it flipped
             at = 32 + (number - 1) * frame_size + offset
-            return spoiled(at, bytes([wal[at] ^ 1]))
+            return spoiled(at, bytes([of[at] ^ 1]), of)
 
         def damaged_at(number):
             return f"is damaged at its frame {number}, so the engine would pass over the commits behind it"
@@ -622,6 +662,22 @@ class VerdictsTest(unittest.TestCase):
             ("its last commit's frame's checksum damaged", "", frame_spoiled(frames, 16), 150),
             ("the frame before its last commit damaged", "", frame_spoiled(frames - 1, 24 + 100),
              damaged_at(frames - 1)),
+            # The same where the last commit spans many frames: damaged in
+            # any of them, only that commit is dropped, as the engine drops
+            # it; damaged in the commit before, the last commit lies behind.
+            ("its last commit in many frames", "spread", None, 152),
+            ("a page of the first of its last commit's frames damaged", "",
+             frame_spoiled(spread_start, 24 + 100, spread), 151),
+            ("the checksum of the first of its last commit's frames damaged", "",
+             frame_spoiled(spread_start, 16, spread), 151),
+            ("a page of a middle one of its last commit's frames damaged", "",
+             frame_spoiled(spread_middle, 24 + 100, spread), 151),
+            ("the checksum of a middle one of its last commit's frames damaged", "",
+             frame_spoiled(spread_middle, 16, spread), 151),
+            ("a page of the frame ending its last commit of many frames damaged", "",
+             frame_spoiled(spread_end, 24 + 100, spread), 151),
+            ("the frame before its last commit of many frames damaged", "",
+             frame_spoiled(before_spread, 24 + 100, spread), damaged_at(before_spread)),
         )
         for case, left, changed, read in cases:
             with self.subTest(case):

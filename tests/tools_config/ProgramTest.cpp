@@ -158,7 +158,8 @@ TEST_F(ProgramTest, SetPasswordWithAFurtherWordNamesTheWord)
     const Run result = run(QStringLiteral("harlol_config"), {QStringLiteral("--set-password"), QStringLiteral("extra")},
                            {}, QByteArray("Bench 4\nBench 4\n"));
     EXPECT_EQ(result.exitCode, ExitBadCommandLine) << result.errors.toStdString();
-    EXPECT_TRUE(result.errors.contains(QStringLiteral("--set-password takes no further words: \"extra\"")))
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("--set-password takes no further words: \"extra\"\n"
+                                                      "usage: harlol_config [--help | --version | --set-password]\n")))
         << result.errors.toStdString();
     EXPECT_FALSE(result.errors.contains(QStringLiteral("unknown option"))) << result.errors.toStdString();
     EXPECT_TRUE(EditPassword::accepts(EditPassword::DeliveredPassword)) << "the password stays";
@@ -174,12 +175,19 @@ TEST_F(ProgramTest, SetPasswordReadsTheNewPasswordTwiceFromStandardInput)
     EXPECT_FALSE(result.errors.contains(QStringLiteral("Bench"))) << "the password is never echoed";
 }
 
-TEST_F(ProgramTest, TheOemEditionStartsTheEditorUnderItsOwnName)
+// The usage line names every option that --help describes, under the name
+// the program was started with.
+TEST_F(ProgramTest, TheUsageLineNamesSetPasswordUnderEitherName)
 {
-    const Run result = run(QStringLiteral("kalto_config"), {QStringLiteral("--help")});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.output.contains(QStringLiteral("usage: kalto_config"), Qt::CaseInsensitive))
-        << result.output.toStdString();
+    for (const QString& program : {QStringLiteral("harlol_config"), QStringLiteral("kalto_config")}) {
+        const Run result = run(program, {QStringLiteral("--help")});
+        EXPECT_EQ(result.exitCode, 0) << program.toStdString();
+        EXPECT_TRUE(result.output.startsWith(
+            QStringLiteral("usage: %1 [--help | --version | --set-password]\n").arg(program)))
+            << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(QStringLiteral("\n  --set-password  asks twice for a new edit-lock")))
+            << result.output.toStdString();
+    }
 }
 
 } // namespace

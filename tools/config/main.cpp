@@ -68,7 +68,7 @@ int main(int argc, char** argv)
                        "as at a message without a HARLO_PROMPT=scripted answer.\n")
             .arg(harlo::EditPassword::Key, harlo::EditPassword::Section, harlo::EditPassword::Application,
                  harlo::EditPassword::DeliveredPassword),
-        QString()};
+        QString(), QStringLiteral("--set-password")};
     if (argc >= 2 && std::strcmp(argv[1], "--set-password") == 0) {
         if (argc == 2)
             return harlo::PasswordCommand::run();
