@@ -9,10 +9,12 @@ namespace {
 
 int phaseCount(const harlo_ini& ini) { return ini.load_type > 0 ? 3 : 1; }
 
-ScanChannel calibrated(Quantity quantity, int phase, const harlo_ini& ini, int calibrationIndex)
+// A phase's voltage (range 0) or one of its current ranges, decoded by the
+// calibration the analysis reads for it.
+ScanChannel calibrated(Quantity quantity, int phase, const harlo_ini& ini, int range)
 {
-    return ScanChannel{quantity, phase, ini.chan_scale[calibrationIndex], ini.chan_offset[calibrationIndex],
-                       calibrationIndex % 4};
+    const int calibration = rangeCalibration(phase, range);
+    return ScanChannel{quantity, phase, ini.chan_scale[calibration], ini.chan_offset[calibration], range};
 }
 
 void place(ScanLayout& layout, std::size_t position, const ScanChannel& channel)
@@ -31,16 +33,16 @@ ScanLayout harmonicsScanLayout(const harlo_ini& ini, int curChan, int analysisCo
     ScanLayout layout;
     for (int p = 0; p < phaseCount(ini); ++p) {
         if (curChan == 0) {
-            place(layout, cpp * p, calibrated(Quantity::Voltage, p, ini, rangeCalibration(p, 0)));
+            place(layout, cpp * p, calibrated(Quantity::Voltage, p, ini, 0));
             for (int range = kLowRange; range <= kHighRange; ++range)
-                place(layout, cpp * p + range, calibrated(Quantity::Current, p, ini, rangeCalibration(p, range)));
+                place(layout, cpp * p + range, calibrated(Quantity::Current, p, ini, range));
             continue;
         }
         const int range = namedRange(curChan);
         if (range == 0)
             throw std::invalid_argument("this current range choice names no range of the scan");
-        place(layout, 2 * p, calibrated(Quantity::Voltage, p, ini, rangeCalibration(p, 0)));
-        place(layout, 2 * p + 1, calibrated(Quantity::Current, p, ini, rangeCalibration(p, range)));
+        place(layout, 2 * p, calibrated(Quantity::Voltage, p, ini, 0));
+        place(layout, 2 * p + 1, calibrated(Quantity::Current, p, ini, range));
     }
     return layout;
 }
@@ -50,12 +52,12 @@ ScanLayout flickerScanLayout(const harlo_ini& ini, int curChan)
     ScanLayout layout(static_cast<std::size_t>(ini.channels));
     const int phases = phaseCount(ini);
     for (int p = 0; p < phases; ++p)
-        place(layout, p, calibrated(Quantity::Voltage, p, ini, rangeCalibration(p, 0)));
+        place(layout, p, calibrated(Quantity::Voltage, p, ini, 0));
     for (int p = 0; p < phases; ++p) {
         const int range = flickerCurrentRange(curChan);
         const int position = flickerCurrentPosition(p, curChan);
         if (position < ini.channels && position >= phases)
-            place(layout, position, calibrated(Quantity::Current, p, ini, rangeCalibration(p, range)));
+            place(layout, position, calibrated(Quantity::Current, p, ini, range));
     }
     return layout;
 }

@@ -2,6 +2,7 @@
 
 #include "AlignedPower.h"
 #include "CurrentLimits.h"
+#include "CurrentRanges.h"
 #include "DisplayDecimation.h"
 #include "FluctuatingLimits.h"
 #include "LineMagnitudes.h"
@@ -37,7 +38,8 @@ struct phase_scales {
 phase_scales scalesOf(const SessionState& session, const HarmonicsState& state, int phase)
 {
     const int range = state.phases[phase].info.range;
-    return {session.ini.chan_scale[4 * phase], session.ini.chan_scale[4 * phase + range]};
+    const harlo_ini& ini = session.ini;
+    return {ini.chan_scale[rangeCalibration(phase, 0)], ini.chan_scale[rangeCalibration(phase, range)]};
 }
 
 struct window_levels {

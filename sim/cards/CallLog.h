@@ -3,6 +3,7 @@
 #include "SystemFile.h"
 
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <sstream>
 #include <string>
@@ -13,12 +14,34 @@
 
 namespace harlo {
 
+// A list that a driver call reads entry by entry (a scan's channels, their
+// gains or ranges): the log shows its entries, so that a scan can be read
+// back from it.
+template <typename T>
+struct LoggedList {
+    std::span<const T> entries;
+};
+
+template <typename T>
+inline constexpr bool isLoggedList = false;
+template <typename T>
+inline constexpr bool isLoggedList<LoggedList<T>> = true;
+
+template <typename Range>
+auto listed(const Range& entries)
+{
+    using Entry = std::remove_cvref_t<decltype(*std::data(entries))>;
+    return LoggedList<Entry> {std::span<const Entry>(std::data(entries), std::size(entries))};
+}
+
 // Every driver call a simulated card received, one line a call, such as
 // XDA_Dout_Write(1, 0, 2, 1) or DAQmxCreateDOChan(1, "Dev1/port0/line0:7", "", 1).
-// Buffers appear as their size in brackets. With a file to append to, every
-// line also goes there at once, so that a test sees what another process
-// did to its card. A log that keeps no entries (a program's card: see
-// keepEntries) writes its file alone.
+// A list the card scans by (listed) appears with every entry of the array
+// passed, in braces, such as SCAN_Setup(1, 2, {0, 3, 2}, {1, 1, 1}); any
+// other buffer as its size in brackets, such as [32000]. With a file to
+// append to, every line also goes there at once, so that a test sees what
+// another process did to its card. A log that keeps no entries (a
+// program's card: see keepEntries) writes its file alone.
 class CallLog {
 public:
     template <typename... Args>
@@ -66,6 +89,11 @@ private:
             std::ostringstream out;
             out << +value;
             return out.str();
+        } else if constexpr (isLoggedList<T>) {
+            std::string entries;
+            for (const auto& entry : value.entries)
+                entries += (entries.empty() ? "" : ", ") + text(entry);
+            return '{' + entries + '}';
         } else {
             return '[' + std::to_string(std::size(value)) + ']';
         }

@@ -85,18 +85,24 @@ bool SimDaqmx::isDevice(const std::string& device) const
 }
 
 // "Dev1/ai0, Dev1/ai3:5" with kind "ai", or "Dev1/port0/line0:7" with kind
-// "port0/line".
-std::optional<std::vector<int>> SimDaqmx::parseChannels(const std::string& list, const std::string& kind) const
+// "port0/line": the channels in the order named, a range from its first
+// number to its last, downwards when the first is the higher ("Dev1/ai3:1"
+// is ai3, ai2, ai1).
+std::optional<std::vector<SimDaqmx::PhysicalChannel>> SimDaqmx::parseChannels(const std::string& list,
+                                                                              const std::string& kind) const
 {
     const int limit = kind == "ai" ? 16 : 8;
-    std::vector<int> channels;
+    std::vector<PhysicalChannel> channels;
     std::string_view rest = list;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
         const std::string_view part = trim(rest.substr(0, comma));
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         const std::size_t slash = part.find('/');
-        if (slash == std::string_view::npos || !isDevice(std::string(part.substr(0, slash))))
+        if (slash == std::string_view::npos)
+            return std::nullopt;
+        const std::string device(part.substr(0, slash));
+        if (!isDevice(device))
             return std::nullopt;
         std::string_view name = part.substr(slash + 1);
         if (name.substr(0, kind.size()) != kind)
@@ -107,12 +113,22 @@ std::optional<std::vector<int>> SimDaqmx::parseChannels(const std::string& list,
         const std::optional<int> last = colon == std::string_view::npos ? first : number(name.substr(colon + 1));
         if (!first || !last || *first < 0 || *last < 0 || *first >= limit || *last >= limit)
             return std::nullopt;
-        for (int n = *first; n <= *last; ++n)
-            channels.push_back(n);
+        const int step = *last < *first ? -1 : 1;
+        for (int n = *first;; n += step) {
+            channels.push_back({device, n});
+            if (n == *last)
+                break;
+        }
     }
     if (channels.empty())
         return std::nullopt;
     return channels;
+}
+
+std::vector<int> SimDaqmx::taskInputs(DaqmxTaskHandle handle) const
+{
+    const auto found = tasks_.find(handle);
+    return found == tasks_.end() ? std::vector<int>() : found->second.inputs;
 }
 
 int32_t SimDaqmx::DAQmxGetSysDevNames(std::span<char> names)
@@ -248,19 +264,24 @@ int32_t SimDaqmx::DAQmxCreateAIVoltageChan(DaqmxTaskHandle handle, const std::st
     Task* task = nullptr;
     if (const int32_t status = taskFor("DAQmxCreateAIVoltageChan", handle, task))
         return status;
-    const auto inputs = parseChannels(physicalChannels, "ai");
-    if (!inputs)
+    const auto channels = parseChannels(physicalChannels, "ai");
+    if (!channels)
         return ErrorInvalidChannel;
     // Channels made without a name are named after their physical channel,
-    // and a task holds no two channels of one name.
+    // device and all, and a task holds no two channels of one name: Dev1/ai5
+    // and Dev2/ai5 are two inputs. (The programs name no channel.)
     if (name.empty()) {
-        std::vector<int> all = task->inputs;
-        all.insert(all.end(), inputs->begin(), inputs->end());
-        std::sort(all.begin(), all.end());
-        if (std::adjacent_find(all.begin(), all.end()) != all.end())
+        std::vector<std::string> names = task->inputNames;
+        for (const PhysicalChannel& channel : *channels)
+            names.push_back(channel.name("ai"));
+        std::sort(names.begin(), names.end());
+        if (std::adjacent_find(names.begin(), names.end()) != names.end())
             return ErrorChannelAlreadyInTask;
     }
-    task->inputs.insert(task->inputs.end(), inputs->begin(), inputs->end());
+    for (const PhysicalChannel& channel : *channels) {
+        task->inputs.push_back(channel.number);
+        task->inputNames.push_back(channel.name("ai"));
+    }
     task->minimum = minimum;
     task->maximum = maximum;
     return 0;
@@ -276,7 +297,8 @@ int32_t SimDaqmx::DAQmxCreateDOChan(DaqmxTaskHandle handle, const std::string& l
     const auto parsed = parseChannels(lines, "port0/line");
     if (!parsed)
         return ErrorInvalidChannel;
-    task->outputLines.insert(task->outputLines.end(), parsed->begin(), parsed->end());
+    for (const PhysicalChannel& line : *parsed)
+        task->outputLines.push_back(line.number);
     return 0;
 }
 

@@ -66,10 +66,21 @@ public:
     int digitalLine(int line) const { return lines_[line]; }
     // The tasks that exist (created and not cleared).
     std::size_t taskCount() const { return tasks_.size(); }
+    // The analog inputs a task scans, in scan order; none for a task that
+    // does not exist.
+    std::vector<int> taskInputs(DaqmxTaskHandle task) const;
 
 private:
+    // One physical channel, such as Dev2/ai5: its device and its number.
+    struct PhysicalChannel {
+        std::string device;
+        int number = 0;
+        std::string name(const std::string& kind) const { return device + '/' + kind + std::to_string(number); }
+    };
+
     struct Task {
-        std::vector<int> inputs;      // physical analog inputs, in scan order
+        std::vector<int> inputs;             // physical analog inputs, in scan order
+        std::vector<std::string> inputNames; // their physical channels, such as Dev2/ai5
         std::vector<int> outputLines; // digital lines of port 0
         double minimum = -5.0;
         double maximum = 5.0;
@@ -85,7 +96,7 @@ private:
     // The task of a call, after the status the configuration injects into it.
     int32_t taskFor(std::string_view call, DaqmxTaskHandle handle, Task*& task);
     bool isDevice(const std::string& device) const;
-    std::optional<std::vector<int>> parseChannels(const std::string& list, const std::string& kind) const;
+    std::optional<std::vector<PhysicalChannel>> parseChannels(const std::string& list, const std::string& kind) const;
     int32_t startInput(Task& task);
     void stopInput(DaqmxTaskHandle handle);
     int32_t waitFor(Task& task, int32_t scans, double timeout);

@@ -1,8 +1,21 @@
 #include "SimDataq.h"
 
 #include <algorithm>
+#include <array>
 
 namespace harlo {
+namespace {
+
+// The list's channels, entry by entry: what the log shows of it.
+std::array<int16_t, std::tuple_size_v<DataqChannelList>> channelsOf(const DataqChannelList& list)
+{
+    std::array<int16_t, std::tuple_size_v<DataqChannelList>> channels {};
+    for (std::size_t j = 0; j < list.size(); ++j)
+        channels[j] = list[j].channel();
+    return channels;
+}
+
+} // namespace
 
 int16_t SimDataq::di_open()
 {
@@ -59,7 +72,7 @@ int16_t SimDataq::di_list_length(int16_t entries, int16_t mode)
 
 int16_t SimDataq::di_inlist(const DataqChannelList& list)
 {
-    log("di_inlist", list);
+    log("di_inlist", listed(channelsOf(list)));
     list_ = list;
     return 0;
 }

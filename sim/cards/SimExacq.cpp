@@ -84,7 +84,7 @@ int32_t SimExacq::XDA_Ain_SetParm(int16_t board, int32_t channels, int32_t param
 int32_t SimExacq::XDA_Ain_SetSequence(int16_t board, int32_t channels, std::span<const int32_t> sequence,
                                       std::span<const double> ranges)
 {
-    log("XDA_Ain_SetSequence", board, channels, sequence, ranges);
+    log("XDA_Ain_SetSequence", board, channels, listed(sequence), listed(ranges));
     if (!isBoard(board))
         return NoBoard;
     const std::size_t n = std::min<std::size_t>(std::max(channels, 0), sequence.size());

@@ -94,7 +94,7 @@ int16_t SimNiDaq::DAQ_DB_Config(int16_t device, int16_t doubleBuffered)
 int16_t SimNiDaq::SCAN_Setup(int16_t device, int16_t channelCount, std::span<const int16_t> channels,
                              std::span<const int16_t> gains)
 {
-    log("SCAN_Setup", device, channelCount, channels, gains);
+    log("SCAN_Setup", device, channelCount, listed(channels), listed(gains));
     if (device != Device)
         return NoSuchDevice;
     const std::size_t n = std::min<std::size_t>(std::max<int16_t>(channelCount, 0), channels.size());

@@ -42,21 +42,23 @@ TEST_F(CardAccessTest, EachFamilyIsStartedReadAndStoppedWithItsDriversCalls)
     card700.baseClock = 1000000.0;
     const Case cases[] = {
         {cardConfig(SimFamily::Dataq), DataqCard, 2, 32000,
-         {"di_open()", "di_buffer_alloc(0, 32000)", "di_list_length(1, 0)", "di_inlist([16])", "di_burst_rate(500)",
+         {"di_open()", "di_buffer_alloc(0, 32000)", "di_list_length(1, 0)",
+          "di_inlist({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})", "di_burst_rate(500)",
           "di_start_scan()", "di_copy_buffer(0, [65532], 16000)", "di_copy_buffer(16000, [49532], 16000)",
           "di_stop_scan()", "di_buffer_free(0)"}},
         {cardConfig(SimFamily::Dataq), DataqCard, 0, 2000,
-         {"di_open()", "di_buffer_alloc(0, 32000)", "di_list_length(1, 0)", "di_inlist([16])", "di_burst_rate(500)",
+         {"di_open()", "di_buffer_alloc(0, 32000)", "di_list_length(1, 0)",
+          "di_inlist({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})", "di_burst_rate(500)",
           "di_start_scan()", "di_copy_buffer(0, [65532], 2000)", "di_stop_scan()", "di_buffer_free(0)"}},
         {cardConfig(SimFamily::NiDaq, 39), NiDaqCard, 1, 32000,
          {"Init_DA_Brds(1)", "DIG_Line_Config(1, 0, 2, 1)", "AI_Configure(1, -1, 1, 10, 0, 0)", "DAQ_DB_Config(1, 1)",
-          "SCAN_Setup(1, 1, [1], [1])", "SCAN_Start(1, [32000], 32000, -3, 625, -3, 0)", "DAQ_Clear(1)"}},
+          "SCAN_Setup(1, 1, {1}, {1})", "SCAN_Start(1, [32000], 32000, -3, 625, -3, 0)", "DAQ_Clear(1)"}},
         {card700, NiDaqIntervalCard, 0, 32000,
          {"Init_DA_Brds(1)", "DIG_Line_Config(1, 0, 2, 1)", "AI_Configure(1, -1, 1, 10, 0, 0)", "DAQ_DB_Config(1, 1)",
           "Lab_ISCAN_Start(1, 1, 1, [32000], 32000, 1, 31, 0)", "DAQ_Clear(1)"}},
         {cardConfig(SimFamily::Exacq, 4), ExacqCard, 3, 0,
          {"XDA_Board_Init(1, 0)", "XDA_Dout_Config(1, 0, -1, 0)", "XDA_Dout_Write(1, 0, 2, 0)",
-          "XDA_Ain_SetParm(1, 1, 4, 2)", "XDA_Ain_SetBufferSA(1, 61440, [61440])", "XDA_Ain_SetSequence(1, 1, [1], [1])",
+          "XDA_Ain_SetParm(1, 1, 4, 2)", "XDA_Ain_SetBufferSA(1, 61440, [61440])", "XDA_Ain_SetSequence(1, 1, {3}, {5})",
           "XDA_Ain_SetClock(1, 30720)", "XDA_Ain_SetScanRate(1, 0, 30720)", "XDA_Ain_Start(1, 1, 61440)",
           "XDA_Ain_MB_Copy(1, [30720])", "XDA_Ain_Stop(1)", "XDA_Ain_SetBufferSA(1, 0, [61440])"}},
         {cardConfig(SimFamily::Daqmx), DaqmxCard, 3, 0,
@@ -100,7 +102,7 @@ TEST_F(CardAccessTest, TheTuningToolsStartsSkipTheWaitAndTheExacqPort)
     const Calls expected = {"XDA_Board_Init(1, 0)", "XDA_Board_Init(2, 0)", "XDA_Board_Init(2, 0)",
                             "XDA_Board_GetInfo(2, [3072], 3072)", "XDA_Board_Init(2, 0)",
                             "XDA_Ain_SetParm(2, 1, 4, 2)", "XDA_Ain_SetBufferSA(2, 61440, [61440])",
-                            "XDA_Ain_SetSequence(2, 1, [1], [1])", "XDA_Ain_SetClock(2, 30720)",
+                            "XDA_Ain_SetSequence(2, 1, {0}, {5})", "XDA_Ain_SetClock(2, 30720)",
                             "XDA_Ain_SetScanRate(2, 0, 30720)", "XDA_Ain_Start(2, 1, 61440)"};
     EXPECT_EQ(exacq.card->calls().entries(), expected);
 }

@@ -92,7 +92,10 @@ TEST_F(ADTest, PreparesADataqCardAndLeavesTheRelayAlone)
     setup.limit_table = 1;
     ad.Prepare(setup, "/lab/SimuData");
     EXPECT_EQ(dataq->calls().entries(), (Log {"di_close()", "di_open()", "di_buffer_alloc(0, -4)",
-                                              "di_list_length(5, 0)", "di_inlist([16])", "di_burst_rate(50)"}));
+                                              "di_list_length(5, 0)",
+                                              // each phase's voltage, then its low, middle and high range
+                                              "di_inlist({0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 0, 0, 0, 0})",
+                                              "di_burst_rate(50)"}));
     EXPECT_EQ(dataq->relayLine(), 1);
     EXPECT_EQ(ad.parameters().RingSize, 65532);
     EXPECT_EQ(ad.parameters().SampleRate, 12800.0f);
@@ -127,10 +130,16 @@ TEST_F(ADTest, PreparesNiDaqCardsWithTheRelayForFlickerOnImpedanceSetUp2)
         int relay;
         Log tail;
     };
+    // A flicker test's scan takes the three voltages first, a harmonics
+    // test's each phase's voltage and then its low, middle and high range;
+    // the other phase inputs follow, every input once, at gain 1.
+    const std::string voltages = "{0, 4, 8, 1, 2, 3, 5, 6, 7, 9, 10, 11}";
+    const std::string allRanges = "{0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9}";
+    const std::string gains = "{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}";
     const Case cases[] = {
-        {NiDaqCard, 2, 2, 1, {"SCAN_Setup(1, 1, [12], [12])"}},
-        {NiDaqCard, 1, 2, 0, {"SCAN_Setup(1, 4, [12], [12])"}},
-        {NiDaqCard, 2, 1, 0, {"SCAN_Setup(1, 1, [12], [12])"}},
+        {NiDaqCard, 2, 2, 1, {"SCAN_Setup(1, 1, " + voltages + ", " + gains + ")"}},
+        {NiDaqCard, 1, 2, 0, {"SCAN_Setup(1, 4, " + allRanges + ", " + gains + ")"}},
+        {NiDaqCard, 2, 1, 0, {"SCAN_Setup(1, 1, " + voltages + ", " + gains + ")"}},
         {NiDaqIntervalCard, 2, 2, 1, {}},
     };
     for (const Case& c : cases) {

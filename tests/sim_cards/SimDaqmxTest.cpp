@@ -108,15 +108,6 @@ TEST_F(SimDaqmxTest, ChannelListsAndDevicesAreChecked)
     EXPECT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, "Dev2/ai4:6, Dev1/ai0", "", 10083, -5, 5, 10348, ""), 0);
     EXPECT_EQ(daqmx->DAQmxResetDevice("Dev3"), SimDaqmx::ErrorInvalidDevice);
 
-    // A channel made without a name takes its physical channel's: no input
-    // comes twice in a task, in one list or after the channels made before.
-    for (const char* twice : {"Dev1/ai1,Dev1/ai2,Dev1/ai2", "Dev1/ai1:3,Dev1/ai2", "Dev1/ai5"})
-        EXPECT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, twice, "", 10083, -5, 5, 10348, ""),
-                  SimDaqmx::ErrorChannelAlreadyInTask)
-            << twice;
-    EXPECT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, "Dev1/ai1:3", "", 10083, -5, 5, 10348, ""), 0)
-        << "a refused list adds none of its channels";
-
     std::array<char, 100> names {};
     ASSERT_EQ(daqmx->DAQmxGetSysDevNames(names), 0);
     EXPECT_STREQ(names.data(), "Dev2, Dev1");
@@ -125,6 +116,57 @@ TEST_F(SimDaqmxTest, ChannelListsAndDevicesAreChecked)
     EXPECT_EQ(rate, 250000.0);
     EXPECT_EQ(daqmx->DAQmxCfgSampClkTiming(task, "OnboardClock", 250001.0, 10280, 10123, 1),
               SimDaqmx::ErrorInvalidTiming);
+}
+
+// Physical channel names as the driver reads them: a range runs from its
+// first number to its last, downwards too; lists mix single channels and
+// ranges; a channel made without a name takes its physical channel's, device
+// and all, and a task holds no two channels of one name, in one list or
+// after the channels made before. A refused list adds none of its channels.
+TEST_F(SimDaqmxTest, ReadsPhysicalChannelNamesAsTheDriverDoes)
+{
+    config.devices = {"Dev2", "Dev1"};
+    struct Case {
+        const char* before; // the task's channels made first
+        const char* list;
+        int32_t status;
+        std::vector<int> inputs; // the task's scan after the list
+    };
+    const int32_t twice = SimDaqmx::ErrorChannelAlreadyInTask;
+    const int32_t invalid = SimDaqmx::ErrorInvalidChannel;
+    const Case cases[] = {
+        {"", "Dev1/ai3:1", 0, {3, 2, 1}},
+        {"", "Dev1/ai1:3", 0, {1, 2, 3}},
+        {"", "Dev1/ai5:5", 0, {5}},
+        {"", "Dev1/ai0, Dev1/ai2:3", 0, {0, 2, 3}},
+        {"", "Dev1/ai2:0,Dev1/ai7 , Dev1/ai15:14", 0, {2, 1, 0, 7, 15, 14}},
+        {"", "Dev2/ai4:6, Dev1/ai5", 0, {4, 5, 6, 5}},
+        {"Dev2/ai4:6", "Dev1/ai5", 0, {4, 5, 6, 5}},
+        {"Dev1/ai0", "Dev1/ai3:1", 0, {0, 3, 2, 1}},
+        {"Dev2/ai4:6", "Dev2/ai5", twice, {4, 5, 6}},
+        {"Dev2/ai4:6", "Dev2/ai6:4", twice, {4, 5, 6}},
+        {"", "Dev1/ai1,Dev1/ai2,Dev1/ai2", twice, {}},
+        {"", "Dev1/ai3:1,Dev1/ai2", twice, {}},
+        {"Dev1/ai0", "Dev1/ai1:3, Dev1/ai0", twice, {0}},
+        {"", "Dev1/ai16:14", invalid, {}},
+        {"", "Dev1/ai3:", invalid, {}},
+        {"", "Dev1/ai:3", invalid, {}},
+        {"", "Dev1/ai3:1:0", invalid, {}},
+        {"", "Dev1/ai-1:2", invalid, {}},
+        {"Dev1/ai0", "Dev1/ai1, Dev3/ai2", invalid, {0}},
+    };
+    auto daqmx = makeCard<SimDaqmx>(config, clock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " then " + c.list);
+        DaqmxTaskHandle task = 0;
+        ASSERT_EQ(daqmx->DAQmxCreateTask("", task), 0);
+        if (*c.before) {
+            ASSERT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, c.before, "", 10083, -5, 5, 10348, ""), 0);
+        }
+        EXPECT_EQ(daqmx->DAQmxCreateAIVoltageChan(task, c.list, "", 10083, -5, 5, 10348, ""), c.status);
+        EXPECT_EQ(daqmx->taskInputs(task), c.inputs);
+        daqmx->DAQmxClearTask(task);
+    }
 }
 
 TEST_F(SimDaqmxTest, DigitalLinesAndTheRelay)
@@ -145,6 +187,14 @@ TEST_F(SimDaqmxTest, DigitalLinesAndTheRelay)
     EXPECT_EQ(daqmx->taskCount(), 0u);
     daqmx->DAQmxResetDevice("Dev1");
     EXPECT_EQ(daqmx->relayLine(), 0) << "a reset drives the lines low";
+
+    // Lines named downwards take the data in the order named.
+    daqmx->DAQmxCreateTask("", task);
+    ASSERT_EQ(daqmx->DAQmxCreateDOChan(task, "Dev1/port0/line2:0", "", Daqmx::OneChannelForAllLines), 0);
+    const std::array<uint8_t, 3> downwards = {1, 0, 0};
+    ASSERT_EQ(daqmx->DAQmxWriteDigitalLines(task, 1, true, 10.0, Daqmx::GroupByChannel, downwards, written), 0);
+    EXPECT_EQ(daqmx->relayLine(), 1) << "line 2 took the first value";
+    EXPECT_EQ(daqmx->digitalLine(0), 0);
 }
 
 TEST_F(SimDaqmxTest, ErrorTextsAndInjectedStatus)
