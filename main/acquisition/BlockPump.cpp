@@ -5,6 +5,7 @@
 #include "Nearest.h"
 #include "AcquisitionTimer.h"
 #include "AcquisitionWindow.h"
+#include "HeldMessages.h"
 #include "NumberText.h"
 
 #include <QScopedValueRollback>
@@ -269,8 +270,12 @@ void BlockPump::abortTest(AcquisitionWindow& window, const std::string& message)
 {
     window.AD_timer().setEnabled(false);
     ad_.AD_Stop(window);
-    showAcquisitionMessage(message, PromptButtons::Ok, PromptIcon::Critical);
+    // Shown once the aborted test is recorded, its note giving the message:
+    // an unattended run ends at a message nobody answers, and a signal may
+    // end the program while it is up.
+    const HeldMessages held;
     states_.noteStopCause(message);
+    showAcquisitionMessage(message, PromptButtons::Ok, PromptIcon::Critical);
     states_.set_test_state("Aborted");
 }
 

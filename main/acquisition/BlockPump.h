@@ -20,10 +20,11 @@ struct CardPoll;
 // analyses them; show the progress, count the gaps when the card's ring was
 // not read in time, and stop the card at the end of the test.
 //
-// A test is aborted, with the card stopped and a message, when the card
-// delivers no first block, when more than ten gaps occur, or when the queue
-// is full and the analysis cannot free a slot: the pump never restarts the
-// card in the middle of a test and never overwrites a block not analysed.
+// A test is aborted, with the card stopped and a message shown once the
+// test is recorded (its note gives it), when the card delivers no first
+// block, when more than ten gaps occur, or when the queue is full and the
+// analysis cannot free a slot: the pump never restarts the card in the
+// middle of a test and never overwrites a block not analysed.
 // The sequencer lets events run, and what runs there may stop the card (a
 // Stop, the test window's unload); the pump then asks nothing more of the
 // card, whose task is gone.

@@ -319,7 +319,7 @@ bool EndOfTest::sourceWentDuringTest(bool outputAsked)
 // as a test that lost its signal does.
 void EndOfTest::abortForLostSource()
 {
-    run_.state.noteStopCause(run_.source.linkLostCause());
+    run_.state.noteStopCause(run_.source.linkLostMessage());
     run_.app.TestStatus = AppState::TestAborted;
     run_.host.setStatusText(TestStateMachine::PanelStatus, "Test aborted.");
 }

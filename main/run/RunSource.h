@@ -26,9 +26,9 @@ public:
     // The source under computer control stopped answering or its link went
     // (the operator was told); identifying it again clears this.
     virtual bool linkLost() = 0;
-    // Why the link counts as lost, naming where it went; empty while it
-    // does not.
-    virtual std::string linkLostCause() = 0;
+    // The whole message that tells why the link counts as lost, naming where
+    // it went, as the operator is shown it; empty while it does not.
+    virtual std::string linkLostMessage() = 0;
 };
 
 } // namespace harlo

@@ -211,7 +211,7 @@ private:
     void set_source_impedence() override;
     std::string source_name() override;
     bool linkLost() override;
-    std::string linkLostCause() override;
+    std::string linkLostMessage() override;
 
     // RunAcquisition
     void Prepare() override;

@@ -113,9 +113,9 @@ std::string TestRun::source_name()
 // A link gone matters only to a setup whose source is under control.
 bool TestRun::linkLost() { return parts_.app.setup.Interface_method > 0 && parts_.sourceLink.LinkLost; }
 
-std::string TestRun::linkLostCause()
+std::string TestRun::linkLostMessage()
 {
-    return linkLost() ? parts_.sourceLink.LinkLostCause.toStdString() : std::string();
+    return linkLost() ? parts_.sourceLink.LinkLostMessage.toStdString() : std::string();
 }
 
 // ---- The card.

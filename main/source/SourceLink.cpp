@@ -42,7 +42,9 @@ void SourceLink::loadSettings()
     // Nothing more goes to the source at the old address.
     if (lan_.isConnected() && configuredIpAddress() != LastIpAddress) {
         lan_.close();
-        markLost(LinkMessages::LinkClosed(linkPlace(), QStringLiteral("the source's address was changed")));
+        const QString closed =
+            LinkMessages::LinkClosed(linkPlace(), QStringLiteral("the source's address was changed"));
+        markLost(closed, closed);
     }
 }
 
@@ -122,17 +124,19 @@ void SourceLink::notAnswering(bool tellOperator)
 void SourceLink::loseLink(bool tellOperator, const QString& cause, const QString& told)
 {
     const bool toldBefore = LinkLost;
-    markLost(cause);
+    markLost(cause, told);
     if (tellOperator && !ScanQuiet && !toldBefore)
         showError(told);
 }
 
-// The first cause of a loss is the one that stands until the link is opened
-// again.
-void SourceLink::markLost(const QString& cause)
+// The first cause of a loss, and its message, are the ones that stand until
+// the link is opened again.
+void SourceLink::markLost(const QString& cause, const QString& message)
 {
-    if (!LinkLost)
+    if (!LinkLost) {
         LinkLostCause = cause;
+        LinkLostMessage = message;
+    }
     LinkLost = true;
 }
 
@@ -146,6 +150,7 @@ int16_t SourceLink::OpenSourceInterface(int16_t port, int32_t baud, int16_t)
 {
     LinkLost = false;
     LinkLostCause.clear();
+    LinkLostMessage.clear();
     switch (InterfaceType) {
     case Serial: return openSerial(port, baud);
     case Gpib: return openGpib();
@@ -223,7 +228,7 @@ void SourceLink::GpibErrorBox(QString& message)
 {
     message += IbstaText() + IberrText() + IbcntText();
     if (GpibTransport::sourceGone(GpibTransport::driver().status()))
-        markLost(message);
+        markLost(message, message);
     // Cut off until the answer. Retry only closes the box; Cancel, or no
     // answer, leaves the source cut off and its link lost.
     SourceAborted = true;
@@ -231,7 +236,7 @@ void SourceLink::GpibErrorBox(QString& message)
                            [this, message](PromptAnswer answer) {
                                SourceAborted = answer != PromptAnswer::Retry;
                                if (SourceAborted)
-                                   markLost(message);
+                                   markLost(message, message);
                            },
                            PromptAnswer::Cancel);
 }

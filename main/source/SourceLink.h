@@ -52,6 +52,12 @@ public:
     // source at ... is closed: its reply passed 4096 bytes, ..."), for
     // whoever finds the source silent after it; empty while it does not.
     QString LinkLostCause;
+    // The whole message that tells the operator of that loss, its code or
+    // "Source control failure.  Please check." before the cause; it stands
+    // where nobody was told (an unattended run, a quiet scan), and is the
+    // cause alone for a loss that tells none (the address changed). The
+    // note of a test that the loss stopped gives it.
+    QString LinkLostMessage;
     // Why the last LAN open failed, naming the address; empty after one
     // that connected. A quiet scan leaves the telling to its caller.
     QString LanOpenProblem;
@@ -115,7 +121,7 @@ private:
     void tellSendFailure(const SourceLinkError& error);
     void tellReadFailure(const SourceLinkError& error);
     void loseLink(bool tellOperator, const QString& cause, const QString& told);
-    void markLost(const QString& cause);
+    void markLost(const QString& cause, const QString& message);
     QString configuredIpAddress() const;
     int16_t openSerial(int16_t port, int32_t baud);
     int16_t openGpib();

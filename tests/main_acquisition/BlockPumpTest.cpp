@@ -736,5 +736,71 @@ TEST_F(BlockPumpTest, ACardThatDeliversNothingAbortsTheTest)
         << "the test's note gives what the operator was told";
 }
 
+// Each abort of the pump: a DATAQ card whose scan never starts (its start
+// reports no error), an analysis that frees no slot, the eleventh gap. The
+// test is aborted with its cause noted before the message is shown, so
+// that a message nobody answers (an unattended run ends at it) or a signal
+// that ends the program while it is up finds the test's note giving it.
+TEST_F(BlockPumpTest, AnAbortNotesItsCauseAndAbortsTheTestBeforeItsMessage)
+{
+    struct Case {
+        const char* what;
+        const Family* family;
+        const char* failCall; // answers 0 without doing anything
+        bool refuse;
+        bool stalls; // the card's ring is not read in time at every third block
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a scan that never starts", &Dataq, "di_start_scan", false, false,
+         "A/D error: the card delivered no samples. The test is aborted."},
+        {"the queue's overrun", &NiDaq, "", true, false,
+         "Block queue overrun: the analysis did not keep up with the acquisition. The test is aborted."},
+        {"the gap count", &Dataq, "", false, true,
+         "Gap count exceeded: the card's buffer was not read in time more than 10 times. The test is aborted."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlockPumpTest::TearDown();
+        BlockPumpTest::SetUp();
+        config = SimCardConfig();
+        config.failCall = c.failCall;
+        config.failStatus = 0;
+        prepare(*c.family, harmonics(0, 10, 1.0f));
+        states = FakeStates();
+        steps.refuse = c.refuse;
+        steps.onBlock = nullptr;
+        if (c.stalls) {
+            const auto ringMs = uint32_t(p().RingSize / (p().ChannelCount * double(p().SampleRate) * 0.001));
+            steps.onBlock = [&, ringMs](int block) {
+                if (block % 3 == 0)
+                    clock.advance(ringMs + 50);
+            };
+        }
+        // Nobody answers: the program ends at the message.
+        struct AtTheMessage {
+            std::string prompt;
+            std::vector<std::string> states;
+            std::vector<std::string> causes;
+        };
+        std::vector<AtTheMessage> seen;
+        Prompt::install(std::make_unique<ScriptedPrompt>([&](const QString& why) {
+            seen.push_back({why.toStdString(), states.states, states.causes});
+            throw UnexpectedPrompt(why.toStdString());
+        }));
+        prompt = nullptr;
+        EXPECT_THROW(pump.AcquisitionTick(window), UnexpectedPrompt);
+
+        EXPECT_EQ(states.causes, (std::vector<std::string> {c.told}));
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(seen[0].prompt.starts_with("no answer for the prompt message ")) << seen[0].prompt;
+        EXPECT_TRUE(seen[0].prompt.ends_with(": \"" + std::string(c.told) + "\"")) << seen[0].prompt;
+        EXPECT_EQ(seen[0].states, (std::vector<std::string> {"Aborted"})) << "aborted before the message";
+        EXPECT_EQ(seen[0].causes, (std::vector<std::string> {c.told})) << "noted before the message";
+        EXPECT_FALSE(window.timer.Enabled());
+        EXPECT_EQ(calls(c.family->stopCall), 1);
+    }
+}
+
 } // namespace
 } // namespace harlo

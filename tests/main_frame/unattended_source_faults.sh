@@ -6,8 +6,9 @@
 # its output is never switched on. Each time the operator is told once what
 # went wrong (which link stopped answering, or that the signal is too weak),
 # the test ends aborted in every record (its output.dat line and its
-# Test_summary record say so, and the record's note gives what the operator
-# was told), the second test does not start, and the run
+# Test_summary record say so, and the record's note gives the whole message
+# the operator was told, its lines joined), the second test does not start,
+# and the run
 # ends with exit code 1 well within its time-out. With the README's answer
 # file, which answers no message, the run ends at the message, and the
 # test's records are complete before it. A signal (SIGTERM, or SIGINT two or
@@ -19,13 +20,15 @@ program=$1 simsource=$2 demo=$3
 source "$(dirname "$0")/demo_folder.sh"
 unattended_work stop_source
 
-# run NAME SIGNAL OUTPUT-ON EXPECTED-TEXT ANSWERED: the source gets SIGNAL
-# (none when empty) once the first test has begun; each group switches its
-# output on when OUTPUT-ON is yes; the program must tell EXPECTED-TEXT once,
-# answered when ANSWERED is yes, else with the README's answer file, which
-# answers nothing; the first test's records say that it was aborted.
+# run NAME SIGNAL OUTPUT-ON EXPECTED-TEXT ANSWERED NOTE: the source gets
+# SIGNAL (none when empty) once the first test has begun; each group
+# switches its output on when OUTPUT-ON is yes; the program must tell a
+# message holding the line EXPECTED-TEXT once, answered when ANSWERED is
+# yes, else with the README's answer file, which answers nothing; the first
+# test's records say that it was aborted, and its note gives NOTE, the
+# whole message on one line (PORT stands for the source's port in both).
 run() {
-    local name=$1 signal=$2 output_on=$3 expected=$4 answered=$5
+    local name=$1 signal=$2 output_on=$3 expected=$4 answered=$5 note=$6
     local folder="$work/$name" answers
     answers=$(prompt_answers "$demo" "$answered" $'Ok\nOk\nOk\nOk\n')
     demo_folder "$folder" "$demo" "$answers" 's/^Default duration = .*/Default duration = 0.1\r/' \
@@ -66,7 +69,7 @@ run() {
         echo "$name: the second test started"; failures=$((failures + 1))
     elif [ "$ends" != "Aborted|" ]; then
         echo "$name: output.dat lines end: [$ends]"; cat "$folder/stderr"; failures=$((failures + 1))
-    elif [ "$verdicts" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted. ${expected//PORT/$port}, source ${verdicts##*, source }" ]
+    elif [ "$verdicts" != "Test 1 (harmonics): Aborted, No verdict: the test was aborted. ${note//PORT/$port}, source ${verdicts##*, source }" ]
     then
         echo "$name: the test's record says: $verdicts"; failures=$((failures + 1))
     fi
@@ -133,11 +136,15 @@ signal_in_the_end() {
 }
 
 lost="The link to the source at IP address 127.0.0.1, port PORT stopped answering."
-run frozen STOP yes "$lost" yes
-run ended KILL yes "$lost" yes
-run output-off "" no "$weak_signal" yes
-run ended-unanswered KILL yes "$lost" no
-run output-off-unanswered "" no "$weak_signal" no
+# A frozen source leaves its connection open and answers nothing; an ended
+# one closes it, and the next command finds it gone.
+silent="Source control failure.  Please check. $lost"
+closed="E1002 Wrong protocol or connection state for the requested transaction. $lost"
+run frozen STOP yes "$lost" yes "$silent"
+run ended KILL yes "$lost" yes "$closed"
+run output-off "" no "$weak_signal" yes "$weak_signal"
+run ended-unanswered KILL yes "$lost" no "$closed"
+run output-off-unanswered "" no "$weak_signal" no "$weak_signal"
 signal_in_the_end frozen-end-term TERM 1
 signal_in_the_end frozen-end-int-twice INT 2
 signal_in_the_end frozen-end-int-thrice INT 3

@@ -7,8 +7,8 @@
 # does not grow by the flood. It reads the flood where the end of the test
 # asks the source for its output, closes the link, says once which link and
 # why, and ends the test aborted in every record (its Test_summary record,
-# its output.dat line); the second test does not start, and the run ends
-# with exit code 1.
+# whose note gives that message, its lines joined; its output.dat line); the
+# second test does not start, and the run ends with exit code 1.
 set -euo pipefail
 program=$1 simsource=$2 demo=$3
 source "$(dirname "$0")/demo_folder.sh"
@@ -67,7 +67,9 @@ fail() { echo "$1"; failures=$((failures + 1)); }
 [ "$times" -eq 1 ] || fail "\"$told\" was told $times times"
 [ "$((after - ${before:-0}))" -lt $((flood / 2048)) ] ||
     fail "the program's memory grew by $((after - ${before:-0})) kB during a flood of $((flood / 1024)) kB"
-[[ "$verdicts" == "Test 1 (harmonics): Aborted, No verdict: the test was aborted. $told, source "* ]] ||
+# The note gives the whole message, its two lines joined.
+noted="No verdict: the test was aborted. Source control failure.  Please check. $told"
+[[ "$verdicts" == "Test 1 (harmonics): Aborted, $noted, source "* ]] ||
     fail "the test's record says: $verdicts"
 [ "$ends" = "Aborted|" ] || fail "output.dat lines end: [$ends]"
 [ ! -e "$HARLO_HOME/data_files/HARLOL_H-000002.harlo_data" ] || fail "the second test started"

@@ -425,9 +425,10 @@ TEST(EndOfTest, ALiveTestWhoseSourceWentEndsAborted)
         EXPECT_EQ(e.count("check_power_on"), c.asked);
         EXPECT_EQ(e.app.TestStatus, c.aborted ? AppState::TestAborted : 6);
         EXPECT_EQ(e.state.OverallResult, c.aborted ? RunState::NoVerdict : 0);
-        // The note names what went, as the link told it.
-        EXPECT_EQ(e.fakes.panelText[1], c.aborted ? "Test aborted. No verdict: the test was aborted. " +
-                                                        e.fakes.lostLinkCause
+        // The note gives what the link told of its loss, its lines joined.
+        EXPECT_EQ(e.fakes.panelText[1], c.aborted ? "Test aborted. No verdict: the test was aborted. Source control "
+                                                    "failure.  Please check. The link to the source at IP address "
+                                                    "192.0.2.7 stopped answering."
                                                   : "Test completed.");
         EXPECT_EQ(e.outputDat().ends_with("Aborted\r\n"), c.aborted) << e.outputDat();
         EXPECT_EQ(e.count("save_test_summary End"), c.replay ? 0 : 1);

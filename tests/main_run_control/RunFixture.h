@@ -49,7 +49,9 @@ public:
     int16_t switchResult = 1;  // turn_power_on
     std::string sourceName = "Zarn 4500";
     bool lostLink = false;
-    std::string lostLinkCause = "The link to the source at IP address 192.0.2.7 stopped answering.";
+    // The message the link told its loss with, as the box shows it.
+    std::string lostLinkMessage =
+        "Source control failure.  Please check.\r\nThe link to the source at IP address 192.0.2.7 stopped answering.";
     // What the source does at a command (its link goes, say), by the call.
     std::function<void(const std::string& call)> onSourceCall;
 
@@ -152,7 +154,7 @@ public:
     void set_source_impedence() override { calls.push_back("set_source_impedence"); }
     std::string source_name() override { return sourceName; }
     bool linkLost() override { return lostLink; }
-    std::string linkLostCause() override { return lostLink ? lostLinkCause : std::string(); }
+    std::string linkLostMessage() override { return lostLink ? lostLinkMessage : std::string(); }
 
     // RunAcquisition
     void Prepare() override { calls.push_back("AD.Prepare"); }

@@ -1,6 +1,6 @@
 // Live tests that cannot run to their end, in virtual time: the analysis
 // fails, the memory runs out as the test starts, the source on the GPIB bus
-// stops listening. Each test of an unattended run is recorded as aborted
+// stops listening or answering, the card stops the test. Each test of an unattended run is recorded as aborted
 // (its Test_summary record, its output.dat line) before anyone is asked to
 // read why, so that a message nobody answers, at which the program ends,
 // loses no record.
@@ -9,6 +9,7 @@
 #include "ProgramEnd.h"
 #include "SourcedRunFixture.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <csignal>
 #include <new>
@@ -469,6 +470,150 @@ TEST_P(GpibSourceGoneTest, TheTestIsRecordedAbortedBeforeTheQuestion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GpibSourceGoneTest, ::testing::Bool(), answeredOrNot);
+
+// The source on the GPIB bus stops answering during the test: the end of
+// the test asks it for its output and gets no answer. The test is recorded
+// as aborted, its note giving the whole message that says so, its lines
+// joined, whether the operator answers the message, nobody does, or a run
+// from a command file tells nobody.
+struct SilentSource {
+    const char* what;
+    bool told;
+    bool answered;
+};
+
+class SilentSourceTest : public EndingTest<SourcedRunTest>, public ::testing::WithParamInterface<SilentSource> {};
+
+TEST_P(SilentSourceTest, TheNoteGivesTheWholeMessage)
+{
+    const SilentSource& c = GetParam();
+    acceptSetup(0, 0.1f, 2);
+    openTwoCommandGroups();
+    sourceState.Interactive = c.told;
+    if (c.told && c.answered)
+        prompt->answer(PromptAnswer::Ok);
+    else if (c.told)
+        nobodyAnswers();
+    const BlockQueue& queue = acquisition->objAD().queue;
+    bool silent = false;
+    events.onPump = [&](int) {
+        if (!silent && queue.BlockCounter >= 5) {
+            instrument.source().personality().silent = true;
+            silent = true;
+        }
+    };
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    const std::string told =
+        "Source control failure.  Please check.\r\nThe link to the source at GPIB address 5 stopped answering.";
+    if (c.told && !c.answered) {
+        EXPECT_THROW(ticksToTheEnd(), UnexpectedPrompt);
+        expectRecordedAbortedBeforeTheOnePrompt("message \"HARLO ZARN Source Control\": \"" + told + "\"");
+    } else {
+        ticksToTheEnd();
+        ASSERT_EQ(prompt->records().size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(prompt->records()[0].text.toStdString(), told);
+        }
+        EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed);
+    }
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(app.TestStatus, 7);
+    EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted. Source control failure.  Please check. The link to "
+                             "the source at GPIB address 5 stopped answering.");
+    expectRecordedAborted();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SilentSourceTest,
+                         ::testing::Values(SilentSource {"answered", true, true},
+                                           SilentSource {"unanswered", true, false},
+                                           SilentSource {"told_nobody", false, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The card stops a test of an unattended run: a DATAQ card whose scan never
+// starts (its start reports no error), or whose ring is not read in time an
+// eleventh time. The test is recorded as aborted, its note giving the
+// message, before the message is shown: nobody answers it (the run ends
+// there), or a signal ends the program while it is up.
+struct CardStop {
+    const char* what;
+    bool scanStarts;
+    const char* told;
+    bool signalled; // else nobody answers
+};
+
+class CardStopTest : public EndingTest<LiveRunTest>, public ::testing::WithParamInterface<CardStop> {
+protected:
+    std::string cardWord() const override { return "NI"; }
+    int32_t expectedCard() const override { return DataqCard; }
+    void writeSimCard() override
+    {
+        std::ofstream(Paths::inProgram(Paths::SimCardFile))
+            << "[card]\nfamily = DATAQ\nserial = 48879\nbase_clock = 16000000\n"
+               "[signal]\nfrequency = 50\nvoltage = 230\ncurrent = 5\n"
+            << (GetParam().scanStarts ? "" : "[faults]\nfail_call = di_start_scan\nfail_status = 0\n");
+    }
+};
+
+TEST_P(CardStopTest, TheTestsNoteGivesTheMessageWhateverBecomesOfIt)
+{
+    const CardStop& c = GetParam();
+    acceptSetup(0, 0.5f);
+    openTwoCommandGroups();
+    // The analysis of every third block takes longer than the card's ring
+    // lasts.
+    int displays = 0;
+    host.onDisplayData = [&] {
+        const AcquisitionParameters& p = acquisition->objAD().parameters();
+        if (++displays % 3 == 0)
+            clock.advance(uint32_t(p.RingSize / (p.ChannelCount * double(p.SampleRate) * 0.001)) + 50);
+    };
+    std::string written;
+    int code = -1;
+    if (c.signalled) {
+        Prompt::install(std::make_unique<NotingPrompt>([&](const QString& shown) -> AtThePrompt {
+            atPrompt.push_back({shown.toStdString(), lastCompletion(), outputDat()});
+            written = endBySignal(SIGTERM, code);
+            throw ProgramEndRequested(code);
+        }));
+        prompt = nullptr;
+    } else {
+        nobodyAnswers();
+    }
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    if (c.signalled) {
+        EXPECT_THROW(ticksToTheEnd(), ProgramEndRequested);
+        EXPECT_EQ(code, 128 + SIGTERM);
+        EXPECT_NE(written.find(": ended by SIGTERM."), std::string::npos) << written;
+        ASSERT_EQ(atPrompt.size(), 1u);
+        EXPECT_EQ(atPrompt[0].prompt, QCoreApplication::applicationName().toStdString() + ": " + c.told);
+        EXPECT_EQ(atPrompt[0].completion, "Aborted") << "the record was complete before the message";
+    } else {
+        EXPECT_THROW(ticksToTheEnd(), UnexpectedPrompt);
+        expectRecordedAbortedBeforeTheOnePrompt("message \"" + QCoreApplication::applicationName().toStdString()
+                                                + "\": \"" + c.told + "\"");
+    }
+    EXPECT_EQ(app.TestStatus, 7);
+    EXPECT_EQ(lastVerdict(), std::string("No verdict: the test was aborted. ") + c.told);
+    expectRecordedAborted();
+    EXPECT_EQ(host.timer1, 0) << "no command group starts while the message is open";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CardStopTest,
+    ::testing::Values(
+        CardStop {"scan_never_starts_unanswered", false,
+                  "A/D error: the card delivered no samples. The test is aborted.", false},
+        CardStop {"scan_never_starts_signalled", false,
+                  "A/D error: the card delivered no samples. The test is aborted.", true},
+        CardStop {"gap_count_unanswered", true,
+                  "Gap count exceeded: the card's buffer was not read in time more than 10 times. The test is "
+                  "aborted.",
+                  false},
+        CardStop {"gap_count_signalled", true,
+                  "Gap count exceeded: the card's buffer was not read in time more than 10 times. The test is "
+                  "aborted.",
+                  true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
 } // namespace harlo::testing

@@ -269,14 +269,17 @@ TEST_F(Panel, SilentSourceAfterSwitchingOnIsAFailureBoxOnlyWhenSomeoneIsThere)
               "Source control failure.  Please check.\r\nThe link to the source at GPIB address 5 stopped answering.");
     EXPECT_FALSE(state.PowerIsOn);
     EXPECT_TRUE(link.LinkLost);
+    EXPECT_EQ(link.LinkLostMessage, prompt->records()[0].text) << "the whole message, for the note of a test";
     EXPECT_FALSE(panel.qv_power_on_check());
     EXPECT_EQ(prompt->records().size(), 1u) << "told once";
 
     link.LinkLost = false;
+    link.LinkLostMessage.clear();
     state.Interactive = false;
     EXPECT_FALSE(panel.qv_power_on_check());
     EXPECT_EQ(prompt->records().size(), 1u) << "a command-file run stays unattended";
     EXPECT_TRUE(link.LinkLost);
+    EXPECT_EQ(link.LinkLostMessage, prompt->records()[0].text) << "the record reads as an attended run's";
 }
 
 // A source cut off (a failed command's question not yet answered Retry)

@@ -149,15 +149,17 @@ TEST_P(GpibSendFault, RetryOnlyClosesTheBox)
     nobody.reset();
     EXPECT_EQ(link.SourceAborted, c.cutOff);
     EXPECT_EQ(link.LinkLost, c.lost);
+    const QString told = c.gone ? "E1010\n\rError sending outp 1\r\nibsta = &H8100 < ERR CMPL>\r\n"
+                                  "iberr = ENOL <No Listener>\r\nibcnt = 0x0"
+                                : "E1010\n\rError sending outp 1\r\nibsta = &HC100 < ERR TIMO CMPL>\r\n"
+                                  "iberr = EABO <Op. aborted>\r\nibcnt = 0x0";
+    // The note of a test that the loss stops gives the whole message.
+    EXPECT_EQ(link.LinkLostMessage, c.lost ? told : QString());
     if (c.answer) {
         ASSERT_EQ(prompt->records().size(), 1u);
         EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::RetryCancel);
         EXPECT_EQ(prompt->records()[0].defaultButton, PromptAnswer::Cancel);
-        EXPECT_EQ(prompt->records()[0].text,
-                  c.gone ? "E1010\n\rError sending outp 1\r\nibsta = &H8100 < ERR CMPL>\r\n"
-                           "iberr = ENOL <No Listener>\r\nibcnt = 0x0"
-                         : "E1010\n\rError sending outp 1\r\nibsta = &HC100 < ERR TIMO CMPL>\r\n"
-                           "iberr = EABO <Op. aborted>\r\nibcnt = 0x0");
+        EXPECT_EQ(prompt->records()[0].text, told);
     }
     EXPECT_TRUE(instrument.source().messages().empty()) << "the failed command is not sent again";
     if (c.gone)

@@ -210,6 +210,7 @@ TEST_F(LanLink, SourceKilledMidTestIsOneE1002NamingTheLink)
                              "The link to the source at IP address 127.0.0.1, port %1 stopped answering.")
                   .arg(port));
     EXPECT_TRUE(link.LinkLost);
+    EXPECT_EQ(link.LinkLostMessage, prompt->records()[0].text) << "the whole message, for the note of a test";
 }
 
 TEST_F(LanLink, ANewAddressClosesTheConnectionToTheOldOne)
@@ -225,6 +226,9 @@ TEST_F(LanLink, ANewAddressClosesTheConnectionToTheOldOne)
     link.loadSettings();
     EXPECT_FALSE(link.lanConnected());
     EXPECT_TRUE(link.LinkLost) << "the source identified there is to be identified anew";
+    EXPECT_TRUE(link.LinkLostCause.endsWith(" is closed: the source's address was changed."))
+        << link.LinkLostCause.toStdString();
+    EXPECT_EQ(link.LinkLostMessage, link.LinkLostCause) << "no message tells it: its cause stands for one";
     EXPECT_TRUE(eventually([this] { return !server->hasClient(); })) << "the old source sees the link go";
 
     link.ScanQuiet = true; // nothing listens at the new address
@@ -288,6 +292,9 @@ TEST_F(LanLink, AReplyPastItsBoundClosesTheLinkOnce)
                                  "127.0.0.1, port %1 is closed: its reply passed 4096 bytes, more than any reply of "
                                  "a source.")
                       .arg(flooding.serverPort()));
+        EXPECT_EQ(lan.LinkLostMessage, prompt->records().back().text) << "the whole message, for the note of a test";
+        EXPECT_EQ(lan.LinkLostCause, prompt->records().back().text.section("\r\n", 1))
+            << "the cause alone, for the identification's question";
     }
 }
 

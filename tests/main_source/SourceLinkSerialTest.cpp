@@ -124,11 +124,13 @@ TEST_F(SerialLink, WritingToALostPortIsOneE1002NamingThePort)
                                          "The link to the source on serial port COM3 stopped answering.");
     EXPECT_EQ(prompt->records()[0].title, LinkMessages::Title);
     EXPECT_TRUE(link.LinkLost);
+    EXPECT_EQ(link.LinkLostMessage, prompt->records()[0].text) << "the whole message, for the note of a test";
 
     EXPECT_EQ(link.SendSourceCommand("outp?", 20), "E");
     EXPECT_EQ(prompt->records().size(), 1u) << "a lost link is told once";
     open();
     EXPECT_FALSE(link.LinkLost) << "until the link is opened again";
+    EXPECT_TRUE(link.LinkLostMessage.isEmpty());
 }
 
 TEST_F(SerialLink, NoBoxWhileScanning)
