@@ -93,15 +93,17 @@ std::optional<int64_t> FlickerRing::firstConfirmedCrossing(int channel, int32_t 
 // are there. A half period ends on a crossing a full half period after the
 // last (one sample early when the next sample is no crossing); where none
 // shows, it is counted anyway, so that a stretch without a signal counts as
-// long as it lasts. After such a half period the next ends on the first
-// crossing confirmed wherever it falls: the block follows the mains again as
-// soon as the signal is back, and ends on a crossing, where the next begins.
+// long as it lasts. After a half period without a signal (no crossing in
+// it) the next ends on the first crossing confirmed wherever it falls: the
+// block follows the mains again as soon as the signal is back, and ends on
+// a crossing, where the next begins.
 int32_t FlickerRing::countHalfPeriods(int channel, int64_t start, int64_t last, bool onCrossing) const
 {
     const int32_t hp = halfPeriod_;
     const int32_t wanted = nearest(2.0 * settings_.NominalFrequency);
     // A crossing is confirmed on the half period and a half after it.
     const int64_t confirmable = last - hp - nearest(hp * 0.5) - 1;
+    auto confirmedAt = [&](int64_t q) { return q <= confirmable && crossingAt(channel, q) && confirmed(channel, q); };
     int32_t halfPeriods = 0;
     int32_t k = 0;
     bool lost = !onCrossing;
@@ -110,12 +112,17 @@ int32_t FlickerRing::countHalfPeriods(int channel, int64_t start, int64_t last, 
         const bool here = crossingAt(channel, q);
         const bool next = crossingAt(channel, q + 1);
         const bool onTime = (k == hp - 1 && here && !next) || (k == hp && (here || !next)) || k > hp;
-        const bool found = lost && here && q <= confirmable && confirmed(channel, q);
+        const bool found = lost && here && confirmedAt(q);
         if (!onTime && !found)
             continue;
         if (++halfPeriods >= 2.0 * settings_.NominalFrequency)
             return halfPeriods == wanted ? static_cast<int32_t>(q - start) : -1;
+        // Counted without a crossing: lost when the half period had none
+        // at all. A supply off its frequency crosses in every half period,
+        // on time or not, and its blocks keep counting on.
         lost = !here;
+        for (int64_t p = q - k + 1; p < q && lost; ++p)
+            lost = !crossingAt(channel, p);
         k = 0;
     }
     return -1;
@@ -125,13 +132,13 @@ int32_t FlickerRing::FindZeroCrossing(int32_t& length, int16_t countFlag, int ch
                                       int32_t readPosition, bool* onCrossing) const
 {
     const std::optional<int64_t> crossing = firstConfirmedCrossing(channel, count, readPosition);
-    // A block that follows another starts where that one ended, on the
-    // crossing found there. A crossing further on means that the signal was
+    // A block that follows another starts on the first crossing from where
+    // that one ended. A half period without one means that the signal was
     // missing at the read position (a supply gap): the block then starts at
-    // the read position all the same, so that every sample the card
-    // delivered is analysed and the gap reads as long as it was.
-    const bool atReadPosition = crossing && *crossing <= int64_t(readPosition) + 1;
-    int64_t start = crossing && (atReadPosition || !followsBlock_) ? *crossing : readPosition;
+    // the read position, so that every sample the card delivered is
+    // analysed and the gap reads as long as it was.
+    const bool signalThere = crossing && *crossing < int64_t(readPosition) + halfPeriod_;
+    int64_t start = crossing && (signalThere || !followsBlock_) ? *crossing : readPosition;
     const int64_t last = int64_t(count) + searchStart(readPosition) - 1;
     auto lengthFrom = [&](int64_t from) {
         const int32_t counted = countFlag != 0 ? countHalfPeriods(channel, from, last, crossing && from == *crossing) : -1;

@@ -47,7 +47,8 @@ public:
     // `read` (interleaved by scan) and returns the samples written: for
     // harmonics a plain copy, for flicker the block cut on a crossing. A
     // flicker frequency more than 0.1 Hz off nominal on the first block
-    // after a reset ends the program after its message.
+    // after a reset ends the program after its message; a first block
+    // without a signal is left to the analysis.
     int32_t CheckSignalFrequency(std::span<const int16_t> read, int32_t count, std::span<int16_t> destination);
 
     // The start of the next block of `channel`, searched from `readPosition`
@@ -55,11 +56,12 @@ public:
     // span to the 2 f-th half period after the start, or one second's worth
     // when they cannot be counted (count flag 0) or not all are there. The
     // first block after a reset starts on the first confirmed crossing; a
-    // block that follows another, on the crossing where that one ended. The
-    // read position itself where no crossing is confirmed there (a supply
-    // gap, or no signal at all), or where a block from the crossing would run
-    // past the newest sample written and one from the read position would
-    // not. `onCrossing` tells whether a crossing was confirmed at all.
+    // block that follows another, on the first from where that one ended,
+    // unless a half period passes without one (a supply gap, or no signal
+    // at all): then at the read position itself, as also where a block from
+    // the crossing would run past the newest sample written and one from the
+    // read position would not. `onCrossing` tells whether a crossing was
+    // confirmed at all.
     int32_t FindZeroCrossing(int32_t& length, int16_t countFlag, int channel, int32_t count, int32_t readPosition,
                              bool* onCrossing = nullptr) const;
 

@@ -148,6 +148,37 @@ TEST_F(FlickerRingTest, ASignalBackLateInAReadCutsNoBlockPastTheNewestSample)
     }
 }
 
+// A supply that moves off its frequency during a test (here by 2 %) has
+// its signal in every half period, on time or not: its blocks keep their
+// second, as the half periods are counted on, and each starts on the first
+// crossing from where the one before ended.
+TEST_F(FlickerRingTest, ASupplyOffItsFrequencyKeepsItsBlocksASecondLong)
+{
+    for (const double f : {49.0, 51.0}) {
+        SCOPED_TRACE(f);
+        ring.configure({1, 50.0f, 10000.0f, true, false});
+        ring.FlickerRingReset = -1;
+        double phase = 0.3;
+        // A read of 1.01 s, the wave going on from where the last ended.
+        auto read = [&phase](double hertz) {
+            std::vector<int16_t> samples;
+            for (int i = 0; i < 10100; ++i, phase += hertz / 10000)
+                samples.push_back(int16_t(std::lround(12000 * std::sin(2 * std::numbers::pi * phase))));
+            return samples;
+        };
+        std::vector<int16_t> block(10101);
+        const std::vector<int16_t> first = read(50.0);
+        ASSERT_EQ(ring.CheckSignalFrequency(first, int32_t(first.size()), block), 10000);
+        for (int b = 2; b <= 5; ++b) {
+            const std::vector<int16_t> next = read(f);
+            const int32_t end = ring.FlickerReadPos[0];
+            EXPECT_NEAR(ring.CheckSignalFrequency(next, int32_t(next.size()), block), 10000, 1) << "block " << b;
+            EXPECT_GE(ring.CrossingPos[0], end - 5) << "block " << b;
+            EXPECT_LT(ring.CrossingPos[0], end + 100) << "block " << b;
+        }
+    }
+}
+
 TEST_F(FlickerRingTest, HarmonicsBlocksAreCopiedAsTheyAre)
 {
     ring.configure({2, 50.0f, 10000.0f, false, false});
