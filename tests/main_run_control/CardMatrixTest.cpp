@@ -487,36 +487,66 @@ INSTANTIATE_TEST_SUITE_P(Families, CurrentRangeChoice, ::testing::ValuesIn(range
 // The inrush-current and 24 x dmax tests read the current too: a
 // single-phase test scans its voltage, the range the setup names (the low
 // range with all three), and then the phase's other ranges, each input
-// once, as a driver takes a scan. On every card family and with every range
-// choice the test starts, and each half-cycle of the last block reads the
-// load's current as it was made, within 0.5 %, on the range the flicker
-// analysis reads: the middle range with all three, else the one named.
+// once, as a driver takes a scan. On every card family at 50 Hz, and on the
+// DAQCard-700 at 60 Hz too, with every range choice the test starts, and
+// each half-cycle of the last block reads the load's current as it was
+// made, within 0.5 %, on the range the flicker analysis reads: the middle
+// range with all three, else the one named; or the setup is refused when
+// it is accepted, saying why.
 struct StepRangeCase {
     const Family* family;
     int16_t testParams; // 3 inrush-current, 4 24 x dmax
     int16_t curChan;
+    int16_t freq = 0; // 0 50 Hz, 1 60 Hz
 };
 
 std::vector<StepRangeCase> stepRangeCases()
 {
     std::vector<StepRangeCase> cases;
     for (const Family& family : families)
-        for (int16_t testParams : {int16_t(3), int16_t(4)})
-            for (int16_t curChan = 0; curChan <= 3; ++curChan)
-                cases.push_back({&family, testParams, curChan});
+        for (int16_t freq : {int16_t(0), int16_t(1)}) {
+            if (freq == 1 && family.cardCode != NiDaqIntervalCard)
+                continue;
+            for (int16_t testParams : {int16_t(3), int16_t(4)})
+                for (int16_t curChan = 0; curChan <= 3; ++curChan)
+                    cases.push_back({&family, testParams, curChan, freq});
+        }
     return cases;
+}
+
+// On its 1 MHz clock the DAQCard-700 scans from the highest channel the test
+// reads down to channel 0, and at 60 Hz a scan of three channels is slowed
+// to 1 MHz / ((83 + 417) x 3) = 666.7 samples a second each, 5.6 in a mains
+// half-cycle. Only the low range, on channel 3, makes it scan four, each
+// 1 MHz / (83 x 4) = 3012 times a second. At 50 Hz three channels take
+// 3333 samples a second each.
+const char* expectedRefusal(const StepRangeCase& c)
+{
+    if (c.family->cardCode == NiDaqIntervalCard && c.freq == 1 && c.curChan != kLowRange)
+        return "The DAQCard-700 cannot run a flicker test scanning 3 channels at 60 Hz. At 666.6667 samples a second "
+               "per channel, it takes fewer than 10 samples in a mains half-cycle, too few for the half-cycle values "
+               "of flicker.";
+    return nullptr;
 }
 
 class StepProcedureRangeChoice : public FamilyRun, public ::testing::WithParamInterface<StepRangeCase> {
 protected:
     const Case& runCase() const override { return asCase; }
     int16_t currentRanges() const override { return GetParam().curChan; }
-    const Case asCase {GetParam().family, false, 0, Kind::Flicker};
+    const Case asCase {GetParam().family, false, GetParam().freq, Kind::Flicker};
 };
 
 TEST_P(StepProcedureRangeChoice, ScansEachInputOnceAndReadsTheLoadOnItsRange)
 {
     const StepRangeCase& c = GetParam();
+    if (const char* refusal = expectedRefusal(c)) {
+        prompt->answer(PromptAnswer::Ok);
+        EXPECT_FALSE(accept(0.1f, c.testParams));
+        ASSERT_FALSE(prompt->records().empty());
+        EXPECT_EQ(prompt->records().back().text.toStdString(), refusal);
+        EXPECT_FALSE(run->loaded()) << "no test is prepared";
+        return;
+    }
     ASSERT_TRUE(accept(0.1f, c.testParams));
     ASSERT_TRUE(run->loaded());
     expectEachInputScannedOnce();
@@ -538,7 +568,8 @@ TEST_P(StepProcedureRangeChoice, ScansEachInputOnceAndReadsTheLoadOnItsRange)
     const int range = flickerCurrentRange(c.curChan);
     const harlo_output_f& output = run->records().output_f;
     ASSERT_GT(output.analysed_count, 3) << "the test analysed its blocks";
-    for (int k = 0; k < 100; ++k)
+    const int halfCycles = c.freq == 0 ? 100 : 120;
+    for (int k = 0; k < halfCycles; ++k)
         ASSERT_NEAR(output.i_bank[0].rms[k], loadRms, 0.005 * loadRms) << "half-cycle " << k;
     EXPECT_NEAR(output.wave[0].i_scale, DemoAmpsPerPoint[std::size_t(range - 1)], 1e-7)
         << "the current is decoded on the range read";
@@ -547,7 +578,8 @@ TEST_P(StepProcedureRangeChoice, ScansEachInputOnceAndReadsTheLoadOnItsRange)
 std::string nameOf(const StepRangeCase& c)
 {
     static const char* choices[] = {"AllRanges", "OnlyLow", "OnlyMiddle", "OnlyHigh"};
-    return std::string(c.family->name) + (c.testParams == 3 ? "Inrush" : "Dmax24") + choices[c.curChan];
+    return std::string(c.family->name) + (c.freq ? "At60Hz" : "") + (c.testParams == 3 ? "Inrush" : "Dmax24")
+           + choices[c.curChan];
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, StepProcedureRangeChoice, ::testing::ValuesIn(stepRangeCases()),
