@@ -77,42 +77,49 @@ FlickerBlockResult FlickerSession::analyseBlock(std::span<int16_t> data, std::in
     if (n == 0 || n > static_cast<std::size_t>(kMaxFlickerBlockSamples)
         || data.size() < n * static_cast<std::size_t>(settings_.channels))
         return FlickerBlockResult::BadLength;
+    // Every phase's channels are read first: a phase without signal ends
+    // the block before any phase's results, meter or statistics take it,
+    // and the flickermeters of the phases then run side by side.
+    for (int p = 0; p < settings_.phases; ++p)
+        if (!extractChannels(p, data, n))
+            return FlickerBlockResult::NoSignal;
     blockSamples_ = n;
     output.i_over_threshold = 0;
-    // Every phase's channels are read first, so that the flickermeters of
-    // the phases run side by side; a phase without signal ends the block,
-    // after the phases before it.
-    int readPhases = 0;
-    while (readPhases < settings_.phases && extractPhase(readPhases, data, n, output)) {
-        sumPhaseHalfCycles(readPhases, n);
-        formInput(readPhases, n, block);
-        ++readPhases;
+    for (int p = 0; p < settings_.phases; ++p) {
+        extractPhase(p, n, output);
+        sumPhaseHalfCycles(p, n);
+        formInput(p, n, block);
     }
-    runMeters(readPhases, block);
-    for (int p = 0; p < readPhases; ++p) {
+    runMeters(settings_.phases, block);
+    for (int p = 0; p < settings_.phases; ++p) {
         computeHalfCycles(p, n, block, output);
         evaluate(p, block, output, stats);
     }
-    if (readPhases < settings_.phases)
-        return FlickerBlockResult::NoSignal;
     if (output.event_flag == 1)
         captureEventWave(block, output, stats, eventWave);
     return FlickerBlockResult::Analysed;
 }
 
-bool FlickerSession::extractPhase(int p, std::span<int16_t> data, std::size_t n, harlo_output_f& output)
+bool FlickerSession::extractChannels(int p, std::span<int16_t> data, std::size_t n)
+{
+    Phase& phase = phases_[static_cast<std::size_t>(p)];
+    const PhaseChannels& channels = phase.channels;
+    ChannelPeak currentPeak;
+    extractCurrentChannel(data, settings_.channels, channels.currentPosition,
+                          settings_.channelZero[static_cast<std::size_t>(channels.currentCalibration())],
+                          std::span<int16_t>(phase.current.data(), n), currentPeak);
+    extractVoltageChannel(data, settings_.channels, channels.voltagePosition,
+                          std::span<int16_t>(phase.voltage.data(), n), phase.voltagePeak);
+    return phase.voltagePeak.peak >= settings_.minPeak;
+}
+
+void FlickerSession::extractPhase(int p, std::size_t n, harlo_output_f& output)
 {
     Phase& phase = phases_[static_cast<std::size_t>(p)];
     const PhaseChannels& channels = phase.channels;
     const std::span<int16_t> voltage(phase.voltage.data(), n);
     const std::span<int16_t> current(phase.current.data(), n);
-    ChannelPeak currentPeak, voltagePeak;
-    extractCurrentChannel(data, settings_.channels, channels.currentPosition,
-                          settings_.channelZero[static_cast<std::size_t>(channels.currentCalibration())], current,
-                          currentPeak);
-    extractVoltageChannel(data, settings_.channels, channels.voltagePosition, voltage, voltagePeak);
-    if (voltagePeak.peak < settings_.minPeak)
-        return false;
+    const ChannelPeak& voltagePeak = phase.voltagePeak;
 
     // A block without a whole cycle of signal (the supply gone for nearly
     // all of it) tells no frequency: it reads the supply's as last measured.
@@ -129,7 +136,6 @@ bool FlickerSession::extractPhase(int p, std::span<int16_t> data, std::size_t n,
     cutDisplayWindow(current, voltagePeak.position, samplesPerCycle, sign, wave.i_samples);
     wave.v_scale = scale(channels.voltageCalibration());
     wave.i_scale = scale(channels.currentCalibration());
-    return true;
 }
 
 void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock& block, harlo_output_f& output)

@@ -44,8 +44,9 @@ public:
     const FlickerSettings& settings() const { return settings_; }
 
     // One live block of `samples` scans; the voltages in `data` are left with
-    // their DC part removed. On NoSignal the phases before the weak one keep
-    // their results.
+    // their DC part removed. On NoSignal nothing of the block is kept:
+    // `output`, `stats`, `eventWave` and every phase's meter, statistics and
+    // references are as they were.
     FlickerBlockResult analyseBlock(std::span<int16_t> data, std::int32_t samples, const FlickerBlock& block,
                                     harlo_output_f& output, harlo_stats_f& stats, event_wave_block& eventWave);
 
@@ -65,6 +66,7 @@ private:
         std::vector<int16_t> voltage; // DC-free counts of the block
         std::vector<int16_t> current; // counts less the channel's zero
         std::vector<double> input;    // the flickermeter input of the block
+        ChannelPeak voltagePeak;      // of the block's voltage
         std::array<HalfCycleSums, kMaxHalfCycles> halfCycles{};
         RunningTotals totals;
         VoltageAdaptor adaptor;
@@ -77,7 +79,12 @@ private:
         float frequency = 0.0f;    // Hz, as last measured
     };
 
-    bool extractPhase(int p, std::span<int16_t> data, std::size_t n, harlo_output_f& output);
+    // The phase's voltage and current of the block into its work buffers;
+    // false when its voltage peak stays below the minimum (no signal).
+    bool extractChannels(int p, std::span<int16_t> data, std::size_t n);
+    // The phase's frequency and display windows, from the channels
+    // extracted.
+    void extractPhase(int p, std::size_t n, harlo_output_f& output);
     void computeHalfCycles(int p, std::size_t n, const FlickerBlock& block, harlo_output_f& output);
     void checkCurrents(int p, harlo_output_f& output);
     std::span<HalfCycleSums> halfCyclesOf(Phase& phase) const;

@@ -400,6 +400,16 @@ void judgeFixedRange(const scan_settings& settings, phase_channels& out, int32_t
     out.info.range = static_cast<int16_t>(range);
 }
 
+// The level of no supply in whole points, as the flicker analysis takes the
+// same setting. No reading less its zero passes 65535 points: a level above
+// finds no supply at all.
+int32_t noSupplyLevel(float minVoltagePeak)
+{
+    if (!(minVoltagePeak > 0.0f))
+        return 0;
+    return static_cast<int32_t>(std::min(minVoltagePeak, 65536.0f));
+}
+
 } // namespace
 
 scan_settings makeScanSettings(const harlo_ini& ini, int currentRanges, int analysisCode, int16_t minPeak)
@@ -416,6 +426,7 @@ scan_settings makeScanSettings(const harlo_ini& ini, int currentRanges, int anal
         settings.scale[c] = ini.chan_scale[c];
     }
     settings.minPeak = minPeak;
+    settings.minVoltagePeak = noSupplyLevel(ini.misc[HARLO_MISC_FLICKER_MIN_PEAK]);
     // A 12-bit card's codes arrive times 16, from -32768 (code -2048) to
     // 32752 (code 2047): its top end lies a code's step below the 16-bit
     // one, its bottom end on it.
@@ -482,6 +493,17 @@ HARLO_AVX2_CLONES [[gnu::flatten]] void extract_block_channels(std::span<const i
         out.info.peak = toPoints(peaks[p]);
         out.info.peak_index = firstIndexOf(channel_view(data, settings.channels, peakChannel), searchFrom, n, peaks[p]);
     }
+}
+
+bool phase_has_supply(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings)
+{
+    // A supply reaches the level within its first half-cycle: the scan
+    // stops there.
+    const channel_view voltage(data, settings.channels, firstReadingOf(settings, phase).voltage);
+    for (int32_t k = 0; k < n; ++k)
+        if (std::abs(voltage.at(k)) >= settings.minVoltagePeak)
+            return true;
+    return false;
 }
 
 int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings,

@@ -26,6 +26,9 @@ struct scan_settings {
     int16_t offset[12] = {};   // zero per channel (4p + c)
     float scale[12] = {};      // units per point per channel (4p + c)
     int16_t minPeak = 0;       // peak below which the current is too weak
+    // Voltage peak, zero removed, below which a phase has no supply; 0
+    // finds a supply in every voltage.
+    int32_t minVoltagePeak = 0;
     // The converter's end codes as they arrive: a reading at or beyond one
     // is a sample the converter clipped.
     int16_t topCode = 32767;
@@ -54,6 +57,10 @@ enum extract_result : int16_t { EXTRACT_NORMAL = 0, EXTRACT_TOO_WEAK = -1, EXTRA
 // gives -1. `data` holds n scans.
 int16_t extract_phase_channels(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings,
                                std::span<int16_t> v, std::span<int16_t> i, channel_info& info);
+
+// Whether the phase's voltage, zero removed, reaches the settings' minimum
+// voltage peak in one of the n scans of `data`.
+bool phase_has_supply(std::span<const int16_t> data, int32_t n, int phase, const scan_settings& settings);
 
 // Where a phase's window goes, and what extract_phase_channels gives for it.
 struct phase_channels {

@@ -137,6 +137,17 @@ void HarmonicsAnalyser::firstBlock(SessionState&)
     state_->flags.measured_latch = 0;
 }
 
+bool HarmonicsAnalyser::blockHasSupply(const SessionState& session, const int16_t* data, int32_t samples) const
+{
+    const scan_settings& scan = state_->scan;
+    const std::span<const int16_t> block(data,
+                                         static_cast<std::size_t>(samples) * static_cast<std::size_t>(scan.channels));
+    for (int p = 0; p <= session.highestPhase; ++p)
+        if (!phase_has_supply(block, samples, p, scan))
+            return false;
+    return true;
+}
+
 void HarmonicsAnalyser::analyseBlock(SessionState& session, const int16_t* data, harlo_output& output,
                                      history_struct* history, harlo_harmonic_var& oh, harlo_flicker_var&)
 {

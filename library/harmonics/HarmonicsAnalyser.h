@@ -13,6 +13,7 @@ public:
     int32_t startSession(SessionState& session) override;
     void resetResultTables(SessionState& session) override;
     void firstBlock(SessionState& session) override;
+    bool blockHasSupply(const SessionState& session, const int16_t* data, int32_t samples) const override;
     void analyseBlock(SessionState& session, const int16_t* data, harlo_output& output, history_struct* history,
                       harlo_harmonic_var& oh, harlo_flicker_var& of) override;
     void replayRecord(SessionState& session, harlo_output& output, history_struct* history, harlo_harmonic_var& oh,

@@ -20,8 +20,9 @@ extern "C" {
 #endif
 
 /* Results shared by the functions. Each function's own results (0 and 1, the
- * recorded block count, -1 "no voltage signal" of harlo_flicker) stand in its
- * description; these negative codes report what keeps a call from its work. */
+ * recorded block count, -1 "no voltage signal" of harlo_harm0 and
+ * harlo_flicker) stand in its description; these negative codes report what
+ * keeps a call from its work. */
 #define HARLO_OK 0
 #define HARLO_E_NOT_BUILT (-2)     /* the analysis this call needs is not part of this build */
 #define HARLO_E_CANNOT_OPEN (-3)   /* a file could not be opened or created */
@@ -51,15 +52,23 @@ HARLO_API int32_t harlo_initialization(const harlo_version* harlo_ver, const set
 HARLO_API int32_t harlo_termination(void);
 
 /* One harmonics block. 1 accepted; 0 accepted but late (it is analysed,
- * counted and stored all the same); in raw recording the number of blocks
- * recorded so far; or a negative code. */
+ * counted and stored all the same); -1 no voltage signal: the voltage of a
+ * phase of the load, its zero removed, stays below the minimum voltage peak
+ * of the settings (misc entry HARLO_MISC_FLICKER_MIN_PEAK, in A/D points; 0
+ * or less finds a signal in every block), and the block is no window of the
+ * test: nothing of it is analysed, counted or stored, and the records passed
+ * are left as they were; in raw recording the number of blocks recorded so
+ * far (no block is refused there); or a negative code. */
 HARLO_API int32_t harlo_harm0(int16_t* data, harlo_input* i_params, harlo_output* o_params, harlo_stats* o_stats,
                               harlo_waves* o_waves, history_struct* o_hist, int32_t next_tick,
                               harlo_harmonic_var* oh, harlo_flicker_var* of);
 
 /* One flicker block. 1 accepted; 0 accepted but late (as for harmonics);
- * -1 no voltage signal; in raw recording the number of blocks recorded so
- * far; or a negative code. */
+ * -1 no voltage signal: a phase's voltage peak, its DC part removed, stays
+ * below the minimum voltage peak of the settings, and, as for harmonics, the
+ * block is no window of the test and the records passed are left as they
+ * were; in raw recording the number of blocks recorded so far; or a
+ * negative code. */
 HARLO_API int32_t harlo_flicker(int16_t* data, harlo_input* i_params, harlo_output_f* o_params_f,
                                 harlo_stats_f* o_stats_f, int32_t next_tick, harlo_harmonic_var* oh,
                                 harlo_flicker_var* of);

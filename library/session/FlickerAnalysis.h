@@ -27,7 +27,8 @@ public:
     // One live block, numbered state.blockCount, output.window_no set: analyse
     // every phase (the block may be changed in place), capture the event
     // waveform into state.eventWave and fill state.statsF. 1 when analysed,
-    // -1 when a phase has no voltage signal (the frame then stops the block),
+    // -1 when a phase has no voltage signal (nothing of the block is kept:
+    // output, state.statsF and the analysis's own state are as they were),
     // HARLO_E_BAD_BLOCK when the block holds more samples than a block may.
     virtual int32_t analyseBlock(SessionState& state, int16_t* data, harlo_output_f& output) = 0;
 

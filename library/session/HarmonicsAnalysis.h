@@ -32,6 +32,12 @@ public:
     // fields: reset what the analysis keeps per test.
     virtual void firstBlock(SessionState& state) = 0;
 
+    // Whether every phase of the load has a supply in a live block of
+    // `samples` scans: its voltage, zero removed, reaches the minimum
+    // voltage peak of the settings. The frame refuses a block without,
+    // before anything of it is counted or kept.
+    virtual bool blockHasSupply(const SessionState& state, const int16_t* data, int32_t samples) const = 0;
+
     // One live block, numbered state.blockCount: separate the channels,
     // analyse every phase, capture the waveforms of a failing phase into
     // state.voltageWave / currentWave and evaluate the block, leaving the

@@ -17,6 +17,9 @@ namespace {
 // bounds every buffer is sized for.
 constexpr int32_t kMaxBlockSamples = 1000000;
 
+// The result of a block without signal.
+constexpr int32_t kNoSignal = -1;
+
 // Each stored record reaches the kernel at once; the disk gets the live
 // test's data file this often, so that a power cut loses no more than
 // these last seconds, without a disk wait on every block.
@@ -300,6 +303,12 @@ int32_t Session::harmonicsBlock(int16_t* data, harlo_input& input, harlo_output&
     if (input.samples < wholeWindowSamples(state_->ini.window_samples) || input.samples > kMaxBlockSamples)
         return HARLO_E_BAD_BLOCK;
     SessionState& s = *state_;
+    // A block without supply is no window of the test, as a flicker block
+    // without signal is none: it is refused before anything of it is
+    // counted or kept, so that the test's records and its data file end
+    // with its last window that had a supply.
+    if (!harmonics_->blockHasSupply(s, data, input.samples))
+        return kNoSignal;
     if (s.blockCount == 0)
         resetFirstHarmonicsBlock(output, oh);
     startBlock(input);
@@ -332,14 +341,18 @@ int32_t Session::flickerBlock(int16_t* data, harlo_input& input, harlo_output_f&
     if (input.samples < 1 || input.samples > kMaxBlockSamples)
         return HARLO_E_BAD_BLOCK;
     SessionState& s = *state_;
+    const harlo_input given = input;
+    const int32_t shownWindow = output.window_no;
     startBlock(input);
     output.window_no = wrapSubtract(s.blockCount, s.params.settle_blocks);
     if (const int32_t analysed = flicker_->analyseBlock(s, data, output); analysed != 1) {
         // A block without signal is no window of the test: it takes no
-        // number, so that the records held back for the data file are the
-        // test's last windows when it ends here.
+        // number and leaves the caller's records as they were, so that they
+        // and the records held back for the data file are the test's last
+        // windows when it ends here.
         s.blockCount -= 1;
-        output.window_no = wrapSubtract(s.blockCount, s.params.settle_blocks);
+        input = given;
+        output.window_no = shownWindow;
         return analysed;
     }
     stats = s.statsF;

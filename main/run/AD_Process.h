@@ -57,11 +57,11 @@ public:
 
     // Hands one block of the live test (interleaved samples, harlo_input
     // already filled) to the library and returns the library's result: 1
-    // analysed, 0 analysed but late, -1 no usable signal (for harmonics also
-    // a block whose supply is absent), in raw recording the count of
-    // recorded blocks. Any other negative result (the data file
-    // could not be written) is noted in DataNotKept and ends the test as
-    // aborted ("Aborted"). Shows the window number, refreshes the
+    // analysed, 0 analysed but late, -1 no signal (a phase without supply:
+    // the library kept nothing of the block, and the records hold the last
+    // window that had one), in raw recording the count of recorded blocks.
+    // Any other negative result (the data file could not be written) is
+    // noted in DataNotKept and ends the test as aborted ("Aborted"). Shows the window number, refreshes the
     // display when there is time before the next block (next_tick) or, for
     // steady-state harmonics, every DisplayRate-th block, keeps failed
     // windows that came in time for recall, shows the Class D state and
@@ -100,7 +100,6 @@ private:
     void afterFlickerBlock(int32_t r, uint32_t t1, int32_t next_tick);
     void stopForLostData(int32_t code);
     void refreshDisplay(bool flicker);
-    bool supplyAbsent() const;
     bool overCurrent() const;
     [[noreturn]] void failInLibrary(const std::string& error);
 

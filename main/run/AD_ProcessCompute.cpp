@@ -11,7 +11,6 @@
 #include "SessionFailure.h"
 
 #include <QString>
-#include <numbers>
 
 namespace harlo {
 namespace {
@@ -20,9 +19,6 @@ namespace {
 // and of the others (20 A), each with 5 % to spare.
 constexpr float EuropeanCurrentLimit = 16.8f;
 constexpr float OtherCurrentLimit = 21.0f;
-
-// The voltage channel of phase p is channel 4 p of the calibration.
-constexpr int VoltageChannelsApart = 4;
 
 // A display refresh is started only with this much time left before the
 // next block is due.
@@ -79,12 +75,6 @@ int32_t AD_Process::analyse(int16_t* data, int32_t next_tick, int64_t BlockCount
         stopForLostData(result);
         return result;
     }
-    // The harmonics analysis judges a block without supply as a load that
-    // draws nothing, which passes: such a block ends the test as the flicker
-    // analysis ends it, for want of a signal.
-    if (harmonics(app_.setup) && app_.setup.save_code != 4 && supplyAbsent())
-        return -1;
-
     run_.DllTime = static_cast<int32_t>(Clock::elapsed(t0, t1));
     if (result == 0)
         EventPump::instance().pump();
@@ -178,29 +168,6 @@ void AD_Process::refreshDisplay(bool flicker)
     run_.DisplayTime = static_cast<int32_t>(Clock::elapsed(start, clock.tickCount()));
     host_.setMonitorText(2, std::to_string(run_.DllTime));
     host_.setMonitorText(3, std::to_string(run_.DisplayTime));
-}
-
-// The supply is absent from a phase whose voltage peak stays below the
-// analysis's own level of no signal, the minimum voltage peak (in A/D points)
-// below which the flicker analysis finds none. Settings without that level
-// or without the voltage's scale judge nothing.
-bool AD_Process::supplyAbsent() const
-{
-    const harlo_ini& ini = app_.ini;
-    const float minimumPeak = ini.misc[HARLO_MISC_FLICKER_MIN_PEAK];
-    if (!(minimumPeak > 0.0f))
-        return false;
-    const int lastPhase = ini.load_type == 0 ? 0 : 2;
-    for (int p = 0; p <= lastPhase; ++p) {
-        const float voltsPerPoint = ini.chan_scale[VoltageChannelsApart * p];
-        if (!(voltsPerPoint > 0.0f))
-            continue;
-        const float peakPoints = run_.records->output.phase_values[p].v_rms * std::numbers::sqrt2_v<float> /
-                                 voltsPerPoint;
-        if (!(peakPoints >= minimumPeak))
-            return true;
-    }
-    return false;
 }
 
 bool AD_Process::overCurrent() const

@@ -36,6 +36,10 @@ const std::string NoPstNote = "No Pst evaluated: the test was shorter than 10 mi
 const std::string AbortedNoPstNote = "No Pst evaluated: the test was aborted.";
 const std::string AbortedNoVerdictNote = "No verdict: the test was aborted.";
 
+// The saving choice "Save raw data only": the library records the blocks
+// and analyses none.
+constexpr int16_t RawRecording = 4;
+
 // A message's lines joined by one blank, each without the blanks that set
 // it out in its box.
 std::string onOneLine(const std::string& text)
@@ -453,6 +457,16 @@ std::string EndOfTest::flickerReading() const
     return FlickerTables::severity(phaseA.pst_rec.value, phaseA);
 }
 
+// A live harmonics test that analysed no window (none of its blocks had a
+// supply, or it ended before its first) has no value to give: the library
+// counts the windows it analysed in the records of each, which a live test
+// begins empty. A raw recording analyses none by design.
+bool EndOfTest::analysedNoWindow() const
+{
+    return run_.live() && run_.app.setup.save_code != RawRecording &&
+           !(run_.records().output.windows_analysed > 0.0f);
+}
+
 void EndOfTest::writeOutputDat()
 {
     ++OutputRunCount;
@@ -463,7 +477,9 @@ void EndOfTest::writeOutputDat()
         // let settle first are numbered 0 and below.
         const bool judged = run_.records().output.window_no > 0;
         for (int phase = 0; phase <= LastPhase; ++phase)
-            lines.push_back(OutputDat::harmonicsLine(OutputRunCount, run_.records().stats, phase, judged));
+            lines.push_back(analysedNoWindow()
+                                ? OutputDat::harmonicsLineWithoutWindow(OutputRunCount)
+                                : OutputDat::harmonicsLine(OutputRunCount, run_.records().stats, phase, judged));
     } else {
         lines.push_back(OutputDat::flickerLine(OutputRunCount, flickerReading()));
     }

@@ -80,6 +80,7 @@ private:
     void offerExtras(const std::string& state);
     void startConverter();
     void writeOutputDat();
+    bool analysedNoWindow() const;
     std::string flickerReading() const;
 
     RunContext& run_;

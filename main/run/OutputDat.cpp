@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t PrintZone = 14;
 constexpr std::size_t SeriesValues = 40;
 constexpr std::string_view LineEnd = "\r\n";
+// A place without a value, as the flicker line shows a Pst the test has not.
+constexpr std::string_view NotAvailable = "N/A";
 
 // Empty, or the system's reason why not all of `text` was written.
 std::string writeWhole(int descriptor, std::string_view text)
@@ -47,24 +49,40 @@ std::string OutputDat::counterToNextZone(int16_t runCount)
     return line;
 }
 
-std::string OutputDat::harmonicsLine(int16_t runCount, const harlo_stats& stats, int phase, bool windowsJudged)
+std::string OutputDat::harmonicsFields(int16_t runCount, const std::string& frequency, const std::string& current,
+                                       const std::function<std::string(std::size_t)>& largest)
 {
-    const harlo_phase_values& values = stats.phase[phase].values;
     std::string line = counterToNextZone(runCount);
-    line += formatNumber(values.frequency, "0.00");
+    line += frequency;
     padToNextZone(line);
-    line += formatNumber(values.i_rms, "0.000");
+    line += current;
     line += '\t';
-    const auto& series = stats.display[phase].current_largest;
-    const auto& analysed = stats.phase[phase].harmonic_stats;
     for (std::size_t i = 0; i < SeriesValues; ++i) {
-        // The fundamental's place holds what the series holds there, as in
-        // the line of a test that judged its windows.
-        const float largest = windowsJudged || i == 0 ? series[i] : analysed[i].max_value;
-        line += formatNumber(largest, "0.000");
+        line += largest(i);
         line += '\t';
     }
     return line + std::string(LineEnd);
+}
+
+std::string OutputDat::harmonicsLine(int16_t runCount, const harlo_stats& stats, int phase, bool windowsJudged)
+{
+    const harlo_phase_values& values = stats.phase[phase].values;
+    const auto& series = stats.display[phase].current_largest;
+    const auto& analysed = stats.phase[phase].harmonic_stats;
+    return harmonicsFields(runCount, formatNumber(values.frequency, "0.00"), formatNumber(values.i_rms, "0.000"),
+                           [&](std::size_t i) {
+                               // The fundamental's place holds what the series
+                               // holds there, as in the line of a test that
+                               // judged its windows.
+                               const float largest = windowsJudged || i == 0 ? series[i] : analysed[i].max_value;
+                               return formatNumber(largest, "0.000");
+                           });
+}
+
+std::string OutputDat::harmonicsLineWithoutWindow(int16_t runCount)
+{
+    const std::string none(NotAvailable);
+    return harmonicsFields(runCount, none, none, [&](std::size_t) { return none; });
 }
 
 std::string OutputDat::flickerLine(int16_t runCount, const std::string& reading)

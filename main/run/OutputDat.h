@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     // ended in the windows it lets settle first has none there, and gives the
     // highest each harmonic current reached in the windows it analysed.
     static std::string harmonicsLine(int16_t runCount, const harlo_stats& stats, int phase, bool windowsJudged);
+    // The line of a phase of a harmonics test that analysed no window (its
+    // supply never came): the same places, each holding "N/A", which no
+    // reader takes for a measured value.
+    static std::string harmonicsLineWithoutWindow(int16_t runCount);
     // The one line of a flicker test: the run counter and the reading.
     static std::string flickerLine(int16_t runCount, const std::string& reading);
     // A line of a test that was aborted ends with the word "Aborted" as one
@@ -38,6 +43,10 @@ public:
 
 private:
     static std::string counterToNextZone(int16_t runCount);
+    // A harmonics line of the texts of its places: frequency, current and
+    // the 40 largest values.
+    static std::string harmonicsFields(int16_t runCount, const std::string& frequency, const std::string& current,
+                                       const std::function<std::string(std::size_t)>& largest);
     static void padToNextZone(std::string& line);
 };
 

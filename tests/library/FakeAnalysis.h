@@ -37,7 +37,7 @@ public:
 struct BlockScript {
     std::map<int, int16_t> failures;  // call -> failure code (harmonics) or event (flicker)
     std::set<int> late;               // call -> the block is through after its deadline
-    std::set<int> noSignal;           // flicker call -> no voltage signal
+    std::set<int> noSignal;           // call -> no voltage signal (harmonics: counting every block offered)
 };
 
 class FakeHarmonics : public HarmonicsAnalysis {
@@ -51,6 +51,11 @@ public:
     }
     void resetResultTables(SessionState&) override { ++tablesReset; }
     void firstBlock(SessionState&) override { ++firstBlocks; }
+    bool blockHasSupply(const SessionState&, const int16_t*, int32_t) const override
+    {
+        ++offered;
+        return script_.noSignal.count(offered) == 0;
+    }
     void analyseBlock(SessionState& state, const int16_t*, harlo_output& output, history_struct*,
                       harlo_harmonic_var&, harlo_flicker_var&) override
     {
@@ -79,6 +84,7 @@ public:
     int sessionsStarted = 0;
     int tablesReset = 0;
     int firstBlocks = 0;
+    mutable int offered = 0;
     int calls = 0;
     std::vector<int32_t> replayedBlocks;
 

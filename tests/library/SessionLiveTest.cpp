@@ -5,6 +5,7 @@
 #include "SessionFixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace harlo {
@@ -153,11 +154,47 @@ TEST_F(LiveSession, FlickerBlockWithoutSignalStopsBeforeStatisticsAndRing)
 {
     ASSERT_EQ(open(flickerHeader()), HARLO_OK);
     script.noSignal = {2};
-    EXPECT_EQ(flickerBlock(), 1);
+    EXPECT_EQ(flickerBlock(1000), 1);
     statsF.window_no = 1234;
-    EXPECT_EQ(flickerBlock(), -1);
+    outputF.window_no = 99; // what the caller shows
+    input.samples = 10000;
+    input.time_stamp = 1200;
+    const harlo_input given = input;
+    const harlo_output_f shown = outputF;
+    EXPECT_EQ(session->flickerBlock(samples.data(), input, outputF, statsF, static_cast<int32_t>(clock.tick), of), -1);
     EXPECT_EQ(statsF.window_no, 1234);
+    EXPECT_EQ(std::memcmp(&input, &given, sizeof input), 0) << "its time stamp is not made relative";
+    EXPECT_EQ(std::memcmp(&outputF, &shown, sizeof outputF), 0);
     EXPECT_EQ(session->state().blockCount, 1) << "a block without signal takes no number";
+}
+
+// A harmonics block without supply is refused before the analysis sees it:
+// as the first block it resets none of the caller's bookkeeping, and later
+// it takes no number and no place in the ring.
+TEST_F(LiveSession, HarmonicsBlockWithoutSupplyIsRefusedBeforeAnythingOfItIsKept)
+{
+    FileHeader header = harmonicsHeader();
+    header.ini.misc[HARLO_MISC_SAVES_FIRST] = 100;
+    ASSERT_EQ(open(header), HARLO_OK);
+    script.noSignal = {1, 5};
+    output.last_v_fail.block = 77;
+    const harlo_output before = output;
+    EXPECT_EQ(harmonicsBlock(1000), -1);
+    EXPECT_EQ(std::memcmp(&output, &before, sizeof output), 0);
+    EXPECT_EQ(input.time_stamp, 1000);
+    EXPECT_EQ(harmonics->firstBlocks, 0);
+    EXPECT_EQ(harmonics->calls, 0);
+    EXPECT_EQ(session->state().blockCount, 0);
+    for (int32_t window = 1; window <= 3; ++window)
+        ASSERT_EQ(harmonicsBlock(1000 + 200 * window), 1);
+    EXPECT_EQ(harmonicsBlock(1800), -1);
+    EXPECT_EQ(harmonics->calls, 3);
+    EXPECT_EQ(session->state().blockCount, 3);
+    EXPECT_EQ(output.window_no, 3);
+    EXPECT_EQ(harmonicsBlock(2000), 1);
+    EXPECT_EQ(output.window_no, 4) << "the next block takes the number";
+    ASSERT_EQ(session->terminate(), HARLO_OK);
+    EXPECT_EQ(savedBlocks(), range(1, 4));
 }
 
 // A test that ends on a block without signal keeps each window it analysed

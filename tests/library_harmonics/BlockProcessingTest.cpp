@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -514,6 +517,143 @@ TEST(BlockProcessing, ABlockShorterThanTheWindowIsRefused)
     EXPECT_EQ(run.blockOf(6000), HARLO_E_BAD_BLOCK);
     EXPECT_EQ(run.session().state().blockCount, 0);
     EXPECT_EQ(run.block(), 1);
+}
+
+// The level below which a phase has no supply: 100 A/D points of voltage
+// peak, 2 V at the synthetic calibration of 0.02 V a point.
+FileHeader headerWithSupplyLevel(bool threePhase)
+{
+    FileHeader header = classAHeader(threePhase);
+    header.ini.misc[HARLO_MISC_FLICKER_MIN_PEAK] = 100.0f;
+    return header;
+}
+
+template <typename Record>
+std::vector<unsigned char> bytesOf(const Record& record)
+{
+    const auto* first = reinterpret_cast<const unsigned char*>(&record);
+    return std::vector<unsigned char>(first, first + sizeof(Record));
+}
+
+std::vector<unsigned char> fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// What the caller holds after a block.
+struct CallersRecords {
+    std::vector<unsigned char> input, output, stats, waves, oh, of, history;
+
+    explicit CallersRecords(const HarmonicsRun& run)
+        : input(bytesOf(run.input)), output(bytesOf(run.output)), stats(bytesOf(run.stats)),
+          waves(bytesOf(run.waves)), oh(bytesOf(run.oh)), of(bytesOf(run.of)), history(bytesOf(run.history.front()))
+    {
+    }
+    bool operator==(const CallersRecords&) const = default;
+};
+
+// A block in which the supply of a phase has gone is no window of the test:
+// it is refused with -1 before anything of it is analysed, counted or kept,
+// on any phase, as the first block or later. The test then goes on as if
+// it had never come: the next window takes the number it would have taken
+// and reads what it would have read, and the data file is the one of a test
+// without it.
+TEST(BlockProcessing, ABlockWithoutSupplyOnAPhaseIsNoWindowOfTheTest)
+{
+    struct Case {
+        const char* what;
+        bool threePhase;
+        std::initializer_list<int> gone;
+        int windowsBefore;
+    };
+    const Case cases[] = {
+        {"one phase", false, {0}, 4},
+        {"one phase, the first block", false, {0}, 0},
+        {"phase A of three", true, {0}, 4},
+        {"phase B of three", true, {1}, 4},
+        {"phase C of three", true, {2}, 4},
+        {"phase C of three, the first block", true, {2}, 0},
+        {"every phase", true, {0, 1, 2}, 4},
+    };
+    constexpr int WindowsAfter = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sim::SignalContent supplied =
+            balancedSignal(50.0, mains(), {4.0, 0.0, {{3, 1.0, 0.0}}}, c.threePhase ? 3 : 1);
+        HarmonicsRun with(headerWithSupplyLevel(c.threePhase));
+        HarmonicsRun without(headerWithSupplyLevel(c.threePhase));
+        for (HarmonicsRun* run : {&with, &without}) {
+            run->useSignal(supplied);
+            ASSERT_EQ(run->open(), HARLO_OK);
+            // The caller's own bookkeeping, which only a first window resets.
+            run->output.last_v_fail.block = 77;
+            for (int k = 0; k < c.windowsBefore; ++k)
+                ASSERT_EQ(run->block(), 1);
+        }
+        const CallersRecords before(with);
+        const std::uintmax_t fileBefore = std::filesystem::file_size(with.dataPath());
+
+        EXPECT_EQ(with.blockWithoutSupply(c.gone), -1);
+        EXPECT_EQ(with.input.time_stamp, static_cast<int32_t>(with.clock.tickCount()) + 1)
+            << "the stamp is left as handed over";
+        CallersRecords after(with);
+        after.input = before.input; // the block's own, as its caller filled it
+        EXPECT_TRUE(after == before) << "the caller's records are as they were";
+        EXPECT_EQ(with.session().state().blockCount, c.windowsBefore);
+        EXPECT_EQ(with.session().state().ini.offset_flag, without.session().state().ini.offset_flag);
+        EXPECT_EQ(std::filesystem::file_size(with.dataPath()), fileBefore);
+
+        for (int k = 0; k < WindowsAfter; ++k) {
+            ASSERT_EQ(with.block(), 1);
+            ASSERT_EQ(without.block(), 1);
+            EXPECT_EQ(with.output.window_no, c.windowsBefore + k + 1);
+            EXPECT_TRUE(CallersRecords(with) == CallersRecords(without)) << "window " << with.output.window_no;
+        }
+        EXPECT_NEAR(with.stats.phase[0].value_stats[0].min_value, 50.0, 0.01) << "no window of the test at 5 Hz";
+        ASSERT_EQ(with.session().terminate(), HARLO_OK);
+        ASSERT_EQ(without.session().terminate(), HARLO_OK);
+        const std::vector<unsigned char> file = fileBytes(with.dataPath());
+        EXPECT_GT(file.size(), std::size_t{2630});
+        EXPECT_TRUE(file == fileBytes(without.dataPath())) << "the data file is that of a test without the block";
+    }
+}
+
+// The level of no supply is the analysis's minimum voltage peak, in A/D
+// points of the voltage less its channel's zero; without a level every
+// block has a supply. A raw recording keeps every block it is given.
+TEST(BlockProcessing, ThePhasesSupplyIsJudgedByTheMinimumVoltagePeak)
+{
+    struct Case {
+        const char* what;
+        double volts;    // RMS of phase A's supply
+        float level;     // points
+        int16_t zero;    // of the voltage channel, points
+        int16_t saveCode;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"no voltage", 0.0, 100.0f, 0, 3, -1},
+        {"a peak of 97 points", 1.372, 100.0f, 0, 3, -1},
+        {"a peak of 102 points", 1.45, 100.0f, 0, 3, 1},
+        {"230 V", 230.0, 100.0f, 0, 3, 1},
+        {"no voltage on a channel whose zero lies at 500 points", 0.0, 100.0f, 500, 3, -1},
+        {"no voltage and no level", 0.0, 0.0f, 0, 3, 1},
+        {"no voltage, recorded raw", 0.0, 100.0f, 0, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileHeader header = classAHeader(false);
+        ASSERT_FLOAT_EQ(header.ini.chan_scale[0], 0.02f);
+        header.ini.misc[HARLO_MISC_FLICKER_MIN_PEAK] = c.level;
+        header.ini.chan_offset[0] = c.zero;
+        header.ini.save_code = c.saveCode;
+        HarmonicsRun run(header);
+        run.useSignal(balancedSignal(50.0, {c.volts, 0.0, {}}, {4.0, 0.0, {}}, 1));
+        ASSERT_EQ(run.open(), HARLO_OK);
+        EXPECT_EQ(run.block(), c.result);
+        EXPECT_EQ(run.session().state().blockCount, c.result == 1 && c.saveCode == 3 ? 1 : 0);
+    }
 }
 
 // With a distorted supply, a current harmonic is taken less what the

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ public:
             for (sim::ScanChannel& channel : layout)
                 channel.lagSamples = lagOf(channel);
         layout.resize(std::max(layout.size(), static_cast<std::size_t>(header_.ini.channels)));
+        layout_ = layout;
         generator_ = std::make_unique<sim::SampleGenerator>(*synthesiser_, std::move(layout));
     }
 
@@ -108,6 +110,31 @@ public:
 
     int32_t blockOf(int32_t samples) { return block(-1, samples); }
 
+    // The next block, acquired now, with the voltages of the phases `gone`
+    // at their channels' zero: their supply has gone. Neither the signal nor
+    // the clock moves on, so that the blocks after it are those that would
+    // have come had it never come.
+    int32_t blockWithoutSupply(std::initializer_list<int> gone)
+    {
+        const auto n = static_cast<int32_t>(header_.ini.window_samples);
+        const std::size_t channels = generator_->channels();
+        samples_.resize(static_cast<std::size_t>(n) * channels);
+        generator_->fill(samples_, scan_);
+        for (std::size_t c = 0; c < channels; ++c) {
+            const sim::ScanChannel& channel = layout_[c];
+            if (channel.quantity != sim::Quantity::Voltage
+                || std::find(gone.begin(), gone.end(), channel.phase) == gone.end())
+                continue;
+            for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+                samples_[k * channels + c] = static_cast<int16_t>(channel.zeroPoints);
+        }
+        const auto acquired = static_cast<int32_t>(clock.tickCount());
+        input.samples = n;
+        input.time_stamp = acquired + 1;
+        return session_->harmonicsBlock(samples_.data(), input, output, stats, waves, history.data(), acquired, oh,
+                                        of);
+    }
+
     std::string dataPath() const { return dataPath_; }
 
     VirtualClock clock{100000};
@@ -134,6 +161,7 @@ private:
     std::unique_ptr<Session> session_;
     std::unique_ptr<sim::SignalSynthesiser> synthesiser_;
     std::unique_ptr<sim::SampleGenerator> generator_;
+    sim::ScanLayout layout_;
     std::vector<int16_t> samples_;
     int64_t scan_ = 0;
 };

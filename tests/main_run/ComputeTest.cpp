@@ -495,42 +495,36 @@ TEST_F(ComputeTest, AnErrorInsideTheAnalysisClosesTheSessionAndEndsTheProgram)
     EXPECT_FALSE(run.SessionOpen);
 }
 
-// A harmonics block of a phase whose voltage peak stays below the
-// analysis's level of no signal (its minimum voltage peak, in A/D points)
-// has no supply: the block answers as the flicker analysis does for want
-// of a signal, and is neither displayed nor judged further. Without that
-// level or the voltage's scale nothing is judged.
-TEST_F(ComputeTest, AHarmonicsBlockWithoutSupplyHasNoUsableSignal)
+// The library judges whether a block has a supply: a harmonics block it
+// refuses (-1) is neither displayed nor judged further, and one it accepts
+// is shown as analysed, whatever voltage its records read, even with the
+// analysis's level of no signal in the settings.
+TEST_F(ComputeTest, TheLibraryAloneJudgesWhetherAHarmonicsBlockHasASignal)
 {
     struct Case {
         const char* what;
         int16_t loadType;
-        float minimumPeak;
-        float voltsPerPoint;
         std::array<float, 3> volts;
-        int32_t result;
+        int32_t libraryResult;
     } cases[] = {
-        {"230 V", 0, 100.0f, 0.0125f, {230.0f, 0.0f, 0.0f}, 1},
-        {"no voltage", 0, 100.0f, 0.0125f, {0.0f, 0.0f, 0.0f}, -1},
-        {"a voltage below the level", 0, 100.0f, 0.0125f, {0.8f, 0.0f, 0.0f}, -1},
-        {"a voltage just above the level", 0, 100.0f, 0.0125f, {0.9f, 0.0f, 0.0f}, 1},
-        {"three phases, one without supply", 2, 100.0f, 0.0125f, {230.0f, 0.0f, 230.0f}, -1},
-        {"three phases supplied", 2, 100.0f, 0.0125f, {230.0f, 230.0f, 230.0f}, 1},
-        {"no level in the settings", 0, 0.0f, 0.0125f, {0.0f, 0.0f, 0.0f}, 1},
-        {"no voltage scale", 0, 100.0f, 0.0f, {0.0f, 0.0f, 0.0f}, 1},
+        {"refused", 0, {230.0f, 0.0f, 0.0f}, -1},
+        {"accepted, one phase at 0 V", 0, {0.0f, 0.0f, 0.0f}, 1},
+        {"accepted, three phases, one at 0 V", 2, {230.0f, 0.0f, 230.0f}, 1},
+        {"refused, three phases", 2, {230.0f, 230.0f, 230.0f}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app.setup.test_cat = HARLO_TEST_STEADY_HARMONICS;
         app.ini.load_type = c.loadType;
-        app.ini.misc[HARLO_MISC_FLICKER_MIN_PEAK] = c.minimumPeak;
+        app.ini.misc[HARLO_MISC_FLICKER_MIN_PEAK] = 100.0f;
         for (int p = 0; p < 3; ++p) {
-            app.ini.chan_scale[4 * p] = c.voltsPerPoint;
+            app.ini.chan_scale[4 * p] = 0.0125f;
             run.records->output.phase_values[p].v_rms = c.volts[std::size_t(p)];
         }
+        harm0Result = c.libraryResult;
         host.displays.clear();
-        EXPECT_EQ(block(60), c.result);
-        EXPECT_EQ(host.displays.empty(), c.result == -1);
+        EXPECT_EQ(block(60), c.libraryResult);
+        EXPECT_EQ(host.displays.empty(), c.libraryResult == -1);
     }
 }
 

@@ -23,8 +23,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <numeric>
+#include <sstream>
 
 namespace harlo::testing {
 namespace {
@@ -857,15 +859,29 @@ TEST_F(SourcedRunTest, ATestMeasuresWhatTheSourceDelivers)
 // What the operator is told when a test finds no supply.
 const std::string WeakSignal = "Signal too weak or frequency too low! Please check the system and the cables.";
 
+// The numbers at the start of an output.dat line, in order.
+std::vector<double> numbersOf(const std::string& line)
+{
+    std::istringstream fields(line);
+    std::vector<double> values;
+    for (double value = 0; fields >> value;)
+        values.push_back(value);
+    return values;
+}
+
 // The supply is absent during a test: the source's output goes off during
 // a flicker or a harmonics test (at its front panel), or a harmonics test
 // runs with the output never switched on. The card sees no supply, and the
 // test ends on the weak signal, aborted, without a verdict, its output.dat
-// line marked, and the unattended run goes no further.
+// line marked, and the unattended run goes no further. The block without
+// supply is no window: the line gives what the last window with a supply
+// measured (a flicker test of half a minute has no Pst), and a test that
+// never had one has no value to give.
 struct AbsentSupply {
     const char* what;
     int16_t category;
     int64_t offAfterBlocks; // -1: never on
+    const char* lineStart;  // of output.dat's line
 };
 
 class AbsentSupplyTest : public SourcedRunTest, public ::testing::WithParamInterface<AbsentSupply> {};
@@ -909,15 +925,38 @@ TEST_P(AbsentSupplyTest, EndsTheTestOnTheWeakSignalWithoutAVerdict)
     EXPECT_NE(run->runState().OverallResult, 0);
     const std::string lines = outputDat();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1);
+    EXPECT_TRUE(lines.starts_with(c.lineStart)) << lines;
     EXPECT_TRUE(lines.ends_with("Aborted\r\n")) << lines;
+    if (c.category < 2) {
+        // No statistic of a window without supply: none at 5 Hz.
+        const std::vector<double> lowest = rmsStatisticOfEachPhase("Freq", "LOW");
+        if (c.offAfterBlocks < 0) {
+            EXPECT_EQ(rmsStatistic("Freq", "HIGH"), 0.0) << "the test has no window";
+            EXPECT_NE(lines.find("\tN/A\tAborted\r\n"), std::string::npos) << lines;
+            EXPECT_EQ(lines.find_first_of("0123456789", 2), std::string::npos) << "no value but the run's number";
+        } else {
+            // The window the supply went in is the test's last, with what
+            // was left of the supply in it: the lowest of its windows.
+            ASSERT_EQ(lowest.size(), 1u);
+            EXPECT_NEAR(lowest[0], 50.0, 0.05);
+            EXPECT_GT(rmsStatistic("V_rms", "LOW"), 0.1 * SupplyVolts);
+            EXPECT_GT(rmsStatistic("I_rms", "LOW"), 0.1 * LoadRms);
+            const harlo_phase_values& last = run->records().stats.phase[0].values;
+            EXPECT_GT(last.v_rms, 0.1 * SupplyVolts) << "the test's last window had a supply";
+            const std::vector<double> values = numbersOf(lines);
+            ASSERT_GE(values.size(), 3u) << lines;
+            EXPECT_NEAR(values[2], last.i_rms, 0.0005) << "the line gives the test's last window";
+        }
+    }
     EXPECT_EQ(run->start_click(), TestRun::CommandStep::Failed) << "the unattended run ends as failed";
     EXPECT_FALSE(app.commandFile.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AbsentSupplyTest,
-                         ::testing::Values(AbsentSupply{"flicker_switched_off", 2, 5},
-                                           AbsentSupply{"harmonics_switched_off", 0, 5},
-                                           AbsentSupply{"harmonics_never_on", 0, -1}),
+                         ::testing::Values(AbsentSupply{"flicker_switched_off", 2, 5, " 1            N/A"},
+                                           AbsentSupply{"harmonics_switched_off", 0, 5, " 1            50.00"},
+                                           AbsentSupply{"harmonics_never_on", 0, -1,
+                                                        " 1            N/A           N/A\tN/A\t"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // The supply goes for three seconds in the middle of a test and comes
@@ -999,6 +1038,20 @@ TEST_P(LostSupplyTest, EndsTheTestWithAWholeDataFileAndSaysWhy)
         const std::string counted = " of " + std::to_string(last) + " windows of phase A";
         EXPECT_NE(note.find("Supply voltage outside 230 V +/- 4.6 V"), std::string::npos) << note;
         EXPECT_NE(note.find(counted), std::string::npos) << note;
+    } else {
+        // The block without supply is no window: every window of the data
+        // file and of the tables' statistics had one, the last (the window
+        // the supply went in) too, and the results line gives that window.
+        for (const HarmonicsRecord& record : storedHarmonics(app.DataFileName))
+            EXPECT_GT(record.output.phase_values[0].v_rms, 0.1 * SupplyVolts) << "window " << record.output.window_no;
+        EXPECT_GT(rmsStatistic("V_rms", "LOW"), 0.1 * SupplyVolts);
+        EXPECT_GT(rmsStatistic("I_rms", "LOW"), 0.1 * LoadRms);
+        const harlo_phase_values& shown = run->records().stats.phase[0].values;
+        EXPECT_GT(shown.v_rms, 0.1 * SupplyVolts);
+        const std::vector<double> line = numbersOf(outputDat());
+        ASSERT_GE(line.size(), 3u) << outputDat();
+        EXPECT_NEAR(line[1], shown.frequency, 0.005);
+        EXPECT_NEAR(line[2], shown.i_rms, 0.0005);
     }
 
     replayTest(app.DataFileName, flicker ? TestWindowKind::Flicker : TestWindowKind::Harmonics);
@@ -1009,6 +1062,48 @@ TEST_P(LostSupplyTest, EndsTheTestWithAWholeDataFileAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(Cases, LostSupplyTest,
                          ::testing::Values(LostSupply{"flicker", 2, 8, 3}, LostSupply{"harmonics", 0, 10, 15}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Phase B of a three-phase flicker test loses its supply as phase A drops
+// to 207 V: the first block without B's supply ends the test and is no
+// window of any phase, A's at 207 V included. The test's records, and the
+// verdict taken from them, are those of its last window, the one the
+// supply changed in, which is the last record of its data file.
+TEST_F(SourcedRunTest, AFlickerTestWhosePhaseBGoesEndsOnItsLastWindow)
+{
+    instrument.source().personality().outputs = 3;
+    acceptSetup(2, 1.0f, 2, [](setup_struct& s) { s.load_type = 2; });
+    openTwoCommandGroups();
+    prompt->answer(PromptAnswer::Ok);
+    bool gone = false;
+    events.onPump = [&](int) {
+        if (!gone && run->records().output_f.window_no >= 6) {
+            gone = true;
+            instrument.source().execute("inst:coup none;:inst:nsel 1;:volt 207;:inst:nsel 2;:volt 0");
+        }
+    };
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    ticksToTheEnd();
+
+    ASSERT_TRUE(gone) << "phase B went during the test";
+    EXPECT_EQ(app.TestStatus, 7);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text.toStdString(), WeakSignal);
+    const std::vector<FlickerRecord> stored = storedFlicker(app.DataFileName);
+    ASSERT_FALSE(stored.empty());
+    const harlo_output_f& last = stored.back().output;
+    const harlo_output_f& shown = run->records().output_f;
+    ASSERT_GE(last.window_no, 6);
+    EXPECT_EQ(shown.window_no, last.window_no);
+    EXPECT_EQ(std::memcmp(&shown, &last, sizeof last), 0) << "the test's records are its file's last record";
+    EXPECT_GT(shown.phase[0].mean_rms, 208.0f) << "phase A's last window is the one it dropped in";
+    EXPECT_GT(shown.phase[1].mean_rms, 0.1 * SupplyVolts) << "phase B's last window is the one its supply went in";
+
+    const int32_t verdict = last.fail_any == 0 ? RunState::NoVerdict : last.fail_any;
+    EXPECT_EQ(run->runState().OverallResult, verdict);
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.value("pass_fail").toString().toStdString(), verdict == 1 ? "Fail" : "");
+}
 
 // The supply goes for 1.2 s in the middle of a flicker test, from just
 // after a read of the card, and comes back within the next read. Each block

@@ -372,9 +372,10 @@ std::vector<std::vector<std::string>> fieldsOfLines(const std::string& text)
 // A signal stops the measuring run that follows test 1, before the run's
 // first window or once it has analysed one. Its output.dat line holds what
 // the run measured, as the line of a measuring run that ends does: the
-// frequency and RMS current of its newest window, none before its first,
-// and no harmonic current, since a measuring run judges no window; then
-// "Aborted". Test 1's line stays as it was.
+// frequency and RMS current of its newest window and no harmonic current,
+// since a measuring run judges no window; before its first window no value
+// at all, "N/A" in each place; then "Aborted". Test 1's line stays as it
+// was.
 struct StoppedRunCase {
     const char* name;
     bool afterAWindow;
@@ -385,7 +386,7 @@ void PrintTo(const StoppedRunCase& c, std::ostream* out) { *out << c.name; }
 
 // The load's RMS current: sqrt(2^2 + 0.135^2) = 2.0046 A.
 const StoppedRunCase StoppedRunCases[] = {
-    {"BeforeItsFirstWindow", false, 0.0, 0.0},
+    {"BeforeItsFirstWindow", false, 0.0, 0.0}, // none
     {"AfterAWindow", true, 50.0, 2.0046},
 };
 
@@ -435,15 +436,19 @@ TEST_P(StoppedMeasuringRunTest, ItsOutputLineHoldsWhatTheRunMeasured)
     EXPECT_EQ(after[1], test1);
     const std::vector<std::string>& stopped = after[2];
     ASSERT_EQ(stopped.size(), 42u) << outputDat();
-    std::istringstream head(stopped[0]);
-    int counter = 0;
-    double hertz = -1, amps = -1;
-    head >> counter >> hertz >> amps;
-    EXPECT_EQ(counter, 3);
-    EXPECT_NEAR(hertz, c.hertz, 0.01);
-    EXPECT_NEAR(amps, c.amps, 0.002);
+    if (c.afterAWindow) {
+        std::istringstream head(stopped[0]);
+        int counter = 0;
+        double hertz = -1, amps = -1;
+        head >> counter >> hertz >> amps;
+        EXPECT_EQ(counter, 3);
+        EXPECT_NEAR(hertz, c.hertz, 0.01);
+        EXPECT_NEAR(amps, c.amps, 0.002);
+    } else {
+        EXPECT_EQ(stopped[0], " 3            N/A           N/A");
+    }
     for (int order = 1; order <= 40; ++order)
-        EXPECT_EQ(stopped[std::size_t(order)], "0.000") << "order " << order;
+        EXPECT_EQ(stopped[std::size_t(order)], c.afterAWindow ? "0.000" : "N/A") << "order " << order;
     EXPECT_EQ(stopped[41], "Aborted");
 }
 

@@ -63,6 +63,20 @@ TEST(OutputDat, ATestWithoutAJudgedWindowGivesTheHighestCurrentsItAnalysed)
     EXPECT_EQ(OutputDat::harmonicsLine(2, *stats, 0, true), judged + "\r\n") << "a judged test gives its series";
 }
 
+// A test without a window holds "N/A" in every place of its line, which
+// keeps the places of a line with values; marked aborted, the word follows
+// the last tab.
+TEST(OutputDat, ATestWithoutAWindowHasNoValueInAnyPlace)
+{
+    std::string expected = " 1 " + std::string(11, ' ') + "N/A" + std::string(11, ' ') + "N/A\t";
+    for (int order = 1; order <= 40; ++order)
+        expected += "N/A\t";
+    std::string line = OutputDat::harmonicsLineWithoutWindow(1);
+    EXPECT_EQ(line, expected + "\r\n");
+    OutputDat::markAborted(line);
+    EXPECT_EQ(line, expected + "Aborted\r\n");
+}
+
 TEST(OutputDat, FlickerLineAndAppending)
 {
     EXPECT_EQ(OutputDat::flickerLine(2, "0.512"), " 2 " + std::string(11, ' ') + "0.512\r\n");

@@ -8,7 +8,9 @@
 #include "SyntheticTest.h"
 #include "WindowLayout.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,17 +69,30 @@ public:
     {
         ++blockNumber_;
         const std::size_t n = static_cast<std::size_t>(blockSamples());
-        data.assign(n * layout_.size(), 0);
-        const std::int64_t first = static_cast<std::int64_t>(blockNumber_ - 1) * static_cast<std::int64_t>(n);
-        for (std::size_t c = 0; c < layout_.size(); ++c) {
-            const sim::ScanChannel& channel = channels_[c];
-            for (std::size_t k = 0; k < n; ++k)
-                data[k * layout_.size() + c] = generators_[c]->point(channel, first + static_cast<std::int64_t>(k));
-        }
+        fillBlock(blockNumber_, n);
         output.window_no = blockNumber_ - session.settings().settleBlocks;
-        const time_hms clock{10, static_cast<int16_t>(blockNumber_ / 60 % 60), static_cast<int16_t>(blockNumber_ % 60)};
-        return session.analyseBlock(data, static_cast<std::int32_t>(n), FlickerBlock{blockNumber_, clock}, output, stats,
-                                    eventWave);
+        const FlickerBlock block{blockNumber_, clockOf(blockNumber_)};
+        return session.analyseBlock(data, static_cast<std::int32_t>(n), block, output, stats, eventWave);
+    }
+
+    // The next block with the voltages of the phases `gone` at their
+    // channels' zero (their supply has gone), numbered as the next block;
+    // the run does not move on: the session frame gives such a block's
+    // number back, and the next block is the one that would have come.
+    FlickerBlockResult blockWithoutSupply(std::initializer_list<int> gone)
+    {
+        const std::size_t n = static_cast<std::size_t>(blockSamples());
+        fillBlock(blockNumber_ + 1, n);
+        for (std::size_t c = 0; c < layout_.size(); ++c) {
+            const sim::ScanChannel& channel = layout_[c];
+            if (channel.quantity != sim::Quantity::Voltage
+                || std::find(gone.begin(), gone.end(), channel.phase) == gone.end())
+                continue;
+            for (std::size_t k = 0; k < n; ++k)
+                data[k * layout_.size() + c] = static_cast<int16_t>(channel.zeroPoints);
+        }
+        const FlickerBlock block{blockNumber_ + 1, clockOf(blockNumber_ + 1)};
+        return session.analyseBlock(data, static_cast<std::int32_t>(n), block, output, stats, eventWave);
     }
 
     void run(int blocks)
@@ -95,6 +110,23 @@ public:
     std::vector<int16_t> data;
 
 private:
+    // The samples of block `number` (from 1) of the signals.
+    void fillBlock(std::int32_t number, std::size_t n)
+    {
+        data.assign(n * layout_.size(), 0);
+        const std::int64_t first = static_cast<std::int64_t>(number - 1) * static_cast<std::int64_t>(n);
+        for (std::size_t c = 0; c < layout_.size(); ++c) {
+            const sim::ScanChannel& channel = channels_[c];
+            for (std::size_t k = 0; k < n; ++k)
+                data[k * layout_.size() + c] = generators_[c]->point(channel, first + static_cast<std::int64_t>(k));
+        }
+    }
+
+    static time_hms clockOf(std::int32_t number)
+    {
+        return time_hms{10, static_cast<int16_t>(number / 60 % 60), static_cast<int16_t>(number % 60)};
+    }
+
     FileHeader header_;
     int curChan_;
     sim::SignalContent signal_;

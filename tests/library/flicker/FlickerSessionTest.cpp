@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace harlo {
 namespace {
@@ -229,7 +230,7 @@ TEST(FlickerSession, VoltageOnlyScanHasNoCurrent)
     }
 }
 
-TEST(FlickerSession, WeakPhaseEndsTheBlockAfterTheStrongOnes)
+TEST(FlickerSession, AWeakPhaseLeavesEveryPhaseOfItsBlockUntouched)
 {
     FlickerRun run(flickerTest(0, true));
     sim::SignalContent signal = supply(50.0, 3, 230.0);
@@ -237,9 +238,53 @@ TEST(FlickerSession, WeakPhaseEndsTheBlockAfterTheStrongOnes)
     run.setSignal(signal);
     ASSERT_TRUE(run.start());
     EXPECT_EQ(run.next(), FlickerBlockResult::NoSignal);
-    EXPECT_NEAR(run.output.v_bank[0].rms[10], 230.0, 0.2);
-    EXPECT_EQ(run.output.v_bank[1].rms[10], 0.0f);
-    EXPECT_EQ(run.output.analysed_count, 1);
+    EXPECT_EQ(run.output.v_bank[0].rms[10], 0.0f) << "phase A before the weak phase";
+    EXPECT_EQ(run.output.frequency[0], 0.0f);
+    EXPECT_EQ(run.output.analysed_count, 0);
+}
+
+template <typename Record>
+std::vector<unsigned char> bytesOf(const Record& record)
+{
+    const auto* first = reinterpret_cast<const unsigned char*>(&record);
+    return std::vector<unsigned char>(first, first + sizeof(Record));
+}
+
+// A three-phase block whose phase B or C has lost its supply is no window:
+// the caller's records stay byte for byte as they were, phase A at 207 V
+// included, and no phase's meter or statistics take the block, so that the
+// windows after it read what a test without it reads.
+TEST(FlickerSession, ABlockWithoutSupplyOnPhaseBOrCChangesNothing)
+{
+    for (const int gone : {1, 2}) {
+        SCOPED_TRACE(gone);
+        sim::SignalContent signal = supply(50.0, 3, 230.0, 5.0);
+        signal.phases[0].voltage.rms = 207.0;
+        signal.modulation = {sim::ModulationShape::Rectangular, 8.8, 1.0};
+        FlickerRun with(flickerTest(0, true));
+        FlickerRun without(flickerTest(0, true));
+        for (FlickerRun* run : {&with, &without}) {
+            run->setSignal(signal);
+            ASSERT_TRUE(run->start());
+            run->run(run->session.settings().settleBlocks + 4);
+        }
+        const auto output = bytesOf(with.output);
+        const auto stats = bytesOf(with.stats);
+        const auto eventWave = bytesOf(with.eventWave);
+        ASSERT_EQ(with.blockWithoutSupply({gone}), FlickerBlockResult::NoSignal);
+        EXPECT_TRUE(bytesOf(with.output) == output);
+        EXPECT_TRUE(bytesOf(with.stats) == stats);
+        EXPECT_TRUE(bytesOf(with.eventWave) == eventWave);
+
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(with.next(), FlickerBlockResult::Analysed);
+            ASSERT_EQ(without.next(), FlickerBlockResult::Analysed);
+            EXPECT_TRUE(bytesOf(with.output) == bytesOf(without.output)) << "block " << with.blockNumber();
+            EXPECT_TRUE(bytesOf(with.stats) == bytesOf(without.stats)) << "block " << with.blockNumber();
+        }
+        EXPECT_NEAR(with.output.phase[0].mean_rms, 207.0, 0.5);
+        EXPECT_GT(with.output.phase[0].pst_running, 0.5f) << "phase A's meter runs on";
+    }
 }
 
 TEST(FlickerSession, CompensationAnalysesPhaseAOnly)
