@@ -65,6 +65,7 @@ struct phase_window {
     window_sums sums;           // of the whole window as extracted
     int16_t vStatus = 0;
     int16_t iStatus = 0;
+    float frequency = 0.0f;     // Hz, as last measured; 0 before the first
 };
 
 // What the harmonics analysis keeps through a session, beside what the

@@ -52,14 +52,23 @@ std::span<const int16_t> voltageOf(const phase_window& w) { return {w.v.data(), 
 std::span<const int16_t> currentOf(const phase_window& w) { return {w.i.data(), static_cast<std::size_t>(w.valid)}; }
 
 // Frequency, RMS values, peak and crest factor of the window.
-window_levels measureWindow(const SessionState& session, const HarmonicsState& state, int phase,
+window_levels measureWindow(const SessionState& session, HarmonicsState& state, int phase,
                             const phase_scales& scales, harlo_phase_values& values)
 {
-    const phase_window& w = state.phases[phase];
+    phase_window& w = state.phases[phase];
     const auto n = static_cast<std::size_t>(w.valid);
     const window_level voltage = level_of_sums(w.sums.voltageSquares, w.sums.voltageSum, n);
     const window_level current = level_of_sums(w.sums.currentSquares, w.sums.currentSum, n);
-    values.frequency = estimate_frequency(voltageOf(w), session.ini.sample_rate);
+    // A window without a whole cycle of signal (the supply went early in
+    // it) tells no frequency: it reads the supply's as last measured, or
+    // the nominal one in the test's first window.
+    crossings_record crossings;
+    const float measured = estimate_frequency(voltageOf(w), session.ini.sample_rate, &crossings);
+    if (crossings.signal_cycles > 0)
+        w.frequency = measured;
+    else if (w.frequency == 0.0f)
+        w.frequency = session.ini.f_nominal;
+    values.frequency = w.frequency;
     values.v_rms = scales.volts * voltage.rms;
     values.i_peak = scales.amperes * w.info.peak;
     values.i_rms = scales.amperes * current.rms;

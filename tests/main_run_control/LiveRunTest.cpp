@@ -955,6 +955,7 @@ TEST_P(AbsentSupplyTest, EndsTheTestOnTheWeakSignalWithoutAVerdict)
 INSTANTIATE_TEST_SUITE_P(Cases, AbsentSupplyTest,
                          ::testing::Values(AbsentSupply{"flicker_switched_off", 2, 5, " 1            N/A"},
                                            AbsentSupply{"harmonics_switched_off", 0, 5, " 1            50.00"},
+                                           AbsentSupply{"flicker_never_on", 2, -1, " 1            N/A"},
                                            AbsentSupply{"harmonics_never_on", 0, -1,
                                                         " 1            N/A           N/A\tN/A\t"}),
                          [](const auto& info) { return std::string(info.param.what); });
@@ -1042,8 +1043,13 @@ TEST_P(LostSupplyTest, EndsTheTestWithAWholeDataFileAndSaysWhy)
         // The block without supply is no window: every window of the data
         // file and of the tables' statistics had one, the last (the window
         // the supply went in) too, and the results line gives that window.
-        for (const HarmonicsRecord& record : storedHarmonics(app.DataFileName))
+        // Each reads the supply's frequency, the last too, which had the
+        // supply for less than a cycle.
+        for (const HarmonicsRecord& record : storedHarmonics(app.DataFileName)) {
             EXPECT_GT(record.output.phase_values[0].v_rms, 0.1 * SupplyVolts) << "window " << record.output.window_no;
+            EXPECT_NEAR(record.output.phase_values[0].frequency, 50.0, 0.05) << "window " << record.output.window_no;
+        }
+        EXPECT_NEAR(rmsStatistic("Freq", "LOW"), 50.0, 0.05);
         EXPECT_GT(rmsStatistic("V_rms", "LOW"), 0.1 * SupplyVolts);
         EXPECT_GT(rmsStatistic("I_rms", "LOW"), 0.1 * LoadRms);
         const harlo_phase_values& shown = run->records().stats.phase[0].values;
