@@ -22,7 +22,6 @@ constexpr int LimitsHarmonicsExtraSeconds = 19;
 constexpr int LimitsFlickerExtraSeconds = 45;
 constexpr int LimitsPhaseAngle = 52;
 constexpr int CalibrationBaseFreq = 55;
-constexpr int16_t DataqRing = static_cast<int16_t>(65532); // passed as a 16-bit size
 constexpr int16_t DataqSmallRing = 32760;
 constexpr int RelayLine = 2;
 
@@ -109,7 +108,7 @@ void AD::prepareDataq(const AcquisitionSetup& setup)
     Dataq& dataq = *drivers_.dataq;
     dataq.di_close();
     dataq.di_open();
-    int32_t buffer = dataq.di_buffer_alloc(0, DataqRing);
+    int32_t buffer = dataq.di_buffer_alloc(0, static_cast<int16_t>(DataqRing));
     if (buffer == 0 && setup.singlePhase()) {
         buffer = dataq.di_buffer_alloc(0, DataqSmallRing);
         if (buffer != 0)

@@ -15,7 +15,6 @@ namespace {
 double rounded(double x) { return std::nearbyint(x); }
 
 constexpr std::array<float, 3> Frequencies = {50.0f, 60.0f, 400.0f};
-constexpr int32_t DataqRing = 65532;
 constexpr int32_t IntervalScanRing = 65520;
 
 struct Context {

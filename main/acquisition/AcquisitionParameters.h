@@ -11,6 +11,10 @@
 
 namespace harlo {
 
+// The samples of the DATAQ card's ring: the size its driver is handed (as a
+// 16-bit word) and the ring the blocks are read from.
+inline constexpr int32_t DataqRing = 65532;
+
 // What the parameters of a test are worked out from, besides the setup.
 struct AcquisitionInputs {
     AcquisitionSetup setup;

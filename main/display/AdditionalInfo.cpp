@@ -1,5 +1,7 @@
 #include "AdditionalInfo.h"
 
+#include "AppState.h"
+#include "HarmonicsReadoutRules.h"
 #include "NumberText.h"
 #include "TimeOfDay.h"
 
@@ -8,10 +10,8 @@
 namespace harlo {
 namespace {
 
-constexpr int16_t ClassC = 2;
-constexpr int16_t ClassD = 3;
-constexpr int32_t TestInProgress = 5;
-constexpr int32_t TestCompleted = 6;
+using readout::ClassC;
+using readout::ClassD;
 
 const char* const Phases[] = {"A", "B", "C"};
 
@@ -62,11 +62,11 @@ void AdditionalInfo::info_update(const TestStatusFacts& facts)
     lblInfo[1] = "Date: " + dateText(facts.testDate, QLocale::system());
     lblInfo[2] = "Status: " + statusText(facts.testStatus);
     lblInfo[3] = "Power source: " + facts.powerSource;
-    if (facts.testStatus >= TestInProgress) {
+    if (facts.testStatus >= AppState::TestInProgress) {
         lblInfo[4] = "Start time: " + timeOfDayText(facts.startTime);
         lblInfo[5] = "Projected end time: " + timeOfDayText(facts.endTime);
     }
-    if (facts.testStatus == TestCompleted)
+    if (facts.testStatus == AppState::TestCompleted)
         lblInfo[5] = "End time: " + timeOfDayText(facts.endTime);
     showFixedValues(facts);
 }

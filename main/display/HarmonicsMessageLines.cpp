@@ -14,13 +14,12 @@ using readout::Yellow;
 using Reading = TestWindowModel::Reading;
 using Colours = std::array<int32_t, 3>;
 
-constexpr int16_t ClassA = 0;
-constexpr int16_t ClassC = 2;
-constexpr int16_t ClassD = 3;
+using readout::ClassA;
+using readout::ClassC;
+using readout::ClassD;
 constexpr int16_t PlainClassA = 1;       // analysis class code
 constexpr int16_t ClassCWithDLimits = 51; // analysis class code
 constexpr int32_t LiveTest = 2;
-constexpr int32_t TestInProgress = 5;
 constexpr float ClassCMinPower = 5.0f;
 
 enum Line : std::size_t {
@@ -102,8 +101,8 @@ HarmonicsMessageLines::HarmonicsMessageLines(const AppState& app, RunHost& host,
 void HarmonicsMessageLines::showLines(TestWindowModel& form, const AnalysisRecords& records,
                                       int32_t recallCount) const
 {
-    const bool running = app_.TestStatus == TestInProgress;
-    const bool nothingToBrowse = app_.TestStatus > TestInProgress && recallCount < 1;
+    const bool running = app_.TestStatus == AppState::TestInProgress;
+    const bool nothingToBrowse = app_.TestStatus > AppState::TestInProgress && recallCount < 1;
     const bool startTimeShown = app_.TestMode == LiveTest && (running || nothingToBrowse);
     if (!startTimeShown)
         display0_3(form, records.input);

@@ -22,6 +22,11 @@ constexpr int32_t Green = 65280;
 constexpr int32_t Red = 255;
 constexpr int32_t Yellow = 65535;
 
+// The setup's test classes the readouts tell apart.
+constexpr int16_t ClassA = 0;
+constexpr int16_t ClassC = 2;
+constexpr int16_t ClassD = 3;
+
 // A power held in kW or kVA, in W rounded to three decimals: the number a
 // limit in watts is compared with.
 double roundedWatts(float kilowatts);

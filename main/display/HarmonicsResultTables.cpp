@@ -15,7 +15,7 @@ using readout::Green;
 using readout::Red;
 using readout::Yellow;
 
-constexpr int16_t ClassD = 3;
+using readout::ClassD;
 constexpr int16_t SinglePhase = 0;
 constexpr int16_t ThreePhase = 2;
 

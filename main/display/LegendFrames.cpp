@@ -1,11 +1,13 @@
 #include "LegendFrames.h"
 
+#include "HarmonicsReadoutRules.h"
+
 namespace harlo {
 namespace {
 
-constexpr int32_t Red = 255;
-constexpr int32_t Yellow = 65535;
-constexpr int32_t Green = 65280;
+using readout::Green;
+using readout::Red;
+using readout::Yellow;
 
 using Sample = LegendEntry::Sample;
 

@@ -9,7 +9,7 @@
 namespace harlo {
 namespace {
 
-constexpr std::array<const char*, 6> Captions{"<<<", "<<", "<", ">", ">>", ">>>"};
+constexpr std::array<const char*, 6> SliderCaptions{"<<<", "<<", "<", ">", ">>", ">>>"};
 
 } // namespace
 
@@ -32,7 +32,7 @@ RecallSliderBar::RecallSliderBar(Handlers handlers, QWidget* parent) : QWidget(p
             handlers_.changed(position);
     });
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i] = new QPushButton(QString::fromLatin1(Captions[i]), this);
+        buttons_[i] = new QPushButton(QString::fromLatin1(SliderCaptions[i]), this);
         buttons_[i]->setObjectName(QStringLiteral("cmdMove_%1").arg(i));
         buttons_[i]->setFixedWidth(buttons_[i]->fontMetrics().horizontalAdvance(QStringLiteral("<<<")) + 12);
         connect(buttons_[i], &QPushButton::clicked, this, [this, i] {

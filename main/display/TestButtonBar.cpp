@@ -11,7 +11,7 @@
 namespace harlo {
 namespace {
 
-constexpr std::array<const char*, 6> Captions{"&Start", "St&op", "P&ower", "&Report", "&Pause", "&Continue"};
+constexpr std::array<const char*, 6> ButtonCaptions{"&Start", "St&op", "P&ower", "&Report", "&Pause", "&Continue"};
 constexpr std::array<const char*, 6> Names{"cmdGraphics_0", "cmdGraphics_1", "cmdGraphics_2",
                                            "cmdGraphics_3", "cmdGraphics_4", "cmdGraphics_5"};
 
@@ -22,7 +22,7 @@ TestButtonBar::TestButtonBar(ClickHandler handler, QWidget* parent) : QWidget(pa
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i] = new QPushButton(QString::fromLatin1(Captions[i]), this);
+        buttons_[i] = new QPushButton(QString::fromLatin1(ButtonCaptions[i]), this);
         buttons_[i]->setObjectName(QString::fromLatin1(Names[i]));
         connect(buttons_[i], &QPushButton::clicked, this, [this, i] { click(i); });
         layout->addWidget(buttons_[i]);

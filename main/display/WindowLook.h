@@ -21,6 +21,9 @@ void showBrand(QWidget& window, QLabel& picture, std::string_view helpFileName);
 // program has no main window.
 QPoint mainWindowTopLeft(const AppState& state);
 
+// The height of a line of a test window's messages, in twips.
+inline constexpr int MessageLineTwips = 285;
+
 // A rectangle of the design, in twips, on the screen.
 QRect fromTwips(const QRect& twips);
 

@@ -28,15 +28,14 @@ namespace {
 // The left column: the readings frames, the test's readouts, the brand's
 // picture and the test information, in twips; the inrush cells and message
 // lines stand in the chart area.
-const TestWindowColumn::Design Column{.readouts = TestWindowDesign::frmFlicker,
+const TestWindowColumn::Design FlickerColumn{.readouts = TestWindowDesign::frmFlicker,
                                       .frame = {60, 0, 3210, 5100},
                                       .image = {150, 6400, 3165, 1000},
                                       .info = {150, 7500, 3165, 2200},
                                       .height = 9800};
-constexpr std::array<int, 1> LinesBetweenCharts{5};
-constexpr std::array<int, 2> LinesUnderCharts{6, 4};
+constexpr std::array<int, 1> FlickerLinesBetweenCharts{5};
+constexpr std::array<int, 2> FlickerLinesUnderCharts{6, 4};
 constexpr std::array<int, 6> InrushCells{7, 8, 9, 10, 11, 12};
-constexpr int MessageLineTwips = 285;
 constexpr int LegendReportItem = 0;
 
 } // namespace
@@ -53,7 +52,7 @@ frmFlicker::frmFlicker(TestRun& run, AppState& app, SetupState& setupState, Repo
     topRow_ = new TestTopRow(run_, [this](std::size_t button) { click(button); }, [this] { refresh(); }, this);
     layout->addWidget(topRow_);
     auto* body = new QHBoxLayout;
-    column_ = new TestWindowColumn(Column, model_, app_.setup, [this] { setupState_.SetupStored = false; }, this);
+    column_ = new TestWindowColumn(FlickerColumn, model_, app_.setup, [this] { setupState_.SetupStored = false; }, this);
     body->addWidget(column_, 0, Qt::AlignTop);
     body->addWidget(makeChartArea(), 1);
     layout->addLayout(body, 1);
@@ -84,11 +83,11 @@ QWidget* frmFlicker::makeChartArea()
     };
     charts_->addSelectorRow({cmbTop(), cmbPhase(), cmdTopLegend()});
     charts_->addTopCharts(model_);
-    messageRow(LinesBetweenCharts);
+    messageRow(FlickerLinesBetweenCharts);
     charts_->addSelectorRow({cmbBot(), cmdBotLegend()});
     charts_->addBottomCharts(model_);
     messageRow(InrushCells);
-    for (int line : LinesUnderCharts)
+    for (int line : FlickerLinesUnderCharts)
         messageRow(std::array{line});
     return charts_;
 }

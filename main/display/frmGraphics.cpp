@@ -3,6 +3,7 @@
 #include "frmGraphics.h"
 
 #include "AppState.h"
+#include "HarmonicsReadoutRules.h"
 #include "Paths.h"
 #include "ReadoutControl.h"
 #include "ReportWindowSeam.h"
@@ -29,7 +30,7 @@
 namespace harlo {
 namespace {
 
-constexpr int32_t Green = 65280;
+using readout::Green;
 // The left column: the readings frames, the test's readouts, the brand's
 // picture and the test information, in twips.
 const TestWindowColumn::Design Column{.readouts = TestWindowDesign::frmGraphics,
@@ -40,7 +41,6 @@ const TestWindowColumn::Design Column{.readouts = TestWindowDesign::frmGraphics,
 // Message lines 4 to 8 lie between and under the charts.
 constexpr std::array<int, 3> LinesBetweenCharts{5, 7, 8};
 constexpr std::array<int, 2> LinesUnderCharts{6, 4};
-constexpr int MessageLineTwips = 285;
 
 } // namespace
 

@@ -40,7 +40,9 @@ struct AppState {
 
     // Start-up.
     int32_t TestStatus = -99;
-    // The status of a test or replay that ended aborted.
+    // The status of a test or replay running, completed, and ended aborted.
+    static constexpr int32_t TestInProgress = 5;
+    static constexpr int32_t TestCompleted = 6;
     static constexpr int32_t TestAborted = 7;
     bool TestDataReady = false;
     bool StatusWindowOpen = false;

@@ -9,7 +9,7 @@
 namespace harlo {
 namespace {
 
-QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString menuText(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 bool hasChildren(const MenuModel& model, const std::string& name)
 {
@@ -27,23 +27,23 @@ MenuBarBinding::MenuBarBinding(MenuModel& model, QMenuBar* bar, ClickHandler onC
     for (const MenuModel::Entry& entry : model.entries()) {
         QAction* action = nullptr;
         if (hasChildren(model, entry.name)) {
-            QMenu* menu = entry.parent.empty() ? bar->addMenu(text(entry.caption))
-                                               : menus_.at(entry.parent)->addMenu(text(entry.caption));
-            menu->setObjectName(text(entry.name));
+            QMenu* menu = entry.parent.empty() ? bar->addMenu(menuText(entry.caption))
+                                               : menus_.at(entry.parent)->addMenu(menuText(entry.caption));
+            menu->setObjectName(menuText(entry.name));
             menus_[entry.name] = menu;
             action = menu->menuAction();
         } else {
-            action = menus_.at(entry.parent)->addAction(text(entry.caption));
+            action = menus_.at(entry.parent)->addAction(menuText(entry.caption));
             action->setCheckable(entry.checkable);
             if (!entry.shortcut.empty())
-                action->setShortcut(QKeySequence(text(entry.shortcut)));
+                action->setShortcut(QKeySequence(menuText(entry.shortcut)));
             const std::string name = entry.name;
             connect(action, &QAction::triggered, this, [this, name, onClick] {
                 onClick(name);
                 apply(model_.entry(name)); // a click toggles the action; the model decides
             });
         }
-        action->setObjectName(text(entry.name));
+        action->setObjectName(menuText(entry.name));
         actions_[entry.name] = action;
         apply(entry);
     }

@@ -12,9 +12,9 @@ namespace {
 constexpr std::array<int, 6> TopChartOfItem{0, 0, 1, 2, 3, 4};
 constexpr std::array<int, 7> BottomChartOfItem{0, 1, 0, 1, 2, 3, 2};
 // Bottom items drawing one harmonic's history, and the parameters' one.
-constexpr int HarmonicsHistory = 4;
-constexpr int ParameterHistory = 5;
-constexpr int AllPhasesHistory = 6;
+constexpr int HarmonicsHistoryItem = 4;
+constexpr int ParameterHistoryItem = 5;
+constexpr int AllPhasesHistoryItem = 6;
 // The top legend's kinds follow the bottom's.
 constexpr int16_t TopLegendKinds = 10;
 // Windows of these lengths show two more message lines between the charts.
@@ -125,13 +125,13 @@ void HarmonicsSelection::cmbBot_Click()
     window_.SelBottomChart = int16_t(item);
     window_.BottomChartKind = int16_t(item);
     showChartOf(window_.PegoB, BottomChartOfItem, item);
-    if (item == HarmonicsHistory || item == AllPhasesHistory) {
+    if (item == HarmonicsHistoryItem || item == AllPhasesHistoryItem) {
         window_.cmbHarm.Visible = true;
         chooseFirstWhenNone(window_.cmbHarm);
         cmbHarm_Click();
         window_.bringToFront({"cmbHarm"});
         window_.cmbRMS.Visible = false;
-    } else if (item == ParameterHistory) {
+    } else if (item == ParameterHistoryItem) {
         window_.cmbRMS.Visible = true;
         window_.bringToFront({"cmbRMS"});
         chooseFirstWhenNone(window_.cmbRMS);
@@ -142,7 +142,7 @@ void HarmonicsSelection::cmbBot_Click()
     }
     window_.bringToFront({"cmbBot", "Display0_4"});
     // A single-phase test's parameter histories are drawn in one colour.
-    window_.cmdBotLegendEnabled = !(!window_.cmbPhase.Visible && item == ParameterHistory);
+    window_.cmdBotLegendEnabled = !(!window_.cmbPhase.Visible && item == ParameterHistoryItem);
     window_.bringToFront({"cmdBotLegend"});
     redraw();
     if (effects_.legendShown())
@@ -188,7 +188,7 @@ void HarmonicsSelection::copySelections()
 {
     window_.SelPhase = int16_t(std::max(window_.cmbPhase.ListIndex, 0));
     window_.SelBottomChart = int16_t(window_.cmbBot.ListIndex);
-    window_.SelHarmParam = int16_t(window_.SelBottomChart == ParameterHistory ? window_.cmbRMS.ListIndex
+    window_.SelHarmParam = int16_t(window_.SelBottomChart == ParameterHistoryItem ? window_.cmbRMS.ListIndex
                                                                                : window_.cmbHarm.ListIndex);
 }
 

@@ -1,4 +1,5 @@
 #include "clsAllPlots.h"
+#include "clsAllPlotsShared.h"
 
 #include "AppState.h"
 #include "RunHost.h"
@@ -11,6 +12,8 @@
 
 namespace harlo {
 namespace {
+
+using namespace all_plots;
 
 using namespace chart;
 using Chart = TestWindowModel::Chart;
@@ -45,7 +48,6 @@ constexpr int FlickerWaveform60Hz = 332;
 constexpr int FlickerRingPoints = 600;
 constexpr int FlickerRingPointsShown = 60;
 constexpr int PstPltPoints = 100;
-constexpr int PstPltPointsShown = 24;
 
 constexpr std::array<float, 10> CurrentScaleSteps = {0.175f, 0.35f, 0.7f, 1.05f, 1.75f,
                                                       3.5f,   7.0f,  17.5f, 35.0f, 80.5f};

@@ -1,4 +1,5 @@
 #include "clsAllPlots.h"
+#include "clsAllPlotsShared.h"
 
 #include "AppState.h"
 #include "NumberText.h"
@@ -15,9 +16,10 @@
 namespace harlo {
 namespace {
 
+using namespace all_plots;
+
 using namespace chart;
 
-constexpr std::size_t LabelLength = 8;
 // A harmonic absent from the signal leaves the analysis's rounding behind,
 // some 1E-17 A; no card's range resolves a current anywhere near this, so a
 // history whose largest value stays below it is a history of zeros.
@@ -52,8 +54,6 @@ void sendFrom(TestWindowModel::Chart& chart, const float (&set)[N], std::size_t 
     if (from < N)
         send(chart, set + from, N - from, count);
 }
-
-int16_t clampedPhase(int16_t phase) { return std::clamp<int16_t>(phase, 0, 2); }
 
 // One decimal, as the scale steps are shown; a single rounds on its own
 // decimal form (0.35 gives 0.4).

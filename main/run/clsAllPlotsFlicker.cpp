@@ -1,4 +1,5 @@
 #include "clsAllPlots.h"
+#include "clsAllPlotsShared.h"
 
 #include "AppState.h"
 #include "RunHost.h"
@@ -19,16 +20,14 @@
 namespace harlo {
 namespace {
 
+using namespace all_plots;
+
 using Chart = TestWindowModel::Chart;
 
-constexpr std::size_t LabelLength = 8;
 // The analysis writes window w of a test into ring slot (w - 1) mod 594 and
 // clears the rings only when the test starts: once it has wrapped, a ring
 // holds the 594 newest windows, the oldest in the slot after the newest.
 constexpr int32_t RingPeriod = 594;
-constexpr int PstPltPointsShown = 24;
-
-int16_t clampedPhase(int16_t phase) { return std::clamp<int16_t>(phase, 0, 2); }
 
 // The first chart among `indexes` of a group that is shown, if any.
 template <std::size_t N>

@@ -58,6 +58,10 @@ protected:
     std::optional<int32_t> injected(std::string_view call) const;
     // The status an injected poll fault gives now, if any.
     std::optional<int32_t> pollFault();
+    // Every family drives the relay of the reference network from line 2 of
+    // its digital port 0.
+    static constexpr int RelayPort = 0;
+    static constexpr int RelayLine = 2;
     void setRelayLine(bool high) { relayLine_ = high ? 1 : 0; }
     // The position at which the program puts a channel of a scan that the
     // card delivers in an order of its own, by the inputs of the session's

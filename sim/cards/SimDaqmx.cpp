@@ -9,7 +9,6 @@
 namespace harlo {
 namespace {
 
-constexpr int RelayLine = 2;
 constexpr double FullScaleCodes = 65535.0;
 
 int32_t copyText(const std::string& text, std::span<char> out)
@@ -45,7 +44,7 @@ std::string errorText(int32_t code)
     }
 }
 
-std::string_view trim(std::string_view text)
+std::string_view withoutSpaces(std::string_view text)
 {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
@@ -96,7 +95,7 @@ std::optional<std::vector<SimDaqmx::PhysicalChannel>> SimDaqmx::parseChannels(co
     std::string_view rest = list;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
-        const std::string_view part = trim(rest.substr(0, comma));
+        const std::string_view part = withoutSpaces(rest.substr(0, comma));
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         const std::size_t slash = part.find('/');
         if (slash == std::string_view::npos)

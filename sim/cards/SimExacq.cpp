@@ -3,13 +3,6 @@
 #include <algorithm>
 
 namespace harlo {
-namespace {
-
-constexpr int32_t RelayPort = 0;
-constexpr int32_t RelayLine = 2;
-
-} // namespace
-
 int32_t SimExacq::XDA_Board_Init(int16_t board, int32_t options)
 {
     log("XDA_Board_Init", board, options);

@@ -7,8 +7,6 @@ namespace harlo {
 namespace {
 
 constexpr int16_t Device = 1;
-constexpr int16_t RelayPort = 0;
-constexpr int16_t RelayLine = 2;
 
 } // namespace
 

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-PromptAnswer ask(const QString& text, PromptButtons buttons = PromptButtons::YesNo,
+PromptAnswer askAboutCopies(const QString& text, PromptButtons buttons = PromptButtons::YesNo,
                  const QString& title = QCoreApplication::applicationName())
 {
     return Prompt::instance().message(title, text, buttons);
@@ -58,7 +58,7 @@ std::optional<fs::path> backupFolderOf(const fs::path& backupDir, const std::str
 void CalibrationCopies::offer(const fs::path& report, const fs::path& textFile, const std::string& varrowSerial)
 {
     const PromptAnswer answer =
-        ask(QStringLiteral("Would you like to copy the calibration file to the printer/floppy and back up the log "
+        askAboutCopies(QStringLiteral("Would you like to copy the calibration file to the printer/floppy and back up the log "
                            "file to the backup drive?  Be sure to insert a blank floppy in to drive A before "
                            "clicking Yes."));
     if (answer != PromptAnswer::Yes)
@@ -76,7 +76,7 @@ void CalibrationCopies::copyToFloppy(const fs::path& textFile)
         fs::copy_file(textFile, target, fs::copy_options::overwrite_existing, error);
         if (!error)
             return;
-        if (ask(QStringLiteral("Floppy copy failure! Do you want to try again?")) != PromptAnswer::Yes)
+        if (askAboutCopies(QStringLiteral("Floppy copy failure! Do you want to try again?")) != PromptAnswer::Yes)
             return;
     }
 }
@@ -86,7 +86,7 @@ fs::path CalibrationCopies::chooseFolder(const fs::path& folder)
     fs::path candidate = folder;
     for (int next = 1; !fs::create_directory(candidate); ++next) {
         const PromptAnswer answer =
-            ask(shown(candidate) + QStringLiteral(" already exists.  Do you want to backup to the next directory?"),
+            askAboutCopies(shown(candidate) + QStringLiteral(" already exists.  Do you want to backup to the next directory?"),
                 PromptButtons::YesNo, QStringLiteral("Existing backup directory"));
         if (answer != PromptAnswer::Yes)
             return candidate;
@@ -106,16 +106,16 @@ void CalibrationCopies::backup(const fs::path& report, const fs::path& textFile,
         const fs::path chosen = chooseFolder(*folder);
         copyFile(report, chosen / Paths::CalibrationReport);
         copyFile(textFile, chosen / Paths::CalibrationOutputFile);
-        ask(QStringLiteral("Calibration data backed up to ") + shown(chosen) + QStringLiteral("."), PromptButtons::Ok);
+        askAboutCopies(QStringLiteral("Calibration data backed up to ") + shown(chosen) + QStringLiteral("."), PromptButtons::Ok);
     } catch (const fs::filesystem_error&) {
-        ask(QStringLiteral("Backup failed.  "), PromptButtons::Ok);
+        askAboutCopies(QStringLiteral("Backup failed.  "), PromptButtons::Ok);
     }
 }
 
 void CalibrationCopies::print(const fs::path& report)
 {
     if (const std::optional<QString> reason = printer_.print(report))
-        ask(QStringLiteral("The report could not be printed: ") + *reason, PromptButtons::Ok);
+        askAboutCopies(QStringLiteral("The report could not be printed: ") + *reason, PromptButtons::Ok);
 }
 
 } // namespace harlo

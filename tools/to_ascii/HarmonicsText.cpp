@@ -17,7 +17,7 @@ using AsciiText::appendCell;
 using AsciiText::appendNumberCell;
 using AsciiText::cell;
 
-constexpr int TwoCycleSamples = 256;
+constexpr int FailureWaveSamples = 256;
 constexpr int LastHarmonicColumn = 40;
 constexpr std::string_view PhaseLetters[] = {"A", "B", "C"};
 
@@ -178,11 +178,11 @@ std::string HarmonicsText::twoCyclesRows(const ConverterRecords& records, int ph
 {
     const harlo_phase_wave& wave = records.output.wave[phase];
     std::string rows(LineEnd);
-    AsciiText::appendSampleRow(rows, std::span(wave.i_wave, TwoCycleSamples), wave.i_scale);
+    AsciiText::appendSampleRow(rows, std::span(wave.i_wave, FailureWaveSamples), wave.i_scale);
     if (includeVoltage && !records.threePhase()) {
         const harlo_phase_wave& a = records.output.wave[0];
         rows += LineEnd;
-        AsciiText::appendSampleRow(rows, std::span(a.v_wave, TwoCycleSamples), a.v_scale);
+        AsciiText::appendSampleRow(rows, std::span(a.v_wave, FailureWaveSamples), a.v_scale);
     }
     return rows;
 }
