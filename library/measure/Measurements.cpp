@@ -47,8 +47,8 @@ struct CycleSurvey {
 };
 
 // A cycle, from one rising crossing to the next, had a signal throughout
-// when the five-sample sum falls through zero once in it, half-way (within
-// a tenth of the cycle), and swings to at least half the window's largest
+// when the five-sample sum falls through zero half-way in it (within a
+// tenth of the cycle), and swings to at least half the window's largest
 // sum in each of its halves and in the half-cycles on either side of it (so
 // that neither crossing is one where the signal went or came back); and,
 // where two or more cycles did, when its length lies within 1 % of theirs
@@ -57,7 +57,7 @@ struct CycleSurvey {
 CycleSurvey surveyCycles(std::span<const int16_t> s)
 {
     struct Crossing {
-        bool rising = false;
+        bool rising = false; // else falling
         int32_t index = 0;
         double position = 0.0;
     };
@@ -93,22 +93,19 @@ CycleSurvey surveyCycles(std::span<const int16_t> s)
         const Crossing* end;
         double length;
     };
+    // The sum's sign changes at every crossing, so rising and falling ones
+    // take turns: a cycle is a rising crossing, a falling one and the next
+    // rising one.
     std::vector<Cycle> whole;
-    std::size_t risingBefore = crossings.size();
-    for (std::size_t c = 0; c < crossings.size(); ++c) {
-        if (!crossings[c].rising)
-            continue;
-        if (risingBefore < crossings.size()) {
-            ++survey.cycles;
-            const Crossing& start = crossings[risingBefore];
-            const Crossing& end = crossings[c];
-            const double length = end.position - start.position;
-            const double middle = (crossings[risingBefore + 1].index - start.position) / length;
-            if (c == risingBefore + 2 && std::fabs(middle - 0.5) <= 0.1 && swung(risingBefore) && swung(risingBefore + 1)
-                && swung(risingBefore + 2) && swung(c + 1))
-                whole.push_back({&start, &end, length});
-        }
-        risingBefore = c;
+    const std::size_t firstRising = !crossings.empty() && !crossings.front().rising ? 1 : 0;
+    for (std::size_t r = firstRising; r + 2 < crossings.size(); r += 2) {
+        ++survey.cycles;
+        const Crossing& start = crossings[r];
+        const Crossing& end = crossings[r + 2];
+        const double length = end.position - start.position;
+        const double middle = (crossings[r + 1].index - start.position) / length;
+        if (std::fabs(middle - 0.5) <= 0.1 && swung(r) && swung(r + 1) && swung(r + 2) && swung(r + 3))
+            whole.push_back({&start, &end, length});
     }
     if (whole.size() >= 2) {
         std::vector<double> lengths;
