@@ -27,10 +27,15 @@ the database engine takes) is named with the reason, as the programs name
 it, and the exit code is 1, with --last too. A -wal cut short at its end, as
 by a program that ended as it wrote a commit, or damaged in any frame of its
 last commit, is read as the engine reads it, with every commit before that
-one. The script reads exactly the file it is given, whatever characters its
-name holds, and makes no file beside it; its messages show each byte of a
-name that is not UTF-8 as U+FFFD, as the programs' messages do. AFTER is
-written in decimal digits. A database that a running program holds open (the
+one. Whether a damaged frame ended a commit is told by its checksum where
+the damage lies in its commit marker or its salts alone, whatever the
+marker says now; where it lies elsewhere too, the marker is taken as it
+stands, and where it then reads as a frame of the last commit but may have
+ended one of its own, what the engine passes over is said on standard
+error. The script reads exactly the file it is given, whatever
+characters its name holds, and makes no file beside it; its messages show
+each byte of a name that is not UTF-8 as U+FFFD, as the programs' messages
+do. AFTER is written in decimal digits. A database that a running program holds open (the
 engine's locks on it and on its -shm say so) it reads as any reader of the
 engine does, through the program's -wal and the shared memory in its -shm,
 where the engine marks what each reader reads, so that it reads all that the
@@ -54,6 +59,7 @@ Exit codes:
   2  the command line was not understood
   128+N  ended by signal N (129 SIGHUP, 130 SIGINT, 143 SIGTERM)
 """
+import collections
 import contextlib
 import errno
 import fcntl
@@ -331,19 +337,53 @@ def sound_wal_header(header):
     return words if sound else None
 
 
+def wal_checksum_unwound(data, big_endian, sums):
+    """The sums that wal_checksum carried into the data to reach these."""
+    words = struct.unpack(f"{'>' if big_endian else '<'}{len(data) // 4}I", data)
+    first, second = sums
+    for even, odd in zip(reversed(words[0::2]), reversed(words[1::2])):
+        second = (second - odd - first) & 0xFFFFFFFF
+        first = (first - even - second) & 0xFFFFFFFF
+    return first, second
+
+
 def first_bad_frame(file, header, frames):
-    """The number (from 1) of the first of the frames at which the engine
-    stops reading, or None where it reads them all."""
+    """The first of the frames at which the engine stops reading: its number
+    (from 1), its bytes and the checksum carried into it; None where it
+    reads them all."""
     magic, _, page_size = header[:3]
     salts, sums = header[4:6], header[6:8]
     file.seek(WAL_HEADER.size)
     for number in range(1, frames + 1):
         frame = file.read(WAL_FRAME_HEADER.size + page_size)
         words = WAL_FRAME_HEADER.unpack(frame[: WAL_FRAME_HEADER.size])
+        carried = sums
         sums = wal_checksum(frame[:8] + frame[WAL_FRAME_HEADER.size :], magic & 1, sums)
         if words[0] == 0 or words[2:4] != salts or words[4:6] != sums:
-            return number
+            return number, frame, carried
     return None
+
+
+def ended_a_commit(frame, big_endian, carried):
+    """Whether a frame that the engine does not take ended a commit, where
+    its checksum tells; None where it does not."""
+    # The checksum, carried on from the frame before, covers the page number
+    # and the commit marker, then the page: unwound over the page, it gives
+    # the one pair of those two words with which the frame checks. Where the
+    # damage lies in the marker alone (or in the salts, which the checksum
+    # does not cover), the page number as it stands confirms the pair, and
+    # the marker in it is what the frame had; where the damage lies anywhere
+    # else (the page number, the page, the checksum), nothing confirms it.
+    # The checksum adds words: a few bits flipped high in a word of the page
+    # can leave the page number's part as it was, at some places in the page,
+    # and read as a damaged marker. It tells no more than that.
+    first, second = wal_checksum_unwound(
+        frame[WAL_FRAME_HEADER.size :], big_endian, WAL_FRAME_HEADER.unpack(frame[: WAL_FRAME_HEADER.size])[4:6]
+    )
+    page_number = struct.unpack(f"{'>' if big_endian else '<'}I", frame[:4])[0]
+    if (first - carried[0] - carried[1]) & 0xFFFFFFFF != page_number:
+        return None
+    return (second - carried[1] - first) & 0xFFFFFFFF != 0
 
 
 def commit_frames(file, header):
@@ -360,10 +400,15 @@ def commit_frames(file, header):
     return commits
 
 
-def wal_fault(path):
-    """Why the engine would read the database without commits that the
-    -wal at the path holds, in words that follow its name; None where it
-    reads them all."""
+# How the engine reads a -wal: why it would read the database without
+# commits that the -wal holds (refusal), or what it passes over that may be
+# such commits (passed_over), each in words that follow the -wal's name;
+# both None where it reads every commit.
+WalReading = collections.namedtuple("WalReading", "refusal passed_over", defaults=(None, None))
+
+
+def wal_reading(path):
+    """How the engine reads the -wal at the path."""
     # The engine tells no reader that it passed over a commit. It reads the
     # database as if its -wal were empty where the -wal's header is not
     # sound, or cannot open it where the header is of another version; behind
@@ -375,10 +420,10 @@ def wal_fault(path):
     with open(path, "rb") as file:
         header = file.read(WAL_HEADER.size + 1)
         if len(header) <= WAL_HEADER.size:
-            return None
+            return WalReading()
         words = sound_wal_header(header[: WAL_HEADER.size])
         if words is None:
-            return "has a corrupt header, so the engine would pass over every commit in it"
+            return WalReading("has a corrupt header, so the engine would pass over every commit in it")
         # What the engine passes over behind its first bad frame is no commit
         # lost where no commit under the header's salts lies there: frames of
         # before a checkpoint, under the salts of then; the end of a commit
@@ -387,18 +432,39 @@ def wal_fault(path):
         # commit, behind the shorter commit written over their start. A
         # commit under the header's salts behind it was written in this -wal's
         # own span and reads no longer: the file was damaged.
-        # A frame damaged in the last commit, its first, one in its middle or
-        # the one that ends it, drops that commit alone, as a -wal cut short
-        # in it does: the engine reads every commit before it. The first
-        # commit from the damaged frame on is that frame's own.
         commits = commit_frames(file, words)
-        bad = first_bad_frame(file, words, commits[-1]) if commits else None
-        if bad is None:
-            return None
-        behind_its_own = [number for number in commits if number >= bad][1:]
-        if not behind_its_own:
-            return None
-        return f"is damaged at its frame {bad}, so the engine would pass over the commits behind it"
+        found = first_bad_frame(file, words, commits[-1]) if commits else None
+        if found is None:
+            return WalReading()
+        bad, frame, carried = found
+        return damage_reading(bad, frame, carried, words[0] & 1, [number for number in commits if number > bad])
+
+
+def damage_reading(bad, frame, carried, big_endian, commits_behind):
+    """How the engine reads a -wal whose first frame it does not take is the
+    given one, with these commits behind it."""
+    # A frame damaged in the last commit, its first, one in its middle or
+    # the one that ends it, drops that commit alone, as a -wal cut short in
+    # it does: the engine reads every commit before it. So the damaged frame
+    # is judged by what it was, which its own commit marker may no longer
+    # say: where it ended a commit, every commit behind it is another's.
+    was_a_commit = ended_a_commit(frame, big_endian, carried)
+    told = was_a_commit is not None
+    if not told:
+        # The marker as it stands is all that is left to go by.
+        was_a_commit = WAL_FRAME_HEADER.unpack(frame[: WAL_FRAME_HEADER.size])[1] != 0
+    others = commits_behind if was_a_commit else commits_behind[1:]
+    if others:
+        return WalReading(f"is damaged at its frame {bad}, so the engine would pass over the commits behind it")
+    if told or not commits_behind:
+        return WalReading()
+    # Taken as a frame in the middle of the last commit, as its marker says,
+    # it may yet have ended a commit of its own, which the engine passes over
+    # with the last one.
+    return WalReading(
+        passed_over=f"is damaged at its frame {bad}, so the engine passes over the commit that ends at its frame"
+        f" {commits_behind[0]}, and frame {bad}'s own if it ended one, which its damage does not tell"
+    )
 
 
 @contextlib.contextmanager
@@ -436,9 +502,11 @@ def read_only_uri(database):
         with private_folder(database) as folder:
             copy = os.path.join(folder, "test.db")
             if copied_unchanged(database, real, wal, copy):
-                fault = wal_fault(copy + "-wal")
-                if fault:
-                    raise Refused(f"The test database {database} cannot be read: {wal} {fault}")
+                reading = wal_reading(copy + "-wal")
+                if reading.refusal:
+                    raise Refused(f"The test database {database} cannot be read: {wal} {reading.refusal}")
+                if reading.passed_over:
+                    tell(f"The test database {database} is read as the engine reads it: {wal} {reading.passed_over}")
                 yield uri(copy)
                 return
     raise Refused(f"The test database {database} cannot be read: it changed each time it was copied to be read")

@@ -229,12 +229,56 @@ def frames_behind_the_first_bad_one(wal):
 
 def commit_frames(wal):
     """The numbers (from 1) of the frames of a -wal that end a commit."""
-    frame_size = 24 + struct.unpack(">I", wal[8:12])[0]
-    return [
-        number
-        for number, start in enumerate(range(32, len(wal) - frame_size + 1, frame_size), 1)
-        if struct.unpack(">I", wal[start + 4 : start + 8])[0] != 0
-    ]
+    return [number for number in range(1, frames_in(wal) + 1) if commit_marker(wal, number) != 0]
+
+
+def frame_offset(wal, number):
+    """Where the frame (from 1) of a -wal begins."""
+    return 32 + (number - 1) * (24 + struct.unpack(">I", wal[8:12])[0])
+
+
+def frames_in(wal):
+    return (len(wal) - 32) // (24 + struct.unpack(">I", wal[8:12])[0])
+
+
+def commit_marker(wal, number):
+    """The database's size that the frame (from 1) of a -wal gives where it
+    ends a commit, 0 where it does not."""
+    return struct.unpack(">I", wal[frame_offset(wal, number) + 4 : frame_offset(wal, number) + 8])[0]
+
+
+def spoiled(data, offset, replacement):
+    return data[:offset] + replacement + data[offset + len(replacement) :]
+
+
+def frame_spoiled(wal, number, offset):
+    """The -wal with a byte of its frame (from 1) at the offset in it flipped."""
+    at = frame_offset(wal, number) + offset
+    return spoiled(wal, at, bytes([wal[at] ^ 1]))
+
+
+def with_frame_word(wal, number, offset, value):
+    """The -wal with a word of its frame's header (from 1), 0 its page
+    number and 4 its commit marker, set to the value, its checksum as it
+    was."""
+    return spoiled(wal, frame_offset(wal, number) + offset, struct.pack(">I", value))
+
+
+def middle_reads(wal, number):
+    """How many tests lie in the commits that end before the frame (from 1)
+    of a -wal, the database's own test among them."""
+    return 1 + sum(1 for commit in commit_frames(wal) if commit < number)
+
+
+def damaged_at(number):
+    return f"is damaged at its frame {number}, so the engine would pass over the commits behind it"
+
+
+def passed_over(damaged, commit):
+    return (
+        f"is damaged at its frame {damaged}, so the engine passes over the commit that ends at its frame {commit},"
+        f" and frame {damaged}'s own if it ended one, which its damage does not tell"
+    )
 
 
 def with_default_ending_signals():
@@ -604,82 +648,121 @@ class VerdictsTest(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stdout, result.stderr), (1, "", refused), (kind, arguments))
             remove(wal)
 
+    def stopped_programs_wals(self):
+        """The database that STOPPED_PROGRAM leaves with 150 tests committed
+        after the first, each in a commit of its own, and the -wals beside
+        it: the one so left, and the one left with a last test whose commit
+        spans many frames ("spread")."""
+        self.stop_a_program_and_copy_its_files(["", "-wal"], "150")
+        database = Path(self.database).read_bytes()
+        wal = Path(self.database + "-wal").read_bytes()
+        self.stop_a_program_and_copy_its_files(["", "-wal"], "150", "spread")
+        self.assertEqual(Path(self.database).read_bytes(), database, "the -wal alone holds the commits")
+        return database, wal, Path(self.database + "-wal").read_bytes()
+
+    def engine_reads(self):
+        """How many tests the engine itself reads from a copy of the database
+        and its -wal; None where it cannot read them."""
+        folder = Path(tempfile.mkdtemp(dir=self.folder.name, prefix="engine-"))
+        try:
+            for extension in ("", "-wal"):
+                if os.path.exists(self.database + extension):
+                    shutil.copyfile(self.database + extension, folder / f"copy.db{extension}")
+            connection = sqlite3.connect(folder / "copy.db")
+            try:
+                return connection.execute("SELECT COUNT(*) FROM Test_summary").fetchone()[0]
+            except sqlite3.Error:
+                return None
+            finally:
+                connection.close()
+        finally:
+            shutil.rmtree(folder)
+
+    def assert_read_as_the_engine_reads(self, tests, engine_reads, code, message):
+        """That the engine reads this many of the tests from a copy of the
+        files at self.database, and that the script, in its list and with
+        --last, reads what the engine reads (code 0), with the message on
+        standard error where there is one, or refuses them with it (code 1)."""
+        self.assertEqual(self.engine_reads(), engine_reads, "what the engine reads")
+        result, last = run_side_by_side([self.database], ["--last", self.database])
+        wal = f"{self.database}-wal"
+        if code == 1:
+            error = f"The test database {self.database} cannot be read: {wal} {message}\n"
+            self.assertEqual((result.returncode, result.stdout, result.stderr), (1, "", error))
+            self.assertEqual((last.returncode, last.stdout, last.stderr), (1, "", error))
+            return
+        error = ""
+        if message:
+            error = f"The test database {self.database} is read as the engine reads it: {wal} {message}\n"
+        self.assertEqual((result.returncode, result.stderr), (0, error))
+        self.assertEqual(result.stdout.splitlines(), tests[:engine_reads])
+        self.assertEqual((last.returncode, last.stdout, last.stderr), (0, f"{engine_reads}\n", error))
+
     def test_a_wal_the_engine_would_pass_over_is_refused_and_one_it_takes_is_read(self):
         database_alone = ["Test 1 (harmonics): Completed, Pass, source OK"]
         # 150 tests committed to the -wal, and one more where the -wal is
         # restarted, a write rolled back or the last commit spread over frames
         tests = database_alone + [STOPPED_PROGRAMS_TEST.format(number) for number in range(2, 153)]
-        refused = f"The test database {self.database} cannot be read: {self.database}-wal "
         corrupt_header = "has a corrupt header, so the engine would pass over every commit in it"
-        self.stop_a_program_and_copy_its_files(["", "-wal"], "150")
-        database = Path(self.database).read_bytes()
-        wal = Path(self.database + "-wal").read_bytes()
-        frame_size = 24 + struct.unpack(">I", wal[8:12])[0]
-        frames = (len(wal) - 32) // frame_size
+        database, wal, spread = self.stopped_programs_wals()
+        frames = frames_in(wal)
         self.assertGreaterEqual(frames, 150, "a frame or more a commit")
         middle = frames // 2 + 1
         # The last commit in frames of its own, from its first to the one
         # that ends it, behind the 150 commits of one frame each.
-        self.stop_a_program_and_copy_its_files(["", "-wal"], "150", "spread")
-        self.assertEqual(Path(self.database).read_bytes(), database, "the -wal alone holds the commits")
-        spread = Path(self.database + "-wal").read_bytes()
         *_, before_spread, spread_end = commit_frames(spread)
         spread_start = before_spread + 1
         self.assertGreaterEqual(spread_end - spread_start, 2, "a frame between the last commit's first and end")
         spread_middle = (spread_start + spread_end) // 2
 
-        def spoiled(offset, replacement, of=wal):
-            return of[:offset] + replacement + of[offset + len(replacement) :]
-
-        def frame_spoiled(number, offset, of=wal):
-            # a byte of the frame (from 1) at the offset in it flipped
-            at = 32 + (number - 1) * frame_size + offset
-            return spoiled(at, bytes([of[at] ^ 1]), of)
-
-        def damaged_at(number):
-            return f"is damaged at its frame {number}, so the engine would pass over the commits behind it"
-
         # the -wal: as the stopped program left it (STOPPED_PROGRAM's last
-        # argument) or its bytes; then the tests read, or why it is refused
+        # argument) or its bytes; then how many tests the engine reads, and
+        # the script's exit code and message: none where it reads them
+        # silently, what the engine passes over where it reads them, or why
+        # it refuses them
         cases = (
-            ("sound", "", wal, 151),
-            ("checkpointed", "checkpointed", None, 151),
-            ("emptied", "emptied", None, 151),
-            ("restarted over stale frames", "restarted", None, 152),
-            ("a rolled-back write's frames behind a commit", "rolled back", None, 152),
-            ("cut short in its last commit's frame", "", wal[:-100], 150),
-            ("checksums in big-endian order", "", rewritten_wal(wal, magic=0x377F0683), 151),
-            ("its magic number spoiled", "", spoiled(3, b"\x80"), corrupt_header),
-            ("its salt spoiled, so its checksum", "", spoiled(16, bytes([wal[16] ^ 1])), corrupt_header),
-            ("a page size of 1000", "", rewritten_wal(wal, page_size=1000), corrupt_header),
-            ("of another version", "", rewritten_wal(wal, version=3007001), corrupt_header),
-            ("a page in its middle damaged", "", frame_spoiled(middle, 24 + 100), damaged_at(middle)),
-            ("its first frame's salt damaged", "", frame_spoiled(1, 8), damaged_at(1)),
+            ("sound", "", wal, 151, 0, ""),
+            ("checkpointed", "checkpointed", None, 151, 0, ""),
+            ("emptied", "emptied", None, 151, 0, ""),
+            ("restarted over stale frames", "restarted", None, 152, 0, ""),
+            ("a rolled-back write's frames behind a commit", "rolled back", None, 152, 0, ""),
+            ("cut short in its last commit's frame", "", wal[:-100], 150, 0, ""),
+            ("checksums in big-endian order", "", rewritten_wal(wal, magic=0x377F0683), 151, 0, ""),
+            ("its magic number spoiled", "", spoiled(wal, 3, b"\x80"), 1, 1, corrupt_header),
+            ("its salt spoiled, so its checksum", "", spoiled(wal, 16, bytes([wal[16] ^ 1])), 1, 1, corrupt_header),
+            ("a page size of 1000", "", rewritten_wal(wal, page_size=1000), 1, 1, corrupt_header),
+            ("of another version", "", rewritten_wal(wal, version=3007001), None, 1, corrupt_header),
+            ("a page in its middle damaged", "", frame_spoiled(wal, middle, 24 + 100), middle_reads(wal, middle), 1,
+             damaged_at(middle)),
+            ("its first frame's salt damaged", "", frame_spoiled(wal, 1, 8), 1, 1, damaged_at(1)),
             # The last frame ends the last commit: damaged, that commit is
             # dropped as one cut short, and every commit before it is read;
             # damaged in the frame before, the last commit lies behind it.
-            ("a page of its last commit's frame damaged", "", frame_spoiled(frames, 24 + 100), 150),
-            ("its last commit's frame's checksum damaged", "", frame_spoiled(frames, 16), 150),
-            ("the frame before its last commit damaged", "", frame_spoiled(frames - 1, 24 + 100),
+            ("a page of its last commit's frame damaged", "", frame_spoiled(wal, frames, 24 + 100), 150, 0, ""),
+            ("its last commit's frame's checksum damaged", "", frame_spoiled(wal, frames, 16), 150, 0, ""),
+            ("the frame before its last commit damaged", "", frame_spoiled(wal, frames - 1, 24 + 100), 149, 1,
              damaged_at(frames - 1)),
             # The same where the last commit spans many frames: damaged in
             # any of them, only that commit is dropped, as the engine drops
             # it; damaged in the commit before, the last commit lies behind.
-            ("its last commit in many frames", "spread", None, 152),
+            # Where the damage is not in its commit marker alone, a frame
+            # that reads as one in the middle of the last commit may have
+            # ended a commit before it: what the engine passes over is said.
+            ("its last commit in many frames", "spread", None, 152, 0, ""),
             ("a page of the first of its last commit's frames damaged", "",
-             frame_spoiled(spread_start, 24 + 100, spread), 151),
+             frame_spoiled(spread, spread_start, 24 + 100), 151, 0, passed_over(spread_start, spread_end)),
             ("the checksum of the first of its last commit's frames damaged", "",
-             frame_spoiled(spread_start, 16, spread), 151),
+             frame_spoiled(spread, spread_start, 16), 151, 0, passed_over(spread_start, spread_end)),
             ("a page of a middle one of its last commit's frames damaged", "",
-             frame_spoiled(spread_middle, 24 + 100, spread), 151),
+             frame_spoiled(spread, spread_middle, 24 + 100), 151, 0, passed_over(spread_middle, spread_end)),
             ("the checksum of a middle one of its last commit's frames damaged", "",
-             frame_spoiled(spread_middle, 16, spread), 151),
+             frame_spoiled(spread, spread_middle, 16), 151, 0, passed_over(spread_middle, spread_end)),
             ("a page of the frame ending its last commit of many frames damaged", "",
-             frame_spoiled(spread_end, 24 + 100, spread), 151),
+             frame_spoiled(spread, spread_end, 24 + 100), 151, 0, ""),
             ("the frame before its last commit of many frames damaged", "",
-             frame_spoiled(before_spread, 24 + 100, spread), damaged_at(before_spread)),
+             frame_spoiled(spread, before_spread, 24 + 100), 150, 1, damaged_at(before_spread)),
         )
-        for case, left, changed, read in cases:
+        for case, left, changed, engine_reads, code, message in cases:
             with self.subTest(case):
                 if changed is None:
                     self.stop_a_program_and_copy_its_files(["", "-wal"], "150", left)
@@ -692,14 +775,78 @@ class VerdictsTest(unittest.TestCase):
                     behind, commits = frames_behind_the_first_bad_one(Path(self.database + "-wal").read_bytes())
                     self.assertGreater(behind, 100, "the rolled-back write's frames are behind the commit")
                     self.assertEqual(commits, 0)
-                result, last = run_side_by_side([self.database], ["--last", self.database])
-                if isinstance(read, str):
-                    self.assertEqual((result.returncode, result.stdout, result.stderr), (1, "", refused + read + "\n"))
-                    self.assertEqual((last.returncode, last.stdout, last.stderr), (1, "", refused + read + "\n"))
-                else:
-                    self.assertEqual((result.returncode, result.stderr), (0, ""))
-                    self.assertEqual(result.stdout.splitlines(), tests[:read])
-                    self.assertEqual((last.returncode, last.stdout, last.stderr), (0, f"{read}\n", ""))
+                self.assert_read_as_the_engine_reads(tests, engine_reads, code, message)
+
+    def test_a_damaged_frame_is_taken_for_what_it_was_where_its_checksum_tells(self):
+        # The commit marker (the database's size where the frame ends a
+        # commit, 0 where it does not) is covered by the frame's checksum:
+        # damaged alone, or with the salts, which it does not cover, the
+        # checksum tells whether the frame ended a commit, whatever the
+        # marker says now. Damaged with other bytes, the marker is taken as
+        # it stands.
+        tests = ["Test 1 (harmonics): Completed, Pass, source OK"]
+        tests += [STOPPED_PROGRAMS_TEST.format(number) for number in range(2, 153)]
+        database, wal, spread = self.stopped_programs_wals()
+        *_, before_last, last = commit_frames(wal)
+        self.assertEqual((last - before_last, last), (1, frames_in(wal)), "a last commit of one frame ends the -wal")
+        *_, before_spread, spread_end = commit_frames(spread)
+        spread_start = before_spread + 1
+        spread_middle = (spread_start + spread_end) // 2
+        self.assertLess(spread_start, spread_middle, "a frame between the last commit's first and its middle")
+        size = commit_marker(spread, spread_end)
+        big_endian = 0x377F0683
+
+        def ending_a_commit(of, number):
+            return with_frame_word(of, number, 4, size)
+
+        def ending_none(of, number):
+            return with_frame_word(of, number, 4, 0)
+
+        def page_damaged(changed, number):
+            return frame_spoiled(changed, number, 24 + 100)
+
+        # the -wal's bytes; how many tests the engine reads; the script's
+        # exit code and message, as in the test above
+        cases = (
+            ("a middle frame of the last commit marked as ending one", ending_a_commit(spread, spread_middle),
+             151, 0, ""),
+            ("the first frame of the last commit marked as ending one", ending_a_commit(spread, spread_start),
+             151, 0, ""),
+            ("the first frame of the last commit marked as ending one, in big-endian checksums",
+             ending_a_commit(rewritten_wal(spread, magic=big_endian), spread_start), 151, 0, ""),
+            ("a middle frame of the last commit with its salts damaged", frame_spoiled(spread, spread_middle, 12),
+             151, 0, ""),
+            ("the commit before a last one of one frame marked as ending none", ending_none(wal, before_last),
+             149, 1, damaged_at(before_last)),
+            ("the commit before the last marked as ending none, in big-endian checksums",
+             ending_none(rewritten_wal(wal, magic=big_endian), before_last), 149, 1, damaged_at(before_last)),
+            ("the commit before the last marked with another size", with_frame_word(wal, before_last, 4, size + 7),
+             149, 1, damaged_at(before_last)),
+            ("the commit before the last with its salts damaged", frame_spoiled(wal, before_last, 8),
+             149, 1, damaged_at(before_last)),
+            ("the commit before a last one of many frames marked as ending none", ending_none(spread, before_spread),
+             150, 1, damaged_at(before_spread)),
+            ("the last commit marked as ending none", ending_none(wal, last), 150, 0, ""),
+            # The checksum cannot tell what a frame damaged in other bytes
+            # too was: its marker as it stands ends a commit with another
+            # behind it, which is refused, or ends none, which is read with
+            # what the engine passes over.
+            ("a middle frame of the last commit marked as ending one, its page damaged",
+             page_damaged(ending_a_commit(spread, spread_middle), spread_middle), 151, 1, damaged_at(spread_middle)),
+            ("the commit before the last marked as ending none, its page damaged",
+             page_damaged(ending_none(wal, before_last), before_last), 149, 0, passed_over(before_last, last)),
+            ("the commit before the last marked as ending none, its page number damaged",
+             frame_spoiled(ending_none(wal, before_last), before_last, 3), 149, 0, passed_over(before_last, last)),
+            ("a middle frame of the last commit with the page number 0", with_frame_word(spread, spread_middle, 0, 0),
+             151, 0, passed_over(spread_middle, spread_end)),
+            ("the commit before the last with its page number damaged", frame_spoiled(wal, before_last, 3),
+             149, 1, damaged_at(before_last)),
+        )
+        for case, changed, engine_reads, code, message in cases:
+            with self.subTest(case):
+                Path(self.database).write_bytes(database)
+                Path(self.database + "-wal").write_bytes(changed)
+                self.assert_read_as_the_engine_reads(tests, engine_reads, code, message)
 
     def test_a_database_is_held_while_a_connection_of_another_process_has_it_open(self):
         # The engine's locks, as the script reads them, through a symbolic
