@@ -34,14 +34,17 @@ public:
         return writeIfKept(n - 2, file);
     }
 
-    // At the end of the test: blocks n - 1 and n, each when the last
-    // decision kept its block or the block closes a Pst period.
+    // At the end of the test, after block n: block n - 1 when the save
+    // decision keeps it, then block n, the test's last, whatever ended it.
     FileStatus flush(int32_t n, DataFileWriter* file)
     {
-        FileStatus status = writeIfKept(n - 1, file);
-        if (status == FileStatus::Ok)
-            status = writeIfKept(n, file);
-        return status;
+        for (const int32_t block : {n - 1, n}) {
+            if (!decision_.keepsAtEnd(block, n))
+                continue;
+            if (const FileStatus status = write(block, file); status != FileStatus::Ok)
+                return status;
+        }
+        return FileStatus::Ok;
     }
 
     const SaveDecision& decision() const { return decision_; }
@@ -52,7 +55,12 @@ private:
 
     FileStatus writeIfKept(int32_t block, DataFileWriter* file)
     {
-        if (!file || !file->isOpen() || !decision_.keeps(block))
+        return decision_.keeps(block) ? write(block, file) : FileStatus::Ok;
+    }
+
+    FileStatus write(int32_t block, DataFileWriter* file)
+    {
+        if (!file || !file->isOpen())
             return FileStatus::Ok;
         return file->append(slots_[slotIndex(block)]);
     }

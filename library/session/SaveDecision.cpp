@@ -42,11 +42,27 @@ bool SaveDecision::decide(int32_t n, bool failsNow, bool failedBefore)
     else
         eventRun_ = 0;
 
-    if (n < 3)
-        saveFlag_ = false;
-    else
-        saveFlag_ = int64_t{n} - delay_ <= first_ || isPeriodic(n) || (eventRun_ > 0 && eventRun_ < perFailure_);
+    saveFlag_ = savesTwoBack(n, eventRun_);
     return saveFlag_;
+}
+
+bool SaveDecision::savesTwoBack(int32_t n, int32_t eventRun) const
+{
+    if (n < 3)
+        return false;
+    return int64_t{n} - delay_ <= first_ || isPeriodic(n) || (eventRun > 0 && eventRun < perFailure_);
+}
+
+bool SaveDecision::keepsAtEnd(int32_t block, int32_t last) const
+{
+    // The blocks before these two were decided as their turns came.
+    if (block < 1 || block < last - 1 || block > last)
+        return false;
+    if (block == last || keeps(block))
+        return true;
+    // The count of blocks since a failure goes on at the block that never came.
+    const int32_t nextRun = eventRun_ > 0 ? eventRun_ + 1 : 0;
+    return savesTwoBack(block + 2, nextRun);
 }
 
 } // namespace harlo

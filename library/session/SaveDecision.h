@@ -13,6 +13,8 @@ namespace harlo {
 // before it. A flicker test also keeps the block that closes each Pst
 // period: its record alone holds that Pst and the Plt it makes when no
 // saved block follows it before the next period or the end of the test.
+// However a test ends, its last block is kept too: it is the window the
+// caller's records, and whatever it reports from them, stand at.
 class SaveDecision {
 public:
     // delay is 3 for harmonics and the settling blocks for flicker;
@@ -30,9 +32,18 @@ public:
     // because it closes a Pst period.
     bool keeps(int32_t block) const { return saveFlag_ || closesSeverityPeriod(block); }
 
+    // Whether the end of the test, after block `last`, writes `block`, one
+    // of the two blocks never decided: the last always; the one before it
+    // when the last decision keeps it, or when the decision its turn would
+    // have brought (block last + 1, without a failure of its own) does.
+    bool keepsAtEnd(int32_t block, int32_t last) const;
+
     int32_t eventRun() const { return eventRun_; }
 
 private:
+    // Whether the decision on block n, with the event run it brings, keeps
+    // block n - 2.
+    bool savesTwoBack(int32_t n, int32_t eventRun) const;
     bool isPeriodic(int32_t n) const;
     bool closesSeverityPeriod(int32_t block) const;
 

@@ -69,7 +69,8 @@ TEST_F(LiveSession, CurrentFailureSavesItsBlockAndTheTwoBefore)
     script.failures[45] = HARLO_FAIL_VOLTAGE; // a voltage failure saves nothing extra
     runHarmonics(50);
     ASSERT_EQ(session->terminate(), HARLO_OK);
-    EXPECT_EQ(savedBlocks(), (range(1, 11) + std::vector<int32_t>{28, 29, 30}));
+    // 50, where the test ends, is its last window.
+    EXPECT_EQ(savedBlocks(), (range(1, 11) + std::vector<int32_t>{28, 29, 30, 50}));
 }
 
 TEST_F(LiveSession, FailingRecordsCarryTheirWaveformBlocks)
@@ -124,13 +125,53 @@ TEST_F(LiveSession, LateBlocksInARowAreEachCountedAndWrittenOnce)
     EXPECT_EQ(flicker->calls, 12);
 }
 
-TEST_F(LiveSession, SessionEndingBeforeItsThirdBlockWritesNoRecord)
+// Its two blocks are among the first; the second is also its last window,
+// the one the caller's records stand at.
+TEST_F(LiveSession, SessionEndingBeforeItsThirdBlockKeepsBothItsBlocks)
 {
     ASSERT_EQ(open(harmonicsHeader()), HARLO_OK);
     runHarmonics(2);
     ASSERT_EQ(session->terminate(), HARLO_OK);
-    EXPECT_TRUE(savedBlocks().empty());
-    EXPECT_EQ(std::filesystem::file_size(dataPath), 2630u);
+    EXPECT_EQ(savedBlocks(), range(1, 2));
+    EXPECT_EQ(std::filesystem::file_size(dataPath), 2630u + 2 * 6792);
+}
+
+// A harmonics test whose supply goes keeps every window the save decision
+// keeps up to the last it analysed, and that last one, the window the
+// caller's records stand at. Sixty windows, the first ten and then every
+// other one (spacing (60 - 10) / 25 = 2): the supply goes after an odd
+// window, whose neighbour before it is kept, after an even one, whose
+// neighbour is not, and among the first windows.
+TEST_F(LiveSession, HarmonicsTestEndingForWantOfSupplyKeepsItsLastWindow)
+{
+    std::vector<int32_t> evenFrom12To24;
+    for (int32_t block = 12; block <= 24; block += 2)
+        evenFrom12To24.push_back(block);
+    struct Case { int32_t analysed; std::vector<int32_t> saved; };
+    const Case cases[] = {
+        {25, range(1, 11) + evenFrom12To24 + std::vector<int32_t>{25}},
+        {26, range(1, 11) + evenFrom12To24 + std::vector<int32_t>{25, 26}},
+        {24, range(1, 11) + std::vector<int32_t>{12, 14, 16, 18, 20, 22, 23, 24}},
+        {11, range(1, 11)},
+        {1, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.analysed);
+        ASSERT_EQ(open(withSaves(harmonicsHeader(), 10, 25, 4)), HARLO_OK);
+        script.noSignal = {harmonics->offered + c.analysed + 1};
+        runHarmonics(c.analysed);
+        ASSERT_EQ(harmonicsBlock(), -1);
+        ASSERT_EQ(session->terminate(), HARLO_OK);
+        EXPECT_EQ(savedBlocks(), c.saved);
+
+        DataFileReader reader;
+        ASSERT_EQ(reader.open(dataPath), FileStatus::Ok);
+        auto record = std::make_unique<HarmonicsRecord>();
+        auto last = std::make_unique<HarmonicsRecord>();
+        while (reader.read(*record) == ReadResult::Record)
+            *last = *record;
+        EXPECT_EQ(std::memcmp(&last->output, &output, sizeof output), 0) << "the file ends with the caller's window";
+    }
 }
 
 TEST_F(LiveSession, FlickerSavesCountTheSettlingBlocks)
@@ -146,8 +187,8 @@ TEST_F(LiveSession, FlickerSavesCountTheSettlingBlocks)
     EXPECT_EQ(outputF.window_no, 15);
     ASSERT_EQ(session->terminate(), HARLO_OK);
     // n - 5 <= 4 keeps blocks up to 7 (decided at n = 9); the event at 15
-    // keeps 13, 14 and 15.
-    EXPECT_EQ(savedBlocks(), (range(1, 7) + std::vector<int32_t>{13, 14, 15}));
+    // keeps 13, 14 and 15; 20, where the test ends, is its last window.
+    EXPECT_EQ(savedBlocks(), (range(1, 7) + std::vector<int32_t>{13, 14, 15, 20}));
 }
 
 TEST_F(LiveSession, FlickerBlockWithoutSignalStopsBeforeStatisticsAndRing)
@@ -201,7 +242,7 @@ TEST_F(LiveSession, HarmonicsBlockWithoutSupplyIsRefusedBeforeAnythingOfItIsKept
 // once, in order, up to the last: the rejected block neither pushes the
 // last analysed windows out of the ring nor lends its slot to an older
 // window. The ends cover each slot of the ring and an ending inside the
-// first blocks.
+// first blocks, before any was decided.
 TEST_F(LiveSession, FlickerTestEndingForWantOfSignalKeepsEveryAnalysedWindowOnce)
 {
     for (const int32_t analysed : {2, 3, 13, 14, 15}) {
@@ -217,8 +258,7 @@ TEST_F(LiveSession, FlickerTestEndingForWantOfSignalKeepsEveryAnalysedWindowOnce
         EXPECT_EQ(flickerBlock(), -1);
         EXPECT_EQ(outputF.window_no, analysed - 1) << "the window shown is the last analysed";
         ASSERT_EQ(session->terminate(), HARLO_OK);
-        // The first two blocks are decided before the ring saves any.
-        EXPECT_EQ(savedBlocks(), analysed < 3 ? std::vector<int32_t>{} : range(1, analysed));
+        EXPECT_EQ(savedBlocks(), range(1, analysed));
     }
 }
 

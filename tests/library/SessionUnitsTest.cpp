@@ -6,10 +6,12 @@
 #include "SessionParameters.h"
 #include "SyntheticTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace harlo {
@@ -127,7 +129,7 @@ TEST(Deadline, OneAndAHalfWindowsToTheMillisecondAcrossTheTickWrap)
 
 // Blocks written to the file when a test of `blocks` blocks runs through the
 // decision, as the record ring asks it: block n - 2 after the decision on
-// block n, and the last two at the end, each when the decision keeps it.
+// block n, and the last two at the end, each when the end keeps it.
 std::vector<int32_t> writtenBlocks(SaveDecision decision, int32_t blocks, int32_t failingBlock = 0)
 {
     std::vector<int32_t> written;
@@ -138,7 +140,7 @@ std::vector<int32_t> writtenBlocks(SaveDecision decision, int32_t blocks, int32_
             written.push_back(n - 2);
     }
     for (int32_t block : {blocks - 1, blocks})
-        if (decision.keeps(block))
+        if (decision.keepsAtEnd(block, blocks))
             written.push_back(block);
     return written;
 }
@@ -152,12 +154,14 @@ SessionParameters saves(int32_t first, int32_t periodic, int16_t perFailure)
     return p;
 }
 
+// The test stops at block 60 of 1000, where it ends early: its last block
+// joins the saved ones.
 TEST(SaveDecision, FirstWindowsThenEveryNinthOfAThousand)
 {
     const std::vector<int32_t> written = writtenBlocks(SaveDecision(saves(10, 100, 4), 1000, 3), 60);
     std::vector<int32_t> expected(11);
     std::iota(expected.begin(), expected.end(), 1);
-    for (int32_t block : {16, 25, 34, 43, 52})
+    for (int32_t block : {16, 25, 34, 43, 52, 60})
         expected.push_back(block);
     EXPECT_EQ(written, expected);
 }
@@ -165,14 +169,79 @@ TEST(SaveDecision, FirstWindowsThenEveryNinthOfAThousand)
 TEST(SaveDecision, FailureKeepsTheBlocksAroundIt)
 {
     const std::vector<int32_t> written = writtenBlocks(SaveDecision(saves(0, 0, 4), 1000, 3), 60, 50);
-    // Block 1 is always among the first: 3 - 3 <= 0 first saves.
-    EXPECT_EQ(written, (std::vector<int32_t>{1, 48, 49, 50}));
+    // Block 1 is always among the first: 3 - 3 <= 0 first saves; 60 is the
+    // last.
+    EXPECT_EQ(written, (std::vector<int32_t>{1, 48, 49, 50, 60}));
 }
 
-TEST(SaveDecision, NoPeriodicSavesKeepOnlyTheFirstBlocks)
+TEST(SaveDecision, NoPeriodicSavesKeepOnlyTheFirstBlocksAndTheLast)
 {
-    EXPECT_EQ(writtenBlocks(SaveDecision(saves(0, 0, 4), 1000, 3), 40), std::vector<int32_t>{1});
-    EXPECT_EQ(writtenBlocks(SaveDecision(saves(2, -3, 4), 1000, 3), 40), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(writtenBlocks(SaveDecision(saves(0, 0, 4), 1000, 3), 40), (std::vector<int32_t>{1, 40}));
+    EXPECT_EQ(writtenBlocks(SaveDecision(saves(2, -3, 4), 1000, 3), 40), (std::vector<int32_t>{1, 2, 3, 40}));
+}
+
+// A test that ends at any block keeps each block a longer test keeps up to
+// it, and that block last: once each, in order. Every other block after the
+// first ten (spacing (100 - 10) / 45 = 2), every ninth, and a failure at 30
+// with the three blocks it saves.
+TEST(SaveDecision, AnEndAnywhereKeepsWhatALongerTestKeepsUpToItAndItsLastBlock)
+{
+    struct Case { const char* what; SessionParameters saves; int32_t total; int32_t failingBlock; };
+    const Case cases[] = {
+        {"every other", saves(10, 45, 4), 100, 0},
+        {"every ninth", saves(10, 100, 4), 1000, 0},
+        {"failure at 30", saves(0, 0, 4), 1000, 30},
+    };
+    for (const Case& c : cases) {
+        const SaveDecision decision(c.saves, c.total, 3);
+        for (int32_t end = 1; end <= 60; ++end) {
+            SCOPED_TRACE(std::string(c.what) + ", ending at block " + std::to_string(end));
+            // A test that ends before its failure never saw it.
+            const int32_t failure = end >= c.failingBlock ? c.failingBlock : 0;
+            const std::vector<int32_t> longer = writtenBlocks(decision, 80, failure);
+            const std::vector<int32_t> written = writtenBlocks(decision, end, c.failingBlock);
+            ASSERT_FALSE(written.empty());
+            EXPECT_EQ(written.back(), end);
+            EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+            EXPECT_EQ(std::adjacent_find(written.begin(), written.end()), written.end()) << "a block written twice";
+            for (const int32_t kept : longer) {
+                if (kept <= end) {
+                    EXPECT_NE(std::find(written.begin(), written.end(), kept), written.end()) << "block " << kept;
+                }
+            }
+        }
+    }
+}
+
+// The ends of the cases above, block by block: the one before the last is
+// kept when its own turn would have kept it (24 of 25, 30 of 31 after the
+// failure, not 32 of 33), and when the block before it was, as the end has
+// always kept both (25 of 26 after 24); a test of one or two blocks keeps
+// them.
+TEST(SaveDecision, TheEndKeepsTheBlockBeforeTheLastAsItsTurnWould)
+{
+    struct Case { int32_t end; int32_t failingBlock; std::vector<int32_t> tail; };
+    const Case everyOther[] = {
+        {1, 0, {1}},
+        {2, 0, {1, 2}},
+        {12, 0, {10, 11, 12}},
+        {25, 0, {20, 22, 24, 25}},
+        {26, 0, {22, 24, 25, 26}},
+    };
+    for (const Case& c : everyOther) {
+        const std::vector<int32_t> written = writtenBlocks(SaveDecision(saves(10, 45, 4), 100, 3), c.end);
+        const std::size_t tail = std::min(written.size(), c.tail.size());
+        EXPECT_EQ(std::vector<int32_t>(written.end() - std::ptrdiff_t(tail), written.end()), c.tail)
+            << "every other block, ending at " << c.end;
+    }
+    const Case afterFailure[] = {
+        {30, 30, {1, 28, 29, 30}},
+        {31, 30, {1, 28, 29, 30, 31}},
+        {33, 30, {1, 28, 29, 30, 33}},
+    };
+    for (const Case& c : afterFailure)
+        EXPECT_EQ(writtenBlocks(SaveDecision(saves(0, 0, 4), 1000, 3), c.end, c.failingBlock), c.tail)
+            << "failure at 30, ending at " << c.end;
 }
 
 // Five settling blocks and periods of ten blocks after them: the blocks
@@ -182,7 +251,7 @@ TEST(SaveDecision, FlickerKeepsTheBlockThatClosesEachPstPeriod)
 {
     EXPECT_EQ(writtenBlocks(SaveDecision(saves(2, 1, 4), 40, 5, 10), 45),
               (std::vector<int32_t>{1, 2, 3, 4, 5, 15, 25, 35, 36, 45}));
-    EXPECT_EQ(writtenBlocks(SaveDecision(saves(2, 1, 4), 40, 5), 45), (std::vector<int32_t>{1, 2, 3, 4, 5, 36}));
+    EXPECT_EQ(writtenBlocks(SaveDecision(saves(2, 1, 4), 40, 5), 45), (std::vector<int32_t>{1, 2, 3, 4, 5, 36, 45}));
 }
 
 TEST(SaveDecision, TestShorterThanItsFirstSavesKeepsEveryBlock)

@@ -7,6 +7,7 @@
 #include "FileSizeLimit.h"
 #include "FlickerTables.h"
 #include "IecHarmonicLimits.h"
+#include "JudgedWindows.h"
 #include "SourcedRunFixture.h"
 #include "LimitFields.h"
 #include "ModSetup.h"
@@ -809,6 +810,12 @@ TEST_F(OverCurrentTest, AnOverCurrentAbortsTheTestOnceWithItsMessage)
     EXPECT_FALSE(run->runState().SessionOpen);
     const std::string lines = outputDat();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << "one ending, one results line";
+    // Every window of a test this short is kept, up to the one judged over
+    // the limit, the last.
+    const std::vector<int32_t> windows =
+        storedWindowsEndingWithTheJudgedOne(app.DataFileName, run->records().output, lines);
+    EXPECT_EQ(windows, everyWindowFrom(-49, run->records().output.window_no));
+    EXPECT_GT(run->records().output.phase_values[0].i_rms, 16.8f);
 }
 
 TEST_F(SourcedRunTest, TheSourceIsProgrammedSwitchedOnForTheTestAndOffAtItsEnd)
@@ -962,14 +969,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, AbsentSupplyTest,
 
 // The supply goes for three seconds in the middle of a test and comes
 // back: the first block without it ends the test for want of a signal.
-// The test keeps a whole data file, each window it judged once and in
-// order up to the last, which a replay reads to its end; its note says why
-// it stopped, and a flicker test's supply note counts the same windows.
+// The test keeps a whole data file, each window it kept once and in order up
+// to the last it judged, which a replay reads to its end; its note says why
+// it stopped, and a flicker test's supply note counts the same windows. A
+// harmonics test's supply goes where its last window is one its save
+// decision keeps (an even one) and where it is not.
 struct LostSupply {
     const char* what;
     int16_t category;
     int32_t offAtWindow;
     int64_t offForBlocks;
+    int32_t lastParity; // of a harmonics test's last window: 0 even, 1 odd
 };
 
 class LostSupplyTest : public SourcedRunTest, public ::testing::WithParamInterface<LostSupply> {};
@@ -1014,24 +1024,19 @@ TEST_P(LostSupplyTest, EndsTheTestWithAWholeDataFileAndSaysWhy)
         for (const FlickerRecord& record : storedFlicker(app.DataFileName))
             windows.push_back(record.output.window_no);
     } else {
-        for (const HarmonicsRecord& record : storedHarmonics(app.DataFileName))
-            windows.push_back(record.output.window_no);
+        windows = storedWindowsEndingWithTheJudgedOne(app.DataFileName, run->records().output, outputDat());
     }
-    // A flicker test of a minute keeps every window; a harmonics test every
-    // other one after its first, as its save decision spaces them.
     ASSERT_GT(windows.size(), 3u);
-    for (std::size_t k = 1; k < windows.size(); ++k) {
-        if (flicker)
-            ASSERT_EQ(windows[k], windows[k - 1] + 1) << "record " << k << " of the data file";
-        else
-            ASSERT_GT(windows[k], windows[k - 1]) << "record " << k << " of the data file";
-    }
     const int32_t last = windows.back();
-    const int32_t judged = flicker ? run->records().output_f.window_no : run->records().output.window_no;
-    if (flicker)
-        EXPECT_EQ(last, judged) << "the file ends with the last window the test judged";
-    else
-        EXPECT_LE(last, judged);
+    if (flicker) {
+        // A flicker test of a minute keeps every window.
+        for (std::size_t k = 1; k < windows.size(); ++k)
+            ASSERT_EQ(windows[k], windows[k - 1] + 1) << "record " << k << " of the data file";
+        EXPECT_EQ(last, run->records().output_f.window_no) << "the file ends with the last window the test judged";
+    } else {
+        EXPECT_EQ(std::abs(last % 2), c.lastParity) << "the last window, " << last;
+        EXPECT_EQ(windows, windowsAMinuteKeeps(last));
+    }
     EXPECT_GE(last, c.offAtWindow) << "the file reaches the window the supply went in";
     if (flicker) {
         // The window the supply went in is below its target; the note
@@ -1066,7 +1071,9 @@ TEST_P(LostSupplyTest, EndsTheTestWithAWholeDataFileAndSaysWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LostSupplyTest,
-                         ::testing::Values(LostSupply{"flicker", 2, 8, 3}, LostSupply{"harmonics", 0, 10, 15}),
+                         ::testing::Values(LostSupply{"flicker", 2, 8, 3, 0}, LostSupply{"harmonics", 0, 10, 15, 0},
+                                           LostSupply{"harmonics_odd_last", 0, 11, 15, 1},
+                                           LostSupply{"harmonics_later", 0, 41, 15, 1}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // Phase B of a three-phase flicker test loses its supply as phase A drops
@@ -1173,6 +1180,47 @@ TEST_F(LiveRunTest, AStoppedTestEndsTheUnattendedRunAsFailed)
     EXPECT_FALSE(app.commandFile.isOpen());
     EXPECT_EQ(rows(db::Source::TestSummary).size(), 1u);
 }
+
+// The operator stops a harmonics test of a minute as it runs, after a
+// window its save decision keeps and after one it does not: the blocks the
+// card delivered are judged, and the data file keeps every window the
+// decision keeps up to the last judged, and that last one.
+struct OperatorStop {
+    const char* what;
+    int32_t stopAtWindow;
+    int32_t lastParity; // of the last window judged: 0 even, 1 odd
+};
+
+class OperatorStopTest : public LiveRunTest, public ::testing::WithParamInterface<OperatorStop> {};
+
+TEST_P(OperatorStopTest, TheDataFileEndsWithTheLastWindowJudged)
+{
+    const OperatorStop& c = GetParam();
+    acceptSetup(0, 1.0f);
+    openTwoCommandGroups();
+    bool stopped = false;
+    events.onPump = [&](int) {
+        if (!stopped && run->records().output.window_no >= c.stopAtWindow) {
+            stopped = true;
+            run->Stop();
+        }
+    };
+    ASSERT_EQ(run->start_click(), TestRun::CommandStep::Started);
+    ticksToTheEnd();
+
+    ASSERT_TRUE(stopped) << "the test ran to its end before Stop";
+    EXPECT_EQ(app.TestStatus, 7);
+    EXPECT_TRUE(outputDat().ends_with("Aborted\r\n")) << outputDat();
+    const int32_t last = run->records().output.window_no;
+    EXPECT_EQ(std::abs(last % 2), c.lastParity) << "the last window, " << last;
+    EXPECT_EQ(storedWindowsEndingWithTheJudgedOne(app.DataFileName, run->records().output, outputDat()),
+              windowsAMinuteKeeps(last));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OperatorStopTest,
+                         ::testing::Values(OperatorStop{"after_a_kept_window", 6, 0},
+                                           OperatorStop{"after_a_window_not_kept", 7, 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(LiveRunTest, AnUnattendedRunOfTwoGroupsWritesTwoResultsAndEnds)
 {

@@ -6,6 +6,7 @@
 // loses no record.
 
 #include "AddressSpaceLimit.h"
+#include "JudgedWindows.h"
 #include "ProgramEnd.h"
 #include "SourcedRunFixture.h"
 
@@ -557,7 +558,7 @@ protected:
 TEST_P(CardStopTest, TheTestsNoteGivesTheMessageWhateverBecomesOfIt)
 {
     const CardStop& c = GetParam();
-    acceptSetup(0, 0.5f);
+    acceptSetup(0, 1.0f);
     openTwoCommandGroups();
     // The analysis of every third block takes longer than the card's ring
     // lasts.
@@ -596,6 +597,15 @@ TEST_P(CardStopTest, TheTestsNoteGivesTheMessageWhateverBecomesOfIt)
     EXPECT_EQ(lastVerdict(), std::string("No verdict: the test was aborted. ") + c.told);
     expectRecordedAborted();
     EXPECT_EQ(host.timer1, 0) << "no command group starts while the message is open";
+    if (c.scanStarts) {
+        // The data file keeps every window its save decision keeps up to
+        // the last the test judged before the card stopped, an odd one
+        // that the decision does not keep, and that last one.
+        const int32_t last = run->records().output.window_no;
+        EXPECT_EQ(std::abs(last % 2), 1) << "the last window, " << last;
+        EXPECT_EQ(storedWindowsEndingWithTheJudgedOne(app.DataFileName, run->records().output, outputDat()),
+                  windowsAMinuteKeeps(last));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
