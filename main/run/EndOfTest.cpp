@@ -185,12 +185,16 @@ void EndOfTest::record(const std::string& state)
         writeOutputDat();
 }
 
+// A harmonics test or replay without a window has no statistics: the zeros
+// its records hold would read as a supply of 0 V at 0 Hz.
 void EndOfTest::saveResultsTables()
 {
-    if (run_.harmonics())
-        run_.tables.save_harmonics_summary();
-    else
+    if (!run_.harmonics())
         run_.tables.save_flicker_summary();
+    else if (analysedNoWindow())
+        run_.tables.clear_harmonics_summary();
+    else
+        run_.tables.save_harmonics_summary();
 }
 
 // A measuring run keeps the test before it; every other ending is the test
@@ -353,10 +357,12 @@ void EndOfTest::takeResultCodes()
 {
     if (run_.harmonics()) {
         run_.state.OverallResult = run_.records().stats.test_verdict;
-        run_.state.SourceQual = run_.records().stats.voltage_failed;
+        // No window, no source judged: N/A, as for a flicker test, not an
+        // "OK" that nothing measured.
+        run_.state.SourceQual = analysedNoWindow() ? RunState::SourceNotJudged : run_.records().stats.voltage_failed;
     } else {
         run_.state.OverallResult = run_.records().output_f.fail_any;
-        run_.state.SourceQual = -1;
+        run_.state.SourceQual = RunState::SourceNotJudged;
     }
     run_.state.ResultNote = noPstEvaluated() ? NoPstNote : std::string();
     if (aborted())
@@ -457,14 +463,17 @@ std::string EndOfTest::flickerReading() const
     return FlickerTables::severity(phaseA.pst_rec.value, phaseA);
 }
 
-// A live harmonics test that analysed no window (none of its blocks had a
-// supply, or it ended before its first) has no value to give: the library
-// counts the windows it analysed in the records of each, which a live test
-// begins empty. A raw recording analyses none by design.
+// A harmonics test that analysed no window (none of its blocks had a
+// supply, its card delivered none, or it ended before its first) has no
+// value to give: the library counts the windows it analysed in the records
+// of each, which a live test begins empty. A replay counts the stored
+// windows it read: a file may hold none. A raw recording analyses none by
+// design.
 bool EndOfTest::analysedNoWindow() const
 {
-    return run_.live() && run_.app.setup.save_code != RawRecording &&
-           !(run_.records().output.windows_analysed > 0.0f);
+    if (!run_.live())
+        return run_.state.WindowsReplayed == 0;
+    return run_.app.setup.save_code != RawRecording && !(run_.records().output.windows_analysed > 0.0f);
 }
 
 void EndOfTest::writeOutputDat()

@@ -44,6 +44,7 @@ void ReplayLoops::replay_harmonics()
             showEndOfFile(result);
             continue;
         }
+        ++run_.state.WindowsReplayed;
         const uint32_t passStart = run_.clock.tickCount();
         if (keepHarmonicsWindow(records.stats.failure_code))
             run_.rings().keepHarmonics(records, app.RecallSize);
@@ -79,6 +80,7 @@ void ReplayLoops::replay_flicker()
             showEndOfFile(result);
             continue;
         }
+        ++run_.state.WindowsReplayed;
         const uint32_t passStart = run_.clock.tickCount();
         if (keepFlickerWindow())
             run_.rings().keepFlicker(records, app.RecallSize);

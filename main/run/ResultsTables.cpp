@@ -118,7 +118,6 @@ void writeHarmonicsSummary(TableRewrite& table, const harlo_stats& stats, int la
             });
         }
     }
-    table.deleteRest();
 }
 
 void writeRmsSummary(TableRewrite& table, const harlo_stats& stats, int last)
@@ -133,7 +132,6 @@ void writeRmsSummary(TableRewrite& table, const harlo_stats& stats, int last)
             });
         }
     }
-    table.deleteRest();
 }
 
 void writeHarmonics(TableRewrite& table, const harlo_stats& stats, int last)
@@ -160,12 +158,30 @@ void writeHarmonics(TableRewrite& table, const harlo_stats& stats, int last)
             });
         }
     }
-    table.deleteRest();
 }
 
 QString failureText(const char* what, const db::DatabaseError& error)
 {
     return QStringLiteral("%1 could not be written to the test database: %2").arg(QString::fromLatin1(what), error.text());
+}
+
+// The three results tables in their order, each written by `fill` over its
+// rows and rid of the rows left over: all or none.
+TableWrite rewriteResultsTables(db::Database& testDb, const std::function<void(db::Source, TableRewrite&)>& fill)
+{
+    TableWrite outcome;
+    try {
+        db::Transaction transaction(testDb);
+        for (const db::Source table : {db::Source::HarmonicsSummary, db::Source::RmsSummary, db::Source::Harmonics}) {
+            TableRewrite rows(testDb, table, outcome.notes);
+            fill(table, rows);
+            rows.deleteRest();
+        }
+        transaction.commit();
+    } catch (const db::DatabaseError& error) {
+        return {TableWrite::Result::Failed, failureText("The results of the test", error), {}};
+    }
+    return outcome;
 }
 
 } // namespace
@@ -291,26 +307,19 @@ void ResultsTables::keepBesideRecord(db::Source table, int32_t testNumber, const
 TableWrite ResultsTables::save_harmonics_summary(const harlo_stats& stats, int16_t load_type)
 {
     const int last = lastPhase(load_type);
-    TableWrite outcome;
-    try {
-        db::Transaction transaction(testDb_);
-        {
-            TableRewrite summary(testDb_, db::Source::HarmonicsSummary, outcome.notes);
-            writeHarmonicsSummary(summary, stats, last);
+    return rewriteResultsTables(testDb_, [&](db::Source table, TableRewrite& rows) {
+        switch (table) {
+        case db::Source::HarmonicsSummary: writeHarmonicsSummary(rows, stats, last); break;
+        case db::Source::RmsSummary: writeRmsSummary(rows, stats, last); break;
+        case db::Source::Harmonics: writeHarmonics(rows, stats, last); break;
+        default: break;
         }
-        {
-            TableRewrite rms(testDb_, db::Source::RmsSummary, outcome.notes);
-            writeRmsSummary(rms, stats, last);
-        }
-        {
-            TableRewrite harmonics(testDb_, db::Source::Harmonics, outcome.notes);
-            writeHarmonics(harmonics, stats, last);
-        }
-        transaction.commit();
-    } catch (const db::DatabaseError& error) {
-        return {TableWrite::Result::Failed, failureText("The results of the test", error), {}};
-    }
-    return outcome;
+    });
+}
+
+TableWrite ResultsTables::clear_harmonics_summary()
+{
+    return rewriteResultsTables(testDb_, [](db::Source, TableRewrite&) {});
 }
 
 } // namespace harlo

@@ -71,6 +71,10 @@ public:
     // Rewrites the three results tables from the statistics, 39, 9 and 39
     // rows per phase, all or none.
     TableWrite save_harmonics_summary(const harlo_stats& stats, int16_t load_type);
+    // The latest harmonics test or replay analysed no window: it has no
+    // figure to give, and the three results tables hold no row, rather than
+    // rows of statistics that no window made.
+    TableWrite clear_harmonics_summary();
 
     // A flicker test leaves the results tables as they are.
     TableWrite save_flicker_summary() { return {}; }

@@ -50,6 +50,8 @@ struct RunState {
     // clears it when the session is terminated; a replay's runs from its
     // start to the end of the test. No block reaches the library without it.
     bool SessionOpen = false;
+    // The stored windows the replay under way has read since its start.
+    int32_t WindowsReplayed = 0;
     // From the opening of a live test's session to its written records: no
     // signal ends the program before they are written.
     std::optional<ProgramEnd::RecordsUnderWay> RecordsMade;
@@ -62,6 +64,9 @@ struct RunState {
     bool ReplayClosed = false;
     int32_t OverallResult = 0; // 0 pass, 1 fail, NoVerdict
     int16_t SourceQual = 0;    // -1 not applicable, 0 OK, 1 abnormal
+    // The source quality of a test that judged no source: a flicker test,
+    // or a harmonics test that analysed no window.
+    static constexpr int16_t SourceNotJudged = -1;
     // What the result codes do not say: a result the test could not
     // evaluate. Set at every ending; empty when there is nothing to add.
     std::string ResultNote;

@@ -18,6 +18,9 @@ public:
     // "Start" begins the test's record, "End" completes it.
     virtual void save_test_summary(const char* action) = 0;
     virtual void save_harmonics_summary() = 0;
+    // A harmonics test or replay that analysed no window: no row in the
+    // results tables.
+    virtual void clear_harmonics_summary() = 0;
     virtual void save_flicker_summary() = 0;
 };
 

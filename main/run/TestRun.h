@@ -244,6 +244,7 @@ private:
     bool lastTestNumber(int32_t& number) override;
     void save_test_summary(const char* action) override;
     void save_harmonics_summary() override;
+    void clear_harmonics_summary() override;
     void save_flicker_summary() override;
 
     // AcquisitionHost

@@ -300,6 +300,8 @@ void TestRun::save_harmonics_summary()
                      tables_.save_harmonics_summary(runState_.records->stats, parts_.app.setup.load_type));
 }
 
+void TestRun::clear_harmonics_summary() { reportTableWrite(TheResultsTables, tables_.clear_harmonics_summary()); }
+
 void TestRun::save_flicker_summary() { reportTableWrite(TheResultsTables, tables_.save_flicker_summary()); }
 
 // ---- What the acquisition shows.

@@ -144,6 +144,7 @@ void TestStateMachine::startReplay()
     window.Display0[3].Caption[1] = timeOfDayText(run_.app.TestStartTime);
     window.AD_timer.Enabled = false;
     run_.rings().RecallCount = 0;
+    run_.state.WindowsReplayed = 0;
     run_.state.SessionOpen = true;
     window.replay_timer.Enabled = true;
 }

@@ -6,6 +6,7 @@
 #include "LiveRunFixture.h"
 #include "RawConnection.h"
 #include "ResultWindows.h"
+#include "ResultsTables.h"
 #include "SummaryGridWindow.h"
 #include "frmAdditionalInfo.h"
 
@@ -207,6 +208,45 @@ TEST_F(ResultWindowsTest, TheVoltageHarmonicsAndTheParametersShowTheirTables)
         }
     }
     savePicture(parameters, "frmParamSum");
+}
+
+// A harmonics test whose supply never came, after a test that left its
+// rows: the grids show their columns and no row, neither the test before it
+// nor a supply of 0 V at 0 Hz.
+class NoSupplyResultWindowsTest : public ResultWindowsTest {
+protected:
+    void writeSimCard() override { writeSimCardSignal("frequency = 50\nvoltage = 0\ncurrent = 5\n"); }
+};
+
+TEST_F(NoSupplyResultWindowsTest, ATestWithoutAWindowShowsNoRow)
+{
+    auto earlier = std::make_unique<harlo_stats>();
+    for (harlo_stats_entry& entry : earlier->phase[0].value_stats)
+        entry.mean = entry.max_value = entry.min_value = 50.0f;
+    ResultsTables tables(*database);
+    ASSERT_EQ(tables.save_harmonics_summary(*earlier, 0).result, TableWrite::Result::Written);
+    acceptSetup(1, 0.05f);
+    prompt->answer(PromptAnswer::Ok);
+    runLiveTest();
+    ASSERT_EQ(app.TestStatus, 7) << "no supply, no window";
+
+    const std::pair<SummaryGrid, const char*> windows[] = {{SummaryGrid::CurrentHarmonics, "Harmonics Data"},
+                                                           {SummaryGrid::VoltageHarmonics, "Voltage Harmonics"},
+                                                           {SummaryGrid::Parameters, "rms_summary"}};
+    for (const auto& [kind, source] : windows) {
+        SummaryGridWindow& window = open(kind, source);
+        int shown = 0;
+        for (std::size_t g = 0; g < window.gridCount(); ++g) {
+            const QTableView& grid = *window.grid(g);
+            if (grid.isHidden())
+                continue;
+            ++shown;
+            EXPECT_GT(grid.model()->columnCount(), 0) << source << " grid " << g;
+            EXPECT_EQ(grid.model()->rowCount(), 0) << source << " grid " << g;
+        }
+        EXPECT_EQ(shown, 1) << source;
+    }
+    savePicture(*results->summaryGrid(SummaryGrid::Parameters), "frmParamSum_no_window");
 }
 
 TEST_F(ResultWindowsTest, AFlickerSetupShowsNoGrid)

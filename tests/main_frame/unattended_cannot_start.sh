@@ -11,7 +11,8 @@
 # an operator who is not there. No test result is written, but where the
 # test was begun before its card failed (no card, so simulation, of which
 # the card's start fails): that test is recorded as aborted, with the
-# card's message, in its Test_summary record and its output.dat line.
+# card's message, in its Test_summary record and its output.dat line; it
+# analysed no window, and judged no source.
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
@@ -44,7 +45,7 @@ run() {
     elif [ "${BEGUN:-no}" = no ] && [ -e "$HARLO_HOME/output.dat" ]; then
         echo "$name: a result was written"; failures=$((failures + 1))
     elif [ "${BEGUN:-no}" = yes ] && { [ "$(output_dat_ends)" != "Aborted|" ] ||
-        [ "$(test_verdicts "$demo")" != "Test 1 (harmonics): Aborted, $card_start_failed, source OK" ]; }
+        [ "$(test_verdicts "$demo")" != "Test 1 (harmonics): Aborted, $card_start_failed, source N/A" ]; }
     then
         echo "$name: the begun test was not recorded as aborted: $(test_verdicts "$demo") [$(output_dat_ends)]"
         failures=$((failures + 1))

@@ -8,8 +8,8 @@
 # file answers nothing), the test's records are complete before the program
 # ends with exit code 1: its Test_summary record says "Aborted", gives no
 # verdict and says why, and output.dat holds its line, ending with
-# "Aborted". A harmonics
-# test's results tables are written.
+# "Aborted". The harmonics test, stopped before its first window, judged no
+# source and leaves no row in the results tables.
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
@@ -60,14 +60,14 @@ run() {
 frequency="The detected signal frequency: 50.3Hz is out of 0.1Hz range of 50Hz. The program will end."
 flicker_aborted="Test 1 (flicker): Aborted, No Pst evaluated: the test was aborted. $frequency, source N/A"
 card_error="DAQmx error code = -10 Error message = Error -10 of the simulated device."
-harmonics_aborted="Test 1 (harmonics): Aborted, No verdict: the test was aborted. $card_error, source OK"
+harmonics_aborted="Test 1 (harmonics): Aborted, No verdict: the test was aborted. $card_error, source N/A"
 run frequency off_frequency yes "$frequency" "$flicker_aborted" "0 0 0" "${flicker[@]}"
 run frequency-unanswered off_frequency no "$frequency" "$flicker_aborted" "0 0 0" "${flicker[@]}"
-run card-error-unanswered failing_card no "DAQmx error code = -10" "$harmonics_aborted" "39 9 39" "${harmonics[@]}"
+run card-error-unanswered failing_card no "DAQmx error code = -10" "$harmonics_aborted" "0 0 0" "${harmonics[@]}"
 # The card gone: the stop's own error is written out, where nobody has to
 # answer it, and the first error is the one message shown.
 for answered in yes no; do
-    run "card-gone-answered-$answered" gone_card "$answered" "DAQmx error code = -10" "$harmonics_aborted" "39 9 39" \
+    run "card-gone-answered-$answered" gone_card "$answered" "DAQmx error code = -10" "$harmonics_aborted" "0 0 0" \
         "${harmonics[@]}"
     grep -qxF "[message] HARLOL: DAQmx error code = -88709" <(tr -d '\r' <"$work/card-gone-answered-$answered/stderr") \
         && grep -qxF "  -> Ok (nobody can answer: the program is ending)" "$work/card-gone-answered-$answered/stderr" \

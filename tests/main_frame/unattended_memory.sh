@@ -3,8 +3,9 @@
 # address space too small for all of its tests (ulimit -v). Whether a test
 # finds the memory it needs or not, the program never crashes and never
 # waits for ever: it ends with 0 when every test ran to its end, else with
-# 1, the test that found no memory recorded as aborted with that reason,
-# and where too little is left to draw its windows again, saying so.
+# 1, the test that found no memory recorded as aborted with that reason
+# (as it starts: it judged no source), and where too little is left to draw
+# its windows again, saying so.
 set -euo pipefail
 program=$1 demo=$2
 source "$(dirname "$0")/demo_folder.sh"
@@ -29,7 +30,7 @@ run() {
             || { echo "$kib KiB: ended with 0, but not every test ran to its end"; failures=$((failures + 1)); }
         ;;
     1)
-        if ! echo "$verdicts" | grep -qxF "Test $(echo "$verdicts" | wc -l) (harmonics): Aborted, $stopped, source OK"; then
+        if ! echo "$verdicts" | grep -qxF "Test $(echo "$verdicts" | wc -l) (harmonics): Aborted, $stopped, source N/A"; then
             echo "$kib KiB: ended with 1, but its last test is not recorded as stopped for memory"
             cat "$folder/stderr"; failures=$((failures + 1))
         elif ! grep -qF "[message] HARLOL: $stopped" "$folder/stderr" && ! grep -qxF "$cannot" "$folder/stderr"; then

@@ -398,6 +398,46 @@ TEST_F(ResultsTablesTest, AFailedRewriteLeavesThePreviousRowsOfEveryTable)
     EXPECT_EQ(raw.count("Harmonics"), 39);
 }
 
+// A test that analysed no window has no figure: every row of the test
+// before it goes, and its Test_summary records stay.
+TEST_F(ResultsTablesTest, ATestWithoutAWindowLeavesNoRowInAnyResultsTable)
+{
+    const setup_struct setup = operatorSetup();
+    tables.save_test_summary("Start", startValues(41), setup);
+    tables.save_test_summary("End", endValues(41, 7, -1, -1), setup);
+    ASSERT_EQ(tables.save_harmonics_summary(*craftedStats(1000), 2).result, TableWrite::Result::Written);
+    ASSERT_EQ(raw.count("Rms_summary"), 27);
+
+    const TableWrite write = tables.clear_harmonics_summary();
+    EXPECT_EQ(write.result, TableWrite::Result::Written);
+    EXPECT_TRUE(write.notes.isEmpty());
+    EXPECT_EQ(raw.count("Harmonics_summary"), 0);
+    EXPECT_EQ(raw.count("Rms_summary"), 0);
+    EXPECT_EQ(raw.count("Harmonics"), 0);
+    EXPECT_TRUE(rowOf(raw, 41).endsWith("|09:07:40|Aborted|<null>|N/A"));
+
+    // The next test with windows writes its rows again.
+    ASSERT_EQ(tables.save_harmonics_summary(*craftedStats(), 0).result, TableWrite::Result::Written);
+    EXPECT_EQ(raw.count("Harmonics_summary"), 39);
+    EXPECT_EQ(raw.count("Rms_summary"), 9);
+    EXPECT_EQ(raw.count("Harmonics"), 39);
+}
+
+// Clearing is all or none too: rows the engine will not delete leave every
+// table as it was.
+TEST_F(ResultsTablesTest, AFailedClearingLeavesThePreviousRowsOfEveryTable)
+{
+    ASSERT_EQ(tables.save_harmonics_summary(*craftedStats(), 0).result, TableWrite::Result::Written);
+    raw.run("CREATE TRIGGER kept BEFORE DELETE ON Harmonics BEGIN SELECT RAISE(ABORT, 'read only'); END");
+
+    const TableWrite write = tables.clear_harmonics_summary();
+    EXPECT_EQ(write.result, TableWrite::Result::Failed);
+    EXPECT_FALSE(write.problem.isEmpty());
+    EXPECT_EQ(raw.count("Harmonics_summary"), 39);
+    EXPECT_EQ(raw.count("Rms_summary"), 9);
+    EXPECT_EQ(raw.count("Harmonics"), 39);
+}
+
 TEST(TimeHmsToDate, TheClockTimeReadsAsATimeOfDay)
 {
     EXPECT_EQ(time_hms_to_date({9, 5, 7}).toTime(), QTime(9, 5, 7));

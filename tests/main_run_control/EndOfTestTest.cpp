@@ -11,9 +11,15 @@
 namespace harlo::testing {
 namespace {
 
+// A test or replay under way that has analysed its first windows.
 struct Ending : RunFixture {
     EndOfTest end{run};
-    Ending() { state.SessionOpen = true; }
+    Ending()
+    {
+        state.SessionOpen = true;
+        records->output.windows_analysed = 3.0f;
+        state.WindowsReplayed = 3;
+    }
 
     int count(const std::string& call) const { return int(std::count(fakes.calls.begin(), fakes.calls.end(), call)); }
 };
@@ -185,6 +191,49 @@ TEST(EndOfTest, ResultCodesAndTheSecondEnding)
     EXPECT_EQ(flicker.state.SourceQual, -1);
     EXPECT_EQ(flicker.count("save_flicker_summary"), 1);
     EXPECT_EQ(flicker.count("save_harmonics_summary"), 0);
+}
+
+// A harmonics test or replay that analysed no window (its supply never came,
+// its card delivered nothing, its file holds none) has no figure: no source
+// quality, no row in the results tables, N/A in its output.dat line; one
+// with a window keeps them. A raw recording analyses none by design and
+// keeps its tables as it always has.
+TEST(EndOfTest, AHarmonicsTestOrReplayWithoutAWindowGivesNoFigure)
+{
+    struct Case {
+        const char* what;
+        bool replay;
+        int16_t saveCode;
+        float windowsAnalysed; // the live test's count in its records
+        int32_t windowsReplayed;
+        const char* ending;
+        bool figures;
+    };
+    const Case cases[] = {
+        {"a live test without a window", false, 3, 0.0f, 0, "Adborted", false},
+        {"a live test stopped in its first settling window", false, 3, 1.0f, 0, "Adborted", true},
+        {"a raw recording", false, 4, 0.0f, 0, "Completed", true},
+        {"a replay of a file without a window", true, 3, 0.0f, 0, "Completed", false},
+        {"a replay paused before its first window", true, 3, 0.0f, 0, "Paused", false},
+        {"a replay of one window", true, 3, 0.0f, 1, "Completed", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ending e;
+        if (c.replay)
+            e.replay();
+        e.app.Interactive = false;
+        e.app.setup.save_code = c.saveCode;
+        e.records->output.windows_analysed = c.windowsAnalysed;
+        e.state.WindowsReplayed = c.windowsReplayed;
+        e.records->stats.voltage_failed = 1;
+        e.end.finish_test(c.ending);
+        EXPECT_EQ(e.count("save_harmonics_summary"), c.figures ? 1 : 0);
+        EXPECT_EQ(e.count("clear_harmonics_summary"), c.figures ? 0 : 1);
+        EXPECT_EQ(e.state.SourceQual, c.figures ? 1 : -1);
+        const std::string line = e.outputDat();
+        EXPECT_EQ(line.find("N/A") != std::string::npos, !c.figures) << line;
+    }
 }
 
 // A flicker test that ended before its first 10-minute period says so after

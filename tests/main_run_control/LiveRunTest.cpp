@@ -938,7 +938,7 @@ TEST_P(AbsentSupplyTest, EndsTheTestOnTheWeakSignalWithoutAVerdict)
         // No statistic of a window without supply: none at 5 Hz.
         const std::vector<double> lowest = rmsStatisticOfEachPhase("Freq", "LOW");
         if (c.offAfterBlocks < 0) {
-            EXPECT_EQ(rmsStatistic("Freq", "HIGH"), 0.0) << "the test has no window";
+            EXPECT_TRUE(rows(db::Source::RmsSummary).empty()) << "the test has no window";
             EXPECT_NE(lines.find("\tN/A\tAborted\r\n"), std::string::npos) << lines;
             EXPECT_EQ(lines.find_first_of("0123456789", 2), std::string::npos) << "no value but the run's number";
         } else {

@@ -211,6 +211,7 @@ public:
     }
     void save_test_summary(const char* action) override { calls.push_back(std::string("save_test_summary ") + action); }
     void save_harmonics_summary() override { calls.push_back("save_harmonics_summary"); }
+    void clear_harmonics_summary() override { calls.push_back("clear_harmonics_summary"); }
     void save_flicker_summary() override { calls.push_back("save_flicker_summary"); }
 
 private:

@@ -340,7 +340,9 @@ TEST_F(CardGoneTest, TheTestIsRecordedAndTheFirstErrorIsShown)
     // The first error's message, its two lines joined.
     EXPECT_EQ(lastVerdict(), "No verdict: the test was aborted. DAQmx error code = -88709 Error message = Error "
                              "-88709 of the simulated device.");
-    EXPECT_EQ(rows(db::Source::HarmonicsSummary).size(), 39u);
+    // The card went before the test's first window: no row of statistics.
+    ASSERT_EQ(run->records().output.windows_analysed, 0.0f);
+    EXPECT_TRUE(rows(db::Source::HarmonicsSummary).empty());
 }
 
 #if defined(__SANITIZE_ADDRESS__)

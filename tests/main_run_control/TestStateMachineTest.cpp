@@ -32,7 +32,9 @@ std::string bits(const TestWindowModel& window, bool TestWindowModel::Button::*f
 const Calls StartClassA = {"UpdateUIState Test Started", "Plot_ini", "set_front_panel 1", "initializing 1",
                            "set_front_panel 0", "SaveSetup Database", "save_test_summary Start"};
 // The end of a live test asks the source under control whether it still
-// answers, unless switching its output off has asked it.
+// answers, unless switching its output off has asked it. The fakes analyse
+// no block: every test and replay here ends without a window, and so
+// writes no row in the results tables.
 const Calls LiveEnd = {"set_front_panel 0", "harlo_termination", "check_power_on", "UpdateUIState Test Completed"};
 
 Calls join(std::initializer_list<Calls> parts)
@@ -154,27 +156,27 @@ const std::vector<Transition> Transitions = {
      {"UpdateUIState Test Started", "Plot_ini", "turn_power_on on", "set_front_panel 1", "initializing 1",
       "set_front_panel 0", "SaveSetup Database", "save_test_summary Start", "AD_Stop", "set_front_panel 0",
       "harlo_termination", "turn_power_on off", "UpdateUIState Test Completed", "save_test_summary End",
-      "save_harmonics_summary"},
+      "clear_harmonics_summary"},
      {"Test started--", "Test aborted.", "Test aborted. No verdict: the test was aborted."}, 7, "101100", "111111"},
     {"live completion stops the card too",
      [](RunFixture&) {},
      {"Started", "Completed"},
-     join({StartClassA, {"AD_Stop"}, LiveEnd, {"save_test_summary End", "save_harmonics_summary"}}),
+     join({StartClassA, {"AD_Stop"}, LiveEnd, {"save_test_summary End", "clear_harmonics_summary"}}),
      {"Test started--", "Test completed."}, 6, "101100", "111111"},
     {"a second Stop only stops the card",
      [](RunFixture&) {},
      {"Started", "Aborted", "Aborted"},
-     join({StartClassA, {"AD_Stop"}, LiveEnd, {"save_test_summary End", "save_harmonics_summary", "AD_Stop"}}),
+     join({StartClassA, {"AD_Stop"}, LiveEnd, {"save_test_summary End", "clear_harmonics_summary", "AD_Stop"}}),
      {"Test started--", "Test aborted.", "Test aborted. No verdict: the test was aborted."}, 7, "101100", "111111"},
     {"replay paused and continued",
      [](RunFixture& f) { f.replay(); },
      {"Started", "Paused", "Continued"},
-     {"UpdateUIState Test Started", "Plot_ini", "UpdateUIState Test Completed", "save_harmonics_summary"},
+     {"UpdateUIState Test Started", "Plot_ini", "UpdateUIState Test Completed", "clear_harmonics_summary"},
      {"Test replay started...", "Replay suspended.", "Test replay continued..."}, 5, "011010", "110011"},
     {"replay paused",
      [](RunFixture& f) { f.replay(); },
      {"Started", "Paused"},
-     {"UpdateUIState Test Started", "Plot_ini", "UpdateUIState Test Completed", "save_harmonics_summary"},
+     {"UpdateUIState Test Started", "Plot_ini", "UpdateUIState Test Completed", "clear_harmonics_summary"},
      {"Test replay started...", "Replay suspended."}, 8, "011001", "110111"},
     {"unknown state does nothing", [](RunFixture&) {}, {"ini", "Adborted", ""}, {}, {}, -99, "111111",
      "111111"},
