@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -35,11 +39,22 @@ protected:
     // `offMs`, and returns when each gap began and ended.
     std::vector<SwitchedGap> runWithGaps(const std::vector<int32_t>& windows, uint32_t offMs)
     {
+        return runWithGaps(windows, offMs, [this] { return run->records().output_f.window_no; });
+    }
+    // The same once the analysis has analysed each of `blocks` blocks, the
+    // settling ones among them.
+    std::vector<SwitchedGap> runWithGapsAfterBlocks(const std::vector<int32_t>& blocks, uint32_t offMs)
+    {
+        return runWithGaps(blocks, offMs, [this] { return int32_t(run->records().output_f.analysed_count); });
+    }
+    std::vector<SwitchedGap> runWithGaps(const std::vector<int32_t>& marks, uint32_t offMs,
+                                         const std::function<int32_t()>& reached)
+    {
         std::vector<SwitchedGap> gaps;
         std::optional<SwitchedGap> open;
         events.onPump = [&](int) {
             const uint32_t now = clock.tickCount();
-            if (!open && gaps.size() < windows.size() && run->records().output_f.window_no >= windows[gaps.size()]) {
+            if (!open && gaps.size() < marks.size() && reached() >= marks[gaps.size()]) {
                 catchUpCard();
                 instrument.source().execute("outp 0");
                 open = SwitchedGap{now, 0};
@@ -117,6 +132,94 @@ TEST_F(SupplyGapRunTest, ThreeHalfSecondGapsAreEachReadWhole)
     EXPECT_NE(notes[0][1].find("Supply voltage outside"), std::string::npos) << notes[0][1];
     EXPECT_EQ(notes[0][1].find("frequency"), std::string::npos) << notes[0][1];
 }
+
+// A supply gone for most of a second in the settling blocks, which fix the
+// reference voltage: the reference is the supply's level, a steady supply
+// after the gap fails no window, and the note says how long the supply was
+// missing there, phase by phase.
+struct SettlingGapCase {
+    const char* name;
+    int16_t loadType;
+    int32_t afterBlocks; // the output goes once the analysis has analysed these
+    uint32_t offMs;
+};
+
+void PrintTo(const SettlingGapCase& c, std::ostream* out) { *out << c.name; }
+
+class SettlingGapRunTest : public SupplyGapRunTest, public ::testing::WithParamInterface<SettlingGapCase> {
+protected:
+    // "0.90 s of phase A" and the like, phase by phase.
+    static std::map<char, double> missingSeconds(const std::string& note)
+    {
+        static const std::regex missing("([0-9.]+) s of phase ([A-C])");
+        std::map<char, double> seconds;
+        for (std::sregex_iterator it(note.begin(), note.end(), missing), end; it != end; ++it)
+            seconds[(*it)[2].str()[0]] = std::stod((*it)[1]);
+        return seconds;
+    }
+};
+
+TEST_P(SettlingGapRunTest, TheReferenceIsTheSupplysLevelAndTheNoteSaysHowLongItWasMissing)
+{
+    const SettlingGapCase& c = GetParam();
+    instrument.source().personality().outputs = c.loadType == 0 ? 1 : 3;
+    acceptSetup(2, 0.2f, 2, [&](setup_struct& setup) { setup.load_type = c.loadType; });
+    openTwoCommandGroups();
+    const std::vector<SwitchedGap> gaps = runWithGapsAfterBlocks({c.afterBlocks}, c.offMs);
+
+    ASSERT_EQ(gaps.size(), 1u);
+    ASSERT_EQ(app.TestStatus, 6) << "the test ran to its end";
+    const int phases = c.loadType == 0 ? 1 : 3;
+    const std::vector<FlickerRecord> records = storedFlicker(app.DataFileName);
+    const auto last = std::find_if(records.begin(), records.end(),
+                                   [](const FlickerRecord& record) { return record.output.window_no == 0; });
+    ASSERT_NE(last, records.end()) << "the last settling block's record, which carries the reference";
+    int windows = 0;
+    for (const FlickerRecord& record : records) {
+        if (record.output.window_no <= 0)
+            continue;
+        ++windows;
+        for (int p = 0; p < phases; ++p) {
+            const flicker_phase& results = record.output.phase[p];
+            const std::string where = "window " + std::to_string(record.output.window_no) + ", phase " + char('A' + p);
+            // The supply's level, read against the reference.
+            EXPECT_NEAR(last->output.frequency[p], results.mean_rms, 0.0005 * results.mean_rms) << where;
+            EXPECT_EQ(results.fail_bits, 0) << where;
+            EXPECT_LT(std::abs(results.dmax_peak.value), 0.2f) << where;
+            EXPECT_EQ(record.output.tmax_ms[p], 0.0f) << where;
+            const float* rms = record.output.v_bank[p].rms;
+            EXPECT_GT(*std::min_element(rms, rms + 100), 0.9f * SupplyVolts) << where << ": the gap lies in settling";
+        }
+    }
+    EXPECT_EQ(windows, 12) << "every window kept";
+
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.text("pass_fail").toStdString(), "Pass");
+    const auto notes = rows(db::Source::ResultNote);
+    ASSERT_EQ(notes.size(), 1u);
+    const std::string& note = notes[0][1];
+    EXPECT_NE(note.find("in the settling blocks, which are not judged; the reference voltage is the supply's level "
+                        "while it was there."),
+              std::string::npos)
+        << note;
+    EXPECT_EQ(note.find("Supply voltage outside"), std::string::npos) << note;
+    const std::map<char, double> missing = missingSeconds(note);
+    ASSERT_EQ(int(missing.size()), phases) << note;
+    const double gapSeconds = (gaps[0].onAt - gaps[0].offAt) / 1000.0;
+    for (const auto& [phase, seconds] : missing)
+        EXPECT_NEAR(seconds, gapSeconds, 0.015) << "phase " << phase << ": " << note;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, SettlingGapRunTest,
+                         ::testing::Values(SettlingGapCase{"Start", 0, 1, 900}, SettlingGapCase{"Middle", 0, 4, 900},
+                                           SettlingGapCase{"End", 0, 7, 900},
+                                           SettlingGapCase{"StartThreePhases", 2, 1, 900},
+                                           SettlingGapCase{"MiddleThreePhases", 2, 4, 600},
+                                           SettlingGapCase{"EndThreePhases", 2, 7, 900}),
+                         [](const ::testing::TestParamInfo<SettlingGapCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace harlo::testing
