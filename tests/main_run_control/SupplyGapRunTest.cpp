@@ -1,20 +1,22 @@
-// A flicker test whose supply the source switches off three times for half
-// a second, on the simulated bench in virtual time: the test runs to its
-// end, each gap reads as long as it was in the windows it fell in, the other
-// half-cycles of those windows read the supply as every other window does,
-// and no window reads another frequency than the supply's.
+// Flicker tests whose supply the source switches off for a while, on the
+// simulated bench in virtual time: in the windows the test judges, where
+// each gap reads as long as it was, whatever phase the supply comes back
+// at, and fails the flicker limits it goes beyond, which the note names; and
+// in the settling blocks, which fix the reference voltage.
 
 #include "DataFile.h"
+#include "NumberText.h"
 #include "SourcedRunFixture.h"
 #include "StoredRecords.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <regex>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace harlo::testing {
@@ -60,7 +62,9 @@ protected:
                 open = SwitchedGap{now, 0};
             } else if (open && now - open->offAt >= offMs) {
                 catchUpCard();
-                instrument.source().execute("outp 1");
+                const std::size_t gap = gaps.size();
+                instrument.source().execute(gap < backAtDegrees.size() ? "phas " + backAtDegrees[gap] + ";:outp 1"
+                                                                       : std::string("outp 1"));
                 open->onAt = now;
                 gaps.push_back(*open);
                 open.reset();
@@ -70,67 +74,155 @@ protected:
         ticksToTheEnd();
         return gaps;
     }
+
+    // A two-minute test whose supply goes for half a second three times
+    // after the first minute, when the ring holds more than half a second
+    // read and not yet cut: each gap reads as long as it was, the other
+    // half-cycles of its windows read the supply as every other window
+    // does, and no window reads another frequency than the supply's.
+    void expectThreeHalfSecondGapsReadWhole()
+    {
+        acceptSetup(2, 2.0f, 2);
+        openTwoCommandGroups();
+        const std::vector<SwitchedGap> gaps = runWithGaps({70, 85, 100}, 500);
+
+        ASSERT_EQ(gaps.size(), 3u);
+        EXPECT_EQ(app.TestStatus, 6) << "the test ran to its end";
+        const std::vector<FlickerRecord> records = storedFlicker(app.DataFileName);
+        // The half-cycles of the windows without a gap: the supply as the
+        // load's changes leave it.
+        float lowest = 1e9f, highest = 0.0f;
+        std::vector<const FlickerRecord*> windows;
+        for (const FlickerRecord& record : records) {
+            if (record.output.window_no <= 0)
+                continue;
+            windows.push_back(&record);
+            EXPECT_NEAR(record.output.frequency[0], 50.0, 0.01) << "window " << record.output.window_no;
+            const float* rms = record.output.v_bank[0].rms;
+            if (std::all_of(rms, rms + 100, [](float v) { return v > 0.9f * SupplyVolts; })) {
+                lowest = std::min(lowest, *std::min_element(rms, rms + 100));
+                highest = std::max(highest, *std::max_element(rms, rms + 100));
+            }
+        }
+        ASSERT_EQ(windows.size(), 120u) << "every window kept";
+        ASSERT_LE(lowest, highest);
+
+        // Each gap's quiet half-cycles come in one run, as many as it lasted;
+        // the half-cycles beside them read the steady supply but for the two
+        // the gap began and ended in.
+        std::vector<int> runs;
+        int quiet = 0, between = 0;
+        for (const FlickerRecord* record : windows) {
+            for (int s = 0; s < 100; ++s) {
+                const float v = record->output.v_bank[0].rms[s];
+                if (v < 0.5f * SupplyVolts) {
+                    ++quiet;
+                    continue;
+                }
+                if (quiet > 0)
+                    runs.push_back(quiet);
+                quiet = 0;
+                if (v < lowest - 0.2f || v > highest + 0.2f)
+                    ++between;
+            }
+        }
+        ASSERT_EQ(runs.size(), gaps.size()) << "one run of quiet half-cycles a gap";
+        for (std::size_t g = 0; g < gaps.size(); ++g)
+            EXPECT_NEAR(runs[g], (gaps[g].onAt - gaps[g].offAt) / 10.0, 1.0) << "gap " << g + 1;
+        EXPECT_LE(between, 2 * int(gaps.size()));
+
+        // The supply note counts the gaps' windows under the voltage target
+        // alone.
+        const auto notes = rows(db::Source::ResultNote);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0][1].find("Supply voltage outside"), std::string::npos) << notes[0][1];
+        EXPECT_EQ(notes[0][1].find("frequency"), std::string::npos) << notes[0][1];
+    }
+
+    // The phase angle (degrees) the source's output comes back at after
+    // each gap; after the others, where it left off.
+    std::vector<std::string> backAtDegrees;
 };
 
-// A two-minute test, its gaps after the first minute, when the ring holds
-// more than half a second read and not yet cut.
 TEST_F(SupplyGapRunTest, ThreeHalfSecondGapsAreEachReadWhole)
 {
-    acceptSetup(2, 2.0f, 2);
+    expectThreeHalfSecondGapsReadWhole();
+}
+
+// A supply that comes back at another phase than the one it left at: the
+// half-cycles follow its crossings again once it is back.
+TEST_F(SupplyGapRunTest, ASupplyThatComesBackAtAnotherPhaseIsReadWhole)
+{
+    backAtDegrees = {"90", "200", "335"};
+    expectThreeHalfSecondGapsReadWhole();
+    EXPECT_TRUE(instrument.source().errors().empty()) << "the source took every angle";
+    EXPECT_EQ(instrument.source().output().angles[0], 335.0);
+}
+
+// A gap of 0.6 s in a judged window fails Tmax (500 ms): the note kept
+// beside the verdict names each flicker limit that failed, with the worst
+// value of the test and the limit, as the last record of the test holds
+// them, so that an unattended run tells Tmax without the report.
+TEST_F(SupplyGapRunTest, TheNoteNamesEachFlickerLimitTheGapFailed)
+{
+    acceptSetup(2, 0.2f, 2);
     openTwoCommandGroups();
-    const std::vector<SwitchedGap> gaps = runWithGaps({70, 85, 100}, 500);
+    const std::vector<SwitchedGap> gaps = runWithGaps({4}, 600);
 
-    ASSERT_EQ(gaps.size(), 3u);
-    EXPECT_EQ(app.TestStatus, 6) << "the test ran to its end";
-    const std::vector<FlickerRecord> records = storedFlicker(app.DataFileName);
-    // The half-cycles of the windows without a gap: the supply as the
-    // load's changes leave it.
-    float lowest = 1e9f, highest = 0.0f;
-    std::vector<const FlickerRecord*> windows;
-    for (const FlickerRecord& record : records) {
-        if (record.output.window_no <= 0)
-            continue;
-        windows.push_back(&record);
-        EXPECT_NEAR(record.output.frequency[0], 50.0, 0.01) << "window " << record.output.window_no;
-        const float* rms = record.output.v_bank[0].rms;
-        if (std::all_of(rms, rms + 100, [](float v) { return v > 0.9f * SupplyVolts; })) {
-            lowest = std::min(lowest, *std::min_element(rms, rms + 100));
-            highest = std::max(highest, *std::max_element(rms, rms + 100));
-        }
-    }
-    ASSERT_EQ(windows.size(), 120u) << "every window kept";
-    ASSERT_LE(lowest, highest);
-
-    // Each gap's quiet half-cycles come in one run, as many as it lasted;
-    // the half-cycles beside them read the steady supply but for the two
-    // the gap began and ended in.
-    std::vector<int> runs;
-    int quiet = 0, between = 0;
-    for (const FlickerRecord* record : windows) {
-        for (int s = 0; s < 100; ++s) {
-            const float v = record->output.v_bank[0].rms[s];
-            if (v < 0.5f * SupplyVolts) {
-                ++quiet;
-                continue;
-            }
-            if (quiet > 0)
-                runs.push_back(quiet);
-            quiet = 0;
-            if (v < lowest - 0.2f || v > highest + 0.2f)
-                ++between;
-        }
-    }
-    ASSERT_EQ(runs.size(), gaps.size()) << "one run of quiet half-cycles a gap";
-    for (std::size_t g = 0; g < gaps.size(); ++g)
-        EXPECT_NEAR(runs[g], (gaps[g].onAt - gaps[g].offAt) / 10.0, 1.0) << "gap " << g + 1;
-    EXPECT_LE(between, 2 * int(gaps.size()));
-
-    // The supply note counts the gaps' windows under the voltage target
-    // alone.
+    ASSERT_EQ(gaps.size(), 1u);
+    ASSERT_EQ(app.TestStatus, 6) << "the test ran to its end";
+    db::Recordset tests(*database, db::Source::TestSummary);
+    tests.moveLast();
+    EXPECT_EQ(tests.text("pass_fail").toStdString(), "Fail");
     const auto notes = rows(db::Source::ResultNote);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0][1].find("Supply voltage outside"), std::string::npos) << notes[0][1];
-    EXPECT_EQ(notes[0][1].find("frequency"), std::string::npos) << notes[0][1];
+    const std::string& note = notes[0][1];
+    const std::string failed = "The flicker values failed their limits too: ";
+    ASSERT_NE(note.find(failed), std::string::npos) << note;
+    const std::string named = note.substr(note.find(failed) + failed.size());
+
+    // The record the figures come from: the test's last, as its data file
+    // keeps it.
+    const std::vector<FlickerRecord> stored = storedFlicker(app.DataFileName);
+    ASSERT_FALSE(stored.empty());
+    const harlo_output_f& last = stored.back().output;
+    EXPECT_EQ(std::memcmp(&last, &run->records().output_f, sizeof last), 0) << "the record the test ended on";
+    const harlo_stats_f& judgedBy = run->records().stats_f;
+    const flicker_phase& phase = last.phase[0];
+    struct Limit {
+        const char* name;
+        bool failed; // as the record's flags say
+        float worst;
+        float limit;
+        const char* pattern;
+        const char* unit;
+    };
+    const Limit limits[] = {
+        {"Tmax", last.fail_tmax[0] == 1, last.tmax_ms[0], app.setup.dt_time, "0.0", " ms"},
+        {"dmax", last.fail_dmax[0] == 1, phase.dmax_peak.value, judgedBy.lim_dmax, "0.00", " %"},
+        {"dc", last.fail_dc[0] == 1, phase.dc_max.value, judgedBy.lim_dc, "0.00", " %"},
+        {"Pst", last.fail_pst[0] == 1, phase.pst_rec.maximum, judgedBy.lim_pst, "0.000", ""},
+        {"Plt", last.fail_plt[0] == 1, phase.plt_rec.maximum, judgedBy.lim_plt, "0.000", ""},
+    };
+    for (const Limit& limit : limits) {
+        const std::string text = std::string(limit.name) + " " + formatNumber(limit.worst, limit.pattern) +
+                                 limit.unit + " of phase A (limit " + formatNumber(limit.limit, limit.pattern) +
+                                 limit.unit + ")";
+        EXPECT_EQ(named.find(text) != std::string::npos, limit.failed) << text << " in: " << named;
+    }
+    // Tmax counts the gap's half-cycles, those it began and ended in whole.
+    ASSERT_EQ(last.fail_tmax[0], 1) << note;
+    const double gapMs = gaps[0].onAt - gaps[0].offAt;
+    EXPECT_GE(last.tmax_ms[0], gapMs - 10.0);
+    EXPECT_LE(last.tmax_ms[0], gapMs + 20.0);
+    // The gap's half-cycles read 0 V: they deviate from the reference by
+    // all of it, the worst deviation of the test.
+    EXPECT_NEAR(phase.dev_low, -100.0f, 0.5f);
+    const std::string deviation = "the half-cycles' deviation from the reference voltage " +
+                                  formatNumber(phase.dev_low, "0.00") +
+                                  " % of phase A (limit " +
+                                  formatNumber(app.ini.misc[HARLO_MISC_VOLT_DEV_LIMIT], "0.00") + " %)";
+    EXPECT_NE(named.find(deviation), std::string::npos) << deviation << " in: " << named;
 }
 
 // A supply gone for most of a second in the settling blocks, which fix the
