@@ -75,18 +75,26 @@ protected:
         return gaps;
     }
 
+    // What the analysis read of one gap: the run of half-cycles off the
+    // steady supply it made, and those of them near 0 V.
+    struct ReadGap {
+        int disturbed = 0;
+        int quiet = 0;
+        int quietRuns = 0; // of half-cycles near 0 V, apart from each other
+    };
+
     // A two-minute test whose supply goes for half a second three times
     // after the first minute, when the ring holds more than half a second
-    // read and not yet cut: each gap reads as long as it was, the other
-    // half-cycles of its windows read the supply as every other window
-    // does, and no window reads another frequency than the supply's.
-    void expectThreeHalfSecondGapsReadWhole()
+    // read and not yet cut: the test runs to its end, every window reads the
+    // supply's frequency, and what each gap made of the half-cycles, as
+    // they read against those of the windows without a gap.
+    std::vector<ReadGap> runThreeHalfSecondGaps(std::vector<SwitchedGap>& gaps)
     {
         acceptSetup(2, 2.0f, 2);
         openTwoCommandGroups();
-        const std::vector<SwitchedGap> gaps = runWithGaps({70, 85, 100}, 500);
+        gaps = runWithGaps({70, 85, 100}, 500);
 
-        ASSERT_EQ(gaps.size(), 3u);
+        EXPECT_EQ(gaps.size(), 3u);
         EXPECT_EQ(app.TestStatus, 6) << "the test ran to its end";
         const std::vector<FlickerRecord> records = storedFlicker(app.DataFileName);
         // The half-cycles of the windows without a gap: the supply as the
@@ -104,39 +112,38 @@ protected:
                 highest = std::max(highest, *std::max_element(rms, rms + 100));
             }
         }
-        ASSERT_EQ(windows.size(), 120u) << "every window kept";
-        ASSERT_LE(lowest, highest);
+        EXPECT_EQ(windows.size(), 120u) << "every window kept";
+        EXPECT_LE(lowest, highest);
 
-        // Each gap's quiet half-cycles come in one run, as many as it lasted;
-        // the half-cycles beside them read the steady supply but for the two
-        // the gap began and ended in.
-        std::vector<int> runs;
-        int quiet = 0, between = 0;
+        // The half-cycles off the steady supply come in runs, one a gap.
+        std::vector<ReadGap> read;
+        bool inGap = false, quietBefore = false;
         for (const FlickerRecord* record : windows) {
             for (int s = 0; s < 100; ++s) {
                 const float v = record->output.v_bank[0].rms[s];
-                if (v < 0.5f * SupplyVolts) {
-                    ++quiet;
-                    continue;
+                const bool steady = v >= lowest - 0.2f && v <= highest + 0.2f;
+                if (!steady && !inGap)
+                    read.emplace_back();
+                inGap = !steady;
+                const bool quiet = v < 0.5f * SupplyVolts;
+                if (inGap) {
+                    ++read.back().disturbed;
+                    read.back().quiet += quiet ? 1 : 0;
+                    read.back().quietRuns += quiet && !quietBefore ? 1 : 0;
                 }
-                if (quiet > 0)
-                    runs.push_back(quiet);
-                quiet = 0;
-                if (v < lowest - 0.2f || v > highest + 0.2f)
-                    ++between;
+                quietBefore = quiet;
             }
         }
-        ASSERT_EQ(runs.size(), gaps.size()) << "one run of quiet half-cycles a gap";
-        for (std::size_t g = 0; g < gaps.size(); ++g)
-            EXPECT_NEAR(runs[g], (gaps[g].onAt - gaps[g].offAt) / 10.0, 1.0) << "gap " << g + 1;
-        EXPECT_LE(between, 2 * int(gaps.size()));
 
         // The supply note counts the gaps' windows under the voltage target
         // alone.
         const auto notes = rows(db::Source::ResultNote);
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_NE(notes[0][1].find("Supply voltage outside"), std::string::npos) << notes[0][1];
-        EXPECT_EQ(notes[0][1].find("frequency"), std::string::npos) << notes[0][1];
+        EXPECT_EQ(notes.size(), 1u);
+        if (!notes.empty()) {
+            EXPECT_NE(notes[0][1].find("Supply voltage outside"), std::string::npos) << notes[0][1];
+            EXPECT_EQ(notes[0][1].find("frequency"), std::string::npos) << notes[0][1];
+        }
+        return read;
     }
 
     // The phase angle (degrees) the source's output comes back at after
@@ -144,19 +151,41 @@ protected:
     std::vector<std::string> backAtDegrees;
 };
 
+// Each gap's half-cycles near 0 V come in one run, as many as it lasted;
+// the half-cycles beside them read the steady supply but for the two the gap
+// began and ended in.
 TEST_F(SupplyGapRunTest, ThreeHalfSecondGapsAreEachReadWhole)
 {
-    expectThreeHalfSecondGapsReadWhole();
+    std::vector<SwitchedGap> gaps;
+    const std::vector<ReadGap> read = runThreeHalfSecondGaps(gaps);
+    ASSERT_EQ(read.size(), gaps.size()) << "one run of half-cycles off the supply a gap";
+    for (std::size_t g = 0; g < gaps.size(); ++g) {
+        EXPECT_EQ(read[g].quietRuns, 1) << "gap " << g + 1;
+        EXPECT_NEAR(read[g].quiet, (gaps[g].onAt - gaps[g].offAt) / 10.0, 1.0) << "gap " << g + 1;
+        EXPECT_LE(read[g].disturbed - read[g].quiet, 2) << "gap " << g + 1;
+    }
 }
 
-// A supply that comes back at another phase than the one it left at: the
-// half-cycles follow its crossings again once it is back.
+// A supply that comes back at another phase than it left at: the
+// half-cycles follow its crossings again once it is back. Its first
+// crossing lies off the half-cycles' length, which the half-cycle it came
+// back in keeps: the next one ends at that crossing, a part of a half-cycle
+// of the supply that may read below half of it. Every other half-cycle of
+// the gap's windows reads as before.
 TEST_F(SupplyGapRunTest, ASupplyThatComesBackAtAnotherPhaseIsReadWhole)
 {
     backAtDegrees = {"90", "200", "335"};
-    expectThreeHalfSecondGapsReadWhole();
+    std::vector<SwitchedGap> gaps;
+    const std::vector<ReadGap> read = runThreeHalfSecondGaps(gaps);
     EXPECT_TRUE(instrument.source().errors().empty()) << "the source took every angle";
     EXPECT_EQ(instrument.source().output().angles[0], 335.0);
+    ASSERT_EQ(read.size(), gaps.size()) << "one run of half-cycles off the supply a gap";
+    for (std::size_t g = 0; g < gaps.size(); ++g) {
+        const double halfCycles = (gaps[g].onAt - gaps[g].offAt) / 10.0;
+        EXPECT_GE(read[g].quiet, halfCycles - 1.0) << "gap " << g + 1;
+        EXPECT_LE(read[g].quiet, halfCycles + 2.0) << "gap " << g + 1;
+        EXPECT_LE(read[g].disturbed, halfCycles + 3.0) << "gap " << g + 1;
+    }
 }
 
 // A gap of 0.6 s in a judged window fails Tmax (500 ms): the note kept
