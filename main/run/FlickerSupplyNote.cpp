@@ -89,10 +89,14 @@ void FlickerSupplyNote::countSettling(const harlo_output_f& output, const harlo_
         // The last settling block carries the reference voltage, the
         // supply's level: a half-cycle that kept less than half its power
         // had the supply for less than half its time.
+        // A phase the analysis did not read (the compensation arrangement
+        // reads phase A alone) has no reference and no half-cycles.
         const float reference = output.frequency[p];
         const float missingBelow = reference / std::sqrt(2.0f);
-        missingHalfCycles_[at] += static_cast<int32_t>(
-            std::count_if(values.begin(), values.end(), [missingBelow](float v) { return v < missingBelow; }));
+        const bool read = reference > 0.0f && std::any_of(values.begin(), values.end(), [](float v) { return v > 0.0f; });
+        if (read)
+            missingHalfCycles_[at] += static_cast<int32_t>(
+                std::count_if(values.begin(), values.end(), [missingBelow](float v) { return v < missingBelow; }));
         values.clear();
     }
 }

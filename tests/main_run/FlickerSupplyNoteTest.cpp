@@ -235,6 +235,9 @@ TEST(FlickerSupplyNote, TheNoteTellsHowLongTheSupplyWasMissingInTheSettlingBlock
         {"none", 0, 50.0f, {0}, ""},
         {"one phase", 0, 50.0f, {45}, "Supply missing for 0.46 s of phase A in the settling blocks, which are not "
                                      "judged; the reference voltage is the supply's level while it was there."},
+        {"phase A alone read of three, as the compensation arrangement reads them", 2, 50.0f, {45},
+         "Supply missing for 0.46 s of phase A in the settling blocks, which are not judged; the reference voltage "
+         "is the supply's level while it was there."},
         {"three phases, at 60 Hz", 2, 60.0f, {54, 0, 107},
          "Supply missing for 0.46 s of phase A and 0.90 s of phase C in the settling blocks, which are not judged; "
          "the reference voltage is the supply's level while it was there."},
@@ -251,6 +254,7 @@ TEST(FlickerSupplyNote, TheNoteTellsHowLongTheSupplyWasMissingInTheSettlingBlock
         for (int32_t window = -2; window <= 0; ++window) {
             *output = harlo_output_f{};
             output->window_no = window;
+            std::fill(std::begin(output->frequency), std::end(output->frequency), c.hertz);
             for (std::size_t p = 0; p < c.missing.size(); ++p) {
                 float* rms = output->v_bank[p].rms;
                 std::fill(rms, rms + halfCycles, 229.0f);
