@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace harlo {
 namespace {
@@ -31,6 +33,25 @@ constexpr float kInrushMarkAmps = 20.0f;
 int positionClassesOf(const flicker_block& block)
 {
     return static_cast<int>(std::lround(block.samplesPerHalfCycle));
+}
+
+// A block the supply went in for a while adds only its whole cycles that
+// had a signal to the supply's level, as its DC part is taken, so that the
+// gap's zeros do not lower the reference every later block is judged
+// against; a block without a gap adds every sample.
+void addSettlingBlock(SettlingTotals& totals, std::span<const int16_t> voltage, std::span<const int16_t> current)
+{
+    totals.everySample.add(voltage, current);
+    const std::optional<std::vector<sample_span>> spans = signal_cycle_spans(voltage);
+    if (!spans) {
+        totals.supplyLevel.add(voltage, current);
+        return;
+    }
+    for (const sample_span& span : *spans) {
+        const auto first = static_cast<std::size_t>(span.first);
+        const auto length = static_cast<std::size_t>(span.end - span.first);
+        totals.supplyLevel.add(voltage.subspan(first, length), current.subspan(first, length));
+    }
 }
 
 } // namespace
@@ -145,7 +166,7 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
         dump_->voltageSamples(p, scale(phase.channels.voltageCalibration()),
                               std::span<const int16_t>(phase.voltage.data(), n));
     if (block.number == 1) {
-        phase.totals = RunningTotals{};
+        phase.totals = SettlingTotals{};
         changes_.clearHistory(p);
         std::fill(std::begin(output.i_over20), std::end(output.i_over20), int16_t{0});
         std::fill(std::begin(output.i_max), std::end(output.i_max), 0.0f);
@@ -157,7 +178,7 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
     // The totals give the reference at the end of settling; no block after
     // that reads them.
     if (block.number <= settings_.settleBlocks)
-        phase.totals.add(voltageSamples, currentSamples);
+        addSettlingBlock(phase.totals, voltageSamples, currentSamples);
 
     const double voltageScale = scale(phase.channels.voltageCalibration());
     const double currentScale = scale(phase.channels.currentCalibration());
@@ -185,9 +206,13 @@ void FlickerSession::computeHalfCycles(int p, std::size_t n, const FlickerBlock&
         ++output.analysed_count;
 
     if (block.number == settings_.settleBlocks) {
-        double reference = voltageScale * phase.totals.voltageAcRms();
+        // Settling without a whole cycle of signal tells no supply's level:
+        // every sample stands for it.
+        const RunningTotals& totals =
+            phase.totals.supplyLevel.count > 0.0 ? phase.totals.supplyLevel : phase.totals.everySample;
+        double reference = voltageScale * totals.voltageAcRms();
         if (settings_.compensation)
-            reference -= currentScale * phase.totals.currentAcRms() * settings_.impedance;
+            reference -= currentScale * totals.currentAcRms() * settings_.impedance;
         phase.reference = static_cast<float>(reference);
         phase.carriedLast = phase.carriedBeforeLast = phase.reference;
         return;

@@ -68,7 +68,7 @@ private:
         std::vector<double> input;    // the flickermeter input of the block
         ChannelPeak voltagePeak;      // of the block's voltage
         std::array<HalfCycleSums, kMaxHalfCycles> halfCycles{};
-        RunningTotals totals;
+        SettlingTotals totals;
         VoltageAdaptor adaptor;
         Flickermeter meter;
         float reference = 0.0f;    // Uref

@@ -15,8 +15,8 @@ struct HalfCycleSums {
     double currentSquares = 0.0;
 };
 
-// Sums of every sample since the session's first block, from which the
-// reference voltage is formed at the end of settling.
+// Sums of the settling blocks' samples, from which the reference voltage is
+// formed at the end of settling.
 struct RunningTotals {
     double count = 0.0;
     double voltageSum = 0.0, voltageSquares = 0.0;
@@ -27,6 +27,14 @@ struct RunningTotals {
     // The AC RMS (in counts) of everything summed so far.
     double voltageAcRms() const;
     double currentAcRms() const;
+};
+
+// The settling blocks' sums: of the samples that tell the supply's level
+// (the whole cycles that had a signal where the supply went for a while,
+// else every sample), and of every sample.
+struct SettlingTotals {
+    RunningTotals supplyLevel;
+    RunningTotals everySample;
 };
 
 // Splits a block into mains half-cycles of `samplesPerHalfCycle` samples and

@@ -41,16 +41,19 @@ struct CycleSurvey {
     int32_t cycles = 0;
     int32_t withSignal = 0;
     double signalSamples = 0.0; // the length of the cycles with a signal
-    // Their samples, from the sample of each one's crossing to the next's.
-    int64_t samplesSum = 0;
-    int64_t samplesCount = 0;
+    // Their samples, from the sample of each one's crossing to the next's,
+    // in order, joined where one cycle follows another.
+    std::vector<sample_span> spans;
 };
 
 // A cycle, from one rising crossing to the next, had a signal throughout
 // when the five-sample sum falls through zero half-way in it (within a
 // tenth of the cycle), and swings to at least half the window's largest
-// sum in each of its halves and in the half-cycles on either side of it (so
-// that neither crossing is one where the signal went or came back); and,
+// sum in each of its halves and in the half-cycles on either side of it,
+// each of which lasts half the cycle (within a tenth of it) where the
+// window holds its other crossing (so that neither crossing is one where
+// the signal went or came back: a crossing where it came back follows the
+// zeros of the gap, which move it a few samples early); and,
 // where two or more cycles did, when its length lies within 1 % of theirs
 // (the middle one), which a cycle cut short by a gap does not. The crossings
 // are those that estimate_frequency places.
@@ -98,13 +101,23 @@ CycleSurvey surveyCycles(std::span<const int16_t> s)
     // rising one.
     std::vector<Cycle> whole;
     const std::size_t firstRising = !crossings.empty() && !crossings.front().rising ? 1 : 0;
+    // Whether the half-cycle from crossing `from` to the next lasts half a
+    // cycle of `length`; one the window cuts off passes.
+    auto halfOf = [&crossings](std::size_t from, double length) {
+        if (from + 1 >= crossings.size())
+            return true;
+        const double half = crossings[from + 1].position - crossings[from].position;
+        return std::fabs(half / length - 0.5) <= 0.1;
+    };
     for (std::size_t r = firstRising; r + 2 < crossings.size(); r += 2) {
         ++survey.cycles;
         const Crossing& start = crossings[r];
         const Crossing& end = crossings[r + 2];
         const double length = end.position - start.position;
         const double middle = (crossings[r + 1].index - start.position) / length;
-        if (std::fabs(middle - 0.5) <= 0.1 && swung(r) && swung(r + 1) && swung(r + 2) && swung(r + 3))
+        const bool halvesBeside = (r == 0 || halfOf(r - 1, length)) && halfOf(r + 2, length);
+        if (std::fabs(middle - 0.5) <= 0.1 && swung(r) && swung(r + 1) && swung(r + 2) && swung(r + 3)
+            && halvesBeside)
             whole.push_back({&start, &end, length});
     }
     if (whole.size() >= 2) {
@@ -119,9 +132,10 @@ CycleSurvey surveyCycles(std::span<const int16_t> s)
     survey.withSignal = static_cast<int32_t>(whole.size());
     for (const Cycle& cycle : whole) {
         survey.signalSamples += cycle.length;
-        for (int32_t k = cycle.start->index; k < cycle.end->index; ++k)
-            survey.samplesSum += s[static_cast<std::size_t>(k)];
-        survey.samplesCount += cycle.end->index - cycle.start->index;
+        if (!survey.spans.empty() && survey.spans.back().end == cycle.start->index)
+            survey.spans.back().end = cycle.end->index;
+        else
+            survey.spans.push_back({cycle.start->index, cycle.end->index});
     }
     return survey;
 }
@@ -220,16 +234,30 @@ HARLO_AVX2_CLONES float estimate_frequency(std::span<const int16_t> s, float sam
     return static_cast<float>(sampleRate / period);
 }
 
-std::optional<float> signal_cycles_mean(std::span<const int16_t> s)
+std::optional<std::vector<sample_span>> signal_cycle_spans(std::span<const int16_t> s)
 {
     crossings_record crossings;
     estimate_frequency(s, 1.0f, &crossings);
+    if (crossings.signal_cycles == 0)
+        return std::vector<sample_span>{};
     if (!crossings.gap)
         return std::nullopt;
-    const CycleSurvey survey = surveyCycles(s);
-    if (survey.samplesCount == 0)
+    return surveyCycles(s).spans;
+}
+
+std::optional<float> signal_cycles_mean(std::span<const int16_t> s)
+{
+    const std::optional<std::vector<sample_span>> spans = signal_cycle_spans(s);
+    if (!spans || spans->empty())
         return std::nullopt;
-    return static_cast<float>(static_cast<double>(survey.samplesSum) / static_cast<double>(survey.samplesCount));
+    int64_t sum = 0;
+    int64_t count = 0;
+    for (const sample_span& span : *spans) {
+        for (int32_t k = span.first; k < span.end; ++k)
+            sum += s[static_cast<std::size_t>(k)];
+        count += span.end - span.first;
+    }
+    return static_cast<float>(static_cast<double>(sum) / static_cast<double>(count));
 }
 
 window_level window_rms(std::span<const int16_t> s)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace harlo {
 
@@ -44,6 +45,20 @@ struct crossings_record {
 // cycles that had a signal throughout; without any such cycle, that of the
 // span from the first crossing to the last.
 float estimate_frequency(std::span<const int16_t> samples, float sampleRate, crossings_record* crossings = nullptr);
+
+// A stretch of a window's samples: from `first` up to `end` (not included).
+struct sample_span {
+    int32_t first = 0;
+    int32_t end = 0;
+};
+
+// The stretches of samples that the whole cycles with a signal cover, in
+// order, joined where one cycle follows another (as signal_cycles_mean takes
+// them): the samples that tell the supply's level. Nothing for a window
+// without a gap, whose every sample tells it; no stretch for a window
+// without a whole cycle that had a signal, or whose cycles the gap left
+// none to tell from the rest.
+std::optional<std::vector<sample_span>> signal_cycle_spans(std::span<const int16_t> samples);
 
 // The mean of the samples over the whole cycles that had a signal, where
 // the supply went for a while (some cycle had no signal, or more than a

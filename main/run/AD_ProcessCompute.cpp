@@ -144,9 +144,11 @@ void AD_Process::afterFlickerBlock(int32_t r, uint32_t t1, int32_t next_tick)
     host_.setStatusText(1, flickerWindowStatus("Test started", records.output_f.window_no, app_.ini));
     // The settling blocks are not judged; a late block is handed back, once
     // judged.
-    if (r == 1 && records.output_f.window_no > 0)
+    if (records.output_f.window_no <= 0)
+        run_.FlickerSupply.countSettling(records.output_f, app_.ini);
+    else if (r == 1)
         run_.FlickerSupply.count(records.output_f, app_.ini);
-    else if (r == 0 && records.output_f.window_no > 0)
+    else if (r == 0)
         run_.FlickerSupply.countLate(records.output_f, app_.ini);
     if (timeToSpare(t1, next_tick, DisplayMarginMs))
         refreshDisplay(true);

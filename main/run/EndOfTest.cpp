@@ -373,9 +373,12 @@ void EndOfTest::takeResultCodes()
         run_.state.ResultNote = run_.state.DataNotKept;
     }
     // A supply outside its targets fails a flicker test whatever its flicker
-    // values: the note says so, and whose Fail it is.
-    if (run_.live() && !run_.harmonics())
-        addToResultNote(run_.state.FlickerSupply.note(run_.app.ini, run_.state.OverallResult == 1));
+    // values: the note says so, and whose Fail it is, naming each flicker
+    // limit that failed.
+    if (run_.live() && !run_.harmonics()) {
+        const FlickerVerdictRecords records{run_.records().output_f, run_.records().stats_f, run_.app.setup};
+        addToResultNote(run_.state.FlickerSupply.note(run_.app.ini, run_.state.OverallResult == 1, records));
+    }
     // The verdict stands as the analysis gave it, for the programs that read
     // it; the note says what it rests on.
     if (run_.live() && run_.harmonics())

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "SystemFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -82,7 +83,8 @@ std::string SourceOutput::text() const
         + "\nvoltage = " + numbers({voltages[0], voltages[1], voltages[2]})
         + "\nimpedance = "
         + numbers({z[0].resistance, z[0].reactance, z[1].resistance, z[1].reactance, z[2].resistance, z[2].reactance})
-        + "\nneutral = " + numbers({neutral.resistance, neutral.reactance}) + "\n";
+        + "\nneutral = " + numbers({neutral.resistance, neutral.reactance}) + "\n"
+        + (angles == StandardAngles ? "" : "phase = " + numbers({angles[0], angles[1], angles[2]}) + "\n");
 }
 
 std::optional<SourceOutput> SourceOutput::parse(std::string_view text)
@@ -117,6 +119,11 @@ std::optional<SourceOutput> SourceOutput::parse(std::string_view text)
                 return std::nullopt;
         } else if (name == "neutral") {
             if (!readNonNegative(words, {&output.neutral.resistance, &output.neutral.reactance}))
+                return std::nullopt;
+        } else if (name == "phase") {
+            auto& a = output.angles;
+            if (!readNonNegative(words, {&a[0], &a[1], &a[2]})
+                || std::any_of(a.begin(), a.end(), [](double angle) { return angle > 360.0; }))
                 return std::nullopt;
         } else {
             return std::nullopt;

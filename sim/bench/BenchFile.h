@@ -21,21 +21,30 @@ struct LineImpedance {
 // through which the load draws its current: each phase's own and the
 // neutral's, which the phases share.
 struct SourceOutput {
+    // The phase angles of a three-phase source: B lags A by 120 degrees.
+    static constexpr std::array<double, 3> StandardAngles {0.0, 240.0, 120.0};
+
     bool on = false;
     double frequency = 50.0;           // Hz
     std::array<double, 3> voltages {}; // V RMS of phases A to C
     std::array<LineImpedance, 3> impedances {};
     LineImpedance neutral {};
+    // Of each phase's voltage, degrees in 0 to 360, as the source's
+    // "PHASe" sets them: another angle than the standard one moves the
+    // phase's whole waveform, its load current with it, by the difference.
+    std::array<double, 3> angles = StandardAngles;
 
     bool operator==(const SourceOutput&) const = default;
 
     // "output = on", "frequency = 60", "voltage = 120 120 120",
     // "impedance = 0.24 0.15 0.24 0.15 0.24 0.15" (R and X of each phase),
-    // "neutral = 0.16 0.1", a line each.
+    // "neutral = 0.16 0.1", a line each; then "phase = 90 240 120" where an
+    // angle is not the standard one.
     std::string text() const;
     // Nothing unless the first three lines are there and every number is a
-    // voltage, a frequency or an impedance; an output without the impedance
-    // lines has none.
+    // voltage, a frequency, an impedance or an angle; an output without the
+    // impedance lines has none, one without the phase line the standard
+    // angles.
     static std::optional<SourceOutput> parse(std::string_view text);
 };
 

@@ -23,6 +23,19 @@ SupplyLine BenchSignal::lineOf(const std::optional<sim::SourceOutput>& output)
     return {output->impedances, output->neutral};
 }
 
+namespace {
+
+// A waveform moved to lead by `degrees` of its fundamental more: each order
+// by as many times the angle.
+void moveWaveform(sim::Waveform& waveform, double degrees)
+{
+    waveform.phaseDegrees += degrees;
+    for (sim::Harmonic& harmonic : waveform.harmonics)
+        harmonic.phaseDegrees += harmonic.order * degrees;
+}
+
+} // namespace
+
 sim::SignalContent BenchSignal::contentFor(const SimSignalSettings& settings,
                                            const std::optional<sim::SourceOutput>& output)
 {
@@ -32,10 +45,17 @@ sim::SignalContent BenchSignal::contentFor(const SimSignalSettings& settings,
     content.frequencyHz = output->frequency;
     for (size_t p = 0; p < content.phases.size(); ++p) {
         const double volts = output->on ? output->voltages[p] : 0.0;
-        if (volts > 0.0)
-            content.phases[p].voltage.rms = volts;
-        else
+        if (volts <= 0.0) {
             content.phases[p] = {}; // no voltage, no load current
+            continue;
+        }
+        sim::PhaseSignal& phase = content.phases[p];
+        phase.voltage.rms = volts;
+        // A source's angle leads: its sine rises through zero that much
+        // earlier, and the load's current follows its voltage.
+        const double moved = output->angles[p] - sim::SourceOutput::StandardAngles[p];
+        moveWaveform(phase.voltage, moved);
+        moveWaveform(phase.current, moved);
     }
     return content;
 }

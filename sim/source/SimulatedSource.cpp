@@ -152,12 +152,11 @@ SimulatedSource::SimulatedSource(SourcePersonality personality)
 
 void SimulatedSource::reset()
 {
-    const std::array<double, 3> angles = {0, 240, 120};
     state_ = State();
     state_.range = personality_.rangeLow;
     state_.current = personality_.currentLimit;
     for (size_t p = 0; p < state_.phases.size(); ++p)
-        state_.phases[p].angle = angles[p];
+        state_.phases[p].angle = SourceOutput::StandardAngles[p];
 }
 
 void SimulatedSource::pushError(int code, std::string text)
@@ -255,8 +254,10 @@ SourceOutput SimulatedSource::output() const
     output.on = state_.output;
     output.frequency = state_.frequency;
     // The phases beyond the source's outputs are not connected.
-    for (size_t p = 0; p < output.voltages.size(); ++p)
+    for (size_t p = 0; p < output.voltages.size(); ++p) {
         output.voltages[p] = int(p) < personality_.outputs ? state_.phases[p].voltage : 0.0;
+        output.angles[p] = state_.phases[p].angle;
+    }
     addImpedances(output);
     return output;
 }

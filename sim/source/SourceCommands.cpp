@@ -215,7 +215,10 @@ const std::vector<SimulatedSource::Command>& SimulatedSource::commands()
              if (const auto mode = c.word({"AC", "DC", "ACDC"}))
                  c.state().mode = *mode;
          }},
-        {"[SOURce:]PHASe", Kind::Query, [](Call& c) { c.reply(c.phase().angle); }},
+        // The angle of the selected phase alone, coupled or not: the
+        // phases keep their own.
+        {"[SOURce:]PHASe", Kind::Both,
+         [](Call& c) { numberSetting(c, c.phase().angle, 0, c.personality().phaseLimit); }},
         {"[SOURce:]FUNCtion:CSINe", Kind::Query, [](Call& c) { c.reply(double(c.phase().clipLevel)); }},
 
         {"OUTPut:IMPedance:REAL", Kind::Both,

@@ -200,6 +200,40 @@ TEST(EstimateFrequency, ReadsTheSupplysFrequencyAcrossAGap)
     }
 }
 
+// A supply that goes and comes back on crossings: where it comes back the
+// zeros before it move the crossing a few samples early, and the cycle from
+// there is no cycle of the supply's period.
+TEST(EstimateFrequency, ReadsTheSupplysFrequencyWhereItComesBackOnACrossing)
+{
+    struct Case {
+        const char* what;
+        double hz;
+        int from;   // samples, on a crossing
+        int length; // samples
+    };
+    // 200 samples a cycle: the rising crossings lie on multiples of 200, the
+    // falling ones half-way between.
+    const Case cases[] = {
+        {"rising to rising", 50.0, 2000, 5000},
+        {"rising to falling", 50.0, 2000, 5100},
+        {"falling to rising", 50.0, 2100, 4900},
+        {"falling to falling", 50.0, 2100, 5000},
+        {"rising to rising, early in the window", 50.0, 400, 3000},
+        {"rising to rising, late in the window", 50.0, 6000, 3200},
+        {"rising to rising at 60 Hz", 60.0, 2400, 6000},
+    };
+    for (const Case& c : cases) {
+        const double rate = 200.0 * c.hz;
+        const int n = static_cast<int>(rate);
+        std::vector<int16_t> s = sine(n, rate, c.hz, 16000.0);
+        cutOut(s, c.from, c.length);
+        crossings_record crossings;
+        EXPECT_NEAR(estimate_frequency(s, static_cast<float>(rate), &crossings), c.hz, 0.01) << c.what;
+        EXPECT_TRUE(crossings.gap) << c.what;
+        EXPECT_GT(crossings.signal_cycles, 0) << c.what;
+    }
+}
+
 // A window without a gap keeps the period of its span from the first
 // crossing to the last, whose cycles all had a signal.
 TEST(EstimateFrequency, EveryCycleOfAWholeSignalCounts)

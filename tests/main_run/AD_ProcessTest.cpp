@@ -146,7 +146,9 @@ TEST_F(AD_ProcessTest, ATestStartTakesTheNextNumberAndItsStartTimeAndOpensTheSes
     process.initializing(HARLO_CLASS_A, acquisition);
 
     EXPECT_TRUE(run.DataNotKept.empty()) << "a new test has lost nothing yet";
-    EXPECT_EQ(run.FlickerSupply.note(app.ini, true), "") << "nor found its supply off its targets";
+    const auto stats = std::make_unique<harlo_stats_f>();
+    EXPECT_EQ(run.FlickerSupply.note(app.ini, true, {*offTarget, *stats, app.setup}), "")
+        << "nor found its supply off its targets";
     EXPECT_EQ(app.CurrentTestNum, 41);
     EXPECT_EQ(at<int16_t>(app.ini, 0x000), 41);
     EXPECT_EQ(at<int16_t>(app.ini, 0x052), 1);

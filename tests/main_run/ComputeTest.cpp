@@ -413,8 +413,10 @@ TEST_F(ComputeTest, TheSupplysNoteCountsOnlyTheFlickerWindowsTheTestJudges)
         {"the supply alone", Voltage,
          " The Fail is the supply's, not the flicker limits': no flicker value failed its limit."},
         {"a flicker limit too, in the late block", Voltage | HARLO_FLICKER_FAIL_DMAX,
-         " The flicker values failed their limits too."},
+         " The flicker values failed their limits too: dmax 5.50 % of phase A (limit 4.00 %)."},
     };
+    records.output_f.phase[0].dmax_peak.value = 5.5f;
+    records.stats_f.lim_dmax = 4.0f;
     for (const Case& c : cases) {
         run.FlickerSupply.reset();
         for (const Block& b : {Block{-2, 1, 0}, Block{-1, 1, 0}, Block{0, 1, Voltage}, Block{1, 0, c.lateFailBits},
@@ -424,7 +426,9 @@ TEST_F(ComputeTest, TheSupplysNoteCountsOnlyTheFlickerWindowsTheTestJudges)
             flickerResult = b.result;
             block(100);
         }
-        EXPECT_EQ(run.FlickerSupply.note(app.ini, true), supply + c.whose) << c.what;
+        EXPECT_EQ(run.FlickerSupply.note(app.ini, true, {records.output_f, records.stats_f, app.setup}),
+                  supply + c.whose)
+            << c.what;
     }
 }
 

@@ -19,14 +19,16 @@ SimSignalSettings lagging()
 
 class BenchSignalTest : public ::testing::Test {
 protected:
-    // Phase p's voltage and current as the card samples them.
-    void expectPhase(int p, double volts, double amps, double hertz)
+    // Phase p's voltage and current as the card samples them, leading the
+    // standard phase by `leadDegrees`.
+    void expectPhase(int p, double volts, double amps, double hertz, double leadDegrees = 0.0)
     {
         for (double t : {0.0013, 0.004, 0.0101, 0.01667}) {
-            EXPECT_NEAR(signal.value(4 * p, t), testing::sineAt(volts, hertz, 120.0 * p, t), 1e-3)
+            const double lag = 120.0 * p - leadDegrees;
+            EXPECT_NEAR(signal.value(4 * p, t), testing::sineAt(volts, hertz, lag, t), 1e-3)
                 << "phase " << p << " at " << t;
             for (int range = 1; range <= 3; ++range)
-                EXPECT_NEAR(signal.value(4 * p + range, t), testing::sineAt(amps, hertz, 120.0 * p + 30, t), 1e-3)
+                EXPECT_NEAR(signal.value(4 * p + range, t), testing::sineAt(amps, hertz, lag + 30, t), 1e-3)
                     << "phase " << p << " range " << range << " at " << t;
         }
     }
@@ -67,6 +69,39 @@ TEST_F(BenchSignalTest, FollowsTheSourceOutputAndLetsGoWhenTheSourceEnds)
     signal.refresh();
     for (int p = 0; p < 3; ++p)
         expectPhase(p, 230, 5, 50);
+}
+
+// A source's phase angle moves its phase's whole waveform, the load's
+// current with it: a supply that comes back at another phase.
+TEST_F(BenchSignalTest, FollowsThePhaseAngleOfEachOfTheSourcesPhases)
+{
+    auto bench = std::make_unique<sim::BenchFile>(file);
+    sim::SourceOutput output {true, 50, {230, 230, 230}};
+    bench->publish(output);
+    signal.refresh();
+    for (int p = 0; p < 3; ++p)
+        expectPhase(p, 230, 5, 50);
+
+    output.angles = {90, 300, 120};
+    bench->publish(output);
+    signal.refresh();
+    expectPhase(0, 230, 5, 50, 90);
+    expectPhase(1, 230, 5, 50, 60);
+    expectPhase(2, 230, 5, 50, 0);
+}
+
+TEST(BenchSignal, AHarmonicMovesWithItsFundamental)
+{
+    SimSignalSettings settings;
+    settings.voltageHarmonics = {{5, 2.3, 10}};
+    settings.currentHarmonics = {{3, 1.2, 180}};
+    sim::SourceOutput output {true, 50, {230, 0, 0}};
+    output.angles[0] = 40;
+    const sim::SignalContent content = BenchSignal::contentFor(settings, output);
+    EXPECT_EQ(content.phases[0].voltage.phaseDegrees, 40.0);
+    EXPECT_EQ(content.phases[0].voltage.harmonics[0].phaseDegrees, 10.0 + 5 * 40.0);
+    EXPECT_EQ(content.phases[0].current.phaseDegrees, 40.0);
+    EXPECT_EQ(content.phases[0].current.harmonics[0].phaseDegrees, 180.0 + 3 * 40.0);
 }
 
 TEST(BenchSignal, KeepsTheConfiguredHarmonicsAndModulationAtTheSourceFrequency)

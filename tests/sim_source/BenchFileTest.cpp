@@ -23,6 +23,12 @@ TEST(SourceOutput, ReadsBackWhatItWrites)
     EXPECT_EQ(SourceOutput::parse(network.text()), network);
     EXPECT_EQ(SourceOutput::parse("output = on\nfrequency = 59.5\nvoltage = 120 119.25 0\n"), output)
         << "an output without impedance lines has none";
+
+    SourceOutput moved = output;
+    moved.angles = {90, 240, 0};
+    EXPECT_EQ(moved.text(), "output = on\nfrequency = 59.5\nvoltage = 120 119.25 0\n"
+                            "impedance = 0 0 0 0 0 0\nneutral = 0 0\nphase = 90 240 0\n");
+    EXPECT_EQ(SourceOutput::parse(moved.text()), moved);
 }
 
 TEST(SourceOutput, RefusesAnythingButAWholeOutput)
@@ -42,6 +48,9 @@ TEST(SourceOutput, RefusesAnythingButAWholeOutput)
              "output = on\nfrequency = 60\nvoltage = 1 2 3\nimpedance = 0.4 0.25 0.4 0.25 0.4 -0.25\n",
              "output = on\nfrequency = 60\nvoltage = 1 2 3\nneutral = 0.16 0.1 0\n",
              "output = on\nfrequency = 60\nvoltage = 1 2 3\nneutral = 0.16 inf\n",
+             "output = on\nfrequency = 60\nvoltage = 1 2 3\nphase = 90 240\n",
+             "output = on\nfrequency = 60\nvoltage = 1 2 3\nphase = 90 240 -120\n",
+             "output = on\nfrequency = 60\nvoltage = 1 2 3\nphase = 90 240 361\n",
          })
         EXPECT_EQ(SourceOutput::parse(text), std::nullopt) << text;
 }
@@ -95,6 +104,12 @@ TEST_F(Bench, ASourceOnTheBenchPublishesEachChangeOfItsOutput)
     EXPECT_EQ(BenchFile::read(file), (SourceOutput {false, 50, {0, 0, 0}}));
     source.receive("volt 120\nfreq 60\noutp 1\n");
     EXPECT_EQ(BenchFile::read(file), (SourceOutput {true, 60, {120, 0, 0}}));
+    // The selected phase's angle, coupled or not.
+    source.execute("phas 75");
+    SourceOutput moved {true, 60, {120, 0, 0}};
+    moved.angles[0] = 75;
+    EXPECT_EQ(BenchFile::read(file), moved);
+    EXPECT_EQ(source.execute("phas?"), "75\n");
     source.execute("*rst");
     EXPECT_EQ(BenchFile::read(file), (SourceOutput {false, 50, {0, 0, 0}}));
 

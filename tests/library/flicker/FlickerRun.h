@@ -43,6 +43,11 @@ public:
     void setSignal(const sim::SignalContent& signal) { signal_ = signal; }
     void setPhaseSignal(int phase, const sim::SignalContent& signal) { phaseSignals_[static_cast<std::size_t>(phase)] = signal; }
 
+    // The supply goes `fromSeconds` into the run for `seconds`: every
+    // voltage and current reads its channel's zero (the load draws nothing
+    // without a supply), wherever that falls in the blocks.
+    void cutSupply(double fromSeconds, double seconds) { gaps_.push_back({fromSeconds, fromSeconds + seconds}); }
+
     bool start()
     {
         layout_ = sim::flickerScanLayout(ini(), curChan_);
@@ -120,6 +125,16 @@ private:
             for (std::size_t k = 0; k < n; ++k)
                 data[k * layout_.size() + c] = generators_[c]->point(channel, first + static_cast<std::int64_t>(k));
         }
+        for (const SupplyGap& gap : gaps_) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const double seconds = static_cast<double>(first + static_cast<std::int64_t>(k)) / ini().sample_rate;
+                if (seconds < gap.from || seconds >= gap.to)
+                    continue;
+                for (std::size_t c = 0; c < layout_.size(); ++c)
+                    if (layout_[c].quantity != sim::Quantity::Unused)
+                        data[k * layout_.size() + c] = static_cast<int16_t>(layout_[c].zeroPoints);
+            }
+        }
     }
 
     static time_hms clockOf(std::int32_t number)
@@ -127,8 +142,14 @@ private:
         return time_hms{10, static_cast<int16_t>(number / 60 % 60), static_cast<int16_t>(number % 60)};
     }
 
+    struct SupplyGap {
+        double from = 0.0; // s
+        double to = 0.0;
+    };
+
     FileHeader header_;
     int curChan_;
+    std::vector<SupplyGap> gaps_;
     sim::SignalContent signal_;
     std::array<std::optional<sim::SignalContent>, HARLO_PHASES> phaseSignals_;
     sim::ScanLayout layout_;
