@@ -1,8 +1,9 @@
 // A flicker test whose supply the source switches off three times for half
-// a second, on the simulated bench in virtual time: the test runs to its
-// end, each gap reads as long as it was in the windows it fell in, the other
-// half-cycles of those windows read the supply as every other window does,
-// and no window reads another frequency than the supply's.
+// a second, on the simulated bench in virtual time, with the converter's
+// noise or without: the test runs to its end, each gap reads as long as it
+// was in the windows it fell in, the other half-cycles of those windows read
+// the supply as every other window does, and no window reads another
+// frequency than the supply's.
 
 #include "DataFile.h"
 #include "SourcedRunFixture.h"
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace harlo::testing {
@@ -21,8 +24,18 @@ struct SwitchedGap {
     uint32_t onAt = 0;
 };
 
-class SupplyGapRunTest : public SourcedRunTest {
+class SupplyGapRunTest : public SourcedRunTest, public ::testing::WithParamInterface<int> {
 protected:
+    // The demonstration's card, its converter's noise (RMS, A/D points)
+    // the case's.
+    void writeSimCard() override
+    {
+        SourcedRunTest::writeSimCard();
+        if (GetParam() > 0)
+            std::ofstream(Paths::inProgram(Paths::SimCardFile), std::ios::app)
+                << "converter_noise = " << GetParam() << "\n";
+    }
+
     // The card delivers what it sampled up to now, so that a switch of the
     // source's output takes effect from this moment on.
     void catchUpCard()
@@ -59,7 +72,7 @@ protected:
 
 // A two-minute test, its gaps after the first minute, when the ring holds
 // more than half a second read and not yet cut.
-TEST_F(SupplyGapRunTest, ThreeHalfSecondGapsAreEachReadWhole)
+TEST_P(SupplyGapRunTest, ThreeHalfSecondGapsAreEachReadWhole)
 {
     acceptSetup(2, 2.0f, 2);
     openTwoCommandGroups();
@@ -117,6 +130,11 @@ TEST_F(SupplyGapRunTest, ThreeHalfSecondGapsAreEachReadWhole)
     EXPECT_NE(notes[0][1].find("Supply voltage outside"), std::string::npos) << notes[0][1];
     EXPECT_EQ(notes[0][1].find("frequency"), std::string::npos) << notes[0][1];
 }
+
+INSTANTIATE_TEST_SUITE_P(Noise, SupplyGapRunTest, ::testing::Values(0, 10, 30),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Clean") : std::to_string(info.param) + "PointsOfNoise";
+                         });
 
 } // namespace
 } // namespace harlo::testing
