@@ -6,26 +6,6 @@
 
 namespace harlo::sim {
 
-namespace {
-
-// SplitMix64: a counter-based generator, so any sample's noise can be had
-// without drawing all the samples before it.
-std::uint64_t mix(std::uint64_t x)
-{
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
-// Uniform in [-1, 1) from the top 53 bits.
-double uniform(std::uint64_t bits)
-{
-    return static_cast<double>(bits >> 11) * 0x1.0p-52 - 1.0;
-}
-
-} // namespace
-
 SampleGenerator::SampleGenerator(const SignalSynthesiser& synthesiser, ScanLayout layout, ConverterNoise noise)
     : synthesiser_(synthesiser), layout_(std::move(layout)), noise_(noise)
 {
@@ -41,18 +21,6 @@ SampleGenerator::SampleGenerator(const SignalSynthesiser& synthesiser, ScanLayou
         if (!(channel.unitsPerPoint > 0.0))
             throw std::invalid_argument("a channel's scale must be positive");
     }
-}
-
-double SampleGenerator::noisePoints(std::size_t position, std::int64_t scan) const
-{
-    if (noise_.rmsPoints == 0.0)
-        return 0.0;
-    // The sum of two uniform values: a triangular spread, made only of exact
-    // arithmetic so that the same seed gives the same points on any machine.
-    // Each uniform on [-a, a] has variance a^2 / 3, so a = rms * sqrt(1.5).
-    const std::uint64_t key = mix(noise_.seed ^ mix(static_cast<std::uint64_t>(scan) * layout_.size() + position));
-    const double amplitude = noise_.rmsPoints * 1.224744871391589;
-    return amplitude * (uniform(mix(key)) + uniform(mix(key + 1)));
 }
 
 int16_t SampleGenerator::toPoint(const ScanChannel& channel, std::int64_t scan, double noise) const
@@ -80,7 +48,8 @@ void SampleGenerator::fill(std::span<int16_t> block, std::int64_t firstScan) con
     for (std::size_t k = 0; k < scans; ++k) {
         const std::int64_t scan = firstScan + static_cast<std::int64_t>(k);
         for (std::size_t c = 0; c < layout_.size(); ++c)
-            block[k * layout_.size() + c] = toPoint(layout_[c], scan, noisePoints(c, scan));
+            block[k * layout_.size() + c] =
+                toPoint(layout_[c], scan, noise_.points(static_cast<std::uint64_t>(scan) * layout_.size() + c));
     }
 }
 

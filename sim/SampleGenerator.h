@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConverterNoise.h"
 #include "ScanLayout.h"
 #include "SignalSynthesiser.h"
 
@@ -8,18 +9,11 @@
 
 namespace harlo::sim {
 
-// Converter noise added to every point: zero-mean, of the given RMS in A/D
-// points, the same for the same seed, scan and scan position whatever
-// blocks the scans are asked for in, so that runs can be repeated exactly.
-struct ConverterNoise {
-    double rmsPoints = 0.0;
-    std::uint64_t seed = 0;
-};
-
 // Turns the synthesised signals into interleaved 16-bit blocks as a card
 // delivers them: sample k of scan position c at block[k * channels + c],
 // rounded to the nearest point and held at the ends of the 16-bit range as a
-// saturated converter would.
+// saturated converter would. The converter noise of scan position c in scan
+// k is that of sample number k * channels + c.
 class SampleGenerator {
 public:
     // Throws std::invalid_argument when the layout names a phase the
@@ -36,7 +30,6 @@ public:
     int16_t point(const ScanChannel& channel, std::int64_t scan) const;
 
 private:
-    double noisePoints(std::size_t position, std::int64_t scan) const;
     int16_t toPoint(const ScanChannel& channel, std::int64_t scan, double noise) const;
 
     const SignalSynthesiser& synthesiser_;

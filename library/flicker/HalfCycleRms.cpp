@@ -53,13 +53,15 @@ bool reaches(std::span<const int16_t> v, std::int64_t from, std::int64_t to, std
 // sample of a half-cycle's length on, so the samples before that are passed
 // over without a look.
 //
-// A half-cycle that ends a half-cycle's length after the last border, on no
-// crossing, and in which the voltage never reached `signalLevel`, had no
-// signal (the supply went). The half-cycles after it keep that length until
-// the voltage crosses zero with the signal on both sides (reaching the level
-// within a quarter period before and after): the next border falls there,
-// wherever that is, so that the half-cycles follow the mains again as soon
-// as the signal is back.
+// A half-cycle that ends a half-cycle's length after the last border, and in
+// which the voltage never reached `signalLevel`, had no signal (the supply
+// went), whatever the converter's noise crossed zero in it. The half-cycles
+// after it keep that length until the voltage crosses zero with the signal
+// on both sides (reaching the level within a quarter period before and
+// after): the next border falls there, wherever that is, so that the
+// half-cycles follow the mains again as soon as the signal is back; where
+// that is less than a quarter period after the last border, the last border
+// moves there, so that no half-cycle is counted twice.
 void sumAtCrossings(std::span<const int16_t> v, std::span<const int16_t> i, int nhalf,
                     std::span<HalfCycleSums> segments, std::int32_t signalLevel)
 {
@@ -90,13 +92,20 @@ void sumAtCrossings(std::span<const int16_t> v, std::span<const int16_t> i, int 
         bool border = false;
         if (searching) {
             const bool resumes = crossingNow && signalOnBothSides(k);
+            if (resumes && count < quarter && segment > 0) {
+                addSamples(v, i, start, k, segments[segment - 1]);
+                start = k;
+                count = 0;
+                searching = false;
+                continue;
+            }
             border = resumes || count >= nhalf;
             searching = !resumes;
         } else {
             const bool crossingNext = crossingAt(k + 1);
             border = (count == nhalf - 1 && crossingNow && !crossingNext) || (count == nhalf && (crossingNow || !crossingNext))
                 || count > nhalf;
-            searching = border && !crossingNow && signalLevel > 0 && !reaches(v, start, k, signalLevel);
+            searching = border && signalLevel > 0 && !reaches(v, start, k, signalLevel);
         }
         if (border) {
             // Sample k opens the next half-cycle.

@@ -13,6 +13,8 @@
 #include "SimulationSampler.h"
 #include "WindowRefusal.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace harlo {
@@ -26,6 +28,13 @@ constexpr int16_t DataqSmallRing = 32760;
 constexpr int RelayLine = 2;
 
 bool relayOn(const AcquisitionSetup& setup) { return setup.System_code == 2 && setup.flicker(); }
+
+// The analysis takes the whole points of its minimum peak; no reading less
+// its zero passes 65535 points.
+int32_t minimumPeak(float points)
+{
+    return points > 0.0f ? static_cast<int32_t>(std::trunc(std::min(points, 65536.0f))) : 0;
+}
 
 } // namespace
 
@@ -214,7 +223,7 @@ void AD::AD_Start()
     queue.ReadPosition = 0;
     queue.BlockCounter = 0;
     flickerRing.configure({parameters_.ChannelCount, parameters_.NominalFrequency, parameters_.SampleRate,
-                           setup_.flicker(), setup_.inrushOrDmax()});
+                           setup_.flicker(), setup_.inrushOrDmax(), minimumPeak(parameters_.MinimumVoltagePeak)});
     // Every test cuts its flicker blocks from empty rings and checks the
     // frequency of its first block, whatever the test window did before.
     flickerRing.FlickerRingReset = -1;

@@ -52,6 +52,9 @@ struct AcquisitionParameters {
     int32_t WindowSamples = 0;
     float SampleRate = 0.0f;
     float TotalSamples = 0.0f;
+    // The analysis's minimum voltage peak (A/D points, the channel's zero
+    // removed) of the test it opens: the flicker blocks tell a signal by it.
+    float MinimumVoltagePeak = 0.0f;
     float ExtraSeconds = 0.0f;
     int32_t RingSize = 0;
     DataqChannelList ChannelList {};

@@ -142,6 +142,7 @@ void AD_Process::initializing(int32_t classCode, AcquisitionParameters& acquisit
     app_.CurrentTestNum = testNumber;
     app_.TestStartTime = startTime;
     acquisition.TotalSamples = totalSamples;
+    acquisition.MinimumVoltagePeak = ini.misc[HARLO_MISC_FLICKER_MIN_PEAK];
     app_.setFileNames(dataFile, rawFile);
     app_.DataFileName = dataFile;
     run_.FlickerSupply.reset();

@@ -33,10 +33,10 @@ ChannelCoding::ChannelCoding(const CalibrationValues& calibration)
     }
 }
 
-int16_t ChannelCoding::code(int channel, double value, bool twelveBit) const
+int16_t ChannelCoding::code(int channel, double value, bool twelveBit, double noisePoints) const
 {
     const int n = std::clamp(channel, 0, 15);
-    double code16 = value / unitsPerCode_[n] + offset_[n];
+    const double code16 = value / unitsPerCode_[n] + offset_[n] + noisePoints;
     if (twelveBit)
         return static_cast<int16_t>(std::clamp(std::nearbyint(code16 / 16.0), -2048.0, 2047.0));
     return static_cast<int16_t>(std::clamp(std::nearbyint(code16), -32768.0, 32767.0));

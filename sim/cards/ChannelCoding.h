@@ -19,7 +19,9 @@ public:
     ChannelCoding();
     explicit ChannelCoding(const CalibrationValues& calibration);
 
-    int16_t code(int channel, double value, bool twelveBit) const;
+    // `noisePoints` of converter noise (16-bit points) come on top before
+    // the code is rounded.
+    int16_t code(int channel, double value, bool twelveBit, double noisePoints = 0.0) const;
     double decode(int channel, int16_t code16) const;
 
 private:

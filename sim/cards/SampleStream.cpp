@@ -48,7 +48,7 @@ int16_t SampleStream::sample(uint64_t k) const
     double sum = 0.0;
     for (int a = 0; a < entry.conversions; ++a)
         sum += signal_.value(entry.channel, startSeconds_ + readAt + a * timing_.conversionSeconds);
-    return coding_.code(entry.channel, sum / entry.conversions, twelveBit_);
+    return coding_.code(entry.channel, sum / entry.conversions, twelveBit_, noise_.points(k));
 }
 
 double SampleStream::millisecondsFor(uint64_t samples) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChannelCoding.h"
+#include "ConverterNoise.h"
 #include "SignalSource.h"
 
 #include <cstdint>
@@ -31,7 +32,12 @@ struct ScanTiming {
 // not emptied in time is overwritten, as on the card.
 class SampleStream {
 public:
-    SampleStream(const SignalSource& signal, const ChannelCoding& coding) : signal_(signal), coding_(coding) {}
+    // Every sample carries `noise`, the converter's, that of its number
+    // since the start.
+    SampleStream(const SignalSource& signal, const ChannelCoding& coding, sim::ConverterNoise noise = {})
+        : signal_(signal), coding_(coding), noise_(noise)
+    {
+    }
 
     // 12-bit cards deliver codes in -2048 to 2047.
     void start(const ScanTiming& timing, std::span<int16_t> ring, uint32_t startTick, bool twelveBit = false);
@@ -59,6 +65,7 @@ public:
 private:
     const SignalSource& signal_;
     const ChannelCoding& coding_;
+    sim::ConverterNoise noise_;
     bool twelveBit_ = false;
     ScanTiming timing_;
     std::vector<double> lags_;

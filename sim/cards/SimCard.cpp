@@ -12,7 +12,7 @@ namespace harlo {
 SimCard::SimCard(const SimCardConfig& config, std::shared_ptr<SignalSource> signal,
                  const ChannelCoding& coding, Clock& clock)
     : config_(config), signal_(std::move(signal)), inputs_(*signal_), coding_(coding), clock_(clock),
-      stream_(inputs_, coding_)
+      stream_(inputs_, coding_, sim::ConverterNoise{config_.signal.converterNoise, std::uint64_t(config_.serial)})
 {
     if (!config_.callLog.empty()) {
         FilePtr file = openSystemFileForWrite(config_.callLog, CreateMode::Append);

@@ -88,6 +88,8 @@ constexpr ValueRange HarmonicOrders {1.0, 100.0, "", Whole};
 // switched fully off and on.
 constexpr ValueRange SupplyChangePercents {0.0, 100.0, "%"};
 constexpr ValueRange LoadChangePercents {0.0, 200.0, "%"};
+// A converter's noise is a few points; a thousand drowns a small signal.
+constexpr ValueRange NoisePoints {0.0, 1000.0, "points"};
 constexpr ValueRange Statuses {Int32Lowest, Int32Highest, "", Whole};
 // A DATAQ buffer's size is a 16-bit count of samples.
 constexpr ValueRange BufferSizes {0.0, 65535.0, "samples", Whole};
@@ -289,6 +291,8 @@ std::map<std::string, Setter> makeSetters()
          [](SimCardConfig& c, const std::string& v) { c.signal.currentHarmonics = harmonics(v, Amps); }},
         {"signal.calibration_load",
          [](SimCardConfig& c, const std::string& v) { c.signal.calibrationLoad = calibrationLoad(v); }},
+        {"signal.converter_noise",
+         [](SimCardConfig& c, const std::string& v) { c.signal.converterNoise = within(v, NoisePoints); }},
         {"faults.fail_call", [](SimCardConfig& c, const std::string& v) { c.failCall = v; }},
         {"faults.fail_status",
          [](SimCardConfig& c, const std::string& v) { c.failStatus = wholeWithin<int32_t>(v, Statuses); }},

@@ -35,6 +35,9 @@ struct SimSignalSettings {
     // A calibration load in place of the load: the current (A) of the range
     // channels 4p + 1, 4p + 2 and 4p + 3, each in phase with the voltage.
     std::optional<std::array<double, 3>> calibrationLoad;
+    // The converter's noise on every sample the card delivers, RMS in A/D
+    // points (of the 16-bit codes), the same from one run to the next.
+    double converterNoise = 0.0;
 };
 
 // What simcard.ini in the program folder says of the simulated card. Every
@@ -107,6 +110,9 @@ struct SimSignalSettings {
 //                               ; channel of each phase the current that the
 //                               ; calibration program asks for on each, in
 //                               ; phase with the voltage; each in 0 to 100 A
+//   converter_noise = 0  ; the noise every converter adds to each sample it
+//                        ; delivers (zero-mean, triangular), RMS in A/D
+//                        ; points of the 16-bit codes; in 0 to 1000 points
 //
 //   A modulation of p % and f Hz scales the whole waveform, its harmonics
 //   with it, by 1 + p/200 x m(t): the voltage or the current swings

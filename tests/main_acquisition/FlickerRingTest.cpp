@@ -1,6 +1,7 @@
 #include "FlickerRing.h"
 
 #include "AcquisitionTesting.h"
+#include "ConverterNoise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,8 +151,8 @@ TEST_F(FlickerRingTest, ASignalBackLateInAReadCutsNoBlockPastTheNewestSample)
 
 // A supply that moves off its frequency during a test (here by 2 %) has
 // its signal in every half period, on time or not: its blocks keep their
-// second, as the half periods are counted on, and each starts on the first
-// crossing from where the one before ended.
+// second, as the half periods are counted on, and each starts where the one
+// before ended.
 TEST_F(FlickerRingTest, ASupplyOffItsFrequencyKeepsItsBlocksASecondLong)
 {
     for (const double f : {49.0, 51.0}) {
@@ -173,8 +174,7 @@ TEST_F(FlickerRingTest, ASupplyOffItsFrequencyKeepsItsBlocksASecondLong)
             const std::vector<int16_t> next = read(f);
             const int32_t end = ring.FlickerReadPos[0];
             EXPECT_NEAR(ring.CheckSignalFrequency(next, int32_t(next.size()), block), 10000, 1) << "block " << b;
-            EXPECT_GE(ring.CrossingPos[0], end - 5) << "block " << b;
-            EXPECT_LT(ring.CrossingPos[0], end + 100) << "block " << b;
+            EXPECT_EQ(ring.CrossingPos[0], end) << "block " << b;
         }
     }
 }
@@ -223,6 +223,72 @@ TEST_F(FlickerRingTest, EndsTheProgramOnAFrequencyOffNominal)
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records().front().text.toStdString(),
               "The detected signal frequency: 50.2Hz is out of 0.1Hz range of 50Hz. The program will end.");
+}
+
+// The first block of a test is judged whatever the supply's frequency and
+// wherever its wave stands as the test starts (a test of a command file
+// starts at another point of it than the test before): a supply of the
+// other nominal frequency, or a few percent off, ends the program as one
+// just outside a tenth of a hertz does, and every start of it alike. A
+// block whose voltage, its zero taken off, stays below the analysis's
+// minimum peak has no signal and is left to the analysis.
+struct JudgedSupply {
+    const char* name;
+    float nominal;
+    double hertz;
+    const char* told; // nothing: no message
+    double peakPoints = 12000.0;
+    int zeroPoints = 0;
+};
+
+TEST_F(FlickerRingTest, JudgesTheFirstBlockWhateverItsFrequencyAndStart)
+{
+    const JudgedSupply supplies[] = {
+        {"other nominal", 50.0f, 60.0, "The detected signal frequency: 60Hz is out of 0.1Hz range of 50Hz."},
+        {"3 % high", 50.0f, 51.5, "The detected signal frequency: 51.5Hz is out of 0.1Hz range of 50Hz."},
+        {"3 % low", 50.0f, 48.5, "The detected signal frequency: 48.5Hz is out of 0.1Hz range of 50Hz."},
+        {"just outside, high", 50.0f, 50.11, "The detected signal frequency: 50.11Hz is out of 0.1Hz range of 50Hz."},
+        {"just outside, low", 50.0f, 49.89, "The detected signal frequency: 49.89Hz is out of 0.1Hz range of 50Hz."},
+        {"just inside, high", 50.0f, 50.09, nullptr},
+        {"just inside, low", 50.0f, 49.91, nullptr},
+        {"other nominal", 60.0f, 50.0, "The detected signal frequency: 50Hz is out of 0.1Hz range of 60Hz."},
+        {"3 % high", 60.0f, 61.8, "The detected signal frequency: 61.8Hz is out of 0.1Hz range of 60Hz."},
+        {"3 % low", 60.0f, 58.2, "The detected signal frequency: 58.2Hz is out of 0.1Hz range of 60Hz."},
+        {"just outside, high", 60.0f, 60.11, "The detected signal frequency: 60.11Hz is out of 0.1Hz range of 60Hz."},
+        {"just outside, low", 60.0f, 59.89, "The detected signal frequency: 59.89Hz is out of 0.1Hz range of 60Hz."},
+        {"just inside, high", 60.0f, 60.09, nullptr},
+        {"just inside, low", 60.0f, 59.91, nullptr},
+        {"below the minimum peak", 50.0f, 60.0, nullptr, 60.0},
+        {"below the minimum peak less its zero", 50.0f, 60.0, nullptr, 60.0, 400},
+    };
+    const sim::ConverterNoise noise{10.0, 20261218};
+    constexpr int Starts = 40;
+    for (const JudgedSupply& supply : supplies) {
+        const float rate = 200.0f * supply.nominal;
+        const int32_t readScans = 101 * int32_t(std::lround(2.0f * supply.nominal));
+        for (int start = 0; start < Starts; ++start) {
+            SCOPED_TRACE(::testing::Message() << supply.nominal << " Hz test, " << supply.name << ", start " << start);
+            ring.configure({1, supply.nominal, rate, true, false, 100});
+            ring.FlickerRingReset = -1;
+            std::vector<int16_t> read(static_cast<std::size_t>(readScans));
+            for (int32_t n = 0; n < readScans; ++n) {
+                const double turns = supply.hertz * n / rate + double(start) / Starts;
+                const double wave = supply.peakPoints * std::sin(2 * std::numbers::pi * turns);
+                read[std::size_t(n)] = int16_t(std::lround(supply.zeroPoints + noise.points(uint64_t(n)) + wave));
+            }
+            std::vector<int16_t> block(read.size() + 1);
+            const std::size_t toldBefore = prompt->records().size();
+            if (!supply.told) {
+                EXPECT_NO_THROW(ring.CheckSignalFrequency(read, readScans, block));
+                EXPECT_EQ(prompt->records().size(), toldBefore);
+                continue;
+            }
+            prompt->answer(PromptAnswer::Ok);
+            EXPECT_THROW(ring.CheckSignalFrequency(read, readScans, block), ProgramEndRequested);
+            ASSERT_EQ(prompt->records().size(), toldBefore + 1);
+            EXPECT_EQ(prompt->records().back().text.toStdString(), std::string(supply.told) + " The program will end.");
+        }
+    }
 }
 
 // A first block without a signal (the supply never on, or gone as the test

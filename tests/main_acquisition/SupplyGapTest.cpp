@@ -1,9 +1,11 @@
 // A supply that goes for less than a block during a flicker test, as the
-// NI-DAQmx card delivers it: reads of a second and a half period into the
-// flicker ring, each block the ring cuts handed to the analysis library.
-// Every sample the card delivered is analysed once: the gap reads as long as
-// it was wherever it falls, the half-cycles follow the mains' crossings once
-// the signal is back, and every window reads the supply's frequency.
+// NI-DAQmx card delivers it: reads of a second and a half period of the
+// voltages it scans into the flicker ring, each block the ring cuts handed
+// to the analysis library, with the converter's noise or without. Every
+// sample the card delivered is analysed once: the gap reads as long as it
+// was wherever it falls, the half-cycles follow the mains' crossings once
+// the signal is back, in phase or not, and every window reads the supply's
+// frequency.
 
 #include "FlickerRing.h"
 
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,17 +47,22 @@ struct GapCase {
     float hertz;
     int phases;
     Gap gap;
+    double noise = 0.0;       // the converter's, RMS in A/D points
+    double backDegrees = 0.0; // the supply comes back so far on
 };
 
 void PrintTo(const GapCase& c, std::ostream* out)
 {
-    *out << c.hertz << " Hz, " << c.phases << " phases, " << c.gap.seconds << " s from block " << c.gap.atBlock;
+    *out << c.hertz << " Hz, " << c.phases << " phases, " << c.gap.seconds << " s from block " << c.gap.atBlock
+         << ", noise " << c.noise << ", back " << c.backDegrees << " degrees on";
 }
 
 std::string nameOf(const ::testing::TestParamInfo<GapCase>& info)
 {
     const GapCase& c = info.param;
-    return std::to_string(int(c.hertz)) + "Hz_" + std::to_string(c.phases) + "phase_" + c.gap.where;
+    const std::string noise = c.noise > 0.0 ? "_noise" + std::to_string(int(c.noise)) : "";
+    const std::string back = c.backDegrees != 0.0 ? "_backAtAnotherPhase" : "";
+    return std::to_string(int(c.hertz)) + "Hz_" + std::to_string(c.phases) + "phase_" + c.gap.where + noise + back;
 }
 
 // What the analysis made of each window, phase by phase.
@@ -81,6 +89,10 @@ protected:
         test.currentRanges = 1;
         test.durationMinutes = 1.0f;
         FileHeader h = sim::makeHeader(test);
+        // The NI-DAQmx card scans a flicker test's voltages alone, one a
+        // phase, at 200 samples a cycle.
+        h.ini.channels = int16_t(c.phases);
+        h.ini.sample_rate = h.ini.window_samples = 200.0f * c.hertz;
         testing::setShippedFlickerLimits(h);
         EXPECT_EQ(h.ini.misc[HARLO_MISC_SETTLE_BLOCKS], float(SettleBlocks));
         EXPECT_EQ(harlo_initialization(&h.version, &h.setup, &h.ini, &fn, &oh, &of), HARLO_OK);
@@ -99,11 +111,30 @@ protected:
         gapStart = windowsStart + WindowsBeforeTheGap + c.gap.atBlock;
         supply.steps = {{gapStart, -100.0}, {gapStart + c.gap.seconds, 100.0}};
         const sim::SignalSynthesiser synthesiser(supply, rate);
-        const sim::SampleGenerator generator(synthesiser, sim::flickerScanLayout(h.ini, test.currentRanges));
+        const sim::ScanLayout layout = sim::flickerScanLayout(h.ini, test.currentRanges);
+        const sim::ConverterNoise noise{c.noise, 20261218};
+        const sim::SampleGenerator generator(synthesiser, layout, noise);
+        // The supply as it comes back, from the gap's end on.
+        sim::SignalContent back = supply;
+        back.steps.clear();
+        for (sim::PhaseSignal& phase : back.phases) {
+            phase.voltage.phaseDegrees += c.backDegrees;
+            phase.current.phaseDegrees += c.backDegrees;
+        }
+        const sim::SignalSynthesiser backSynthesiser(back, rate);
+        const sim::SampleGenerator backGenerator(backSynthesiser, layout, noise);
+        const auto backScan = int64_t(std::ceil((gapStart + c.gap.seconds) * rate));
         const int C = int(generator.channels());
+        EXPECT_EQ(C, c.phases);
+        auto fill = [&](std::span<int16_t> read, int64_t firstScan) {
+            const auto before = std::clamp<int64_t>(backScan - firstScan, 0, int64_t(read.size()) / C);
+            generator.fill(read.first(std::size_t(before * C)), firstScan);
+            backGenerator.fill(read.subspan(std::size_t(before * C)), firstScan + before);
+        };
 
         FlickerRing ring(400000);
-        ring.configure({int16_t(C), c.hertz, float(rate), true, false});
+        ring.configure({int16_t(C), c.hertz, float(rate), true, false,
+                        int32_t(h.ini.misc[HARLO_MISC_FLICKER_MIN_PEAK])});
         ring.FlickerRingReset = -1;
         const int32_t twoF = int32_t(std::lround(2.0 * c.hertz));
         const int32_t readScans = (ring.halfPeriod() + 1) * twoF;
@@ -116,7 +147,7 @@ protected:
         int64_t scansRead = 0;
         int32_t nextStart = -1;
         for (int b = 0; b < SettleBlocks + blocks; ++b) {
-            generator.fill(read, scansRead);
+            fill(read, scansRead);
             scansRead += readScans;
             const int32_t written = ring.CheckSignalFrequency(read, int32_t(read.size()), block);
             if (nextStart >= 0) {
@@ -192,7 +223,9 @@ TEST_P(SupplyGapTest, IsReadWholeWhereverItFalls)
         // count whole as well.
         EXPECT_GE(tmax, 1000.0 * (c.gap.seconds - halfCycleSeconds)) << "Tmax";
         EXPECT_LE(tmax, 1000.0 * (c.gap.seconds + 2.0 * halfCycleSeconds)) << "Tmax";
-        EXPECT_GE(dmax, 99.9f) << "dmax: the half-cycles of the gap read 0 V";
+        // The half-cycles of the gap read 0 V, or the converter's noise.
+        const double noiseVolts = c.noise * sim::SyntheticTest().voltsPerPoint;
+        EXPECT_GE(dmax, 99.9 - 200.0 * noiseVolts / Volts) << "dmax";
     }
 }
 
@@ -207,7 +240,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SupplyGapTest,
                                            GapCase{50.0f, 3, {"middle", 1.3, 0.52}},
                                            GapCase{50.0f, 3, {"across", 1.8, 0.45}},
                                            GapCase{60.0f, 3, {"start", 1.0, 0.515}},
-                                           GapCase{60.0f, 3, {"across", 1.7, 0.52}}),
+                                           GapCase{60.0f, 3, {"across", 1.7, 0.52}},
+                                           GapCase{50.0f, 1, {"middle", 1.243, 0.515}, 10.0},
+                                           GapCase{60.0f, 3, {"across", 1.7, 0.52}, 30.0},
+                                           GapCase{50.0f, 1, {"middle", 1.243, 0.515}, 0.0, 117.0},
+                                           GapCase{50.0f, 1, {"end", 1.485, 0.515}, 30.0, -50.0},
+                                           GapCase{60.0f, 3, {"across", 1.7, 0.52}, 10.0, 75.0}),
                          nameOf);
 
 } // namespace

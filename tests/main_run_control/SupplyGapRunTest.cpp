@@ -1,8 +1,9 @@
 // Flicker tests whose supply the source switches off for a while, on the
-// simulated bench in virtual time: in the windows the test judges, where
-// each gap reads as long as it was, whatever phase the supply comes back
-// at, and fails the flicker limits it goes beyond, which the note names; and
-// in the settling blocks, which fix the reference voltage.
+// simulated bench in virtual time, with the converter's noise or without: in
+// the windows the test judges, where each gap reads as long as it was,
+// whatever phase the supply comes back at, and fails the flicker limits it
+// goes beyond, which the note names; and in the settling blocks, which fix
+// the reference voltage.
 
 #include "DataFile.h"
 #include "NumberText.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -29,6 +31,17 @@ struct SwitchedGap {
 
 class SupplyGapRunTest : public SourcedRunTest {
 protected:
+    // The demonstration's card, with its converter's noise (RMS, A/D points)
+    // where a case sets one.
+    void writeSimCard() override
+    {
+        SourcedRunTest::writeSimCard();
+        if (converterNoise > 0)
+            std::ofstream(Paths::inProgram(Paths::SimCardFile), std::ios::app)
+                << "converter_noise = " << converterNoise << "\n";
+    }
+    int converterNoise = 0;
+
     // The card delivers what it sampled up to now, so that a switch of the
     // source's output takes effect from this moment on.
     void catchUpCard()
@@ -151,10 +164,15 @@ protected:
     std::vector<std::string> backAtDegrees;
 };
 
+class NoisySupplyGapRunTest : public SupplyGapRunTest, public ::testing::WithParamInterface<int> {
+protected:
+    NoisySupplyGapRunTest() { converterNoise = GetParam(); }
+};
+
 // Each gap's half-cycles near 0 V come in one run, as many as it lasted;
 // the half-cycles beside them read the steady supply but for the two the gap
 // began and ended in.
-TEST_F(SupplyGapRunTest, ThreeHalfSecondGapsAreEachReadWhole)
+TEST_P(NoisySupplyGapRunTest, ThreeHalfSecondGapsAreEachReadWhole)
 {
     std::vector<SwitchedGap> gaps;
     const std::vector<ReadGap> read = runThreeHalfSecondGaps(gaps);
@@ -165,6 +183,11 @@ TEST_F(SupplyGapRunTest, ThreeHalfSecondGapsAreEachReadWhole)
         EXPECT_LE(read[g].disturbed - read[g].quiet, 2) << "gap " << g + 1;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Noise, NoisySupplyGapRunTest, ::testing::Values(0, 10, 30),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Clean") : std::to_string(info.param) + "PointsOfNoise";
+                         });
 
 // A supply that comes back at another phase than it left at: the
 // half-cycles follow its crossings again once it is back. Its first

@@ -243,5 +243,41 @@ TEST_F(SimDaqmxTest, TheSignalCarriesTheConfiguredHarmonicsOnThreePhases)
     EXPECT_NEAR(component(channel(1, 1), 10).first, 5.0, 5e-3);
 }
 
+// The converter's noise of simcard.ini is on every sample the card
+// delivers, of its RMS and around the signal's own code: a supply that is
+// off reads the noise alone, one that is on reads as it does without it.
+TEST_F(SimDaqmxTest, EverySampleCarriesTheConvertersNoise)
+{
+    for (const double noise : {0.0, 3.0, 30.0}) {
+        SCOPED_TRACE(noise);
+        config.signal.converterNoise = noise;
+        for (const double volts : {0.0, 230.0}) {
+            config.signal.voltage = volts;
+            auto daqmx = makeCard<SimDaqmx>(config, clock);
+            const DaqmxTaskHandle task = startInput(*daqmx, 491520);
+            clock.advance(1000);
+            std::vector<int16_t> block(30720 * 4);
+            int32_t read = 0;
+            ASSERT_EQ(daqmx->DAQmxReadBinaryI16(task, 30720, 10.0, Daqmx::GroupByScanNumber, block, read), 0);
+            const CalibrationValues calibration = testCalibration();
+            const double voltsPerCode = decode(calibration, 0, 1) - decode(calibration, 0, 0);
+            if (volts == 0.0) {
+                double sum = 0.0, squares = 0.0;
+                for (int32_t n = 0; n < read; ++n) {
+                    const double code = decode(calibration, 0, block[std::size_t(n) * 4]) / voltsPerCode;
+                    sum += code;
+                    squares += code * code;
+                }
+                EXPECT_NEAR(sum / read, 0.0, 0.05 * noise + 0.01) << "zero-mean";
+                // Each sample rounded to its code: a twelfth of a code's square on top.
+                EXPECT_NEAR(std::sqrt(squares / read), std::sqrt(noise * noise + (noise > 0.0 ? 1.0 / 12 : 0.0)),
+                            0.02 * noise + 0.01);
+            } else {
+                EXPECT_NEAR(decodedRms(calibration, block, 0, 4, 0), volts, volts * 1e-3);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace harlo

@@ -1,3 +1,4 @@
+#include "ConverterNoise.h"
 #include "FlickerChannels.h"
 #include "HalfCycleRms.h"
 
@@ -194,6 +195,49 @@ TEST(HalfCycles, FollowTheCrossingsAgainOnceTheSignalIsBack)
                 // (A crossing a sample off the border is taken in any case.)
                 EXPECT_GT(offCrossing, 0) << "without a level the half-cycles keep their length";
             }
+        }
+    }
+}
+
+// The converter's noise goes on while the supply is off (the converter reads
+// its zero), and the supply comes back at another point of its wave, its
+// first crossing a sample or a few before or after a border of the gap: the
+// half-cycles of the gap keep their length whatever the noise crossed zero
+// in them, none is counted twice (the border a moment before the signal's
+// first crossing moves to it), and every half-cycle after the gap begins on
+// a crossing, within the sample the noise moves it by.
+TEST(HalfCycles, NoiseInAGapKeepsItsHalfCyclesAndNoneIsCountedTwice)
+{
+    constexpr int nhalf = 100;
+    for (const int shift : {1, 3, 23, 77, 97, 99})
+    for (const double points : {0.0, 30.0}) {
+        SCOPED_TRACE(::testing::Message() << "back " << shift << " samples on, noise " << points);
+        const sim::ConverterNoise noise{points, 20261218};
+        std::vector<int16_t> voltage = sine(10000, 2.0 * nhalf, 10000, 0);
+        const std::vector<int16_t> back = sine(10000, 2.0 * nhalf, 10000, 360.0 * shift / (2.0 * nhalf));
+        constexpr std::size_t gapFrom = 3010, gapTo = 3560;
+        std::fill(voltage.begin() + gapFrom, voltage.begin() + gapTo, int16_t(0));
+        std::copy(back.begin() + gapTo, back.end(), voltage.begin() + gapTo);
+        for (std::size_t k = 0; k < voltage.size(); ++k)
+            voltage[k] = static_cast<int16_t>(std::lround(voltage[k] + noise.points(k)));
+        std::vector<HalfCycleSums> sums(100);
+        sumHalfCycles(voltage, voltage, nhalf, sums, 100);
+        std::size_t start = 0;
+        for (std::size_t s = 0; s < sums.size(); ++s) {
+            const std::size_t end = start + static_cast<std::size_t>(sums[s].count);
+            if (start >= gapFrom + nhalf && end <= gapTo) {
+                EXPECT_EQ(sums[s].count, nhalf) << "half-cycle " << s << " in the gap";
+            }
+            if (s + 1 < sums.size()) {
+                EXPECT_GE(sums[s].count, nhalf / 2) << "half-cycle " << s;
+            }
+            // The noise moves a crossing by a sample.
+            auto signChangesAt = [&](std::size_t k) { return (voltage[k - 1] < 0) != (voltage[k] < 0); };
+            if (start > gapTo + 2 * nhalf && end < voltage.size()) {
+                EXPECT_TRUE(signChangesAt(start - 1) || signChangesAt(start) || signChangesAt(start + 1))
+                    << "half-cycle " << s << " at " << start;
+            }
+            start = end;
         }
     }
 }
