@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTime>
 
+#include <fstream>
+
 namespace harlo::testing {
 namespace {
 
