@@ -21,7 +21,7 @@ namespace harlo::testing {
 namespace {
 
 // 230 V; 4.0 A fundamental with 1.0 A of the 3rd and 0.5 A of the 5th
-// harmonic: sqrt(4.0^2 + 1.0^2 + 0.5^2) = 4.153 A RMS.
+// harmonic: an RMS current of sqrt(4.0^2 + 1.0^2 + 0.5^2) A.
 sim::SignalContent steadyLoad()
 {
     sim::SignalContent content;
