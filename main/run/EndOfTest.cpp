@@ -376,7 +376,8 @@ void EndOfTest::takeResultCodes()
     // values: the note says so, and whose Fail it is, naming each flicker
     // limit that failed.
     if (run_.live() && !run_.harmonics()) {
-        const FlickerVerdictRecords records{run_.records().output_f, run_.records().stats_f, run_.app.setup};
+        const FlickerVerdictRecords records{run_.records().output_f, run_.records().stats_f, run_.app.setup.dt_time,
+                                            run_.state.Dmax24Test == 1};
         addToResultNote(run_.state.FlickerSupply.note(run_.app.ini, run_.state.OverallResult == 1, records));
     }
     // The verdict stands as the analysis gave it, for the programs that read

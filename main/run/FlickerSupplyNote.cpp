@@ -61,7 +61,7 @@ std::array<float, 2> worstAndLimit(int16_t failBit, std::size_t p, const harlo_i
     const flicker_phase& results = output.phase[p];
     const harlo_stats_f& stats = records.stats;
     switch (failBit) {
-    case HARLO_FLICKER_FAIL_TMAX: return {output.tmax_ms[p], records.setup.dt_time};
+    case HARLO_FLICKER_FAIL_TMAX: return {output.tmax_ms[p], records.tmaxLimitMs};
     case HARLO_FLICKER_FAIL_DMAX: return {results.dmax_peak.value, stats.lim_dmax};
     case HARLO_FLICKER_FAIL_DC: return {results.dc_max.value, stats.lim_dc};
     case HARLO_FLICKER_FAIL_PST: return {results.pst_rec.maximum, stats.lim_pst};
@@ -69,9 +69,6 @@ std::array<float, 2> worstAndLimit(int16_t failBit, std::size_t p, const harlo_i
     default: return {larger(results.dev_low, results.dev_high), ini.misc[HARLO_MISC_VOLT_DEV_LIMIT]};
     }
 }
-
-// The 24 x dmax test is judged on the average of its steps' dmax.
-bool dmax24Test(const setup_struct& setup) { return setup.JPNLT2535W != 1 && setup.air_cond == 1; }
 
 } // namespace
 
@@ -195,7 +192,7 @@ std::string FlickerSupplyNote::failedLimits(const harlo_ini& ini, const FlickerV
                             formatNumber(judgedBy, limit.pattern) + limit.unit + ")");
     }
     const harlo_output_f& output = records.output;
-    if (dmax24Test(records.setup) && std::abs(output.dmax24_result) > records.stats.lim_dmax)
+    if (records.dmax24Test && std::abs(output.dmax24_result) > records.stats.lim_dmax)
         named.push_back("the average dmax of the 24 steps " + formatNumber(output.dmax24_result, "0.00") +
                         " % (limit " + formatNumber(records.stats.lim_dmax, "0.00") + " %)");
     std::string text;

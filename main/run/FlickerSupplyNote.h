@@ -16,7 +16,8 @@ namespace harlo {
 struct FlickerVerdictRecords {
     const harlo_output_f& output;
     const harlo_stats_f& stats;
-    const setup_struct& setup;
+    float tmaxLimitMs = 0.0f; // the setup's, which the analysis judges Tmax by
+    bool dmax24Test = false;  // judged on the average dmax of its steps
 };
 
 // What the note kept beside a live flicker test's verdict says of its

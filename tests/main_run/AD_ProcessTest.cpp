@@ -147,7 +147,7 @@ TEST_F(AD_ProcessTest, ATestStartTakesTheNextNumberAndItsStartTimeAndOpensTheSes
 
     EXPECT_TRUE(run.DataNotKept.empty()) << "a new test has lost nothing yet";
     const auto stats = std::make_unique<harlo_stats_f>();
-    EXPECT_EQ(run.FlickerSupply.note(app.ini, true, {*offTarget, *stats, app.setup}), "")
+    EXPECT_EQ(run.FlickerSupply.note(app.ini, true, {*offTarget, *stats}), "")
         << "nor found its supply off its targets";
     EXPECT_EQ(app.CurrentTestNum, 41);
     EXPECT_EQ(at<int16_t>(app.ini, 0x000), 41);

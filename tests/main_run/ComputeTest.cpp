@@ -426,7 +426,7 @@ TEST_F(ComputeTest, TheSupplysNoteCountsOnlyTheFlickerWindowsTheTestJudges)
             flickerResult = b.result;
             block(100);
         }
-        EXPECT_EQ(run.FlickerSupply.note(app.ini, true, {records.output_f, records.stats_f, app.setup}),
+        EXPECT_EQ(run.FlickerSupply.note(app.ini, true, {records.output_f, records.stats_f, app.setup.dt_time}),
                   supply + c.whose)
             << c.what;
     }

@@ -39,7 +39,7 @@ struct SupplyNoteCase {
     bool failed; // the verdict is Fail
     const char* note;
     std::vector<PhaseWorst> worst{}; // phase A first; none: zero
-    int16_t dmax24 = 0;              // the setup's air_cond: the 24 x dmax test
+    bool dmax24 = false;             // the 24 x dmax test
     float dmax24Average = 0.0f;
     float limitScale = 1.0f; // of the limits the analysis judged by, to the limit set's
 };
@@ -138,7 +138,7 @@ const SupplyNoteCase SupplyNoteCases[] = {
      true,
      "The flicker values failed their limits: the average dmax of the 24 steps 4.61 % (limit 4.00 %).",
      {},
-     1,
+     true,
      4.61f},
     {"the 24 x dmax test within its limit",
      0,
@@ -148,7 +148,7 @@ const SupplyNoteCase SupplyNoteCases[] = {
      "phase A, at a mean of 224.00 V. The Fail is the supply's, not the flicker limits': no flicker value failed "
      "its limit.",
      {},
-     1,
+     true,
      3.9f},
 };
 
@@ -194,9 +194,6 @@ TEST(FlickerSupplyNote, TheNoteCountsTheSupplysWindowsAndNamesEachFlickerLimitTh
     for (const SupplyNoteCase& c : SupplyNoteCases) {
         const harlo_ini ini = supplyTargets(c.loadType);
         const auto stats = std::make_unique<harlo_stats_f>(judgedBy(c.limitScale));
-        setup_struct setup{};
-        setup.dt_time = 500.0f;
-        setup.air_cond = c.dmax24;
         FlickerSupplyNote supply;
         auto output = std::make_unique<harlo_output_f>();
         for (const SupplyWindow& window : c.windows) {
@@ -210,10 +207,10 @@ TEST(FlickerSupplyNote, TheNoteCountsTheSupplysWindowsAndNamesEachFlickerLimitTh
             output->dmax24_result = c.dmax24Average;
             supply.count(*output, ini);
         }
-        const FlickerVerdictRecords records{*output, *stats, setup};
+        const FlickerVerdictRecords records{*output, *stats, 500.0f, c.dmax24};
         EXPECT_EQ(supply.note(ini, c.failed, records), c.note) << c.what;
         supply.reset();
-        EXPECT_EQ(supply.note(ini, c.failed, FlickerVerdictRecords{harlo_output_f{}, *stats, setup_struct{}}), "")
+        EXPECT_EQ(supply.note(ini, c.failed, FlickerVerdictRecords{harlo_output_f{}, *stats}), "")
             << c.what << ", after a new session";
     }
 }
@@ -275,7 +272,7 @@ TEST(FlickerSupplyNote, TheNoteTellsHowLongTheSupplyWasMissingInTheSettlingBlock
         std::fill(output->v_bank[0].rms, output->v_bank[0].rms + halfCycles, 0.0f);
         supply.count(*output, ini);
         const harlo_stats_f stats{};
-        EXPECT_EQ(supply.note(ini, false, FlickerVerdictRecords{*output, stats, setup_struct{}}), c.note) << c.what;
+        EXPECT_EQ(supply.note(ini, false, FlickerVerdictRecords{*output, stats}), c.note) << c.what;
     }
 }
 
